@@ -1,0 +1,35 @@
+#pragma once
+
+namespace fhicl {
+class ParameterSet;
+}
+namespace art {
+class ActivityRegistry;
+}
+
+namespace geo {
+
+/// The instrumented part of the detector along z (cm).
+///
+/// Configuration (services.LiveGeometry), both optional:
+///   InstrumentedFront: 0     # z of the front of the instrumented region (default 0)
+///   InstrumentedBack: -1     # z of its back; negative means the detector length of the
+///                            # geometry service (default)
+class LiveGeometry {
+public:
+  /// The service as the framework makes it; reads the geometry service for a negative back.
+  LiveGeometry(fhicl::ParameterSet const& pset, art::ActivityRegistry& registry);
+  /// An instrumented region from `front` to `back`; throws std::invalid_argument unless
+  /// front < back (both finite).
+  LiveGeometry(double front, double back);
+
+  /// Writes the front and back z of the instrumented region to front1 and back1 and returns the
+  /// number of regions (always 1); the second pair is set to the same values.
+  int InstrumentedDetEnds(double& front1, double& back1, double& front2, double& back2) const;
+
+private:
+  double fFront;
+  double fBack;
+};
+
+}  // namespace geo
