@@ -18,6 +18,9 @@ public:
   void SetDetId(int detId) { fDetId = detId; }
 
 private:
+  /// The persistence dictionary describes the non-public members too.
+  friend struct DictionaryAccess;
+
   unsigned int fStatus = 0; ///< DAQ status word
   int fDetId = 0;           ///< detector identity
 };

@@ -55,6 +55,9 @@ public:
   uint8_t fVersion = 0;             ///< nano-slice version
 
 private:
+  /// The persistence dictionary describes the non-public members too.
+  friend struct DictionaryAccess;
+
   static constexpr uint32_t kMCBit = 1u << 31;
 
   uint32_t fChannel = 0;    ///< logical (offline) channel

@@ -1,0 +1,100 @@
+// pennick: registers the raw-data classes and their containers with the class registry while
+// the library is loaded.
+
+#include "DictionaryHelpers.h"
+#include "RawData/DAQHeader.h"
+#include "RawData/FlatDAQData.h"
+#include "RawData/RawDigit.h"
+#include "RawData/RawTrigger.h"
+
+#include <memory>
+#include <vector>
+
+namespace rawdata {
+
+/// Describes the raw-data classes, non-public members included.
+struct DictionaryAccess {
+  static constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
+
+  static std::unique_ptr<TClass> RawDigitClass() {
+    return dictionary::VersionedClass<RawDigit>("rawdata::RawDigit", 15)
+        .Member("fFrameSequenceNumber", &RawDigit::fFrameSequenceNumber)
+        .Member("fFEBStatus", &RawDigit::fFEBStatus)
+        .Member("fDebugMode", &RawDigit::fDebugMode)
+        .Member("fDataPresent", &RawDigit::fDataPresent)
+        .Member("fLinkStatus", &RawDigit::fLinkStatus)
+        .Member("fReserved", &RawDigit::fReserved)
+        .Member("fADC", &RawDigit::fADC, "std::vector<short>")
+        .Member("fTDC", &RawDigit::fTDC, "std::vector<int>")
+        .Member("fVersion", &RawDigit::fVersion)
+        .Member("fChannel", &RawDigit::fChannel, {}, kPrivate)
+        .Member("fDaqChannel", &RawDigit::fDaqChannel, {}, kPrivate)
+        .Member("fMCBits", &RawDigit::fMCBits, {}, kPrivate)
+        .Build();
+  }
+
+  static std::unique_ptr<TClass> RawTriggerClass() {
+    return dictionary::VersionedClass<RawTrigger>("rawdata::RawTrigger", 10)
+        .Member("fTriggerHeader_Source", &RawTrigger::fTriggerHeader_Source)
+        .Member("fTriggerHeader_SourceID", &RawTrigger::fTriggerHeader_SourceID)
+        .Member("fTriggerHeader_SourceSubID", &RawTrigger::fTriggerHeader_SourceSubID)
+        .Member("fTriggerHeader_TriggerNumber", &RawTrigger::fTriggerHeader_TriggerNumber,
+                "ULong64_t")
+        .Member("fTriggerHeader_MasterTriggerNumber",
+                &RawTrigger::fTriggerHeader_MasterTriggerNumber, "ULong64_t")
+        .Member("fTriggerTime_GenTime", &RawTrigger::fTriggerTime_GenTime, "ULong64_t")
+        .Member("fTriggerTime_ClockSource", &RawTrigger::fTriggerTime_ClockSource)
+        .Member("fTriggerTimingMarker_TimeStart", &RawTrigger::fTriggerTimingMarker_TimeStart,
+                "ULong64_t")
+        .Member("fTriggerTimingMarker_ExtractionStart",
+                &RawTrigger::fTriggerTimingMarker_ExtractionStart, "ULong64_t")
+        .Member("fTriggerRange_TriggerLength", &RawTrigger::fTriggerRange_TriggerLength)
+        .Member("fTriggerMask_MCBit", &RawTrigger::fTriggerMask_MCBit)
+        .Member("fTriggerMask_TMod", &RawTrigger::fTriggerMask_TMod)
+        .Member("fTriggerMask_TriggerType", &RawTrigger::fTriggerMask_TriggerType)
+        .Member("fTriggerMask_Prescale", &RawTrigger::fTriggerMask_Prescale)
+        .Build();
+  }
+
+  static std::unique_ptr<TClass> DAQHeaderClass() {
+    return dictionary::VersionedClass<DAQHeader>("rawdata::DAQHeader", 11)
+        .Member("fStatus", &DAQHeader::fStatus, {}, kPrivate)
+        .Member("fDetId", &DAQHeader::fDetId, {}, kPrivate)
+        .Build();
+  }
+
+  static std::unique_ptr<TClass> FlatDAQDataClass() {
+    return dictionary::VersionedClass<FlatDAQData>("rawdata::FlatDAQData", 10)
+        .Member("fRawBuffer", &FlatDAQData::fRawBuffer, "std::vector<char>")
+        .Build();
+  }
+
+  /// Every description of this dictionary, in registration order.
+  static std::vector<std::unique_ptr<TClass>> All() {
+    using dictionary::Vector;
+    std::vector<std::unique_ptr<TClass>> all;
+    all.push_back(RawDigitClass());
+    all.push_back(RawTriggerClass());
+    all.push_back(DAQHeaderClass());
+    all.push_back(FlatDAQDataClass());
+    all.push_back(Vector<std::vector<RawDigit>>("std::vector<rawdata::RawDigit>",
+                                                "rawdata::RawDigit"));
+    all.push_back(Vector<std::vector<RawTrigger>>("std::vector<rawdata::RawTrigger>",
+                                                  "rawdata::RawTrigger"));
+    all.push_back(Vector<std::vector<DAQHeader>>("std::vector<rawdata::DAQHeader>",
+                                                 "rawdata::DAQHeader"));
+    all.push_back(Vector<std::vector<FlatDAQData>>("std::vector<rawdata::FlatDAQData>",
+                                                   "rawdata::FlatDAQData"));
+    all.push_back(Vector<std::vector<int>>("std::vector<int>", "int", {"std::vector<int32_t>"}));
+    all.push_back(
+        Vector<std::vector<short>>("std::vector<short>", "short", {"std::vector<int16_t>"}));
+    all.push_back(Vector<std::vector<char>>("std::vector<char>", "char"));
+    return all;
+  }
+};
+
+namespace {
+const dictionary::Registrations registrations(DictionaryAccess::All());
+} // namespace
+
+} // namespace rawdata
