@@ -10,13 +10,12 @@
 #include <memory>
 #include <vector>
 
-namespace rawdata {
-
-/// Describes the raw-data classes, non-public members included.
-struct DictionaryAccess {
-  static constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
-
-  static std::unique_ptr<TClass> RawDigitClass() {
+/// Describes the raw-data classes with non-public members.
+template <>
+struct DictionaryAccess<rawdata::RawDigit> {
+  static std::unique_ptr<TClass> Describe() {
+    using rawdata::RawDigit;
+    constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
     return dictionary::VersionedClass<RawDigit>("rawdata::RawDigit", 15)
         .Member("fFrameSequenceNumber", &RawDigit::fFrameSequenceNumber)
         .Member("fFEBStatus", &RawDigit::fFEBStatus)
@@ -32,69 +31,78 @@ struct DictionaryAccess {
         .Member("fMCBits", &RawDigit::fMCBits, {}, kPrivate)
         .Build();
   }
+};
 
-  static std::unique_ptr<TClass> RawTriggerClass() {
-    return dictionary::VersionedClass<RawTrigger>("rawdata::RawTrigger", 10)
-        .Member("fTriggerHeader_Source", &RawTrigger::fTriggerHeader_Source)
-        .Member("fTriggerHeader_SourceID", &RawTrigger::fTriggerHeader_SourceID)
-        .Member("fTriggerHeader_SourceSubID", &RawTrigger::fTriggerHeader_SourceSubID)
-        .Member("fTriggerHeader_TriggerNumber", &RawTrigger::fTriggerHeader_TriggerNumber,
-                "ULong64_t")
-        .Member("fTriggerHeader_MasterTriggerNumber",
-                &RawTrigger::fTriggerHeader_MasterTriggerNumber, "ULong64_t")
-        .Member("fTriggerTime_GenTime", &RawTrigger::fTriggerTime_GenTime, "ULong64_t")
-        .Member("fTriggerTime_ClockSource", &RawTrigger::fTriggerTime_ClockSource)
-        .Member("fTriggerTimingMarker_TimeStart", &RawTrigger::fTriggerTimingMarker_TimeStart,
-                "ULong64_t")
-        .Member("fTriggerTimingMarker_ExtractionStart",
-                &RawTrigger::fTriggerTimingMarker_ExtractionStart, "ULong64_t")
-        .Member("fTriggerRange_TriggerLength", &RawTrigger::fTriggerRange_TriggerLength)
-        .Member("fTriggerMask_MCBit", &RawTrigger::fTriggerMask_MCBit)
-        .Member("fTriggerMask_TMod", &RawTrigger::fTriggerMask_TMod)
-        .Member("fTriggerMask_TriggerType", &RawTrigger::fTriggerMask_TriggerType)
-        .Member("fTriggerMask_Prescale", &RawTrigger::fTriggerMask_Prescale)
-        .Build();
-  }
-
-  static std::unique_ptr<TClass> DAQHeaderClass() {
+template <>
+struct DictionaryAccess<rawdata::DAQHeader> {
+  static std::unique_ptr<TClass> Describe() {
+    using rawdata::DAQHeader;
+    constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
     return dictionary::VersionedClass<DAQHeader>("rawdata::DAQHeader", 11)
         .Member("fStatus", &DAQHeader::fStatus, {}, kPrivate)
         .Member("fDetId", &DAQHeader::fDetId, {}, kPrivate)
         .Build();
   }
-
-  static std::unique_ptr<TClass> FlatDAQDataClass() {
-    return dictionary::VersionedClass<FlatDAQData>("rawdata::FlatDAQData", 10)
-        .Member("fRawBuffer", &FlatDAQData::fRawBuffer, "std::vector<char>")
-        .Build();
-  }
-
-  /// Every description of this dictionary, in registration order.
-  static std::vector<std::unique_ptr<TClass>> All() {
-    using dictionary::Vector;
-    std::vector<std::unique_ptr<TClass>> all;
-    all.push_back(RawDigitClass());
-    all.push_back(RawTriggerClass());
-    all.push_back(DAQHeaderClass());
-    all.push_back(FlatDAQDataClass());
-    all.push_back(Vector<std::vector<RawDigit>>("std::vector<rawdata::RawDigit>",
-                                                "rawdata::RawDigit"));
-    all.push_back(Vector<std::vector<RawTrigger>>("std::vector<rawdata::RawTrigger>",
-                                                  "rawdata::RawTrigger"));
-    all.push_back(Vector<std::vector<DAQHeader>>("std::vector<rawdata::DAQHeader>",
-                                                 "rawdata::DAQHeader"));
-    all.push_back(Vector<std::vector<FlatDAQData>>("std::vector<rawdata::FlatDAQData>",
-                                                   "rawdata::FlatDAQData"));
-    all.push_back(Vector<std::vector<int>>("std::vector<int>", "int", {"std::vector<int32_t>"}));
-    all.push_back(
-        Vector<std::vector<short>>("std::vector<short>", "short", {"std::vector<int16_t>"}));
-    all.push_back(Vector<std::vector<char>>("std::vector<char>", "char"));
-    return all;
-  }
 };
 
+namespace rawdata {
+
 namespace {
-const dictionary::Registrations registrations(DictionaryAccess::All());
+
+std::unique_ptr<TClass> RawTriggerClass() {
+  return dictionary::VersionedClass<RawTrigger>("rawdata::RawTrigger", 10)
+      .Member("fTriggerHeader_Source", &RawTrigger::fTriggerHeader_Source)
+      .Member("fTriggerHeader_SourceID", &RawTrigger::fTriggerHeader_SourceID)
+      .Member("fTriggerHeader_SourceSubID", &RawTrigger::fTriggerHeader_SourceSubID)
+      .Member("fTriggerHeader_TriggerNumber", &RawTrigger::fTriggerHeader_TriggerNumber,
+              "ULong64_t")
+      .Member("fTriggerHeader_MasterTriggerNumber",
+              &RawTrigger::fTriggerHeader_MasterTriggerNumber, "ULong64_t")
+      .Member("fTriggerTime_GenTime", &RawTrigger::fTriggerTime_GenTime, "ULong64_t")
+      .Member("fTriggerTime_ClockSource", &RawTrigger::fTriggerTime_ClockSource)
+      .Member("fTriggerTimingMarker_TimeStart", &RawTrigger::fTriggerTimingMarker_TimeStart,
+              "ULong64_t")
+      .Member("fTriggerTimingMarker_ExtractionStart",
+              &RawTrigger::fTriggerTimingMarker_ExtractionStart, "ULong64_t")
+      .Member("fTriggerRange_TriggerLength", &RawTrigger::fTriggerRange_TriggerLength)
+      .Member("fTriggerMask_MCBit", &RawTrigger::fTriggerMask_MCBit)
+      .Member("fTriggerMask_TMod", &RawTrigger::fTriggerMask_TMod)
+      .Member("fTriggerMask_TriggerType", &RawTrigger::fTriggerMask_TriggerType)
+      .Member("fTriggerMask_Prescale", &RawTrigger::fTriggerMask_Prescale)
+      .Build();
+}
+
+std::unique_ptr<TClass> FlatDAQDataClass() {
+  return dictionary::VersionedClass<FlatDAQData>("rawdata::FlatDAQData", 10)
+      .Member("fRawBuffer", &FlatDAQData::fRawBuffer, "std::vector<char>")
+      .Build();
+}
+
+/// Every description of this dictionary, in registration order.
+std::vector<std::unique_ptr<TClass>> AllDescriptions() {
+  using dictionary::Vector;
+  std::vector<std::unique_ptr<TClass>> all;
+  all.push_back(DictionaryAccess<RawDigit>::Describe());
+  all.push_back(RawTriggerClass());
+  all.push_back(DictionaryAccess<DAQHeader>::Describe());
+  all.push_back(FlatDAQDataClass());
+  all.push_back(
+      Vector<std::vector<RawDigit>>("std::vector<rawdata::RawDigit>", "rawdata::RawDigit"));
+  all.push_back(
+      Vector<std::vector<RawTrigger>>("std::vector<rawdata::RawTrigger>", "rawdata::RawTrigger"));
+  all.push_back(
+      Vector<std::vector<DAQHeader>>("std::vector<rawdata::DAQHeader>", "rawdata::DAQHeader"));
+  all.push_back(Vector<std::vector<FlatDAQData>>("std::vector<rawdata::FlatDAQData>",
+                                                 "rawdata::FlatDAQData"));
+  all.push_back(Vector<std::vector<int>>("std::vector<int>", "int", {"std::vector<int32_t>"}));
+  all.push_back(
+      Vector<std::vector<short>>("std::vector<short>", "short", {"std::vector<int16_t>"}));
+  all.push_back(Vector<std::vector<char>>("std::vector<char>", "char"));
+  return all;
+}
+
+const dictionary::Registrations registrations(AllDescriptions());
+
 } // namespace
 
 } // namespace rawdata

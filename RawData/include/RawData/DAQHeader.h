@@ -1,5 +1,10 @@
 #pragma once
 
+/// Access point for persistence dictionaries: a dictionary specialises this template for a class
+/// it registers and so may take the offsets of the class's non-public members.
+template <class T>
+struct DictionaryAccess;
+
 namespace rawdata {
 
 /// The DAQ status word and detector identity of an event.
@@ -18,8 +23,7 @@ public:
   void SetDetId(int detId) { fDetId = detId; }
 
 private:
-  /// The persistence dictionary describes the non-public members too.
-  friend struct DictionaryAccess;
+  friend struct ::DictionaryAccess<DAQHeader>;
 
   unsigned int fStatus = 0; ///< DAQ status word
   int fDetId = 0;           ///< detector identity

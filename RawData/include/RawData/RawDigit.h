@@ -4,6 +4,11 @@
 #include <ostream>
 #include <vector>
 
+/// Access point for persistence dictionaries: a dictionary specialises this template for a class
+/// it registers and so may take the offsets of the class's non-public members.
+template <class T>
+struct DictionaryAccess;
+
 namespace rawdata {
 
 /// One channel's digitised pulse: FEB header bits, logical and DAQ channel, nano-slice version,
@@ -55,8 +60,7 @@ public:
   uint8_t fVersion = 0;             ///< nano-slice version
 
 private:
-  /// The persistence dictionary describes the non-public members too.
-  friend struct DictionaryAccess;
+  friend struct ::DictionaryAccess<RawDigit>;
 
   static constexpr uint32_t kMCBit = 1u << 31;
 
