@@ -1,0 +1,126 @@
+#pragma once
+
+#include "TDirectory.h"
+#include "root/StreamerInfo.h"
+#include "root/StreamerInfoSet.h"
+#include "root/detail/KeyHeader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace root::detail {
+class FileReader;
+class FileWriter;
+}  // namespace root::detail
+
+/// A ROOT file: the top directory, the file header, the StreamerInfo list and the byte
+/// source/sink.
+///
+/// Options: "READ" (also "" ), "RECREATE" (create or truncate), "NEW"/"CREATE" (refuse an
+/// existing file), "UPDATE" (open an existing file to add keys; created when missing).
+/// A file that cannot be opened is a zombie: IsZombie() is true, GetErrorMessage() says why,
+/// and an error line is printed. Opening makes the file the current directory; Close
+/// deletes the objects attached to its directories and makes "no directory" current when the
+/// current directory was inside this file. Nothing is written without Write(): Close only
+/// writes the StreamerInfo, key lists, free segments and header (as ROOT does).
+class TFile : public TDirectory {
+public:
+  TFile(const char* name, const char* option = "READ", const char* title = "",
+        int compress = 101);
+  ~TFile() override;
+
+  const char* ClassName() const override { return "TFile"; }
+
+  /// Opens a file; returns nullptr (after printing the error) when it is a zombie. The caller
+  /// owns the file.
+  static TFile* Open(const char* name, const char* option = "READ", const char* title = "",
+                     int compress = 101);
+
+  bool IsZombie() const { return fZombie; }
+  bool IsOpen() const { return !fZombie && fOpen; }
+  /// Why the file is a zombie ("" otherwise).
+  const std::string& GetErrorMessage() const { return fErrorMessage; }
+  /// "READ", "CREATE" (new or recreated) or "UPDATE".
+  const char* GetOption() const { return fOption.c_str(); }
+  /// Writes the closing records when writable, then releases the file and deletes the
+  /// attached objects. Errors while writing throw root::IOError.
+  void Close(const char* option = "");
+  /// Writes every attached object of every directory (see TDirectory::Write).
+  int Write(const char* name = nullptr, int option = 0, int bufsize = 0) const override;
+
+  /// algorithm*100 + level (101 = zlib level 1; 0 = none).
+  int GetCompressionSettings() const { return fCompress; }
+  void SetCompressionSettings(int settings) { fCompress = settings; }
+  int GetCompressionAlgorithm() const { return fCompress / 100; }
+  int GetCompressionLevel() const { return fCompress % 100; }
+  void SetCompressionLevel(int level) { fCompress = (fCompress / 100) * 100 + level; }
+
+  /// fVersion of the header (ROOT release, e.g. 62806; + 1000000 for a large file).
+  int GetVersion() const { return fVersion; }
+  /// fEND: end of the used part of the file.
+  std::int64_t GetEND() const { return fEnd; }
+  /// fBEGIN: position of the first record (100).
+  std::int64_t GetBEGIN() const { return fBegin; }
+  /// Size of the file on disk.
+  std::int64_t GetSize() const;
+  /// True when the header uses 64-bit seeks (large file).
+  bool IsLarge() const { return fLargeHeader; }
+
+  /// The StreamerInfo records stored in the file (read when opened; for a writable file,
+  /// those read plus those recorded by writes so far).
+  const std::vector<root::StreamerInfo>& GetStreamerInfoList() const;
+  /// The stored StreamerInfo of `className`, or nullptr.
+  const root::StreamerInfo* FindStreamerInfo(const std::string& className) const;
+  /// Records StreamerInfos to write on close (TDirectory::WriteObject does it for each
+  /// object; the tree layer may add more).
+  void AddStreamerInfos(const root::StreamerInfoSet& infos);
+
+  /// Reads the key record at `seekKey` (a basket): header, extra header bytes, decompressed
+  /// payload. When `expectedNbytes` >= 0 it must equal the key's fNbytes. Throws
+  /// root::IOError on any inconsistency.
+  root::detail::KeyRecord ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes = -1) const;
+
+  /// Writes every later key, directory and the header with 64-bit seeks, as a file over 2 GB
+  /// would be written (tests of the large-file layout). Call right after creating the file.
+  void SetForceLargeFile(bool force);
+
+  /// The byte source; nullptr when closed.
+  root::detail::FileReader* GetReader() const { return fReader.get(); }
+  /// The byte sink; nullptr unless writable and open.
+  root::detail::FileWriter* GetWriter() const { return fWriter.get(); }
+
+private:
+  void OpenForReading();
+  void CreateNew();
+  void OpenForUpdate();
+  void ReadHeader();
+  void ReadStreamerInfoRecord();
+  void WriteClosingRecords();
+  void MakeZombie(const std::string& message);
+  /// Returns the file to the state of a closed file (no reader/writer, contents deleted).
+  void Release();
+
+  std::string fOption;
+  std::string fErrorMessage;
+  std::unique_ptr<root::detail::FileReader> fReader;
+  std::unique_ptr<root::detail::FileWriter> fWriter;
+  std::vector<root::StreamerInfo> fStoredInfos;  ///< read from the file
+  root::StreamerInfoSet fInfosToWrite;           ///< recorded by writes
+  mutable std::vector<root::StreamerInfo> fAllInfos;  ///< cache of the union
+  std::int64_t fBegin = 100;
+  std::int64_t fEnd = 0;
+  std::int64_t fSeekFree = 0;
+  std::int64_t fSeekInfo = 0;
+  std::int32_t fNbytesFree = 0;
+  std::int32_t fNbytesInfo = 0;
+  std::int32_t fNbytesBegin = 0;  ///< bytes of the top directory key record
+  int fVersion = 62806;
+  int fCompress = 101;
+  bool fLargeHeader = false;
+  bool fZombie = false;
+  bool fOpen = false;
+
+  friend class TDirectory;
+};

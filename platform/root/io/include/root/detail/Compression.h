@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace root::detail {
+
+/// Compression algorithms of ROOT's setting `algorithm*100 + level`.
+enum class CompressionAlgorithm { kZLIB = 1, kLZMA = 2, kOldCompression = 3, kLZ4 = 4, kZSTD = 5 };
+
+/// Largest uncompressed size of one compressed block.
+inline constexpr std::size_t kMaxBlockSize = 0xFFFFFF;
+
+/// Compresses `payload` for a key at `setting` (algorithm*100 + level; 0, 100 or level 0 mean
+/// none; 1..9 are old zlib settings). Writing supports zlib only: other algorithms are written
+/// with zlib at the same level. Returns the blocks (9-byte header each, at most kMaxBlockSize
+/// input bytes per block) or, when compression does not make the data smaller, a copy of
+/// `payload` (a key is compressed exactly when its stored size is below fObjlen).
+std::vector<std::uint8_t> CompressPayload(std::span<const std::uint8_t> payload, int setting);
+
+/// Decompresses the blocks in `stored` into exactly `uncompressedSize` bytes. Takes zlib "ZL",
+/// LZMA "XZ", LZ4 "L4" (its 8-byte checksum is not verified) and ZSTD "ZS" blocks. Any
+/// inconsistency (unknown tag, sizes that lie, truncated data) throws root::IOError with `path`
+/// and `fileOffset` (the position of `stored` in the file).
+std::vector<std::uint8_t> DecompressPayload(std::span<const std::uint8_t> stored,
+                                            std::size_t uncompressedSize, const std::string& path,
+                                            std::int64_t fileOffset);
+
+}  // namespace root::detail
