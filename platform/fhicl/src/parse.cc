@@ -1,0 +1,20 @@
+#include "fhiclcpp/parse.h"
+
+#include "detail/Parser.h"
+#include "detail/SourceReader.h"
+
+namespace fhicl {
+
+ParameterSet parse_document_file(std::string const& path)
+{
+  detail::Parser parser(detail::SourceReader::read_file(path));
+  return parser.parse();
+}
+
+ParameterSet parse_document_string(std::string const& text, std::string const& origin)
+{
+  detail::Parser parser(detail::SourceReader::read_string(text, origin));
+  return parser.parse();
+}
+
+} // namespace fhicl
