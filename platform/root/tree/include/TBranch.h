@@ -1,0 +1,153 @@
+#pragma once
+
+#include "TLeaf.h"
+#include "TNamed.h"
+#include "TObjArray.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TTree;
+
+namespace root::tree::detail {
+struct LoadedBasket;
+}
+
+/// A branch of a tree: one or several leaves whose values are serialized entry after entry into
+/// baskets of about GetBasketSize() bytes. A full basket is written to the tree's file at once
+/// as a "TBasket" key (compressed at the branch's setting); a tree without a file keeps its
+/// baskets in memory. On file: ROOT's TBranch, class version 13 (12 is read too).
+class TBranch : public TNamed {
+public:
+  /// A leaf-list branch of `tree` reading its values from `address` laid out as `leafList`
+  /// ("x/D:n/I:a[3]/F"; leaves packed without padding, as ROOT expects).
+  TBranch(TTree* tree, const std::string& name, void* address, const std::string& leafList,
+          int basketSize, int compression);
+  ~TBranch() override;
+
+  const char* ClassName() const override { return "TBranch"; }
+
+  /// The tree of this branch.
+  TTree* GetTree() const { return fTree; }
+  /// The branch this one is a sub-branch of, or null.
+  TBranch* GetMother() const { return fMother; }
+  /// Leaves of this branch (elements are TLeaf, owned by the branch).
+  TObjArray* GetListOfLeaves() { return &fLeafList; }
+  /// Sub-branches (elements are TBranch, owned by the branch).
+  TObjArray* GetListOfBranches() { return &fBranchList; }
+  /// The leaf named `name`, or null.
+  TLeaf* GetLeaf(const char* name) const;
+  /// This branch or a sub-branch (at any depth) named `name`, or null.
+  TBranch* FindBranch(const char* name);
+
+  /// Number of entries filled or stored.
+  long long GetEntries() const { return fEntries; }
+  /// Basket size in bytes.
+  int GetBasketSize() const { return fBasketSize; }
+  /// Sets the basket size for baskets started from now on (at least 100 bytes).
+  void SetBasketSize(int size);
+  /// Number of baskets written to the file (or kept in memory).
+  int GetWriteBasket() const { return fWriteBasket; }
+  /// Compression setting (algorithm*100 + level) of this branch's baskets.
+  int GetCompressionSettings() const { return fCompress; }
+  /// Sets the compression of baskets written from now on (and of sub-branches).
+  void SetCompressionSettings(int settings);
+  /// Length of the entry-offset table: > 0 when entries have variable size.
+  int GetEntryOffsetLen() const { return fEntryOffsetLen; }
+  /// Bytes of all baskets before compression (key headers included).
+  long long GetTotBytes() const { return fTotBytes; }
+  /// Bytes of all baskets as stored.
+  long long GetZipBytes() const { return fZipBytes; }
+  /// File positions, stored sizes and first entries of the baskets.
+  const std::vector<long long>& GetBasketSeek() const { return fBasketSeek; }
+  const std::vector<int>& GetBasketBytes() const { return fBasketBytes; }
+  const std::vector<long long>& GetBasketEntry() const { return fBasketEntry; }
+
+  /// Where the leaves' values are read from by Fill and written to by GetEntry.
+  char* GetAddress() const { return reinterpret_cast<char*>(fAddress); }
+  /// Sets that address (null: GetEntry keeps values only in the leaves).
+  virtual void SetAddress(void* address);
+
+  /// Appends the current values as a new entry; returns the bytes added.
+  virtual int Fill();
+  /// Reads entry `entry` into the leaves and, when an address is set, into memory. Returns the
+  /// bytes read, 0 for an entry out of range. Throws root::IOError on bad data.
+  virtual int GetEntry(long long entry, int getall = 0);
+
+  /// Writes the basket being filled (if it holds entries) and those of sub-branches.
+  virtual void FlushBaskets();
+
+  /// Prints name, title, entries and sizes.
+  void Print(const char* option = "") const;
+
+  void Streamer(root::WriteBuffer& buffer) const override;
+  void CollectStreamerInfos(root::StreamerInfoSet& infos) const override;
+
+  // The tree layer's internal interface.
+
+  /// A branch being read from a file.
+  TBranch();
+  /// Reads the TBranch members after a record header of class version `version`.
+  void ReadBranchMembers(root::ReadBuffer& buffer, int version);
+  /// Binds a branch read from a file (and its sub-branches and leaves) to `tree`.
+  virtual void AttachRead(TTree* tree, TBranch* mother);
+  /// Decodes entry `entry` into the leaves (not into memory); returns bytes read.
+  int LoadEntry(long long entry);
+  /// Takes ownership of a sub-branch.
+  void AddSubBranch(std::unique_ptr<TBranch> branch);
+
+protected:
+  /// A branch with no leaves yet (object branches add their own).
+  TBranch(TTree* tree, TBranch* mother, const std::string& name, const std::string& title,
+          int basketSize, int compression);
+  /// Adds a leaf (owned).
+  TLeaf* AddLeaf(std::unique_ptr<TLeaf> leaf);
+  /// Copies the values decoded by LoadEntry to the address (leaf-list layout by default).
+  virtual void CopyToAddress();
+  /// Writes the members of the TBranch record (header written by the caller).
+  void WriteBranchMembers(root::WriteBuffer& buffer) const;
+  /// Fills this branch's own leaves from fAddress (no sub-branches); returns bytes added.
+  int FillLeaves();
+  /// The file path for error messages.
+  std::string Where() const;
+
+  TTree* fTree = nullptr;
+  TBranch* fMother = nullptr;
+  std::uint8_t* fAddress = nullptr;
+  int fCompress = 0;
+  int fBasketSize = 32000;
+  int fEntryOffsetLen = 0;
+  int fWriteBasket = 0;
+  int fOffset = 0;
+  int fSplitLevel = 0;
+  long long fEntries = 0;
+  long long fFirstEntry = 0;
+  long long fTotBytes = 0;
+  long long fZipBytes = 0;
+  std::vector<std::unique_ptr<TBranch>> fBranches;
+  std::vector<std::unique_ptr<TLeaf>> fLeaves;
+  TObjArray fBranchList;  // non-owning views for the ROOT API
+  TObjArray fLeafList;
+  std::vector<int> fBasketBytes;
+  std::vector<long long> fBasketEntry;  // first entry of each basket, plus the end
+  std::vector<long long> fBasketSeek;
+
+private:
+  void WriteBasket();
+  std::int32_t BasketKeyLength() const;
+  const root::tree::detail::LoadedBasket& Basket(long long entry, int& index);
+  void ReadLeafObjects(root::ReadBuffer& buffer);
+
+  // Basket being filled.
+  std::vector<std::uint8_t> fBuffer;
+  std::vector<std::int32_t> fEntryStarts;
+  int fBufferEntries = 0;
+  std::int32_t fKeyLength = 0;
+  // Baskets of a tree without a file, and the basket decoded last.
+  std::vector<std::unique_ptr<root::tree::detail::LoadedBasket>> fMemoryBaskets;
+  std::unique_ptr<root::tree::detail::LoadedBasket> fReadBasket;
+  int fReadBasketIndex = -1;
+  long long fEntryLoaded = -1;
+};

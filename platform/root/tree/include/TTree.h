@@ -1,0 +1,147 @@
+#pragma once
+
+#include "TBranch.h"
+#include "TNamed.h"
+#include "TObjArray.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class TDirectory;
+class TFile;
+class TLeaf;
+
+/// A tree: a table of entries whose columns are branches. Created in the current directory
+/// (gDirectory), which then owns it and writes it with its other objects (TFile::Write);
+/// baskets go to the directory's file as they fill. Read back with TDirectory::Get, then
+/// SetBranchAddress + GetEntry, or TLeaf::GetAllValues. On file: ROOT's TTree, class version
+/// 20 (versions 16 to 20 are read).
+class TTree : public TNamed {
+public:
+  /// A tree `name` attached to the current directory (none when no file is open).
+  TTree(const char* name, const char* title, int splitlevel = 99);
+  ~TTree() override;
+
+  const char* ClassName() const override { return "TTree"; }
+
+  /// A leaf-list branch: values at `address` laid out as `leaflist` ("x/D", "x/D:y/I",
+  /// "a[3]/F", "n/I:v[n]/F", "s/C").
+  TBranch* Branch(const char* name, void* address, const char* leaflist, int bufsize = 32000);
+
+  /// A branch of one fundamental value (or fixed array) of type T at `address`. A name with a
+  /// bracketed length ("p4[4]") declares an array of that length; the branch keeps the name as
+  /// given, its leaf is named without the brackets, as ROOT does.
+  template <class T>
+  TBranch* Branch(const char* name, T* address, int bufsize = 32000, int splitlevel = 99);
+
+  /// An object branch for class `classname` of the class registry, reading the object through
+  /// `addobj`, the address of a pointer to it. With splitlevel > 0 every data member gets its
+  /// own sub-branch (TBranchElement); classes must have fundamental-type, fixed-array or
+  /// registered-class members to be split.
+  TBranch* Branch(const char* name, const char* classname, void* addobj, int bufsize = 32000,
+                  int splitlevel = 99);
+
+  /// Adds an entry with the current values of every branch; returns the bytes added.
+  int Fill();
+  /// Number of entries.
+  long long GetEntries() const { return fEntries; }
+  /// Binds branch `name` (at any depth) to `address`: 0 on success, -5 (and an error line)
+  /// when there is no such branch. For an object branch, `address` is the address of a
+  /// pointer to the object; a null pointer gets a new object (owned by the caller).
+  int SetBranchAddress(const char* name, void* address);
+  /// Reads entry `entry` of every branch into the leaves and the addresses set; returns the
+  /// bytes read, 0 when the entry does not exist. Throws root::IOError on bad data.
+  int GetEntry(long long entry, int getall = 0);
+
+  /// The branch `name` at any depth, or null.
+  TBranch* GetBranch(const char* name) const;
+  /// The top-level branches (TBranch elements owned by the tree).
+  TObjArray* GetListOfBranches() { return &fBranchList; }
+  /// Every leaf of every branch (owned by their branches).
+  TObjArray* GetListOfLeaves() { return &fLeafList; }
+  /// The leaf `name` (or "branch/leaf"), or null.
+  TLeaf* GetLeaf(const char* name) const;
+  /// Same as GetLeaf.
+  TLeaf* FindLeaf(const char* name) const { return GetLeaf(name); }
+
+  /// Prints the branches with their sizes.
+  void Print(const char* option = "") const;
+  /// Prints the first values of the scalar leaves of the first `nentries` entries.
+  long long Scan(long long nentries = 10) const;
+
+  /// The directory the tree belongs to, or null.
+  TDirectory* GetDirectory() const { return fDirectory; }
+  /// Moves the tree to `directory` (null: the caller owns the tree).
+  void SetDirectory(TDirectory* directory);
+  /// The file of the tree's directory, or null.
+  TFile* GetCurrentFile() const;
+  /// That file when it can be written, else null.
+  TFile* GetWritableFile() const;
+
+  /// Writes the baskets still in memory, then the tree record as a key of its directory.
+  int Write(const char* name = nullptr, int option = 0, int bufsize = 0) const override;
+  /// Writes the baskets still in memory.
+  void FlushBaskets();
+
+  long long GetTotBytes() const;
+  long long GetZipBytes() const;
+
+  void Streamer(root::WriteBuffer& buffer) const override;
+  void CollectStreamerInfos(root::StreamerInfoSet& infos) const override;
+  void DirectoryAutoAdd(TDirectory* directory) override;
+
+  // The tree layer's internal interface.
+
+  /// A tree being read from a file.
+  TTree();
+  /// Reads the members after a TTree record header of class version `version`.
+  void ReadMembers(root::ReadBuffer& buffer, int version);
+
+private:
+  TBranch* AddBranch(std::unique_ptr<TBranch> branch);
+  void CollectLeaves(TBranch& branch);
+  static std::string FundamentalLeafList(const std::string& name, char code, std::size_t length);
+
+  template <class E>
+  static constexpr char LeafCode();
+
+  TDirectory* fDirectory = nullptr;
+  long long fEntries = 0;
+  int fSplitLevel = 99;
+  std::vector<std::unique_ptr<TBranch>> fBranches;
+  TObjArray fBranchList;
+  TObjArray fLeafList;
+};
+
+template <class E>
+constexpr char TTree::LeafCode() {
+  if constexpr (std::is_same_v<E, bool>) return 'O';
+  else if constexpr (std::is_same_v<E, char> || std::is_same_v<E, signed char>) return 'B';
+  else if constexpr (std::is_same_v<E, unsigned char>) return 'b';
+  else if constexpr (std::is_same_v<E, short>) return 'S';
+  else if constexpr (std::is_same_v<E, unsigned short>) return 's';
+  else if constexpr (std::is_same_v<E, int>) return 'I';
+  else if constexpr (std::is_same_v<E, unsigned int>) return 'i';
+  else if constexpr (std::is_same_v<E, long>) return 'G';
+  else if constexpr (std::is_same_v<E, unsigned long>) return 'g';
+  else if constexpr (std::is_same_v<E, long long>) return 'L';
+  else if constexpr (std::is_same_v<E, unsigned long long>) return 'l';
+  else if constexpr (std::is_same_v<E, float>) return 'F';
+  else if constexpr (std::is_same_v<E, double>) return 'D';
+  else return '\0';
+}
+
+template <class T>
+TBranch* TTree::Branch(const char* name, T* address, int bufsize, int /*splitlevel*/) {
+  using Element = std::remove_cv_t<std::remove_all_extents_t<T>>;
+  constexpr char code = LeafCode<Element>();
+  static_assert(code != '\0',
+                "TTree::Branch(name, T*): T must be a fundamental type or an array of one; "
+                "objects use Branch(name, classname, &pointer)");
+  const std::size_t length = sizeof(T) / sizeof(Element);
+  return Branch(name, static_cast<void*>(const_cast<std::remove_cv_t<T>*>(address)),
+                FundamentalLeafList(name, code, length).c_str(), bufsize);
+}

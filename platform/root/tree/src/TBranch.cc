@@ -1,0 +1,562 @@
+#include "TBranch.h"
+
+#include "TDirectory.h"
+#include "TFile.h"
+#include "TTree.h"
+#include "detail/LeafListParser.h"
+#include "detail/LeafType.h"
+#include "detail/LoadedBasket.h"
+#include "root/IOError.h"
+#include "root/ReadBuffer.h"
+#include "root/StreamerInfoSet.h"
+#include "root/WriteBuffer.h"
+#include "root/detail/FileWriter.h"
+#include "root/detail/KeyHeader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+using root::tree::detail::LoadedBasket;
+
+namespace {
+
+// fEntryOffsetLen of a branch with variable-size entries (ROOT's default).
+constexpr int kDefaultEntryOffsetLen = 1000;
+// u16 version, i32 fBufferSize, fNevBufSize, fNevBuf, fLast, u8 flag.
+constexpr std::size_t kBasketHeaderSize = 19;
+constexpr std::int16_t kBasketVersion = 3;
+constexpr int kMinimumBasketSize = 100;
+
+// ROOT::TIOFeatures as ROOT writes it inside trees and branches: byte count 7, version 0
+// followed by the class checksum, then fIOBits = 0.
+void WriteIOFeatures(root::WriteBuffer& buffer) {
+  buffer.WriteUInt(0x40000007u);
+  buffer.WriteShort(0);
+  buffer.WriteUInt(0x1aa12f10u);
+  buffer.WriteUChar(0);
+}
+
+}  // namespace
+
+TBranch::TBranch() = default;
+
+TBranch::TBranch(TTree* tree, TBranch* mother, const std::string& name, const std::string& title,
+                 int basketSize, int compression)
+    : TNamed(name.c_str(), title.c_str()), fTree(tree), fMother(mother), fCompress(compression),
+      fBasketSize(std::max(basketSize, kMinimumBasketSize)) {
+  fBasketEntry.push_back(0);
+}
+
+TBranch::TBranch(TTree* tree, const std::string& name, void* address, const std::string& leafList,
+                 int basketSize, int compression)
+    : TBranch(tree, nullptr, name, leafList, basketSize, compression) {
+  fAddress = static_cast<std::uint8_t*>(address);
+  int offset = 0;
+  for (const auto& spec : root::tree::detail::ParseLeafList(leafList)) {
+    TLeaf* count = nullptr;
+    if (!spec.countName.empty()) {
+      count = GetLeaf(spec.countName.c_str());
+      if (count == nullptr && tree != nullptr) count = tree->FindLeaf(spec.countName.c_str());
+      if (count == nullptr) {
+        throw std::invalid_argument("branch " + name + ": leaf " + spec.name +
+                                    " is counted by leaf " + spec.countName +
+                                    ", which does not exist");
+      }
+      const char code = count->GetTypeCode();
+      if (code == 'F' || code == 'D' || code == 'C' || code == 'O') {
+        throw std::invalid_argument("branch " + name + ": count leaf " + spec.countName +
+                                    " must have an integer type");
+      }
+    }
+    TLeaf* leaf = AddLeaf(std::make_unique<TLeaf>(this, spec.name, spec.title, spec.type,
+                                                  spec.FixedLength(), offset, count));
+    if (count != nullptr || spec.type == 'C') fEntryOffsetLen = kDefaultEntryOffsetLen;
+    offset += static_cast<int>(leaf->MemorySize());
+  }
+}
+
+TBranch::~TBranch() = default;
+
+TLeaf* TBranch::AddLeaf(std::unique_ptr<TLeaf> leaf) {
+  fLeaves.push_back(std::move(leaf));
+  fLeafList.Add(fLeaves.back().get());
+  return fLeaves.back().get();
+}
+
+void TBranch::AddSubBranch(std::unique_ptr<TBranch> branch) {
+  fBranches.push_back(std::move(branch));
+  fBranchList.Add(fBranches.back().get());
+}
+
+TLeaf* TBranch::GetLeaf(const char* name) const {
+  for (const auto& leaf : fLeaves) {
+    if (std::string(leaf->GetName()) == name) return leaf.get();
+  }
+  return nullptr;
+}
+
+TBranch* TBranch::FindBranch(const char* name) {
+  if (std::string(GetName()) == name) return this;
+  for (const auto& branch : fBranches) {
+    if (TBranch* found = branch->FindBranch(name)) return found;
+  }
+  return nullptr;
+}
+
+void TBranch::SetBasketSize(int size) { fBasketSize = std::max(size, kMinimumBasketSize); }
+
+void TBranch::SetCompressionSettings(int settings) {
+  fCompress = settings;
+  for (const auto& branch : fBranches) branch->SetCompressionSettings(settings);
+}
+
+void TBranch::SetAddress(void* address) {
+  fAddress = static_cast<std::uint8_t*>(address);
+}
+
+std::string TBranch::Where() const {
+  std::string path;
+  if (fTree != nullptr && fTree->GetDirectory() != nullptr) {
+    path = fTree->GetDirectory()->GetPath() + "/";
+  }
+  if (fTree != nullptr) path += std::string(fTree->GetName()) + ":";
+  return path + GetName();
+}
+
+std::int32_t TBranch::BasketKeyLength() const {
+  const std::string treeName = fTree != nullptr ? fTree->GetName() : "";
+  TFile* file = fTree != nullptr ? fTree->GetWritableFile() : nullptr;
+  if (file != nullptr) {
+    return file->GetWriter()->KeyLength("TBasket", GetName(), treeName, kBasketHeaderSize, true);
+  }
+  return root::detail::KeyHeaderLength("TBasket", GetName(), treeName, true) +
+         static_cast<std::int32_t>(kBasketHeaderSize);
+}
+
+int TBranch::Fill() {
+  int bytes = 0;
+  if (!fLeaves.empty()) bytes += FillLeaves();
+  for (const auto& branch : fBranches) bytes += branch->Fill();
+  return bytes;
+}
+
+int TBranch::FillLeaves() {
+  if (fAddress == nullptr) {
+    throw std::logic_error("TBranch::Fill: branch " + std::string(GetName()) +
+                           " has no address to read its values from");
+  }
+  if (fBufferEntries == 0) {
+    fKeyLength = BasketKeyLength();
+    fBuffer.clear();
+    fEntryStarts.clear();
+  }
+  fEntryLoaded = -1;
+  const std::size_t start = fBuffer.size();
+  for (const auto& leaf : fLeaves) leaf->EncodeEntry(fAddress + leaf->GetOffset(), fBuffer);
+  if (fEntryOffsetLen > 0) fEntryStarts.push_back(static_cast<std::int32_t>(start));
+  const auto entryBytes = static_cast<long long>(fBuffer.size() - start);
+  ++fBufferEntries;
+  ++fEntries;
+  // ROOT's rule: write the basket when one more entry of this size (and twice the offset
+  // table) would no longer fit in the basket size.
+  const long long offsetTable = fEntryOffsetLen > 0 ? 4LL * fBufferEntries : 0;
+  const long long used = fKeyLength + static_cast<long long>(fBuffer.size());
+  if (used + 2 * offsetTable + entryBytes >= fBasketSize) WriteBasket();
+  return static_cast<int>(entryBytes);
+}
+
+void TBranch::FlushBaskets() {
+  WriteBasket();
+  for (const auto& branch : fBranches) branch->FlushBaskets();
+}
+
+void TBranch::WriteBasket() {
+  if (fBufferEntries == 0) return;
+  const std::string treeName = fTree != nullptr ? fTree->GetName() : "";
+  const auto dataLength = static_cast<std::int32_t>(fBuffer.size());
+  const bool variable = fEntryOffsetLen > 0;
+
+  std::vector<std::uint8_t> payload = fBuffer;
+  if (variable) {
+    root::WriteBuffer offsets;
+    offsets.WriteInt(fBufferEntries + 1);
+    for (std::int32_t start : fEntryStarts) offsets.WriteInt(fKeyLength + start);
+    offsets.WriteInt(0);
+    payload.insert(payload.end(), offsets.Data().begin(), offsets.Data().end());
+  }
+  root::WriteBuffer extra;
+  extra.WriteShort(kBasketVersion);
+  extra.WriteInt(fBasketSize);
+  extra.WriteInt(variable ? fEntryOffsetLen : dataLength / fBufferEntries);
+  extra.WriteInt(fBufferEntries);
+  extra.WriteInt(fKeyLength + dataLength);
+  extra.WriteUChar(0);
+
+  TFile* file = fTree != nullptr ? fTree->GetWritableFile() : nullptr;
+  if (file != nullptr) {
+    root::detail::KeyRequest request;
+    request.className = "TBasket";
+    request.name = GetName();
+    request.title = treeName;
+    request.payload = payload;
+    request.extraHeader = extra.Data();
+    request.seekPdir = fTree->GetDirectory()->GetSeekDir();
+    request.cycle = static_cast<std::int16_t>(fWriteBasket & 0x7FFF);
+    request.compression = fCompress;
+    request.forceLarge = true;
+    const root::detail::WrittenKey written = file->GetWriter()->WriteKey(request);
+    if (written.header.keylen != fKeyLength) {
+      throw std::logic_error("TBranch: basket key of " + std::string(GetName()) + " has " +
+                             std::to_string(written.header.keylen) + " header bytes, " +
+                             std::to_string(fKeyLength) + " were expected");
+    }
+    fBasketSeek.push_back(written.header.seekKey);
+    fBasketBytes.push_back(written.header.nbytes);
+    fTotBytes += written.header.keylen + written.header.objlen;
+    fZipBytes += written.header.nbytes;
+  } else {
+    auto basket = std::make_unique<LoadedBasket>();
+    basket->data = fBuffer;
+    basket->firstEntry = fEntries - fBufferEntries;
+    if (variable) {
+      basket->entryStarts = fEntryStarts;
+    } else {
+      const std::int32_t size = dataLength / fBufferEntries;
+      for (int i = 0; i < fBufferEntries; ++i) basket->entryStarts.push_back(i * size);
+    }
+    basket->entryStarts.push_back(dataLength);
+    fMemoryBaskets.push_back(std::move(basket));
+    const auto bytes = static_cast<int>(fKeyLength + static_cast<std::int32_t>(payload.size()));
+    fBasketSeek.push_back(0);
+    fBasketBytes.push_back(bytes);
+    fTotBytes += bytes;
+    fZipBytes += bytes;
+  }
+  fBasketEntry.push_back(fEntries);
+  ++fWriteBasket;
+  fBufferEntries = 0;
+  fBuffer.clear();
+  fEntryStarts.clear();
+}
+
+const LoadedBasket& TBranch::Basket(long long entry, int& index) {
+  const auto written = static_cast<std::size_t>(fWriteBasket);
+  const auto end = fBasketEntry.begin() + static_cast<std::ptrdiff_t>(written + 1);
+  const auto upper = std::upper_bound(fBasketEntry.begin(), end, entry);
+  if (upper == fBasketEntry.begin() || upper == end) {
+    if (fBufferEntries > 0 && entry >= fEntries - fBufferEntries) {
+      // An entry of the basket still being filled.
+      auto basket = std::make_unique<LoadedBasket>();
+      basket->data = fBuffer;
+      basket->firstEntry = fEntries - fBufferEntries;
+      if (fEntryOffsetLen > 0) {
+        basket->entryStarts = fEntryStarts;
+      } else {
+        const auto size = static_cast<std::int32_t>(fBuffer.size()) / fBufferEntries;
+        for (int i = 0; i < fBufferEntries; ++i) basket->entryStarts.push_back(i * size);
+      }
+      basket->entryStarts.push_back(static_cast<std::int32_t>(fBuffer.size()));
+      fReadBasket = std::move(basket);
+      fReadBasketIndex = -1;
+      index = fWriteBasket;
+      return *fReadBasket;
+    }
+    const long long held = fBasketEntry[written];
+    throw root::IOError(Where(), -1,
+                        "entry " + std::to_string(entry) + " is not in any basket: the branch has " +
+                            std::to_string(fEntries) + " entries but its " +
+                            std::to_string(fWriteBasket) + " baskets hold " +
+                            std::to_string(held));
+  }
+  index = static_cast<int>(upper - fBasketEntry.begin()) - 1;
+  const auto slot = static_cast<std::size_t>(index);
+  if (slot < fMemoryBaskets.size()) return *fMemoryBaskets[slot];
+  if (index == fReadBasketIndex && fReadBasket) return *fReadBasket;
+
+  TFile* file = fTree != nullptr && fTree->GetDirectory() != nullptr
+                    ? fTree->GetDirectory()->GetFile()
+                    : nullptr;
+  if (file == nullptr) {
+    throw root::IOError(Where(), -1, "basket " + std::to_string(index) + " has no file to read from");
+  }
+  const long long seek = fBasketSeek[slot];
+  const root::detail::KeyRecord record = file->ReadKeyRecord(seek, fBasketBytes[slot]);
+  auto fail = [&](const std::string& message) {
+    throw root::IOError(Where(), seek, "basket " + std::to_string(index) + ": " + message);
+  };
+  if (record.extraHeader.size() < kBasketHeaderSize) fail("its key has no basket header");
+  root::ReadBuffer header(record.extraHeader, 0, Where(), seek);
+  header.ReadShort();
+  header.ReadInt();  // fBufferSize
+  const std::int32_t nevBufSize = header.ReadInt();
+  const std::int32_t nevBuf = header.ReadInt();
+  const std::int32_t last = header.ReadInt();
+  const long long expected = fBasketEntry[slot + 1] - fBasketEntry[slot];
+  if (nevBuf != expected) {
+    fail("holds " + std::to_string(nevBuf) + " entries, the branch expects " +
+         std::to_string(expected));
+  }
+  const std::int32_t keylen = record.header.keylen;
+  const long long dataLength = static_cast<long long>(last) - keylen;
+  if (dataLength < 0 || dataLength > static_cast<long long>(record.payload.size())) {
+    fail("its data length " + std::to_string(dataLength) + " does not fit its payload of " +
+         std::to_string(record.payload.size()) + " bytes");
+  }
+  auto basket = std::make_unique<LoadedBasket>();
+  basket->firstEntry = fBasketEntry[slot];
+  basket->data.assign(record.payload.begin(),
+                      record.payload.begin() + static_cast<std::ptrdiff_t>(dataLength));
+  if (fEntryOffsetLen > 0 && static_cast<long long>(record.payload.size()) > dataLength) {
+    root::ReadBuffer offsets(record.payload, keylen, Where(), seek);
+    offsets.SetOffset(static_cast<std::size_t>(dataLength));
+    const std::int32_t count = offsets.ReadInt();
+    if (count < nevBuf) fail("its entry-offset table is shorter than its entries");
+    std::int32_t previous = 0;
+    for (std::int32_t i = 0; i < nevBuf; ++i) {
+      const std::int32_t start = offsets.ReadInt() - keylen;
+      if (start < previous || start > dataLength) {
+        fail("entry offset " + std::to_string(i) + " points outside the basket data");
+      }
+      basket->entryStarts.push_back(start);
+      previous = start;
+    }
+  } else {
+    if (nevBuf > 0 && (nevBufSize <= 0 || static_cast<long long>(nevBufSize) * nevBuf != dataLength)) {
+      fail(std::to_string(nevBuf) + " entries of " + std::to_string(nevBufSize) +
+           " bytes disagree with its " + std::to_string(dataLength) + " data bytes");
+    }
+    for (std::int32_t i = 0; i < nevBuf; ++i) basket->entryStarts.push_back(i * nevBufSize);
+  }
+  basket->entryStarts.push_back(static_cast<std::int32_t>(dataLength));
+  fReadBasket = std::move(basket);
+  fReadBasketIndex = index;
+  return *fReadBasket;
+}
+
+int TBranch::LoadEntry(long long entry) {
+  if (entry < 0 || entry >= fEntries || fLeaves.empty()) return 0;
+  int index = 0;
+  const LoadedBasket& basket = Basket(entry, index);
+  const auto local = static_cast<std::size_t>(entry - basket.firstEntry);
+  const auto start = static_cast<std::size_t>(basket.entryStarts[local]);
+  const auto end = static_cast<std::size_t>(basket.entryStarts[local + 1]);
+  const std::span<const std::uint8_t> data(basket.data.data(), end);
+  std::size_t position = start;
+  for (const auto& leaf : fLeaves) position = leaf->DecodeEntry(data, position, entry, Where());
+  if (position != end && fEntryOffsetLen > 0) {
+    throw root::IOError(Where(), -1,
+                        "entry " + std::to_string(entry) + " decodes to " +
+                            std::to_string(position - start) + " bytes, its basket gives it " +
+                            std::to_string(end - start));
+  }
+  fEntryLoaded = entry;
+  return static_cast<int>(end - start);
+}
+
+void TBranch::CopyToAddress() {
+  for (const auto& leaf : fLeaves) leaf->CopyCurrentTo(fAddress + leaf->GetOffset());
+}
+
+int TBranch::GetEntry(long long entry, int /*getall*/) {
+  if (entry < 0 || entry >= fEntries) return 0;
+  bool readable = true;
+  for (const auto& leaf : fLeaves) readable = readable && leaf->IsSupported();
+  if (!readable) {
+    // Branches of types this reader does not decode are skipped unless they are asked for.
+    if (fAddress != nullptr) {
+      throw root::IOError(Where(), -1, "the branch has leaves of a type the reader does not decode");
+    }
+    return 0;
+  }
+  int bytes = LoadEntry(entry);
+  if (fAddress != nullptr && !fLeaves.empty()) CopyToAddress();
+  for (const auto& branch : fBranches) bytes += branch->GetEntry(entry);
+  return bytes;
+}
+
+void TBranch::Print(const char* /*option*/) const {
+  std::printf("*Br %-20s : %-40s *\n", GetName(), GetTitle());
+  std::printf("*Entries : %10lld : Total Size= %11lld bytes  File Size  = %10lld *\n", fEntries,
+              fTotBytes, fZipBytes);
+  std::printf("*Baskets : %10d : Basket Size= %11d bytes  Compression= %6.2f     *\n",
+              fWriteBasket, fBasketSize,
+              fZipBytes > 0 ? static_cast<double>(fTotBytes) / static_cast<double>(fZipBytes) : 1.0);
+  for (const auto& branch : fBranches) branch->Print();
+}
+
+void TBranch::WriteBranchMembers(root::WriteBuffer& buffer) const {
+  if (fBufferEntries > 0) {
+    throw std::logic_error("TBranch::Streamer: branch " + std::string(GetName()) +
+                           " still holds an unwritten basket");
+  }
+  TNamed::Streamer(buffer);
+  buffer.StartObject(2);  // TAttFill
+  buffer.WriteShort(0);
+  buffer.WriteShort(1001);
+  buffer.EndObject();
+  const int maxBaskets = std::max(10, fWriteBasket + 1);
+  buffer.WriteInt(fCompress);
+  buffer.WriteInt(fBasketSize);
+  buffer.WriteInt(fEntryOffsetLen);
+  buffer.WriteInt(fWriteBasket);
+  buffer.WriteLong64(fEntries);  // fEntryNumber
+  WriteIOFeatures(buffer);
+  buffer.WriteInt(fOffset);
+  buffer.WriteInt(maxBaskets);
+  buffer.WriteInt(fSplitLevel);
+  buffer.WriteLong64(fEntries);
+  buffer.WriteLong64(fFirstEntry);
+  buffer.WriteLong64(fTotBytes);
+  buffer.WriteLong64(fZipBytes);
+
+  auto writeArray = [&buffer](auto const& objects, bool references) {
+    buffer.StartObject(3);
+    buffer.WriteTObjectBase();
+    buffer.WriteTString("");
+    buffer.WriteInt(static_cast<std::int32_t>(objects.size()));
+    buffer.WriteInt(0);
+    for (const auto& object : objects) {
+      if (references) {
+        buffer.WriteObjectReference(object.get());
+      } else {
+        buffer.WriteObjectPointer(object.get());
+      }
+    }
+    buffer.EndObject();
+  };
+  writeArray(fBranches, false);
+  writeArray(fLeaves, false);
+  writeArray(std::vector<std::unique_ptr<TObject>>{}, false);  // fBaskets: all on file
+
+  std::vector<std::int32_t> bytes(static_cast<std::size_t>(maxBaskets), 0);
+  std::vector<std::int64_t> entries(static_cast<std::size_t>(maxBaskets), 0);
+  std::vector<std::int64_t> seeks(static_cast<std::size_t>(maxBaskets), 0);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(fWriteBasket); ++i) {
+    bytes[i] = fBasketBytes[i];
+    entries[i] = fBasketEntry[i];
+    seeks[i] = fBasketSeek[i];
+  }
+  entries[static_cast<std::size_t>(fWriteBasket)] = fEntries;
+  buffer.WriteUChar(1);
+  buffer.WriteArray<std::int32_t>(bytes);
+  buffer.WriteUChar(1);
+  buffer.WriteArray<std::int64_t>(entries);
+  buffer.WriteUChar(1);
+  buffer.WriteArray<std::int64_t>(seeks);
+  buffer.WriteTString("");  // fFileName: baskets are in this file
+}
+
+void TBranch::Streamer(root::WriteBuffer& buffer) const {
+  buffer.StartObject(13);
+  WriteBranchMembers(buffer);
+  buffer.EndObject();
+}
+
+void TBranch::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
+  infos.AddClass("TBranch");
+  for (const auto& leaf : fLeaves) leaf->CollectStreamerInfos(infos);
+  for (const auto& branch : fBranches) branch->CollectStreamerInfos(infos);
+}
+
+void TBranch::ReadBranchMembers(root::ReadBuffer& buffer, int version) {
+  if (version < 10) {
+    buffer.Fail("TBranch class version " + std::to_string(version) + " is not supported");
+  }
+  TNamed::ReadStreamer(buffer);
+  const root::ObjectHeader fill = buffer.ReadObjectHeader("TAttFill");
+  buffer.SkipObject(fill, "TAttFill");
+  fCompress = buffer.ReadInt();
+  fBasketSize = buffer.ReadInt();
+  fEntryOffsetLen = buffer.ReadInt();
+  fWriteBasket = buffer.ReadInt();
+  buffer.ReadLong64();  // fEntryNumber
+  if (version >= 13) {
+    const root::ObjectHeader features = buffer.ReadObjectHeader("ROOT::TIOFeatures");
+    buffer.SkipObject(features, "ROOT::TIOFeatures");
+  }
+  fOffset = buffer.ReadInt();
+  const std::int32_t maxBaskets = buffer.ReadInt();
+  fSplitLevel = buffer.ReadInt();
+  fEntries = buffer.ReadLong64();
+  if (version >= 11) fFirstEntry = buffer.ReadLong64();
+  fTotBytes = buffer.ReadLong64();
+  fZipBytes = buffer.ReadLong64();
+  if (fWriteBasket < 0 || maxBaskets < 0 || fWriteBasket > maxBaskets || fEntries < 0) {
+    buffer.Fail("branch " + std::string(GetName()) + " has inconsistent basket counts (" +
+                std::to_string(fWriteBasket) + " written, " + std::to_string(maxBaskets) +
+                " slots, " + std::to_string(fEntries) + " entries)");
+  }
+
+  auto readArray = [&buffer](const char* what, auto&& take) {
+    const root::ObjectHeader header = buffer.ReadObjectHeader("TObjArray");
+    buffer.ReadTObjectBase();
+    buffer.ReadTString();
+    const std::int32_t count = buffer.ReadInt();
+    buffer.ReadInt();  // lower bound
+    if (count < 0) buffer.Fail(std::string("negative size of ") + what);
+    for (std::int32_t i = 0; i < count; ++i) take(buffer.ReadObjectPointer());
+    buffer.EndObject(header, "TObjArray");
+  };
+  readArray("fBranches", [&](root::ObjectRef ref) {
+    if (ref.object == nullptr) return;
+    auto* branch = dynamic_cast<TBranch*>(ref.object);
+    if (branch == nullptr || !ref.owned) buffer.Fail("fBranches holds a " + ref.className);
+    ref.owned.release();
+    AddSubBranch(std::unique_ptr<TBranch>(branch));
+  });
+  readArray("fLeaves", [&](root::ObjectRef ref) {
+    if (ref.object == nullptr) {
+      buffer.Fail("branch " + std::string(GetName()) + " has a leaf of unknown class " +
+                  ref.className);
+    }
+    auto* leaf = dynamic_cast<TLeaf*>(ref.object);
+    if (leaf == nullptr || !ref.owned) buffer.Fail("fLeaves holds a " + ref.className);
+    ref.owned.release();
+    AddLeaf(std::unique_ptr<TLeaf>(leaf));
+  });
+  readArray("fBaskets", [&](root::ObjectRef ref) {
+    if (ref.object != nullptr) {
+      buffer.Fail("branch " + std::string(GetName()) +
+                  " keeps a basket inside the tree record, which is not supported");
+    }
+  });
+
+  auto readCounted = [&](auto tag, std::vector<decltype(tag)>& out) {
+    if (buffer.ReadUChar() != 0) {
+      out = buffer.ReadArray<decltype(tag)>(static_cast<std::size_t>(maxBaskets));
+    } else {
+      out.clear();
+    }
+  };
+  std::vector<std::int32_t> bytes;
+  std::vector<std::int64_t> entries;
+  std::vector<std::int64_t> seeks;
+  readCounted(std::int32_t{}, bytes);
+  readCounted(std::int64_t{}, entries);
+  readCounted(std::int64_t{}, seeks);
+  buffer.ReadTString();  // fFileName
+  const auto written = static_cast<std::size_t>(fWriteBasket);
+  if (written > 0 && (bytes.size() < written || entries.size() < written || seeks.size() < written)) {
+    buffer.Fail("branch " + std::string(GetName()) + " lacks its basket tables");
+  }
+  fBasketBytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(written));
+  fBasketSeek.assign(seeks.begin(), seeks.begin() + static_cast<std::ptrdiff_t>(written));
+  fBasketEntry.assign(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(written));
+  fBasketEntry.push_back(written < entries.size() ? entries[written] : fEntries);
+  if (written == 0) fBasketEntry.back() = 0;
+  for (std::size_t i = 0; i < written; ++i) {
+    if (fBasketEntry[i] < 0 || fBasketEntry[i] > fBasketEntry[i + 1] || fBasketBytes[i] <= 0 ||
+        fBasketSeek[i] <= 0) {
+      buffer.Fail("branch " + std::string(GetName()) + " has an inconsistent entry in basket " +
+                  std::to_string(i) + " of its basket tables");
+    }
+  }
+}
+
+void TBranch::AttachRead(TTree* tree, TBranch* mother) {
+  fTree = tree;
+  fMother = mother;
+  for (const auto& leaf : fLeaves) leaf->Attach(this);
+  for (const auto& branch : fBranches) branch->AttachRead(tree, this);
+}

@@ -1,0 +1,335 @@
+#include "TLeaf.h"
+
+#include "TBranch.h"
+#include "detail/LeafType.h"
+#include "root/IOError.h"
+#include "root/ClassFactory.h"
+#include "root/ReadBuffer.h"
+#include "root/StreamerInfoSet.h"
+#include "root/WriteBuffer.h"
+
+#include <cstring>
+#include <stdexcept>
+
+using root::tree::detail::LeafType;
+using root::tree::detail::ValueKind;
+
+TLeaf::TLeaf() = default;
+
+TLeaf::TLeaf(TBranch* branch, const std::string& name, const std::string& title, char type,
+             int length, int offset, TLeaf* leafCount)
+    : TNamed(name.c_str(), title.c_str()), fBranch(branch), fLen(length), fOffset(offset),
+      fLeafCount(leafCount) {
+  SetType(&root::tree::detail::LeafTypeFromCode(type));
+  fClassName = fType->leafClass;
+  if (fLeafCount != nullptr) fLeafCount->SetRange();
+}
+
+TLeaf::~TLeaf() = default;
+
+void TLeaf::SetType(const LeafType* type) {
+  fType = type;
+  if (fType != nullptr) {
+    fLenType = static_cast<int>(fType->size);
+    fIsUnsigned = fType->isUnsigned;
+  }
+}
+
+const char* TLeaf::ClassName() const { return fClassName.c_str(); }
+
+const char* TLeaf::GetTypeName() const { return fType != nullptr ? fType->typeName : ""; }
+
+char TLeaf::GetTypeCode() const { return fType != nullptr ? fType->code : '\0'; }
+
+std::size_t TLeaf::ElementSize() const { return fType != nullptr ? fType->size : 0; }
+
+std::size_t TLeaf::MemorySize() const { return ElementSize() * static_cast<std::size_t>(fLen); }
+
+double TLeaf::GetValue(int i) const {
+  if (fType == nullptr) {
+    throw std::logic_error(std::string("leaf ") + GetName() + " of class " + fClassName +
+                           " cannot be read");
+  }
+  if (i < 0 || i >= fNdata) {
+    throw std::out_of_range(std::string("leaf ") + GetName() + ": value " + std::to_string(i) +
+                            " requested, the entry holds " + std::to_string(fNdata));
+  }
+  return root::tree::detail::ValueAsDouble(*fType, fValues.data(), static_cast<std::size_t>(i));
+}
+
+std::string TLeaf::GetString() const {
+  if (fType == nullptr || fType->kind != ValueKind::kCharStar) {
+    throw std::logic_error(std::string("leaf ") + GetName() + " does not hold strings");
+  }
+  return std::string(reinterpret_cast<const char*>(fValues.data()),
+                     static_cast<std::size_t>(fNdata));
+}
+
+long long TLeaf::CountAt(const std::uint8_t* address) const {
+  if (fType == nullptr) return 0;
+  return root::tree::detail::ValueAsInteger(*fType, address, 0);
+}
+
+void TLeaf::EncodeEntry(const std::uint8_t* address, std::vector<std::uint8_t>& out) {
+  if (fType->kind == ValueKind::kCharStar) {
+    const char* text = reinterpret_cast<const char*>(address);
+    const std::size_t length = std::strlen(text);
+    const std::size_t at = out.size();
+    if (length < 255) {
+      out.resize(at + 1 + length);
+      out[at] = static_cast<std::uint8_t>(length);
+      std::memcpy(out.data() + at + 1, text, length);
+    } else {
+      out.resize(at + 5 + length);
+      out[at] = 255;
+      root::detail::StoreBigEndian(static_cast<std::int32_t>(length), out.data() + at + 1);
+      std::memcpy(out.data() + at + 5, text, length);
+    }
+    return;
+  }
+  std::size_t count = static_cast<std::size_t>(fLen);
+  if (fLeafCount != nullptr) {
+    const TBranch* countBranch = fLeafCount->GetBranch();
+    const auto* countAddress =
+        reinterpret_cast<const std::uint8_t*>(countBranch->GetAddress()) + fLeafCount->GetOffset();
+    const long long n = fLeafCount->CountAt(countAddress);
+    if (n < 0) {
+      throw std::invalid_argument(std::string("leaf ") + GetName() + ": count leaf " +
+                                  fLeafCount->GetName() + " holds a negative count " +
+                                  std::to_string(n));
+    }
+    if (n > fLeafCount->fMaximum) fLeafCount->fMaximum = static_cast<int>(n);
+    count *= static_cast<std::size_t>(n);
+  }
+  const std::size_t at = out.size();
+  out.resize(at + count * fType->size);
+  root::tree::detail::EncodeValues(*fType, address, count, out.data() + at);
+}
+
+std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t position,
+                               long long entryNumber, const std::string& where) {
+  if (fType == nullptr) {
+    throw root::IOError(where, -1,
+                        std::string("leaf ") + GetName() + " of class " + fClassName +
+                            " is not supported by the tree reader");
+  }
+  auto overrun = [&](std::size_t need) {
+    throw root::IOError(where, -1,
+                        std::string("leaf ") + GetName() + ": entry " +
+                            std::to_string(entryNumber) + " needs " + std::to_string(need) +
+                            " bytes at basket position " + std::to_string(position) +
+                            " but the basket holds " + std::to_string(data.size()));
+  };
+  if (fType->kind == ValueKind::kCharStar) {
+    if (position + 1 > data.size()) overrun(1);
+    std::size_t length = data[position];
+    std::size_t start = position + 1;
+    if (length == 255) {
+      if (position + 5 > data.size()) overrun(5);
+      const auto big = root::detail::LoadBigEndian<std::int32_t>(data.data() + position + 1);
+      if (big < 0) overrun(0);
+      length = static_cast<std::size_t>(big);
+      start = position + 5;
+    }
+    if (length > data.size() - start) overrun(start - position + length);
+    fValues.assign(data.begin() + static_cast<std::ptrdiff_t>(start),
+                   data.begin() + static_cast<std::ptrdiff_t>(start + length));
+    fValues.push_back(0);
+    fNdata = static_cast<int>(length);
+    fEntryRead = entryNumber;
+    return start + length;
+  }
+  std::size_t count = static_cast<std::size_t>(fLen);
+  if (fLeafCount != nullptr) {
+    if (fLeafCount->fEntryRead != entryNumber) {
+      if (fLeafCount->GetBranch() == fBranch) {
+        throw root::IOError(where, -1,
+                            std::string("leaf ") + GetName() + " is counted by leaf " +
+                                fLeafCount->GetName() + " that comes after it in its branch");
+      }
+      fLeafCount->GetBranch()->LoadEntry(entryNumber);
+    }
+    const long long n = fLeafCount->CountAt(fLeafCount->fValues.data());
+    if (n < 0) {
+      throw root::IOError(where, -1,
+                          std::string("leaf ") + GetName() + ": negative count " +
+                              std::to_string(n) + " in entry " + std::to_string(entryNumber));
+    }
+    count *= static_cast<std::size_t>(n);
+  }
+  const std::size_t bytes = count * fType->size;
+  if (count > data.size() || bytes > data.size() - position) overrun(bytes);
+  fValues.resize(bytes);
+  root::tree::detail::DecodeValues(*fType, data.data() + position, count, fValues.data());
+  fNdata = static_cast<int>(count);
+  fEntryRead = entryNumber;
+  return position + bytes;
+}
+
+void TLeaf::CopyCurrentTo(std::uint8_t* address) const {
+  if (fType != nullptr && fType->kind == ValueKind::kCharStar) {
+    std::memcpy(address, fValues.data(), static_cast<std::size_t>(fNdata) + 1);
+    return;
+  }
+  if (!fValues.empty()) std::memcpy(address, fValues.data(), fValues.size());
+}
+
+TLeaf::AllValues TLeaf::ReadAllValues() const {
+  AllValues all;
+  if (fType == nullptr) {
+    throw std::logic_error(std::string("leaf ") + GetName() + " of class " + fClassName +
+                           " cannot be read");
+  }
+  all.isReal = fType->kind == ValueKind::kFloat || fType->kind == ValueKind::kDouble;
+  all.isUnsigned = fType->isUnsigned;
+  const long long entries = fBranch->GetEntries();
+  for (long long entry = 0; entry < entries; ++entry) {
+    fBranch->LoadEntry(entry);
+    for (int i = 0; i < fNdata; ++i) {
+      const auto index = static_cast<std::size_t>(i);
+      if (all.isReal) {
+        all.reals.push_back(root::tree::detail::ValueAsDouble(*fType, fValues.data(), index));
+      } else {
+        all.integers.push_back(root::tree::detail::ValueAsInteger(*fType, fValues.data(), index));
+      }
+    }
+  }
+  return all;
+}
+
+std::vector<std::string> TLeaf::GetAllStrings() const {
+  std::vector<std::string> strings;
+  const long long entries = fBranch->GetEntries();
+  for (long long entry = 0; entry < entries; ++entry) {
+    fBranch->LoadEntry(entry);
+    strings.push_back(GetString());
+  }
+  return strings;
+}
+
+std::vector<int> TLeaf::GetAllLengths() const {
+  std::vector<int> lengths;
+  const long long entries = fBranch->GetEntries();
+  for (long long entry = 0; entry < entries; ++entry) {
+    fBranch->LoadEntry(entry);
+    lengths.push_back(fNdata);
+  }
+  return lengths;
+}
+
+void TLeaf::WriteLeafBase(root::WriteBuffer& buffer) const {
+  buffer.StartObject(2);
+  TNamed::Streamer(buffer);
+  buffer.WriteInt(fLen);
+  buffer.WriteInt(fLenType);
+  buffer.WriteInt(fOffset);
+  buffer.WriteBool(fIsRange);
+  buffer.WriteBool(fIsUnsigned);
+  buffer.WriteObjectPointer(fLeafCount);
+  buffer.EndObject();
+}
+
+void TLeaf::Streamer(root::WriteBuffer& buffer) const {
+  buffer.StartObject(1);
+  WriteLeafBase(buffer);
+  // fMinimum and fMaximum in the leaf's own type; only a counter records its largest count.
+  const long long maximum = fIsRange ? fMaximum : 0;
+  switch (fType->kind) {
+    case ValueKind::kBool:
+    case ValueKind::kChar:
+    case ValueKind::kUChar:
+      buffer.WriteUChar(0);
+      buffer.WriteUChar(static_cast<std::uint8_t>(maximum));
+      break;
+    case ValueKind::kShort:
+    case ValueKind::kUShort:
+      buffer.WriteShort(0);
+      buffer.WriteShort(static_cast<std::int16_t>(maximum));
+      break;
+    case ValueKind::kInt:
+    case ValueKind::kUInt:
+    case ValueKind::kCharStar:
+      buffer.WriteInt(0);
+      buffer.WriteInt(static_cast<std::int32_t>(maximum));
+      break;
+    case ValueKind::kLong64:
+    case ValueKind::kULong64:
+      buffer.WriteLong64(0);
+      buffer.WriteLong64(maximum);
+      break;
+    case ValueKind::kFloat:
+      buffer.WriteFloat(0);
+      buffer.WriteFloat(0);
+      break;
+    case ValueKind::kDouble:
+      buffer.WriteDouble(0);
+      buffer.WriteDouble(0);
+      break;
+  }
+  buffer.EndObject();
+}
+
+void TLeaf::ReadLeafBase(root::ReadBuffer& buffer, const std::string& className) {
+  fClassName = className;
+  const root::ObjectHeader header = buffer.ReadObjectHeader("TLeaf");
+  TNamed::ReadStreamer(buffer);
+  fLen = buffer.ReadInt();
+  fLenType = buffer.ReadInt();
+  fOffset = buffer.ReadInt();
+  fIsRange = buffer.ReadBool();
+  fIsUnsigned = buffer.ReadBool();
+  root::ObjectRef count = buffer.ReadObjectPointer();
+  if (count.object != nullptr) {
+    fLeafCount = dynamic_cast<TLeaf*>(count.object);
+    if (fLeafCount == nullptr) buffer.Fail("fLeafCount of a leaf is not a leaf");
+    fOwnedLeafCount = std::move(count.owned);
+  }
+  buffer.EndObject(header, "TLeaf");
+  if (fLen < 0) buffer.Fail("leaf " + std::string(GetName()) + " has a negative length");
+}
+
+void TLeaf::Attach(TBranch* branch) {
+  fBranch = branch;
+  try {
+    SetType(&root::tree::detail::LeafTypeFromClass(fClassName, fIsUnsigned));
+  } catch (const std::invalid_argument&) {
+    fType = nullptr;  // kept for its name and title; refused when read
+  }
+}
+
+void TLeaf::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
+  infos.AddClass(fClassName);
+}
+
+namespace {
+
+template <const char* kClass>
+std::unique_ptr<TObject> ReadBasicLeaf(root::ReadBuffer& buffer, int /*version*/) {
+  auto leaf = std::make_unique<TLeaf>();
+  // fMinimum and fMaximum follow; the caller skips them through the record's byte count.
+  leaf->ReadLeafBase(buffer, kClass);
+  return leaf;
+}
+
+constexpr char kLeafO[] = "TLeafO";
+constexpr char kLeafB[] = "TLeafB";
+constexpr char kLeafS[] = "TLeafS";
+constexpr char kLeafI[] = "TLeafI";
+constexpr char kLeafL[] = "TLeafL";
+constexpr char kLeafG[] = "TLeafG";
+constexpr char kLeafF[] = "TLeafF";
+constexpr char kLeafD[] = "TLeafD";
+constexpr char kLeafC[] = "TLeafC";
+constexpr char kLeafF16[] = "TLeafF16";
+constexpr char kLeafD32[] = "TLeafD32";
+
+const root::ReaderRegistration kReaders[] = {
+    {kLeafO, &ReadBasicLeaf<kLeafO>}, {kLeafB, &ReadBasicLeaf<kLeafB>},
+    {kLeafS, &ReadBasicLeaf<kLeafS>}, {kLeafI, &ReadBasicLeaf<kLeafI>},
+    {kLeafL, &ReadBasicLeaf<kLeafL>}, {kLeafG, &ReadBasicLeaf<kLeafG>},
+    {kLeafF, &ReadBasicLeaf<kLeafF>}, {kLeafD, &ReadBasicLeaf<kLeafD>},
+    {kLeafC, &ReadBasicLeaf<kLeafC>}, {kLeafF16, &ReadBasicLeaf<kLeafF16>},
+    {kLeafD32, &ReadBasicLeaf<kLeafD32>},
+};
+
+}  // namespace

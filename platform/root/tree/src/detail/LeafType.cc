@@ -1,0 +1,136 @@
+#include "detail/LeafType.h"
+
+#include "root/detail/Endian.h"
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+namespace root::tree::detail {
+
+namespace {
+
+constexpr std::array kTypes{
+    LeafType{ValueKind::kBool, 'O', "TLeafO", "Bool_t", 1, false, 18},
+    LeafType{ValueKind::kChar, 'B', "TLeafB", "Char_t", 1, false, 1},
+    LeafType{ValueKind::kUChar, 'b', "TLeafB", "UChar_t", 1, true, 11},
+    LeafType{ValueKind::kShort, 'S', "TLeafS", "Short_t", 2, false, 2},
+    LeafType{ValueKind::kUShort, 's', "TLeafS", "UShort_t", 2, true, 12},
+    LeafType{ValueKind::kInt, 'I', "TLeafI", "Int_t", 4, false, 3},
+    LeafType{ValueKind::kUInt, 'i', "TLeafI", "UInt_t", 4, true, 13},
+    LeafType{ValueKind::kLong64, 'L', "TLeafL", "Long64_t", 8, false, 16},
+    LeafType{ValueKind::kULong64, 'l', "TLeafL", "ULong64_t", 8, true, 17},
+    LeafType{ValueKind::kLong64, 'G', "TLeafG", "Long_t", 8, false, 4},
+    LeafType{ValueKind::kULong64, 'g', "TLeafG", "ULong_t", 8, true, 14},
+    LeafType{ValueKind::kFloat, 'F', "TLeafF", "Float_t", 4, false, 5},
+    LeafType{ValueKind::kDouble, 'D', "TLeafD", "Double_t", 8, false, 8},
+    LeafType{ValueKind::kCharStar, 'C', "TLeafC", "Char_t", 1, false, 7},
+};
+
+template <class T>
+void Encode(const std::uint8_t* source, std::size_t count, std::uint8_t* out) {
+  for (std::size_t i = 0; i < count; ++i) {
+    T value;
+    std::memcpy(&value, source + i * sizeof(T), sizeof(T));
+    root::detail::StoreBigEndian(value, out + i * sizeof(T));
+  }
+}
+
+template <class T>
+void Decode(const std::uint8_t* in, std::size_t count, std::uint8_t* target) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const T value = root::detail::LoadBigEndian<T>(in + i * sizeof(T));
+    std::memcpy(target + i * sizeof(T), &value, sizeof(T));
+  }
+}
+
+template <class T>
+T Load(const std::uint8_t* values, std::size_t index) {
+  T value;
+  std::memcpy(&value, values + index * sizeof(T), sizeof(T));
+  return value;
+}
+
+}  // namespace
+
+const LeafType& LeafTypeFromCode(char code) {
+  for (const auto& type : kTypes) {
+    if (type.code == code) return type;
+  }
+  throw std::invalid_argument(std::string("unknown leaf type letter '") + code + "'");
+}
+
+const LeafType& LeafTypeFromClass(const std::string& leafClass, bool isUnsigned) {
+  for (const auto& type : kTypes) {
+    if (leafClass == type.leafClass && (type.isUnsigned == isUnsigned || type.code == 'O' ||
+                                        type.code == 'C' || type.code == 'F' || type.code == 'D')) {
+      return type;
+    }
+  }
+  throw std::invalid_argument("leaf class " + leafClass + " is not supported by the tree reader");
+}
+
+const LeafType& LeafTypeFromStreamerType(int streamerType) {
+  if (streamerType == 6) streamerType = 3;  // a counter is an int
+  for (const auto& type : kTypes) {
+    if (type.streamerType == streamerType) return type;
+  }
+  throw std::invalid_argument("streamer type " + std::to_string(streamerType) +
+                              " is not a basic type the tree layer handles");
+}
+
+void EncodeValues(const LeafType& type, const std::uint8_t* source, std::size_t count,
+                  std::uint8_t* out) {
+  switch (type.size) {
+    case 1: std::memcpy(out, source, count); break;
+    case 2: Encode<std::uint16_t>(source, count, out); break;
+    case 4: Encode<std::uint32_t>(source, count, out); break;
+    case 8: Encode<std::uint64_t>(source, count, out); break;
+    default: throw std::logic_error("leaf element size");
+  }
+}
+
+void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size_t count,
+                  std::uint8_t* target) {
+  if (type.kind == ValueKind::kBool) {
+    // Any non-zero byte is true; a bool object must only ever hold 0 or 1.
+    for (std::size_t i = 0; i < count; ++i) target[i] = in[i] != 0 ? 1 : 0;
+    return;
+  }
+  switch (type.size) {
+    case 1: std::memcpy(target, in, count); break;
+    case 2: Decode<std::uint16_t>(in, count, target); break;
+    case 4: Decode<std::uint32_t>(in, count, target); break;
+    case 8: Decode<std::uint64_t>(in, count, target); break;
+    default: throw std::logic_error("leaf element size");
+  }
+}
+
+double ValueAsDouble(const LeafType& type, const std::uint8_t* values, std::size_t index) {
+  switch (type.kind) {
+    case ValueKind::kFloat: return Load<float>(values, index);
+    case ValueKind::kDouble: return Load<double>(values, index);
+    case ValueKind::kULong64: return static_cast<double>(Load<std::uint64_t>(values, index));
+    default: return static_cast<double>(ValueAsInteger(type, values, index));
+  }
+}
+
+std::int64_t ValueAsInteger(const LeafType& type, const std::uint8_t* values, std::size_t index) {
+  switch (type.kind) {
+    case ValueKind::kBool: return values[index] != 0 ? 1 : 0;
+    case ValueKind::kChar:
+    case ValueKind::kCharStar: return Load<std::int8_t>(values, index);
+    case ValueKind::kUChar: return Load<std::uint8_t>(values, index);
+    case ValueKind::kShort: return Load<std::int16_t>(values, index);
+    case ValueKind::kUShort: return Load<std::uint16_t>(values, index);
+    case ValueKind::kInt: return Load<std::int32_t>(values, index);
+    case ValueKind::kUInt: return Load<std::uint32_t>(values, index);
+    case ValueKind::kLong64: return Load<std::int64_t>(values, index);
+    case ValueKind::kULong64: return static_cast<std::int64_t>(Load<std::uint64_t>(values, index));
+    case ValueKind::kFloat: return static_cast<std::int64_t>(Load<float>(values, index));
+    case ValueKind::kDouble: return static_cast<std::int64_t>(Load<double>(values, index));
+  }
+  return 0;
+}
+
+}  // namespace root::tree::detail

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace root::tree::detail {
+
+/// The value type of a leaf: how one element is laid out in memory and in a basket.
+enum class ValueKind {
+  kBool,
+  kChar,
+  kUChar,
+  kShort,
+  kUShort,
+  kInt,
+  kUInt,
+  kLong64,
+  kULong64,
+  kFloat,
+  kDouble,
+  kCharStar,  ///< /C: a zero-terminated string in memory, a TString-like record in baskets
+};
+
+/// Facts about one ValueKind.
+struct LeafType {
+  ValueKind kind;
+  char code;               ///< leaf-list type letter ('I', 'i', 'D', 'C', ...)
+  const char* leafClass;   ///< class of the leaf on file ("TLeafI", ...)
+  const char* typeName;    ///< ROOT type name ("Int_t", ...)
+  std::size_t size;        ///< bytes per element, in memory and in baskets
+  bool isUnsigned;
+  int streamerType;        ///< ROOT type code of one element (3 for int, ...)
+};
+
+/// The type of leaf-list letter `code`; throws std::invalid_argument for an unknown letter.
+const LeafType& LeafTypeFromCode(char code);
+/// The type of a leaf class read from a file ("TLeafI" with fIsUnsigned -> 'i'); throws
+/// std::invalid_argument for a leaf class the reader does not handle.
+const LeafType& LeafTypeFromClass(const std::string& leafClass, bool isUnsigned);
+/// The type of a ROOT streamer type code (basic types 1..18, with 20/40 array offsets removed
+/// by the caller); throws std::invalid_argument for other codes.
+const LeafType& LeafTypeFromStreamerType(int streamerType);
+
+/// Appends `count` elements from memory at `source` to `out`, big-endian.
+void EncodeValues(const LeafType& type, const std::uint8_t* source, std::size_t count,
+                  std::uint8_t* out);
+/// Converts `count` big-endian elements at `in` into memory at `target`.
+void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size_t count,
+                  std::uint8_t* target);
+/// Element `index` of the in-memory array at `values`, as a double.
+double ValueAsDouble(const LeafType& type, const std::uint8_t* values, std::size_t index);
+/// Element `index` as a 64-bit integer (exact for every integer kind; truncates reals).
+std::int64_t ValueAsInteger(const LeafType& type, const std::uint8_t* values, std::size_t index);
+
+}  // namespace root::tree::detail

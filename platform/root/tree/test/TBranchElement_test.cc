@@ -1,0 +1,190 @@
+#include "TBranchElement.h"
+#include "TClassBuilder.h"
+#include "TClassRegistrar.h"
+#include "TClassStreamerInfo.h"
+#include "TFile.h"
+#include "TLeafElement.h"
+#include "TTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Momentum {
+  int px = 0;
+  double py = 0;
+  int pz = 0;
+};
+
+struct Hit {
+  int plane = 0;
+  double energy = 0;
+  float pos[3] = {};
+  Momentum momentum;
+  unsigned short adc = 0;
+
+  void Set(int entry) {
+    plane = entry * 3;
+    energy = 0.125 * entry;
+    for (int k = 0; k < 3; ++k) pos[k] = static_cast<float>(entry + 10 * k);
+    momentum.px = -entry;
+    momentum.py = entry * 1.5;
+    momentum.pz = entry * entry;
+    adc = static_cast<unsigned short>(1000 + entry);
+  }
+};
+
+class TBranchElementTest : public ::testing::Test {
+protected:
+  TClassRegistrar fMomentum{TClassBuilder<Momentum>("test::Momentum", 1)
+                                .Member("px", &Momentum::px)
+                                .Member("py", &Momentum::py)
+                                .Member("pz", &Momentum::pz)
+                                .Build()};
+  TClassRegistrar fHit{TClassBuilder<Hit>("test::Hit", 2)
+                           .Member("plane", &Hit::plane)
+                           .Member("energy", &Hit::energy)
+                           .Member("pos", &Hit::pos)
+                           .Member("momentum", &Hit::momentum, "test::Momentum")
+                           .Member("adc", &Hit::adc)
+                           .Build()};
+};
+
+TEST_F(TBranchElementTest, SplitsOneSubBranchPerMember) {
+  TDirectory::TContext noFile(nullptr);
+  TTree tree("hits", "split");
+  Hit hit;
+  Hit* pointer = &hit;
+  auto* top = dynamic_cast<TBranchElement*>(tree.Branch("hit", "test::Hit", &pointer, 32000, 99));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->GetID(), -2);
+  EXPECT_EQ(top->GetStreamerType(), -1);
+  EXPECT_STREQ(top->GetClassName(), "test::Hit");
+  EXPECT_EQ(top->GetClassVersion(), 2);
+  EXPECT_EQ(top->GetCheckSum(), root::MakeStreamerInfo(fHit.GetClass()).checksum);
+
+  struct Expected {
+    const char* name;
+    int id;
+    int type;
+    int streamerType;
+    const char* className;
+  };
+  // Conventions of genuine split branches (split-branches-dump.txt): fID is the member's index,
+  // fStreamerType its type code (+20 for a fixed array), a member object has fType 2 and 62.
+  const Expected expected[] = {
+      {"plane", 0, 0, 3, "test::Hit"},         {"energy", 1, 0, 8, "test::Hit"},
+      {"pos[3]", 2, 0, 25, "test::Hit"},       {"momentum", 3, 2, 62, "test::Hit"},
+      {"momentum.px", 0, 0, 3, "test::Momentum"}, {"momentum.py", 1, 0, 8, "test::Momentum"},
+      {"momentum.pz", 2, 0, 3, "test::Momentum"}, {"adc", 4, 0, 12, "test::Hit"},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.name);
+    auto* branch = dynamic_cast<TBranchElement*>(tree.GetBranch(e.name));
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(branch->GetID(), e.id);
+    EXPECT_EQ(branch->GetType(), e.type);
+    EXPECT_EQ(branch->GetStreamerType(), e.streamerType);
+    EXPECT_STREQ(branch->GetClassName(), e.className);
+  }
+  auto* posLeaf = dynamic_cast<TLeafElement*>(tree.GetLeaf("pos"));
+  ASSERT_NE(posLeaf, nullptr);
+  EXPECT_STREQ(posLeaf->GetTitle(), "pos[3]");
+  EXPECT_EQ(posLeaf->GetLenStatic(), 3);
+  EXPECT_EQ(tree.GetBranch("momentum")->GetListOfLeaves()->GetEntries(), 0);
+
+  for (int entry = 0; entry < 4; ++entry) {
+    hit.Set(entry);
+    tree.Fill();
+  }
+  EXPECT_EQ(tree.GetLeaf("momentum.pz")->GetAllValues<int>(), (std::vector<int>{0, 1, 4, 9}));
+  EXPECT_EQ(tree.GetLeaf("pos")->GetAllValues<float>(),
+            (std::vector<float>{0, 10, 20, 1, 11, 21, 2, 12, 22, 3, 13, 23}));
+}
+
+TEST_F(TBranchElementTest, PrefixesSubBranchesOfANameEndingWithADot) {
+  TDirectory::TContext noFile(nullptr);
+  TTree tree("hits", "prefixed");
+  Hit hit;
+  Hit* pointer = &hit;
+  tree.Branch("rec.", "test::Hit", &pointer);
+  EXPECT_NE(tree.GetBranch("rec.plane"), nullptr);
+  EXPECT_NE(tree.GetBranch("rec.momentum.py"), nullptr);
+  EXPECT_EQ(tree.GetBranch("plane"), nullptr);
+}
+
+TEST_F(TBranchElementTest, ObjectsSurviveWriteAndReadWithTheirStreamerInfo) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "roottree_objects.root").string();
+  constexpr int kEntries = 300;
+  {
+    TFile file(path.c_str(), "RECREATE");
+    auto* tree = new TTree("hits", "split objects");
+    Hit hit;
+    Hit* pointer = &hit;
+    tree->Branch("hit", "test::Hit", &pointer, 1000, 99);
+    for (int entry = 0; entry < kEntries; ++entry) {
+      hit.Set(entry);
+      tree->Fill();
+    }
+    file.Write();
+    file.Close();
+  }
+  TFile file(path.c_str());
+  ASSERT_FALSE(file.IsZombie());
+  const root::StreamerInfo* info = file.FindStreamerInfo("test::Hit");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->checksum, root::MakeStreamerInfo(fHit.GetClass()).checksum);
+  EXPECT_NE(file.FindStreamerInfo("test::Momentum"), nullptr);
+  EXPECT_NE(file.FindStreamerInfo("TBranchElement"), nullptr);
+  EXPECT_NE(file.FindStreamerInfo("TLeafElement"), nullptr);
+
+  auto* tree = file.Get<TTree>("hits");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetEntries(), kEntries);
+  EXPECT_GT(tree->GetBranch("energy")->GetWriteBasket(), 1);
+  Hit* read = nullptr;
+  ASSERT_EQ(tree->SetBranchAddress("hit", &read), 0);
+  for (int entry = 0; entry < kEntries; ++entry) {
+    SCOPED_TRACE(entry);
+    ASSERT_GT(tree->GetEntry(entry), 0);
+    ASSERT_NE(read, nullptr);
+    Hit want;
+    want.Set(entry);
+    EXPECT_EQ(read->plane, want.plane);
+    EXPECT_EQ(read->energy, want.energy);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(read->pos[k], want.pos[k]);
+    EXPECT_EQ(read->momentum.px, want.momentum.px);
+    EXPECT_EQ(read->momentum.py, want.momentum.py);
+    EXPECT_EQ(read->momentum.pz, want.momentum.pz);
+    EXPECT_EQ(read->adc, want.adc);
+  }
+  fHit.GetClass().Destructor(read);
+  file.Close();
+  std::filesystem::remove(path);
+}
+
+TEST_F(TBranchElementTest, RefusesWhatItCannotSplit) {
+  TDirectory::TContext noFile(nullptr);
+  TTree tree("t", "refusals");
+  Hit hit;
+  Hit* pointer = &hit;
+  EXPECT_THROW(tree.Branch("unsplit", "test::Hit", &pointer, 32000, 0), std::invalid_argument);
+  struct Named {
+    std::string label;
+  };
+  TClassRegistrar named(TClassBuilder<Named>("test::Named", 1).Member("label", &Named::label).Build());
+  Named object;
+  Named* namedPointer = &object;
+  EXPECT_THROW(tree.Branch("named", "test::Named", &namedPointer), std::invalid_argument);
+  Hit* none = nullptr;
+  tree.Branch("empty", "test::Hit", &none);
+  EXPECT_THROW(tree.Fill(), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "TBranchElement.h"
+#include "TClassBuilder.h"
+#include "TClassRegistrar.h"
+#include "TFile.h"
+#include "TLeafElement.h"
+#include "TTree.h"
+#include "root/IOError.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("roottree_" + name)).string();
+}
+
+// Every fundamental leaf type, a fixed array, a variable array with its counter and a string,
+// filled with values that follow simple formulas of the entry number.
+struct FlatRow {
+  bool flag;
+  char c;
+  unsigned char uc;
+  short s;
+  unsigned short us;
+  int i;
+  unsigned int ui;
+  long long ll;
+  unsigned long long ull;
+  float f;
+  double d;
+  float a3[3];
+  int n;
+  double v[8];
+  char text[32];
+
+  void Set(int entry) {
+    flag = entry % 3 == 0;
+    c = static_cast<char>(-entry);
+    uc = static_cast<unsigned char>(200 + entry % 50);
+    s = static_cast<short>(-1000 * entry);
+    us = static_cast<unsigned short>(60000 + entry);
+    i = -100000 * entry;
+    ui = 4000000000u + static_cast<unsigned>(entry);
+    ll = -(1LL << 40) * entry;
+    ull = (1ULL << 63) + static_cast<unsigned long long>(entry);
+    f = 0.5f * static_cast<float>(entry);
+    d = 1.0 / (entry + 1);
+    for (int k = 0; k < 3; ++k) a3[k] = static_cast<float>(entry * 10 + k);
+    n = entry % 5;
+    for (int k = 0; k < 8; ++k) v[k] = k < n ? entry + 0.25 * k : -1;
+    std::snprintf(text, sizeof text, "entry-%d", entry);
+  }
+};
+
+void BookFlat(TTree& tree, FlatRow& row, int basketSize) {
+  tree.Branch("flag", &row.flag, basketSize);
+  tree.Branch("c", &row.c, basketSize);
+  tree.Branch("uc", &row.uc, basketSize);
+  tree.Branch("s", &row.s, basketSize);
+  tree.Branch("us", &row.us, basketSize);
+  tree.Branch("i", &row.i, basketSize);
+  tree.Branch("ui", &row.ui, basketSize);
+  tree.Branch("ll", &row.ll, basketSize);
+  tree.Branch("ull", &row.ull, basketSize);
+  tree.Branch("f", &row.f, basketSize);
+  tree.Branch("d", &row.d, basketSize);
+  tree.Branch("a3", row.a3, "a3[3]/F", basketSize);
+  tree.Branch("n", &row.n, "n/I", basketSize);
+  tree.Branch("v", row.v, "v[n]/D", basketSize);
+  tree.Branch("text", row.text, "text/C", basketSize);
+}
+
+void BindFlat(TTree& tree, FlatRow& row) {
+  const std::pair<const char*, void*> bindings[] = {
+      {"flag", &row.flag}, {"c", &row.c},   {"uc", &row.uc}, {"s", &row.s},
+      {"us", &row.us},     {"i", &row.i},   {"ui", &row.ui}, {"ll", &row.ll},
+      {"ull", &row.ull},   {"f", &row.f},   {"d", &row.d},   {"a3", row.a3},
+      {"n", &row.n},       {"v", row.v},    {"text", row.text}};
+  for (const auto& [name, address] : bindings) ASSERT_EQ(tree.SetBranchAddress(name, address), 0);
+}
+
+void ExpectRow(const FlatRow& got, int entry) {
+  FlatRow want{};
+  want.Set(entry);
+  EXPECT_EQ(got.flag, want.flag);
+  EXPECT_EQ(got.c, want.c);
+  EXPECT_EQ(got.uc, want.uc);
+  EXPECT_EQ(got.s, want.s);
+  EXPECT_EQ(got.us, want.us);
+  EXPECT_EQ(got.i, want.i);
+  EXPECT_EQ(got.ui, want.ui);
+  EXPECT_EQ(got.ll, want.ll);
+  EXPECT_EQ(got.ull, want.ull);
+  EXPECT_EQ(got.f, want.f);
+  EXPECT_EQ(got.d, want.d);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(got.a3[k], want.a3[k]);
+  EXPECT_EQ(got.n, want.n);
+  for (int k = 0; k < want.n; ++k) EXPECT_EQ(got.v[k], want.v[k]);
+  EXPECT_STREQ(got.text, want.text);
+}
+
+TEST(TTree, InMemoryTreeSplitsBasketsByRootsRule) {
+  TDirectory::TContext noFile(nullptr);
+  TTree tree("t", "in memory");
+  int x = 0;
+  TBranch* branch = tree.Branch("x", &x, 100);
+  for (x = 0; x < 20; ++x) tree.Fill();
+  // Key of basket "x" of tree "t": 34 fixed bytes, TStrings "TBasket", "x", "t" (8+2+2) and
+  // 19 basket bytes = 65. ROOT writes a basket once 65 + 4k + 4 >= 100, i.e. after 8 entries.
+  EXPECT_EQ(branch->GetWriteBasket(), 2);
+  EXPECT_EQ(branch->GetBasketEntry(), (std::vector<long long>{0, 8, 16}));
+  tree.FlushBaskets();
+  EXPECT_EQ(branch->GetBasketEntry(), (std::vector<long long>{0, 8, 16, 20}));
+  EXPECT_EQ(tree.GetEntries(), 20);
+
+  int back = -1;
+  tree.SetBranchAddress("x", &back);
+  for (int entry : {0, 7, 8, 15, 16, 19}) {
+    EXPECT_EQ(tree.GetEntry(entry), 4);
+    EXPECT_EQ(back, entry);
+  }
+  EXPECT_EQ(tree.GetEntry(20), 0);
+  EXPECT_EQ(tree.GetEntry(-1), 0);
+}
+
+TEST(TTree, TypedBranchNamesKeepTheBracketLeavesDoNot) {
+  TDirectory::TContext noFile(nullptr);
+  TTree tree("t", "names");
+  double p4[4] = {1, 2, 3, 4};
+  double vtx[3] = {5, 6, 7};
+  TBranch* bracketed = tree.Branch("evtTrueNuP4[4]", p4);
+  TBranch* deduced = tree.Branch("vtx", &vtx);
+  EXPECT_STREQ(bracketed->GetName(), "evtTrueNuP4[4]");
+  EXPECT_STREQ(bracketed->GetTitle(), "evtTrueNuP4[4]/D");
+  auto* leaf = static_cast<TLeaf*>(bracketed->GetListOfLeaves()->At(0));
+  EXPECT_STREQ(leaf->GetName(), "evtTrueNuP4");
+  EXPECT_STREQ(leaf->GetTitle(), "evtTrueNuP4[4]");
+  EXPECT_EQ(leaf->GetLenStatic(), 4);
+  EXPECT_STREQ(leaf->ClassName(), "TLeafD");
+  EXPECT_STREQ(deduced->GetTitle(), "vtx[3]/D");
+  tree.Fill();
+  EXPECT_EQ(leaf->GetAllValues<double>(), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(tree.GetLeaf("vtx")->GetAllValues<double>(), (std::vector<double>{5, 6, 7}));
+}
+
+TEST(TTree, RefusesBadBranches) {
+  TDirectory::TContext noFile(nullptr);
+  TTree tree("t", "errors");
+  int x = 0;
+  tree.Branch("x", &x);
+  EXPECT_THROW(tree.Branch("x", &x), std::invalid_argument);
+  float v[4];
+  EXPECT_THROW(tree.Branch("v", v, "v[missing]/F"), std::invalid_argument);
+  double d = 0;
+  tree.Branch("d", &d);
+  EXPECT_THROW(tree.Branch("w", v, "w[d]/F"), std::invalid_argument);
+  EXPECT_THROW(tree.Branch("obj", "NoSuchClass", &v), std::invalid_argument);
+  EXPECT_EQ(tree.SetBranchAddress("nothing", &x), -5);
+  TTree unbound("u", "no address");
+  unbound.Branch("y", static_cast<void*>(nullptr), "y/I");
+  EXPECT_THROW(unbound.Fill(), std::logic_error);
+}
+
+struct CompressionCase {
+  int settings;
+  const char* label;
+};
+
+class FlatRoundTrip : public ::testing::TestWithParam<CompressionCase> {};
+
+TEST_P(FlatRoundTrip, EveryLeafTypeSurvivesWriteAndRead) {
+  const std::string path = TempPath(std::string("flat_") + GetParam().label + ".root");
+  constexpr int kEntries = 250;
+  std::vector<long long> basketEntries;
+  {
+    TFile file(path.c_str(), "RECREATE", "", GetParam().settings);
+    ASSERT_FALSE(file.IsZombie());
+    TTree* tree = new TTree("flat", "every leaf type");
+    FlatRow row{};
+    BookFlat(*tree, row, 400);
+    for (int entry = 0; entry < kEntries; ++entry) {
+      row.Set(entry);
+      tree->Fill();
+    }
+    file.Write();
+    basketEntries = tree->GetBranch("v")->GetBasketEntry();
+    file.Close();
+  }
+  TFile file(path.c_str());
+  ASSERT_FALSE(file.IsZombie());
+  auto* tree = file.Get<TTree>("flat");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetEntries(), kEntries);
+  EXPECT_EQ(tree->GetListOfBranches()->GetEntries(), 15);
+  EXPECT_GT(tree->GetBranch("d")->GetWriteBasket(), 3);
+  EXPECT_EQ(tree->GetBranch("v")->GetBasketEntry(), basketEntries);
+  EXPECT_GT(tree->GetBranch("v")->GetEntryOffsetLen(), 0);
+  EXPECT_EQ(tree->GetBranch("d")->GetEntryOffsetLen(), 0);
+  EXPECT_EQ(tree->GetBranch("d")->GetCompressionSettings(), GetParam().settings);
+
+  FlatRow row{};
+  BindFlat(*tree, row);
+  for (int entry = 0; entry < kEntries; ++entry) {
+    SCOPED_TRACE(entry);
+    std::memset(&row, 0x55, sizeof row);
+    ASSERT_GT(tree->GetEntry(entry), 0);
+    ExpectRow(row, entry);
+  }
+  const auto strings = tree->GetLeaf("text")->GetAllStrings();
+  ASSERT_EQ(strings.size(), static_cast<std::size_t>(kEntries));
+  EXPECT_EQ(strings[123], "entry-123");
+  const auto lengths = tree->GetLeaf("v")->GetAllLengths();
+  EXPECT_EQ(lengths[7], 2);
+  EXPECT_EQ(tree->GetLeaf("ull")->GetAllValues<unsigned long long>()[9], (1ULL << 63) + 9);
+  file.Close();
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compression, FlatRoundTrip,
+                         ::testing::Values(CompressionCase{0, "none"},
+                                           CompressionCase{101, "zlib1"},
+                                           CompressionCase{109, "zlib9"}),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
+
+}  // namespace
