@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TNamed.h"
+#include "root/detail/KeyHeader.h"
 
 #include <array>
 #include <cstdint>
@@ -156,5 +157,6 @@ protected:
   std::int64_t fSeekParent = 0;
   std::int64_t fSeekKeys = 0;
   std::array<std::uint8_t, 16> fUUID{};
+  root::detail::KeyHeader fSelfKey;  ///< the key of a subdirectory (its record is rewritten there)
   bool fModified = false;  ///< keys changed since opened: key list must be rewritten
 };

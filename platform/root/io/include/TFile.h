@@ -98,6 +98,7 @@ private:
   void ReadHeader();
   void ReadStreamerInfoRecord();
   void WriteClosingRecords();
+  void WriteHeaderAndTopDirectory();
   void MakeZombie(const std::string& message);
   /// Returns the file to the state of a closed file (no reader/writer, contents deleted).
   void Release();

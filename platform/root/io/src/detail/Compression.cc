@@ -110,7 +110,9 @@ std::vector<std::uint8_t> CompressPayload(std::span<const std::uint8_t> payload,
 
 std::vector<std::uint8_t> DecompressPayload(std::span<const std::uint8_t> stored, std::size_t uncompressedSize,
                                             const std::string& path, std::int64_t fileOffset) {
-  std::vector<std::uint8_t> out(uncompressedSize);
+  // The output grows block by block, so a corrupt size field cannot make a huge allocation
+  // before the data behind it is checked.
+  std::vector<std::uint8_t> out;
   std::size_t in = 0;
   std::size_t produced = 0;
   while (produced < uncompressedSize) {
@@ -130,6 +132,7 @@ std::vector<std::uint8_t> DecompressPayload(std::span<const std::uint8_t> stored
                                   " bytes, more than the payload's remaining " +
                                   std::to_string(uncompressedSize - produced));
     const auto data = stored.subspan(in + kBlockHeaderSize, compressedSize);
+    out.resize(produced + blockSize);
     const auto target = std::span<std::uint8_t>(out).subspan(produced, blockSize);
     if (header[0] == 'Z' && header[1] == 'L') {
       InflateZlib(data, target, path, at);
