@@ -1,10 +1,26 @@
 #include "Geometry/LiveGeometry.h"
 
+#include "Geometry/Geometry.h"
+#include "art/Framework/Services/Registry/ServiceHandle.h"
+#include "fhiclcpp/ParameterSet.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 namespace geo {
+
+namespace {
+
+double BackFrom(fhicl::ParameterSet const& pset) {
+  double const back = pset.get<double>("InstrumentedBack", -1.0);
+  return back < 0 ? art::ServiceHandle<Geometry>()->DetLength() : back;
+}
+
+}  // namespace
+
+LiveGeometry::LiveGeometry(fhicl::ParameterSet const& pset, art::ActivityRegistry&)
+    : LiveGeometry(pset.get<double>("InstrumentedFront", 0.0), BackFrom(pset)) {}
 
 LiveGeometry::LiveGeometry(double front, double back) : fFront(front), fBack(back) {
   if (!std::isfinite(front) || !std::isfinite(back) || !(front < back))

@@ -3,11 +3,15 @@
 #include "Geometry/LiveGeometry.h"
 #include "Geometry/PlaneGeo.h"
 #include "TVector3.h"
+#include "art/Framework/Services/Registry/ServiceRegistry.h"
 #include "cetlib_except/exception.h"
+#include "fhiclcpp/parse.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -160,6 +164,44 @@ TEST(LiveGeometry, ReportsTheConfiguredEnds) {
   EXPECT_DOUBLE_EQ(b1, 4000.0);
   EXPECT_THROW(geo::LiveGeometry(10, 10), std::invalid_argument);
   EXPECT_THROW(geo::LiveGeometry(0, NAN), std::invalid_argument);
+}
+
+TEST(Geometry, ServiceConfiguration) {
+  art::ActivityRegistry registry;
+  geo::Geometry const byDefault(fhicl::ParameterSet(), registry);
+  EXPECT_EQ(byDefault.DetId(), kFARDET);
+  geo::Geometry const near(fhicl::parse_document_string("Detector: \"nd\""), registry);
+  EXPECT_EQ(near.NPlanes(), 192u);
+
+  std::string const path = std::string(::testing::TempDir()) + "/stand.geo";
+  std::ofstream(path) << "name stand\ndetid 7\nplanes 4\nfirst_view Y\ncells_x 2\ncells_y 3\n"
+                         "cell_width 5\ncell_depth 4\nplane_pitch 5\nbeam_direction 1 0 0\nplanes_per_diblock 2\n";
+  geo::Geometry const fromFile(fhicl::parse_document_string("DescriptionFile: \"" + path + "\""), registry);
+  EXPECT_EQ(fromFile.DetId(), kJYXDAQ);
+  EXPECT_EQ(fromFile.Plane(0)->View(), geo::kY);
+  EXPECT_EQ(fromFile.Plane(0)->Ncells(), 3u);
+  EXPECT_NEAR(fromFile.DetHalfWidth(), 5.0, 1e-12);
+  EXPECT_NEAR(fromFile.DetHalfHeight(), 7.5, 1e-12);
+
+  EXPECT_THROW(geo::Geometry(fhicl::parse_document_string("Detector: \"moon\""), registry), cet::exception);
+  EXPECT_THROW(geo::Geometry(fhicl::parse_document_string("DescriptionFile: \"/nonexistent.geo\""), registry),
+               cet::exception);
+}
+
+TEST(LiveGeometry, ServiceDefaultsToTheWholeDetector) {
+  art::ServiceRegistry::instance().reset();
+  art::ServiceRegistry::instance().add(std::make_shared<geo::Geometry>(kNEARDET));
+  art::ActivityRegistry registry;
+  double f1 = 0, b1 = 0, f2 = 0, b2 = 0;
+  geo::LiveGeometry const whole(fhicl::ParameterSet(), registry);
+  whole.InstrumentedDetEnds(f1, b1, f2, b2);
+  EXPECT_DOUBLE_EQ(f1, 0.0);
+  EXPECT_NEAR(b1, 1267.2, 1e-9);
+  geo::LiveGeometry const part(fhicl::parse_document_string("InstrumentedFront: 20 InstrumentedBack: 800"), registry);
+  part.InstrumentedDetEnds(f1, b1, f2, b2);
+  EXPECT_DOUBLE_EQ(f1, 20.0);
+  EXPECT_DOUBLE_EQ(b1, 800.0);
+  art::ServiceRegistry::instance().reset();
 }
 
 }  // namespace

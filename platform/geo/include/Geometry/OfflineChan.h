@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/Utilities/TypeName.h"
+
 #include <cstdint>
 
 /// Access point for persistence dictionaries: a dictionary specialises this template for a class
@@ -41,3 +43,5 @@ private:
 };
 
 }  // namespace geo
+
+ART_DECLARE_TYPE_NAME(geo::OfflineChan);

@@ -1,0 +1,4 @@
+#include "Geometry/Geometry.h"
+#include "art/Framework/Services/Registry/ServiceMacros.h"
+
+DEFINE_ART_SERVICE(geo::Geometry)

@@ -1,0 +1,4 @@
+#include "Geometry/LiveGeometry.h"
+#include "art/Framework/Services/Registry/ServiceMacros.h"
+
+DEFINE_ART_SERVICE(geo::LiveGeometry)
