@@ -90,10 +90,11 @@ constexpr double two_to_64 = 18446744073709551616.0;
 
 } // namespace
 
-ParameterSet ParameterSet::from_entries(std::vector<detail::TableEntry> entries)
+ParameterSet ParameterSet::from_entries(std::vector<detail::TableEntry> entries, detail::SourceLocation where)
 {
   ParameterSet set;
   set.entries_ = std::move(entries);
+  set.where_ = std::move(where);
   return set;
 }
 
@@ -114,7 +115,12 @@ Value const& ParameterSet::find_or_throw(std::string const& key) const
 {
   Value const* value = find(key);
   if (!value) {
-    throw fhicl::exception(error::cant_find) << "key '" << key << "' not found";
+    fhicl::exception missing(error::cant_find);
+    missing << "key '" << key << "' not found";
+    if (std::string const where = where_.describe(); !where.empty()) {
+      missing << " in the table defined at " << where;
+    }
+    throw missing;
   }
   return *value;
 }
@@ -164,8 +170,12 @@ std::string ParameterSet::get_src_info(std::string const& key) const { return fi
 
 void ParameterSet::insert(std::string const& key, Value value, bool replace)
 {
-  detail::InsertProblem const problem =
-    detail::insert_value(entries_, parse_key_or_throw(key), std::move(value), replace);
+  detail::KeyPath const path = parse_key_or_throw(key);
+  if (detail::uses_reserved_name(path)) {
+    throw fhicl::exception(error::cant_insert)
+      << "cannot put key '" << key << "': BEGIN_PROLOG and END_PROLOG cannot be used as names";
+  }
+  detail::InsertProblem const problem = detail::insert_value(entries_, path, std::move(value), replace);
   if (problem) {
     throw fhicl::exception(error::cant_insert) << "cannot put key '" << key << "': " << problem.description;
   }
@@ -230,7 +240,7 @@ ParameterSet ParameterSet::decode_as(Value const& value, std::string const& key,
   if (value.kind != ValueKind::table) {
     throw_mismatch(key, value, "table (fhicl::ParameterSet)");
   }
-  return from_entries(value.table);
+  return from_entries(value.table, value.where);
 }
 
 long long ParameterSet::decode_signed(Value const& value, std::string const& key, long long min, long long max)

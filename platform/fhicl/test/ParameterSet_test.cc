@@ -225,7 +225,7 @@ TEST(ParameterSetGet, NestedSetsAndSequencesOfSets)
 
 TEST(ParameterSetGet, ErrorsNameTheKeyAndWhereItWasDefined)
 {
-  fhicl::ParameterSet const set = fhicl::parse_document_string("a: 1\nb: \"text\"\nc: [1,\n 2.5]", "cfg.fcl");
+  fhicl::ParameterSet const set = fhicl::parse_document_string("a: 1\nb: \"text\"\nc: [1,\n 2.5]\nt: { x: 1 }", "cfg.fcl");
   struct Case {
     std::function<void()> action;
     std::vector<std::string> fragments;
@@ -235,6 +235,8 @@ TEST(ParameterSetGet, ErrorsNameTheKeyAndWhereItWasDefined)
     {[&] { (void)set.get<std::vector<int>>("c"); }, {"key 'c[1]'", "cfg.fcl:4", "number 2.5"}},
     {[&] { (void)set.get<unsigned char>("zz"); }, {"key 'zz'", "not found"}},
     {[&] { (void)set.get<fhicl::ParameterSet>("a"); }, {"key 'a'", "cfg.fcl:1", "table"}},
+    {[&] { (void)set.get<fhicl::ParameterSet>("t").get<int>("MinHits"); },
+     {"key 'MinHits' not found in the table defined at cfg.fcl:5"}},
   };
   for (Case const& c : cases) {
     try {
@@ -304,6 +306,7 @@ TEST(ParameterSetPut, PutReplaceAndErase)
   }
   EXPECT_THROW(set.put("a.x", 1), fhicl::exception);   // a is a number
   EXPECT_THROW(set.put("bad key", 1), fhicl::exception); // not a key
+  EXPECT_THROW(set.put("t.END_PROLOG", 1), fhicl::exception); // could not be written back
 
   EXPECT_TRUE(set.erase("seq[0]"));
   EXPECT_EQ(set.get<std::vector<int>>("seq"), (std::vector<int>{2, 3}));

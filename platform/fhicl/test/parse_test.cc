@@ -139,6 +139,8 @@ TEST(Parse, SyntaxErrorsNameLineAndColumn)
     {"BEGIN_PROLOG\nBEGIN_PROLOG", 2, 1, "inside a prolog"},
     {"END_PROLOG", 1, 1, "without BEGIN_PROLOG"},
     {"t: { BEGIN_PROLOG }", 1, 6, "only allowed at the top level"},
+    {"t: { x.END_PROLOG: 1 }", 1, 6, "cannot be used as names"},
+    {"t.BEGIN_PROLOG: 1", 1, 1, "cannot be used as names"},
     {"a: 1\na.b: 2", 2, 1, "'a' is a number, not a table"},
     {"a: [1]\na[3]: 2", 2, 1, "index 3 is beyond the end of 'a'"},
     {"a: {x: 1}\na[0]: 2", 2, 1, "'a' is a table, not a sequence"},
@@ -356,6 +358,14 @@ TEST_F(IncludeTest, IncludeCyclesAreRefused)
   write("first/twice.fcl", "#include \"b_only.fcl\"\n#include \"b_only.fcl\"\n");
   write("first/b_only.fcl", "b: 2\n");
   EXPECT_EQ(fhicl::parse_document_file("twice.fcl").to_string(), "b:2");
+}
+
+TEST_F(IncludeTest, ByteOrderMarkAndEmptyFilesAreAccepted)
+{
+  write("first/bom.fcl", "\xEF\xBB\xBF" "a: 1\n");
+  write("first/empty.fcl", "");
+  write("first/top.fcl", "#include \"empty.fcl\"\n#include \"bom.fcl\"\nb: 2");
+  EXPECT_EQ(fhicl::parse_document_file("top.fcl").to_string(), "a:1 b:2");
 }
 
 TEST_F(IncludeTest, DocumentStringsMayIncludeFiles)

@@ -31,7 +31,8 @@ namespace fhicl {
 ///   - std::string: a string, or the text of a number or boolean as written in the document;
 ///   - ParameterSet: a table; vector: a sequence; array: a sequence of exactly N elements;
 ///     pair: a sequence of exactly 2 elements.
-/// A missing key throws fhicl::exception "Cant find key"; a value that does not convert throws
+/// A missing key throws fhicl::exception "Cant find key" (naming, when the set was read as a
+/// nested table, where that table was defined); a value that does not convert throws
 /// "Type mismatch" or "Number out of range"; both name the key and, when known, the file and line
 /// where the value was defined.
 class ParameterSet {
@@ -117,8 +118,8 @@ public:
 
   /// The members (parser and conversion use; not part of the stable interface).
   std::vector<detail::TableEntry> const& entries() const noexcept { return entries_; }
-  /// A set from table members (parser use).
-  static ParameterSet from_entries(std::vector<detail::TableEntry> entries);
+  /// A set from table members (parser use); `where` is where the table was defined, if known.
+  static ParameterSet from_entries(std::vector<detail::TableEntry> entries, detail::SourceLocation where = {});
   /// The set as a table value (parser use).
   detail::Value as_value() const;
   /// The value at `key`, or nullptr when absent (throws "Invalid key" for a malformed key).
@@ -249,6 +250,7 @@ private:
   }
 
   std::vector<detail::TableEntry> entries_;
+  detail::SourceLocation where_; // where the set was defined as a table, for messages
 };
 
 /// Whether two sets differ (see operator==).

@@ -52,6 +52,16 @@ std::optional<KeyPath> parse_key(std::string_view text)
   return path;
 }
 
+bool uses_reserved_name(KeyPath const& path) noexcept
+{
+  for (KeySegment const& segment : path) {
+    if (!segment.is_index && (segment.name == "BEGIN_PROLOG" || segment.name == "END_PROLOG")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string key_prefix_text(KeyPath const& path, std::size_t count)
 {
   std::string text;

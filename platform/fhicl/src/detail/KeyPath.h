@@ -23,6 +23,10 @@ bool is_identifier_start(char c) noexcept;
 /// Whether `c` may continue an identifier (letter, digit or underscore).
 bool is_identifier_char(char c) noexcept;
 
+/// Whether a path uses BEGIN_PROLOG or END_PROLOG as a name: such names could not be written
+/// back as FHiCL text, so no definition may use them.
+bool uses_reserved_name(KeyPath const& path) noexcept;
+
 /// Parses a key; returns nothing when the text is not a valid key (no spaces allowed).
 std::optional<KeyPath> parse_key(std::string_view text);
 

@@ -113,8 +113,8 @@ bool Parser::table_step(Token const& token)
   }
 
   KeyPath path = *parse_key(token.text);
-  if (path.front().is_index) {
-    lexer_.fail(token, "a definition must start with a name");
+  if (uses_reserved_name(path)) {
+    lexer_.fail(token, "'" + token.text + "': BEGIN_PROLOG and END_PROLOG cannot be used as names");
   }
   Token const colon = lexer_.next();
   if (colon.kind != TokenKind::colon) {

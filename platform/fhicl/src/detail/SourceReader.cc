@@ -60,7 +60,12 @@ std::string read_whole_file(std::string const& path, std::string const& context)
   if (in.bad()) {
     throw fhicl::exception(error::cant_open_file) << "error while reading '" << path << "'" << context;
   }
-  return content.str();
+  std::string text = content.str();
+  // Editors may start a UTF-8 file with a byte-order mark; it is not part of the text.
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+    text.erase(0, 3);
+  }
+  return text;
 }
 
 std::string identity_of(std::string const& path)
