@@ -1,0 +1,32 @@
+#pragma once
+// Fill-area attributes of drawable objects (ROOT's TAttFill, class version 2).
+
+#include "Rtypes.h"
+
+namespace root {
+class ReadBuffer;
+class WriteBuffer;
+} // namespace root
+
+/// Fill colour and style. On file: header (version 2), i16 colour, style.
+class TAttFill {
+public:
+  /// Colour 1, style 1001 (solid).
+  TAttFill() = default;
+  TAttFill(Color_t color, Style_t style) : fFillColor(color), fFillStyle(style) {}
+  virtual ~TAttFill() = default;
+
+  virtual Color_t GetFillColor() const { return fFillColor; }
+  virtual Style_t GetFillStyle() const { return fFillStyle; }
+  virtual void SetFillColor(Color_t color) { fFillColor = color; }
+  virtual void SetFillStyle(Style_t style) { fFillStyle = style; }
+
+  /// Writes the TAttFill record.
+  void WriteAttFill(root::WriteBuffer& buffer) const;
+  /// Reads a TAttFill record (versions 1 and 2).
+  void ReadAttFill(root::ReadBuffer& buffer);
+
+protected:
+  Color_t fFillColor = 1;    ///< fill colour
+  Style_t fFillStyle = 1001; ///< fill style
+};

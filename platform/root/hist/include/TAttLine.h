@@ -1,0 +1,36 @@
+#pragma once
+// Line attributes of drawable objects (ROOT's TAttLine, class version 2).
+
+#include "Rtypes.h"
+
+namespace root {
+class ReadBuffer;
+class WriteBuffer;
+} // namespace root
+
+/// Line colour, style and width. On file: header (version 2), i16 colour, style, width.
+class TAttLine {
+public:
+  /// Colour 1, style 1, width 1.
+  TAttLine() = default;
+  TAttLine(Color_t color, Style_t style, Width_t width)
+      : fLineColor(color), fLineStyle(style), fLineWidth(width) {}
+  virtual ~TAttLine() = default;
+
+  virtual Color_t GetLineColor() const { return fLineColor; }
+  virtual Style_t GetLineStyle() const { return fLineStyle; }
+  virtual Width_t GetLineWidth() const { return fLineWidth; }
+  virtual void SetLineColor(Color_t color) { fLineColor = color; }
+  virtual void SetLineStyle(Style_t style) { fLineStyle = style; }
+  virtual void SetLineWidth(Width_t width) { fLineWidth = width; }
+
+  /// Writes the TAttLine record.
+  void WriteAttLine(root::WriteBuffer& buffer) const;
+  /// Reads a TAttLine record (versions 1 and 2).
+  void ReadAttLine(root::ReadBuffer& buffer);
+
+protected:
+  Color_t fLineColor = 1; ///< line colour
+  Style_t fLineStyle = 1; ///< line style
+  Width_t fLineWidth = 1; ///< line width
+};

@@ -1,0 +1,29 @@
+#pragma once
+// One-dimensional histogram with double precision bin contents.
+
+#include "TH1.h"
+#include "root/detail/HistogramStorage.h"
+
+#include <memory>
+
+/// ROOT's TH1D (class version 3): a TH1 whose cells are Double_t (stored as ROOT's TArrayD).
+class TH1D : public root::detail::HistogramStorage<TH1, Double_t> {
+public:
+  /// One bin over [0, 1]; not attached to any directory (used when reading).
+  TH1D();
+  /// nbinsx uniform bins over [xlow, xup); attaches to the current directory.
+  TH1D(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup);
+  /// nbinsx variable bins with the nbinsx + 1 increasing edges xbins.
+  TH1D(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins);
+  TH1D(const char* name, const char* title, Int_t nbinsx, const Float_t* xbins);
+  /// Copy; attaches to the current directory like a new histogram.
+  TH1D(const TH1D& other);
+  ~TH1D() override;
+
+  const char* ClassName() const override { return "TH1D"; }
+  TObject* Clone(const char* newname = "") const override;
+  /// Writes the TH1D record (version 3): TH1 record, then the cells.
+  void Streamer(root::WriteBuffer& buffer) const override;
+  /// Reads the members of a TH1D record of class version `version` (supported: 1-3).
+  static std::unique_ptr<TObject> ReadRecord(root::ReadBuffer& buffer, int version);
+};

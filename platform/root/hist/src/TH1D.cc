@@ -1,0 +1,59 @@
+#include "TH1D.h"
+
+#include "root/ClassFactory.h"
+
+#include <string>
+
+namespace {
+const root::ReaderRegistration kReader("TH1D", &TH1D::ReadRecord);
+} // namespace
+
+TH1D::TH1D() { ResizeContents(); }
+
+TH1D::TH1D(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup)
+    : HistogramStorage(name, title, nbinsx, xlow, xup) {
+  ResizeContents();
+  AttachToCurrentDirectory(kTRUE);
+}
+
+TH1D::TH1D(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins)
+    : HistogramStorage(name, title, nbinsx, xbins) {
+  ResizeContents();
+  AttachToCurrentDirectory(kTRUE);
+}
+
+TH1D::TH1D(const char* name, const char* title, Int_t nbinsx, const Float_t* xbins)
+    : HistogramStorage(name, title, nbinsx, xbins) {
+  ResizeContents();
+  AttachToCurrentDirectory(kTRUE);
+}
+
+TH1D::TH1D(const TH1D& other) : HistogramStorage(other) { AttachToCurrentDirectory(kFALSE); }
+
+TH1D::~TH1D() = default;
+
+TObject* TH1D::Clone(const char* newname) const {
+  auto* copy = new TH1D(*this);
+  if (newname != nullptr && *newname != '\0') {
+    copy->SetName(newname);
+  }
+  return copy;
+}
+
+void TH1D::Streamer(root::WriteBuffer& buffer) const {
+  buffer.StartObject(3);
+  WriteTH1(buffer);
+  WriteContents(buffer);
+  buffer.EndObject();
+}
+
+std::unique_ptr<TObject> TH1D::ReadRecord(root::ReadBuffer& buffer, int version) {
+  // Versions 1 to 3 share one layout: the TH1 record, then the TArrayD cells.
+  if (version < 1 || version > 3) {
+    buffer.Fail("TH1D class version " + std::to_string(version) + " is not supported");
+  }
+  auto histogram = std::make_unique<TH1D>();
+  histogram->ReadTH1(buffer);
+  histogram->ReadContents(buffer);
+  return histogram;
+}
