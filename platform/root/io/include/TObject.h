@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Rtypes.h"
+
 #include <cstdint>
 
 namespace root {

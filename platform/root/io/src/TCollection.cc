@@ -14,7 +14,7 @@ TObject* TCollection::Remove(TObject* object) {
   auto found = std::find(fElements.begin(), fElements.end(), object);
   if (found == fElements.end() || object == nullptr) return nullptr;
   fElements.erase(found);
-  std::erase(fBorrowed, object);
+  if (std::find(fElements.begin(), fElements.end(), object) == fElements.end()) std::erase(fBorrowed, object);
   return object;
 }
 
@@ -35,8 +35,16 @@ void TCollection::DeleteElements() {
   elements.swap(fElements);
   std::vector<const TObject*> borrowed;
   borrowed.swap(fBorrowed);
-  for (TObject* element : elements)
-    if (std::find(borrowed.begin(), borrowed.end(), element) == borrowed.end()) delete element;
+  // An object is deleted once when at least one of its slots is owned (a slot read as a
+  // back-reference is borrowed; the same object may also sit in an owned slot).
+  std::sort(elements.begin(), elements.end());
+  for (auto it = elements.begin(); it != elements.end();) {
+    const auto next = std::upper_bound(it, elements.end(), *it);
+    const auto slots = std::distance(it, next);
+    const auto borrowedSlots = std::count(borrowed.begin(), borrowed.end(), *it);
+    if (*it != nullptr && slots > borrowedSlots) delete *it;
+    it = next;
+  }
 }
 
 bool TCollection::IsBorrowed(const TObject* object) const {
