@@ -15,7 +15,8 @@ namespace art {
 /// Delivers the job's runs, subruns and events. The framework asks nextItemType() and then reads
 /// the item it names; a new run or subrun ends the open subrun (and run). Principals it returns
 /// belong to the framework; the products in them are the stored ones (or are read on demand
-/// through a DelayedReader the source installs).
+/// through a DelayedReader the source installs). Event limits (maxEvents) and skipping (--nskip)
+/// are applied by the framework, for every source.
 class InputSource {
 public:
   enum ItemType { IsStop, IsFile, IsRun, IsSubRun, IsEvent };
@@ -34,9 +35,6 @@ public:
   virtual std::unique_ptr<SubRunPrincipal> readSubRun(RunPrincipal const& run) = 0;
   /// Reads the next event of `subRun` (after IsEvent).
   virtual std::unique_ptr<EventPrincipal> readEvent(SubRunPrincipal const& subRun) = 0;
-  /// Skips the next `count` events without delivering them.
-  virtual void skipEvents(int count) = 0;
-
   virtual void beginJob() {}
   virtual void endJob() {}
 };

@@ -52,7 +52,8 @@ public:
   }
 
   /// Configures a service to be made from `helper` with `pset` (under the name `name`).
-  void configure(std::string const& name, std::unique_ptr<detail::ServiceHelperBase> helper,
+  void configure(std::string const& name,
+                 std::shared_ptr<detail::ServiceHelperBase const> helper,
                  fhicl::ParameterSet const& pset);
   /// Makes every configured service not yet made, in configuration order.
   void makeAll();
@@ -66,7 +67,8 @@ public:
   static void registerLinkedService(std::string const& name,
                                     std::unique_ptr<detail::ServiceHelperBase> helper);
   /// The helper registered under `name` by a linked library, or nullptr.
-  static detail::ServiceHelperBase const* linkedService(std::string const& name);
+  static std::shared_ptr<detail::ServiceHelperBase const> linkedService(
+    std::string const& name);
 
 private:
   ServiceRegistry() = default;

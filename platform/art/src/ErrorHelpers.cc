@@ -1,0 +1,51 @@
+#include "art/Framework/Principal/Handle.h"
+#include "canvas/Persistency/Common/EDProduct.h"
+#include "canvas/Persistency/Common/FindManyP.h"
+#include "canvas/Persistency/Common/Ptr.h"
+#include "canvas/Utilities/Exception.h"
+
+namespace art::detail {
+
+void throwNoElementAccess(std::string const& productType, std::type_info const& requested)
+{
+  throw Exception(errors::ProductDoesNotSupportPtr)
+    << "A Ptr to an element of type " << requested.name() << " cannot refer into a product of type "
+    << productType << " (only std::vector products of that element type support Ptrs)\n";
+}
+
+void throwKeyOutOfRange(std::string const& productType, std::size_t key, std::size_t size)
+{
+  throw Exception(errors::InvalidReference)
+    << "A Ptr with key " << key << " refers past the end of a product of type " << productType
+    << " holding " << size << " elements\n";
+}
+
+void throwUnresolvablePtr(std::string const& elementType, ProductID id, std::size_t key,
+                          char const* why)
+{
+  throw Exception(errors::InvalidReference)
+    << "Cannot dereference art::Ptr<" << elementType << "> (product id " << id.value()
+    << ", key " << key << "): " << why << "\n";
+}
+
+void throwEmptyHandle(std::string const& typeName)
+{
+  throw Exception(errors::NullPointerError)
+    << "Attempt to dereference an empty art::Handle<" << typeName
+    << "> (it was never filled by a lookup)\n";
+}
+
+void throwInvalidQuery(char const* queryName, std::string const& why)
+{
+  throw Exception(errors::LogicError)
+    << "Use of an invalid " << queryName << " (its association was not found):\n"
+    << why;
+}
+
+void throwQueryIndex(char const* queryName, std::size_t index, std::size_t size)
+{
+  throw Exception(errors::LogicError)
+    << queryName << " index " << index << " is past the end (size " << size << ")\n";
+}
+
+} // namespace art::detail

@@ -1,0 +1,51 @@
+// A producer that fails in the way its Mode says, for the error-path tests:
+//   ThrowInConstructor, PutTwice, PutUndeclared, ReadMissing, UseMissingService, None.
+#include "Recorder.h"
+
+#include "art/Framework/Core/EDProducer.h"
+#include "art/Framework/Core/ModuleMacros.h"
+#include "art/Framework/Services/Registry/ServiceHandle.h"
+#include "canvas/Utilities/Exception.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace arttest {
+
+class Misbehaving : public art::EDProducer {
+public:
+  explicit Misbehaving(fhicl::ParameterSet const& pset)
+    : art::EDProducer{pset}, mode_{pset.get<std::string>("Mode")}
+  {
+    if (mode_ == "ThrowInConstructor")
+      throw art::Exception(art::errors::Configuration) << "Misbehaving refuses to be built\n";
+    produces<std::vector<int>>();
+  }
+
+  void produce(art::Event& event) override
+  {
+    if (mode_ == "PutTwice") {
+      event.put(std::make_unique<std::vector<int>>(1, 1));
+      event.put(std::make_unique<std::vector<int>>(1, 2));
+    }
+    else if (mode_ == "PutUndeclared")
+      event.put(std::make_unique<std::vector<double>>(1, 1.0), "undeclared");
+    else if (mode_ == "ReadMissing") {
+      art::Handle<std::vector<float>> missing;
+      event.getByLabel(art::InputTag{"nowhere", "nothing"}, missing);
+      (void)missing->size();
+    }
+    else if (mode_ == "UseMissingService")
+      art::ServiceHandle<Recorder>()->record("unreachable");
+    else
+      event.put(std::make_unique<std::vector<int>>());
+  }
+
+private:
+  std::string mode_;
+};
+
+} // namespace arttest
+
+DEFINE_ART_MODULE(arttest::Misbehaving)
