@@ -1,0 +1,237 @@
+#include "TBranch.h"
+#include "TFile.h"
+#include "TLeaf.h"
+#include "TTree.h"
+#include "root/IOError.h"
+#include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using root::testing::Json;
+
+std::string Genuine(const std::string& name) {
+  return std::string(VESK_TEST_SOURCE_DIR) + "/../../../../shared/rootfiles/" + name;
+}
+
+// The numbers of one jsroot value (number, bool, numeric string for 64-bit values, nested
+// arrays), appended in order.
+void Flatten(const Json& value, std::vector<double>& out) {
+  if (value.IsNull()) return;
+  try {
+    for (const Json& element : value.Elements()) Flatten(element, out);
+    return;
+  } catch (const std::runtime_error&) {
+  }
+  try {
+    out.push_back(value.Number());
+    return;
+  } catch (const std::runtime_error&) {
+  }
+  try {
+    out.push_back(value.Bool() ? 1 : 0);
+    return;
+  } catch (const std::runtime_error&) {
+  }
+  out.push_back(std::stod(value.String()));
+}
+
+struct GenuineCase {
+  const char* file;
+  const char* tree;
+  long long entries;
+  int branches;
+  std::set<std::string> unreadable;  // branches neither jsroot nor we decode (TLeafF16/D32)
+};
+
+class GenuineTree : public ::testing::TestWithParam<GenuineCase> {};
+
+// Our reader and jsroot (an independent reader) must see the same branches, leaves and values.
+TEST_P(GenuineTree, ReadsTheValuesJsrootReads) {
+  const GenuineCase& c = GetParam();
+  TFile file(Genuine(c.file).c_str());
+  ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
+  auto* tree = file.Get<TTree>(c.tree);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetEntries(), c.entries);
+  ASSERT_EQ(tree->GetListOfBranches()->GetEntries(), c.branches);
+
+  std::string request = std::string(c.tree) + ":";
+  for (TObject* object : *tree->GetListOfBranches()) {
+    if (c.unreadable.count(object->GetName()) != 0) continue;
+    request += std::string(request.back() == ':' ? "" : ",") + object->GetName();
+  }
+  const Json dump = Json::Parse(root::testing::JsrootDump(Genuine(c.file), {request}));
+  const Json& theirs = dump["objects"][request];
+  const auto& rows = theirs["rows"].Elements();
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.entries));
+
+  for (TObject* object : *tree->GetListOfBranches()) {
+    auto* branch = static_cast<TBranch*>(object);
+    const std::string name = branch->GetName();
+    if (c.unreadable.count(name) != 0) {
+      auto* leaf = static_cast<TLeaf*>(branch->GetListOfLeaves()->At(0));
+      EXPECT_FALSE(leaf->IsSupported());
+      EXPECT_THROW(leaf->GetAllValues<double>(), std::logic_error);
+      continue;
+    }
+    const int leaves = branch->GetListOfLeaves()->GetEntries();
+    for (TObject* leafObject : *branch->GetListOfLeaves()) {
+      auto* leaf = static_cast<TLeaf*>(leafObject);
+      SCOPED_TRACE(name + "/" + leaf->GetName());
+      if (leaf->GetTypeCode() == 'C') {
+        const auto strings = leaf->GetAllStrings();
+        ASSERT_EQ(strings.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          const Json& value = leaves > 1 ? rows[i][name][leaf->GetName()] : rows[i][name];
+          EXPECT_EQ(strings[i], value.String());
+        }
+        continue;
+      }
+      const char code = leaf->GetTypeCode();
+      if ((code == 'B' || code == 'b') && leaf->GetLenStatic() > 1) {
+        continue;  // jsroot shows fixed char arrays as text; SampleFollowsItsFormulas covers them
+      }
+      std::vector<double> expected;
+      for (const Json& row : rows) {
+        Flatten(leaves > 1 ? row[name][leaf->GetName()] : row[name], expected);
+      }
+      EXPECT_EQ(leaf->GetAllValues<double>(), expected);
+    }
+  }
+}
+
+const std::set<std::string> kHalfPrecision = {"D16", "D32", "ArrD16", "ArrD32", "SliD16", "SliD32"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GenuineTree,
+    ::testing::Values(GenuineCase{"uproot-simple.root", "tree", 4, 3, {}},
+                      GenuineCase{"uproot-small-flat-tree.root", "tree", 100, 20, {}},
+                      GenuineCase{"uproot-sample-6.20.04-zlib.root", "sample", 30, 35, {}},
+                      GenuineCase{"uproot-sample-6.20.04-uncompressed.root", "sample", 30, 35, {}},
+                      GenuineCase{"gohep-leaves.root", "tree", 10, 47, kHalfPrecision},
+                      GenuineCase{"uproot-leaflist.root", "tree", 5, 1, {}},
+                      GenuineCase{"uproot-empty.root", "tree", 0, 3, {}},
+                      GenuineCase{"uproot-HZZ.root", "events", 2421, 51, {}},
+                      GenuineCase{"uproot-nesteddirs.root", "one/tree", 4, 3, {}},
+                      GenuineCase{"uproot-nesteddirs.root", "one/two/tree", 100, 20, {}}),
+    [](const auto& testCase) {
+      std::string name = std::string(testCase.param.file) + "_" + testCase.param.tree;
+      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+      return name;
+    });
+
+TEST(GenuineTrees, SampleFollowsItsFormulasInEveryBasket) {
+  TFile file(Genuine("uproot-sample-6.20.04-zlib.root").c_str());
+  auto* tree = file.Get<TTree>("sample");
+  ASSERT_NE(tree, nullptr);
+  // Basket layout from the decoded dump of this file (flat-baskets-dump.txt).
+  EXPECT_EQ(tree->GetBranch("ai4")->GetWriteBasket(), 15);
+  EXPECT_EQ(tree->GetBranch("n")->GetBasketEntry(), (std::vector<long long>{0, 7, 14, 21, 28, 30}));
+  int n = 0;
+  int ai4[3];
+  char ai1[3];
+  unsigned char au1[3];
+  int Ai4[10];
+  char str[32];
+  bool ab[3];
+  ASSERT_EQ(tree->SetBranchAddress("n", &n), 0);
+  ASSERT_EQ(tree->SetBranchAddress("ai4", ai4), 0);
+  ASSERT_EQ(tree->SetBranchAddress("Ai4", Ai4), 0);
+  ASSERT_EQ(tree->SetBranchAddress("str", str), 0);
+  ASSERT_EQ(tree->SetBranchAddress("ab", ab), 0);
+  ASSERT_EQ(tree->SetBranchAddress("ai1", ai1), 0);
+  ASSERT_EQ(tree->SetBranchAddress("au1", au1), 0);
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GT(tree->GetEntry(i), 0);
+    EXPECT_EQ(n, i % 5);
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_EQ(ai4[j], i + j - 14);
+      EXPECT_EQ(ab[j], (i + j) % 2 == 1);
+      EXPECT_EQ(ai1[j], i + j - 14);
+      EXPECT_EQ(au1[j], i + j + 1);
+    }
+    for (int j = 0; j < n; ++j) EXPECT_EQ(Ai4[j], -15 + 5 * (i / 5) + 2 * j);
+    EXPECT_EQ(std::string(str), "hey-" + std::to_string(i));
+  }
+}
+
+TEST(GenuineTrees, CompressedAndUncompressedSamplesReadIdentically) {
+  TFile zipped(Genuine("uproot-sample-6.20.04-zlib.root").c_str());
+  TFile plain(Genuine("uproot-sample-6.20.04-uncompressed.root").c_str());
+  auto* a = zipped.Get<TTree>("sample");
+  auto* b = plain.Get<TTree>("sample");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->GetBranch("f8")->GetCompressionSettings(), 104);
+  EXPECT_EQ(b->GetBranch("f8")->GetCompressionSettings(), 100);
+  for (TObject* object : *a->GetListOfLeaves()) {
+    auto* leaf = static_cast<TLeaf*>(object);
+    SCOPED_TRACE(leaf->GetName());
+    TLeaf* other = b->GetLeaf(leaf->GetName());
+    ASSERT_NE(other, nullptr);
+    if (leaf->GetTypeCode() == 'C') {
+      EXPECT_EQ(leaf->GetAllStrings(), other->GetAllStrings());
+    } else {
+      EXPECT_EQ(leaf->GetAllValues<double>(), other->GetAllValues<double>());
+      EXPECT_EQ(leaf->GetAllLengths(), other->GetAllLengths());
+    }
+  }
+}
+
+TEST(GenuineTrees, SplitObjectBranchScalarMembersMatchJsroot) {
+  const std::string path = Genuine("uproot-small-evnt-tree-fullsplit.root");
+  TFile file(path.c_str());
+  auto* tree = file.Get<TTree>("tree");
+  ASSERT_NE(tree, nullptr);
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"tree"}));
+  const auto& rows = dump["objects"]["tree"]["rows"].Elements();
+  ASSERT_EQ(rows.size(), 100u);
+  struct Member {
+    const char* leaf;
+    const char* object;
+    const char* field;
+  };
+  const Member members[] = {
+      {"I16", nullptr, "I16"},     {"I32", nullptr, "I32"},     {"I64", nullptr, "I64"},
+      {"U16", nullptr, "U16"},     {"U32", nullptr, "U32"},     {"U64", nullptr, "U64"},
+      {"F32", nullptr, "F32"},     {"F64", nullptr, "F64"},     {"P3.Px", "P3", "Px"},
+      {"P3.Py", "P3", "Py"},       {"P3.Pz", "P3", "Pz"},       {"ArrayI32", nullptr, "ArrayI32"},
+      {"ArrayF64", nullptr, "ArrayF64"}, {"N", nullptr, "N"},
+  };
+  for (const Member& member : members) {
+    SCOPED_TRACE(member.leaf);
+    TLeaf* leaf = tree->GetLeaf(member.leaf);
+    ASSERT_NE(leaf, nullptr);
+    std::vector<double> expected;
+    for (const Json& row : rows) {
+      const Json& event = row["evt"];
+      Flatten(member.object != nullptr ? event[member.object][member.field] : event[member.field],
+              expected);
+    }
+    EXPECT_EQ(leaf->GetAllValues<double>(), expected);
+  }
+  // Members of types this reader does not decode are refused when asked for, and skipped by a
+  // whole-tree GetEntry.
+  EXPECT_THROW(tree->GetLeaf("Beg")->GetAllValues<double>(), std::logic_error);
+  EXPECT_GT(tree->GetEntry(3), 0);
+}
+
+TEST(GenuineTrees, HalfPrecisionLeavesAreRefusedClearly) {
+  TFile file(Genuine("gohep-leaves.root").c_str());
+  auto* tree = file.Get<TTree>("tree");
+  ASSERT_NE(tree, nullptr);
+  float value = 0;
+  ASSERT_EQ(tree->SetBranchAddress("D16", &value), 0);
+  EXPECT_THROW(tree->GetEntry(0), root::IOError);
+}
+
+}  // namespace

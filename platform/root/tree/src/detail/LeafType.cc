@@ -81,6 +81,7 @@ const LeafType& LeafTypeFromStreamerType(int streamerType) {
 
 void EncodeValues(const LeafType& type, const std::uint8_t* source, std::size_t count,
                   std::uint8_t* out) {
+  if (count == 0) return;
   switch (type.size) {
     case 1: std::memcpy(out, source, count); break;
     case 2: Encode<std::uint16_t>(source, count, out); break;
@@ -92,6 +93,7 @@ void EncodeValues(const LeafType& type, const std::uint8_t* source, std::size_t 
 
 void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size_t count,
                   std::uint8_t* target) {
+  if (count == 0) return;
   if (type.kind == ValueKind::kBool) {
     // Any non-zero byte is true; a bool object must only ever hold 0 or 1.
     for (std::size_t i = 0; i < count; ++i) target[i] = in[i] != 0 ? 1 : 0;
