@@ -1,0 +1,180 @@
+#pragma once
+
+#include "ChannelInfo/BadChanList.h"
+#include "Geometry/Geometry.h"
+#include "Geometry/View.h"
+#include "RecoBase/Track.h"
+#include "art/Framework/Core/EDProducer.h"
+#include "art/Framework/Services/Registry/ServiceHandle.h"
+#include "trkalg/KalmanGeoHelper.h"
+#include "trkalg/LocatedChan.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fhicl {
+  class ParameterSet;
+}
+
+namespace trk {
+
+  /// Finds straight two-dimensional tracks in each view of each slice with a Kalman-filter track
+  /// follower, and puts the tracks with one track-to-slice association each.
+  ///
+  /// The track finding of one view runs in search cycles: seeds from the free hits
+  /// (SegmentFinder), growth with the filter (FilterTracker), refit, outlier removal and gap
+  /// split (FilterOnly, CheckTrack), duplicate removal, choice of the best candidate, and removal
+  /// of its hits. The routines share the per-event, per-slice and per-view working state kept in
+  /// the members below; they are public so that they can be driven on hand-made hit layouts.
+  class KalmanTrack : public art::EDProducer {
+  public:
+    /// A covariance {P00, P01, P11} of the filter state (position, slope).
+    using Covariance = std::array<double, 3>;
+    /// A hit mask over the view's working list (plane order or cell order).
+    using HitMask = std::vector<bool>;
+    /// A per-hit table of 2-vectors: points {v, z} or directions {dv, dz}.
+    using HitTable = std::vector<std::array<double, 2>>;
+
+    /// Reads the configuration and declares the track and association products.
+    explicit KalmanTrack(const fhicl::ParameterSet& pset);
+    ~KalmanTrack() override;
+
+    /// Finds the tracks of every selected slice of the event and puts them.
+    void produce(art::Event& evt) override;
+    /// Reads the twelve configuration keys; MinHits below 1 is refused.
+    void reconfigure(const fhicl::ParameterSet& pset);
+
+    // --- Track finding in one view -------------------------------------------------------
+
+    /// Turns the free hits of the current view (also in fSliceChans) into tracks.
+    std::vector<rb::Track> FindTracks(std::vector<trk::LocatedChan> sliceChans);
+    /// Marks duplicate candidates (same mode, hit count and mask) as ignored, keeping the one of
+    /// smallest chi-square (the earlier on a tie).
+    void RemoveSameTracks(const std::vector<HitMask>& trkHits,
+                          const std::vector<HitTable>& trkTrajs,
+                          const std::vector<HitTable>& trkDirs, const std::vector<double>& Chi2,
+                          const std::vector<Covariance>& iP, const std::vector<bool>& zProps,
+                          const std::vector<int>& nTrkHits, std::vector<bool>& ignoreTrk) const;
+    /// Removes the track's hits from the free hits and updates fNChans; returns how many it
+    /// removed.
+    int RemoveHitsFromSignal(const rb::Track& track);
+
+    // --- Seeds -----------------------------------------------------------------------------
+
+    /// Appends single-line and pair seeds to the five lists; returns how many it appended.
+    int SegmentFinder(std::vector<Covariance>& iP, std::vector<bool>& zProp,
+                      std::vector<HitMask>& trkHits, std::vector<HitTable>& trkTrajs,
+                      std::vector<HitTable>& trkDirs);
+    /// Appends at most one seed: a straight line fitted through every free hit whose plane is at
+    /// least firsthitplane. Returns whether it appended one.
+    bool SingleSegment(std::vector<Covariance>& iP, std::vector<bool>& zProp,
+                       std::vector<HitMask>& trkHits, std::vector<HitTable>& trkTrajs,
+                       std::vector<HitTable>& trkDirs, int firsthitplane);
+
+    // --- Filter, refit and gap check -------------------------------------------------------
+
+    /// Grows a candidate from its first hit in direction zDir; returns the summed chi-square.
+    double FilterTracker(int zDir, bool zProp, HitMask& trkHits, HitTable& trkTrajs,
+                         HitTable& trkDirs, Covariance& errorCov, int& outnhits, int firsthit);
+    /// Refits a fixed set of hits forward and backward and smooths; returns the chi-square and
+    /// names in newOutlierPos the worst hit above DeltaChiAllowed (unchanged when none).
+    double FilterOnly(HitMask trkHits, HitTable& trkTrajs, HitTable& trkDirs,
+                      Covariance& pEstimate, int zDir, bool zProp, int& newOutlierPos);
+    /// Splits the candidate at an improbable run of missed cells; the far part goes to
+    /// newTrkHits.
+    void CheckTrack(HitMask& trkHits, HitTable trkTrajs, bool zProp, HitMask& newTrkHits);
+
+    // --- Candidate lists and hit masks -----------------------------------------------------
+
+    /// Rebuilds fPlaneToCell (and the flat hit caches) from fSliceChans and
+    /// fSliceChansCellSort.
+    void CreateHitMaps();
+    /// Number of set bits among indices 0 to fNChans - 1.
+    int CountHits(HitMask trkHits) const;
+    /// Whether the lowest and highest set index of a plane-order mask lie on one plane (true for
+    /// an empty mask).
+    bool IsSinglePlane(HitMask trkHits) const;
+    /// Lowest set index, or -1.
+    int GetFirstHit(HitMask trkHits) const;
+    /// Highest set index, or -1.
+    int GetLastHit(HitMask trkHits) const;
+    /// Re-orders a plane-order mask to cell order.
+    void PlaneToCellSortHits(HitMask& trkHits) const;
+    /// Re-orders a cell-order mask to plane order.
+    void CellToPlaneSortHits(HitMask& trkHits) const;
+    /// Re-orders a plane-order per-hit table to cell order.
+    void PlaneToCellSort(HitTable& table) const;
+    /// Re-orders a cell-order per-hit table to plane order.
+    void CellToPlaneSort(HitTable& table) const;
+
+    /// Mean transverse position of the other view's hits of the current slice at z.
+    double MeanOtherViewPosition(double z) const;
+
+    // --- Configuration ---------------------------------------------------------------------
+    double fMaxSliceHits;     ///< fraction of good channels above which a slice is too large
+    double fMaxHitCut;        ///< absolute cap on a slice's hit count
+    int fWhoaNelly;           ///< cap on the number of seeds
+    std::string fClusterInput;    ///< input tag of the slices
+    double fDeltaChiAllowed;  ///< largest chi-square increase allowed for one hit
+    std::uint32_t fMinHits;   ///< least hits to search a view and to accept a track
+    int fGapAllowed;          ///< allowed gap in missed planes or cells
+    int fLargeSliceHits;      ///< hit count from which single-line seeds are tried
+    bool fBadChannels;        ///< whether bad and low-efficiency channels are taken into account
+    bool fLongTrackLoop;      ///< whether the first search for a track prefers long candidates
+    double fMinGapProb;       ///< threshold of the gap test
+    bool fObeyPreselection;   ///< whether slices vetoed by filter lists are skipped
+
+    std::unique_ptr<trk::KalmanGeoHelper> fKGeo; ///< per-event geometry helper
+    art::ServiceHandle<geo::Geometry> fgeom;
+    art::ServiceHandle<chaninfo::BadChanList> fbadc;
+
+    // --- Working state ---------------------------------------------------------------------
+    std::vector<double> avgXPos;                    ///< per z bin: mean x of the X-view hits
+    std::vector<std::vector<double>> avgXPosZRange; ///< per z bin: lower and upper z edge
+    std::vector<double> avgYPos;                    ///< per z bin: mean y of the Y-view hits
+    std::vector<std::vector<double>> avgYPosZRange; ///< per z bin: lower and upper z edge
+    double avgX = 0.;          ///< x of the slice's energy-weighted mean position
+    double avgY = 0.;          ///< y of the slice's energy-weighted mean position
+    double fSysVariance;       ///< process-noise variance added to the slope (1e-4)
+    int NCells[2] = {-1, -1};  ///< per view: highest cell index of the view's first plane
+    int fNChans = 0;           ///< number of free hits of the current view
+    std::vector<trk::LocatedChan> fSliceChans;         ///< free hits, sorted by plane
+    std::vector<trk::LocatedChan> fSliceChansCellSort; ///< the same hits sorted by cell
+    std::vector<int> fPlaneToCell; ///< plane-order index -> cell-order index of the same hit
+    geo::View_t fView = geo::kX;   ///< view of the working list
+    double fCellW = 0.;            ///< half width of a cell of the view (cm)
+    double fCellL = 0.;            ///< half depth along z of a cell of the view (cm)
+    bool fTrySingle = false;       ///< whether single-line seeds are tried in this search
+
+  private:
+    /// What the routines need of one hit, flat: kept for both orders by CreateHitMaps.
+    struct HitInfo {
+      int plane;
+      int cell;
+      double v; ///< measured coordinate of the cell centre
+      double z; ///< z of the cell centre
+      double pe;
+    };
+    const std::vector<HitInfo>& HitOrder(bool zProp) const
+    {
+      return zProp ? fPlaneHits : fCellHits;
+    }
+    /// Builds the track of candidate b.
+    rb::Track MakeTrack(bool zProp, const HitMask& mask, const HitTable& trajs,
+                        const HitTable& dirs) const;
+    /// Moves the end points of a plane-propagated track onto its end cells.
+    void ExtendTrackEnds(rb::Track& track) const;
+    /// Builds the working list of one view of a slice; returns the smallest and largest z and the
+    /// first hit's cell half width and depth.
+    void FillViewList(const art::PtrVector<rb::CellHit>& hits, geo::View_t view,
+                      std::vector<trk::LocatedChan>& list, double& zMin, double& zMax,
+                      double& cellW, double& cellL) const;
+
+    std::vector<HitInfo> fPlaneHits; ///< fSliceChans, flat
+    std::vector<HitInfo> fCellHits;  ///< fSliceChansCellSort, flat
+  };
+
+} // namespace trk

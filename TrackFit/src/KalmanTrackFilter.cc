@@ -1,0 +1,365 @@
+#include "TrackFit/KalmanTrack.h"
+
+#include "Geometry/GeometryBase.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace trk {
+
+  namespace {
+    constexpr double kZeroSlopeDenominator = 0.0001;
+    constexpr int kOpenWindow = 999999;
+    constexpr int kNoPlane = 999000;
+    constexpr double kGapStepMargin = 2.; // cm beyond the cell's half size
+    constexpr double kMissLimitFactor = 1.5;
+    constexpr double kSlopeTermWeight = 0.5;
+
+    /// The whole-number part of |x|, safe for any value: huge and non-finite values compare as
+    /// larger than every distance that matters.
+    double WholeDistance(double x)
+    {
+      const double a = std::abs(x);
+      return std::isfinite(a) ? std::trunc(a) : 1e300;
+    }
+
+    /// Unit direction {dv, dz} of slope s: in z mode s = dv/dz, in cell mode s = dz/dv.
+    std::array<double, 2> DirectionFromSlope(bool zProp, double s)
+    {
+      const double norm = std::sqrt(1. + s * s);
+      return zProp ? std::array<double, 2>{s / norm, 1. / norm}
+                   : std::array<double, 2>{1. / norm, s / norm};
+    }
+  } // namespace
+
+  double KalmanTrack::FilterTracker(int zDir, bool zProp, HitMask& trkHits, HitTable& trkTrajs,
+                                    HitTable& trkDirs, Covariance& errorCov, int& outnhits,
+                                    int firsthit)
+  {
+    const std::vector<HitInfo>& hits = HitOrder(zProp);
+    const int n = fNChans;
+    if (CountHits(trkHits) == 0) return 0.;
+    const int G = fGapAllowed;
+    const double W = fCellW;
+    const double L = fCellL;
+    const double Qs = fSysVariance;
+    const double R = zProp ? W * W / 3. : L * L / 3.;
+    const int viewIndex = fView == geo::kY ? 1 : 0;
+    auto layerKey = [&](int index) { return zProp ? hits[index].plane : hits[index].cell; };
+    auto isBad = [&](int plane, int cell) {
+      if (plane < 0 || cell < 0) return false;
+      return fbadc->IsBad(plane, cell) || fbadc->IsLowEfficiency(plane, cell);
+    };
+
+    // The first hit and the start of the walk, both met scanning from the walk's starting end.
+    int first = firsthit;
+    if (first < 0) {
+      if (zDir > 0) {
+        for (int i = 0; i < n && first < 0; ++i)
+          if (trkHits[i]) first = i;
+      }
+      else {
+        for (int i = n - 1; i >= 0 && first < 0; --i)
+          if (trkHits[i]) first = i;
+      }
+    }
+    const int startKey = layerKey(first);
+    int current = first;
+    if (zDir > 0) {
+      for (int i = 0; i < n; ++i)
+        if (layerKey(i) == startKey) {
+          current = i;
+          break;
+        }
+    }
+    else {
+      for (int i = n - 1; i >= 0; --i)
+        if (layerKey(i) == startKey) {
+          current = i;
+          break;
+        }
+    }
+    int next = current;
+
+    // Starting state from the first hit's point and direction.
+    std::array<double, 2> direction = trkDirs[first];
+    double p = 0.;
+    double a = 0.;
+    double s = 0.;
+    if (zProp) {
+      if (direction[1] == 0.) direction[1] = kZeroSlopeDenominator;
+      p = trkTrajs[first][0];
+      a = trkTrajs[first][1];
+      s = direction[0] / direction[1];
+    }
+    else {
+      if (direction[0] == 0.) direction[0] = kZeroSlopeDenominator;
+      p = trkTrajs[first][1];
+      a = trkTrajs[first][0];
+      s = direction[1] / direction[0];
+    }
+
+    int trackHits = 0;
+    if (firsthit < 0) {
+      trkHits.assign(trkHits.size(), false);
+      outnhits = 0;
+    }
+    else {
+      outnhits = CountHits(trkHits);
+      trackHits = outnhits;
+    }
+
+    double chi2 = 0.;
+    int misses = 0;
+    bool done = false;
+    int currentPlane = hits[first].plane;
+    int currentCell = hits[first].cell;
+    int expectedPlane = currentPlane;
+    int expectedCell = currentCell;
+    const int missLimit = static_cast<int>(kMissLimitFactor * G);
+
+    auto outOfRange = [n](int index) { return index < 0 || index > n - 1; };
+
+    // Straight step from the track's last state toward the hit at `target`, counting the cells
+    // crossed without a hit on the way.
+    auto gapStep = [&](int target) {
+      const HitInfo& hit = hits[target];
+      double startV = 0.;
+      double startZ = 0.;
+      double targetV = 0.;
+      double targetZ = 0.;
+      if (zProp) {
+        const double offset = zDir * (L + kGapStepMargin);
+        startV = p + s * offset;
+        startZ = a + offset;
+        targetZ = hit.z - offset;
+        targetV = (targetZ - startZ) * s + startV;
+        const double bound = fView == geo::kX ? fgeom->DetHalfWidth() : fgeom->DetHalfHeight();
+        if (WholeDistance(targetV) > bound) done = true;
+      }
+      else {
+        const double offset = zDir * (W + kGapStepMargin);
+        startV = a + offset;
+        startZ = p + s * offset;
+        targetV = hit.v - offset;
+        targetZ = (targetV - startV) * s + startZ;
+        if (targetZ < 0. || targetZ > fgeom->DetLength()) done = true;
+      }
+      misses += fKGeo->CountMissedCellsOnLine(fView, startV, startZ, targetV, targetZ, G);
+      if (misses > missLimit)
+        done = true;
+      else {
+        expectedPlane = hit.plane;
+        expectedCell = hit.cell;
+      }
+    };
+
+    while (!done && ((zDir == 1 && current < n - 1) || (zDir == -1 && current > 0))) {
+      const bool startsLayer = zProp ? hits[next].plane == expectedPlane
+                                     : hits[next].cell == expectedCell;
+      if (!startsLayer) {
+        gapStep(next);
+        continue;
+      }
+
+      // The layer: the run of hits with the same plane (cell) from the next index on.
+      std::vector<int> layer;
+      const int key = layerKey(next);
+      int end = next;
+      while (!outOfRange(end) && layerKey(end) == key) {
+        layer.push_back(end);
+        end += zDir;
+      }
+      current = layer.back();
+      for (const int index : layer) {
+        if (trkHits[index]) {
+          trkHits[index] = false;
+          --outnhits;
+        }
+      }
+
+      Covariance layerCov = errorCov;
+      double lp = p;
+      double ls = s;
+      double la = a;
+      std::array<double, 2> layerDirection = direction;
+      double layerPE = 0.;
+      int accepted = 0;
+
+      // Window of admissible cells (z mode) or planes (cell mode).
+      int low = 0;
+      int high = kOpenWindow;
+      const bool zGrows = (s <= 0. && zDir == -1) || (s >= 0. && zDir == 1);
+      if (!zProp && trackHits > 0) {
+        const int P = currentPlane;
+        const bool jump = std::abs(hits[layer.front()].cell - currentCell) > 1;
+        if (zGrows) {
+          low = jump ? P - 2 : P;
+          high = jump ? P + 6 : kOpenWindow;
+        }
+        else {
+          low = jump ? P - 6 : 0;
+          high = jump ? P + 2 : P;
+        }
+      }
+
+      std::vector<bool> examined(layer.size(), false);
+      std::vector<double> best(2);
+      while (true) {
+        int chosen = -1;
+        if (layer.size() == 1) {
+          if (!examined[0]) chosen = 0;
+        }
+        else {
+          double bestDistance = -1.;
+          for (std::size_t k = 0; k < layer.size(); ++k) {
+            if (examined[k]) continue;
+            const HitInfo& hit = hits[layer[k]];
+            const int windowKey = zProp ? hit.cell : hit.plane;
+            if (windowKey < low || windowKey > high) continue;
+            const double layerZ = zProp ? la : lp;
+            const double layerV = zProp ? lp : la;
+            fKGeo->BestTrackPoint(hit.z, hit.v, L, W, best, layerZ, layerV, layerDirection[1],
+                                  layerDirection[0]);
+            const double residual = zProp ? best[1] - (lp + ls * (best[0] - la))
+                                          : best[0] - (lp + ls * (best[1] - la));
+            const double distance = WholeDistance(residual);
+            if (bestDistance < 0. || distance < bestDistance) {
+              bestDistance = distance;
+              chosen = static_cast<int>(k);
+            }
+          }
+        }
+        if (chosen < 0) break;
+        examined[chosen] = true;
+
+        const int index = layer[chosen];
+        const HitInfo& hit = hits[index];
+        const double along = zProp ? hit.z : hit.v;
+        const double measured = zProp ? hit.v : hit.z;
+
+        // Prediction to the hit (the position variance enters twice) and update.
+        const double d = along - la;
+        const double pp = lp + ls * d;
+        const double C00 = 2. * layerCov[0] + 2. * d * layerCov[1] + d * d * layerCov[2] + Qs * d * d;
+        const double C01 = layerCov[1] + d * layerCov[2] + Qs * d;
+        const double C11 = layerCov[2] + Qs;
+        const double D = R + C00;
+        const double K0 = C00 / D;
+        const double K1 = C01 / D;
+        const double newP = pp + K0 * (measured - pp);
+        const double newS = ls + K1 * (measured - pp);
+        const Covariance newCov{R * C00 / D, R * C01 / D, (C00 * C11 - C01 * C01 + C11 * R) / D};
+
+        const double r2 = (measured - newP) * (measured - newP);
+        const double t = newS * newS;
+        const double acrossVariance = zProp ? W * W / 3. : L * L / 3.;
+        const double alongVariance = zProp ? L * L / 3. : W * W / 3.;
+        const double deltaChi2 =
+          r2 * (1. + t) * (1. + t) /
+          ((1. + t) * (1. + t) * (acrossVariance + t * alongVariance + newCov[0]) +
+           kSlopeTermWeight * t * r2 * newCov[2]);
+        if (!(deltaChi2 <= fDeltaChiAllowed)) continue;
+
+        trkHits[index] = true;
+        ++outnhits;
+        ++trackHits;
+        chi2 += deltaChi2;
+        currentPlane = hit.plane;
+        currentCell = hit.cell;
+        if (accepted == 0) {
+          lp = newP;
+          ls = newS;
+          la = along;
+          layerCov = newCov;
+          layerPE = hit.pe;
+        }
+        else {
+          // PE-weighted mean of the layer's estimates; equal weights when there is no light.
+          const double total = layerPE + hit.pe;
+          auto mean = [&](double newValue, double layerValue) {
+            if (total > 0.) return (newValue * hit.pe + layerValue * layerPE) / total;
+            return (newValue + layerValue * accepted) / (accepted + 1);
+          };
+          lp = mean(newP, lp);
+          ls = mean(newS, ls);
+          la = mean(along, la);
+          for (int e = 0; e < 3; ++e) layerCov[e] = mean(newCov[e], layerCov[e]);
+          layerPE = total;
+        }
+        ++accepted;
+        layerDirection = DirectionFromSlope(zProp, ls);
+
+        if (zProp) {
+          const int c = hit.cell;
+          bool newLow = true;
+          bool newHigh = true;
+          if (accepted == 1) {
+            low = c - G;
+            high = c + G;
+          }
+          else if (c - low < high - c) {
+            low = c - G;
+            newHigh = false;
+          }
+          else {
+            high = c + G;
+            newLow = false;
+          }
+          if (fBadChannels) {
+            if (newLow)
+              while (low > 0 && isBad(currentPlane, low)) --low;
+            if (newHigh)
+              while (high < NCells[viewIndex] && isBad(currentPlane, high)) ++high;
+          }
+        }
+        else {
+          const int P = hit.plane;
+          const int c = currentCell;
+          const int step = zGrows ? 1 : -1;
+          const int neighbour = static_cast<int>(fgeom->NextPlaneInView(P, step));
+          int far = neighbour == kNoPlane ? P : neighbour;
+          if (fBadChannels) {
+            while (isBad(far, c)) {
+              const int further = static_cast<int>(fgeom->NextPlaneInView(far, step));
+              if (further == kNoPlane) break;
+              far = further;
+            }
+          }
+          low = zGrows ? P : far;
+          high = zGrows ? far : P;
+        }
+      }
+
+      if (accepted > 0) {
+        errorCov = layerCov;
+        for (const int index : layer) {
+          if (!trkHits[index]) continue;
+          trkTrajs[index] = zProp ? std::array<double, 2>{lp, la} : std::array<double, 2>{la, lp};
+          trkDirs[index] = layerDirection;
+        }
+        if (zProp)
+          expectedPlane = static_cast<int>(fgeom->NextPlaneInView(currentPlane, zDir));
+        else {
+          expectedCell = currentCell + zDir;
+          if (expectedCell < 0 || expectedCell > NCells[viewIndex]) done = true;
+        }
+        if (outOfRange(end)) done = true;
+        misses = 0;
+        p = lp;
+        s = ls;
+        a = la;
+        direction = layerDirection;
+        next = end;
+      }
+      else if (outOfRange(end))
+        done = true;
+      else {
+        gapStep(end);
+        next = end;
+      }
+    }
+    return chi2;
+  }
+
+} // namespace trk

@@ -1,0 +1,224 @@
+#include "TrackFit/IsFiltered.h"
+#include "TrackFit/KalmanTrack.h"
+
+#include "Geometry/GeometryBase.h"
+#include "RecoBase/Cluster.h"
+#include "Utilities/AssociationUtil.h"
+#include "art/Framework/Core/ModuleMacros.h"
+#include "art/Framework/Principal/Handle.h"
+#include "canvas/Persistency/Common/Assns.h"
+#include "canvas/Utilities/Exception.h"
+#include "fhiclcpp/ParameterSet.h"
+#include "messagefacility/MessageLogger/MessageLogger.h"
+#include "trkalg/SortChans.h"
+
+#include <cmath>
+#include <set>
+
+namespace trk {
+
+  namespace {
+    /// Length of one z bin of the slice's mean-position tables (cm).
+    constexpr double kZBinLength = 100.;
+    constexpr double kNoZMin = 100000.;
+    constexpr double kNoZMax = 0.;
+
+    /// Fills the z bins of one view: edges every kZBinLength-ish cm between zMin and zMax, and
+    /// per bin the mean measured coordinate of the hits whose centre lies within it (edges
+    /// included), or `fallback` for an empty bin.
+    void FillZBins(const std::vector<trk::LocatedChan>& list, int coordinate, double zMin,
+                   double zMax, double fallback, std::vector<double>& means,
+                   std::vector<std::vector<double>>& ranges)
+    {
+      const double extent = zMax - zMin;
+      const int bins = static_cast<int>(std::floor(extent / kZBinLength));
+      std::vector<double> edges{zMin};
+      if (bins > 0) {
+        const double length = extent / bins;
+        for (int k = 1; k <= bins; ++k) edges.push_back(zMin + k * length);
+      }
+      edges.push_back(zMax);
+      for (std::size_t b = 0; b + 1 < edges.size(); ++b) {
+        const double lower = edges[b];
+        const double upper = edges[b + 1];
+        double sum = 0.;
+        int count = 0;
+        for (const auto& chan : list) {
+          double xyz[3];
+          chan.GetCenter(xyz);
+          if (xyz[2] >= lower && xyz[2] <= upper) {
+            sum += xyz[coordinate];
+            ++count;
+          }
+        }
+        ranges.push_back({lower, upper});
+        means.push_back(count > 0 ? sum / count : fallback);
+      }
+    }
+  } // namespace
+
+  KalmanTrack::KalmanTrack(const fhicl::ParameterSet& pset)
+    : art::EDProducer(pset), fSysVariance(1e-4)
+  {
+    reconfigure(pset);
+    produces<std::vector<rb::Track>>();
+    produces<art::Assns<rb::Track, rb::Cluster>>();
+  }
+
+  KalmanTrack::~KalmanTrack() = default;
+
+  void KalmanTrack::reconfigure(const fhicl::ParameterSet& pset)
+  {
+    fMaxSliceHits = pset.get<double>("MaxSliceHits");
+    fMaxHitCut = pset.get<double>("MaxHitCut");
+    fWhoaNelly = pset.get<int>("WhoaNelly");
+    fClusterInput = pset.get<std::string>("ClusterInput");
+    fDeltaChiAllowed = pset.get<double>("DeltaChiAllowed");
+    const int minHits = pset.get<int>("MinHits");
+    if (minHits < 1)
+      throw art::Exception(art::errors::Configuration)
+        << "KalmanTrack: MinHits must be at least 1 (a view needs hits to be searched), got "
+        << minHits << "\n";
+    fMinHits = static_cast<std::uint32_t>(minHits);
+    fGapAllowed = pset.get<int>("GapAllowed");
+    fLargeSliceHits = pset.get<int>("LargeSliceHits");
+    fBadChannels = pset.get<bool>("BadChannels");
+    fLongTrackLoop = pset.get<bool>("LongTrackLoop");
+    fMinGapProb = pset.get<double>("MinGapProb");
+    fObeyPreselection = pset.get<bool>("ObeyPreselection");
+  }
+
+  void KalmanTrack::FillViewList(const art::PtrVector<rb::CellHit>& hits, geo::View_t view,
+                                 std::vector<trk::LocatedChan>& list, double& zMin,
+                                 double& zMax, double& cellW, double& cellL) const
+  {
+    std::set<art::Ptr<rb::CellHit>> seen;
+    bool first = true;
+    for (const auto& hit : hits) {
+      if (!seen.insert(hit).second) continue; // a hit listed twice counts once
+      const unsigned int planeNumber = hit->Plane();
+      const geo::PlaneGeo* plane =
+        planeNumber < fgeom->NPlanes() ? fgeom->Plane(planeNumber) : nullptr;
+      const geo::CellGeo* cell = plane != nullptr ? plane->Cell(hit->Cell()) : nullptr;
+      if (cell == nullptr || plane->View() != view || hit->View() != view) {
+        mf::LogWarning("KalmanTrack")
+          << "skipping hit at plane " << planeNumber << " cell " << hit->Cell() << " view "
+          << hit->View() << ": no such cell of that view in the detector";
+        continue;
+      }
+      trk::LocatedChan chan(hit->Plane(), hit->Cell());
+      chan.SetHit(hit);
+      double xyz[3];
+      cell->GetCenter(xyz, 0.);
+      chan.SetCenter(xyz[0], xyz[1], xyz[2]);
+      if (view == geo::kX)
+        chan.SetHalfWidths(cell->HalfW(), cell->HalfL(), cell->HalfD());
+      else
+        chan.SetHalfWidths(cell->HalfL(), cell->HalfW(), cell->HalfD());
+      list.push_back(chan);
+      if (first) {
+        cellW = cell->HalfW();
+        cellL = cell->HalfD();
+        first = false;
+      }
+      zMin = std::min(zMin, xyz[2]);
+      zMax = std::max(zMax, xyz[2]);
+    }
+  }
+
+  void KalmanTrack::produce(art::Event& evt)
+  {
+    auto tracks = std::make_unique<std::vector<rb::Track>>();
+    auto assns = std::make_unique<art::Assns<rb::Track, rb::Cluster>>();
+
+    fKGeo = std::make_unique<trk::KalmanGeoHelper>(fBadChannels);
+
+    art::Handle<std::vector<rb::Cluster>> sliceHandle;
+    evt.getByLabel(fClusterInput, sliceHandle);
+    art::PtrVector<rb::Cluster> slices;
+    for (std::size_t i = 0; i < sliceHandle->size(); ++i) {
+      const art::Ptr<rb::Cluster> slice(sliceHandle, i);
+      if (fObeyPreselection && rb::IsFiltered(evt, slice)) continue;
+      slices.push_back(slice);
+    }
+
+    // Detector scan: the first plane of each view and the number of good channels.
+    NCells[0] = -1;
+    NCells[1] = -1;
+    bool seenX = false;
+    bool seenY = false;
+    long goodChannels = 0;
+    for (unsigned int p = 0; p < fgeom->NPlanes(); ++p) {
+      const geo::PlaneGeo* plane = fgeom->Plane(p);
+      if (!seenX && plane->View() == geo::kX) {
+        NCells[0] = static_cast<int>(plane->Ncells()) - 1;
+        seenX = true;
+      }
+      else if (!seenY && plane->View() == geo::kY) {
+        NCells[1] = static_cast<int>(plane->Ncells()) - 1;
+        seenY = true;
+      }
+      for (unsigned int c = 0; c < plane->Ncells(); ++c)
+        if (!fbadc->IsBad(p, c)) ++goodChannels;
+    }
+
+    for (std::size_t s = 0; s < slices.size(); ++s) {
+      const rb::Cluster& slice = *slices[s];
+      if (slice.IsNoise()) continue;
+      const unsigned int nHits = slice.NXCell() + slice.NYCell();
+      if (static_cast<double>(nHits) > fMaxHitCut) continue;
+      if (!(static_cast<double>(goodChannels) * fMaxSliceHits > nHits)) continue;
+
+      avgXPos.clear();
+      avgXPosZRange.clear();
+      avgYPos.clear();
+      avgYPosZRange.clear();
+      const TVector3 mean = slice.MeanXYZ(rb::kByEnergy);
+      avgX = mean.X();
+      avgY = mean.Y();
+
+      std::vector<trk::LocatedChan> xList;
+      double xZMin = kNoZMin;
+      double xZMax = kNoZMax;
+      double xCellW = 0.;
+      double xCellL = 0.;
+      FillViewList(slice.XCells(), geo::kX, xList, xZMin, xZMax, xCellW, xCellL);
+      SortByPlane(xList);
+      FillZBins(xList, 0, xZMin, xZMax, avgX, avgXPos, avgXPosZRange);
+
+      std::vector<trk::LocatedChan> yList;
+      double yZMin = kNoZMin;
+      double yZMax = kNoZMax;
+      double yCellW = 0.;
+      double yCellL = 0.;
+      FillViewList(slice.YCells(), geo::kY, yList, yZMin, yZMax, yCellW, yCellL);
+      FillZBins(yList, 1, yZMin, yZMax, avgY, avgYPos, avgYPosZRange);
+
+      std::vector<rb::Track> sliceTracks;
+      auto searchView = [&](const std::vector<trk::LocatedChan>& list, geo::View_t view,
+                            double cellW, double cellL) {
+        fSliceChans = list;
+        fView = view;
+        fCellW = cellW;
+        fCellL = cellL;
+        fNChans = static_cast<int>(list.size());
+        if (list.size() < fMinHits) return;
+        for (auto& track : FindTracks(list)) sliceTracks.push_back(std::move(track));
+      };
+      searchView(xList, geo::kX, xCellW, xCellL);
+      searchView(yList, geo::kY, yCellW, yCellL);
+
+      for (auto& track : sliceTracks) {
+        track.SetID(static_cast<int>(s));
+        tracks->push_back(std::move(track));
+        util::CreateAssn(*this, evt, *tracks, slices[s], *assns);
+      }
+    }
+
+    evt.put(std::move(tracks));
+    evt.put(std::move(assns));
+  }
+
+} // namespace trk
+
+DEFINE_ART_MODULE(trk::KalmanTrack)

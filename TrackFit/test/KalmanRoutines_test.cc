@@ -1,0 +1,552 @@
+// Hand-worked cases of the track finder's routines on layouts of a few hits in the small
+// detector of KalmanFixture.h (X plane p at z = 7p + 3.5, cell c at v = 4c - 38, W = 2, L = 3).
+#include "KalmanFixture.h"
+
+#include <cmath>
+
+using kalmantest::CellV;
+using kalmantest::HitLayout;
+using kalmantest::MakeModule;
+using kalmantest::PlaneZ;
+using Mask = trk::KalmanTrack::HitMask;
+using Table = trk::KalmanTrack::HitTable;
+using Cov = trk::KalmanTrack::Covariance;
+
+namespace {
+  struct Seeds {
+    std::vector<Cov> iP;
+    std::vector<bool> zProp;
+    std::vector<Mask> hits;
+    std::vector<Table> trajs;
+    std::vector<Table> dirs;
+    int Find(trk::KalmanTrack& module) { return module.SegmentFinder(iP, zProp, hits, trajs, dirs); }
+  };
+} // namespace
+
+// --- Candidate lists and hit masks ---------------------------------------------------------
+
+TEST(KalmanHitMasks, PlaneAndCellOrders)
+{
+  auto module = MakeModule();
+  // Given out of order; plane order: (0,5) (2,3) (2,4) (4,1); cell order: (4,1) (2,3) (2,4) (0,5).
+  const HitLayout layout(geo::kX, {{2, 4}, {4, 1}, {0, 5}, {2, 3}});
+  layout.Load(*module);
+  EXPECT_EQ(module->fPlaneToCell, (std::vector<int>{3, 1, 2, 0}));
+
+  Mask mask{true, true, false, false};
+  module->PlaneToCellSortHits(mask);
+  EXPECT_EQ(mask, (Mask{false, true, false, true}));
+  module->CellToPlaneSortHits(mask);
+  EXPECT_EQ(mask, (Mask{true, true, false, false}));
+
+  Table table{{1., 10.}, {2., 20.}, {3., 30.}, {4., 40.}};
+  const Table original = table;
+  module->PlaneToCellSort(table);
+  EXPECT_EQ(table, (Table{{4., 40.}, {2., 20.}, {3., 30.}, {1., 10.}}));
+  module->CellToPlaneSort(table);
+  EXPECT_EQ(table, original);
+}
+
+TEST(KalmanHitMasks, CountsAndEnds)
+{
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 3}, {2, 4}, {4, 1}});
+  layout.Load(*module);
+  struct Case {
+    Mask mask;
+    int count, first, last;
+    bool singlePlane;
+  };
+  const Case cases[] = {
+    {{false, false, false, false}, 0, -1, -1, true},
+    {{false, true, true, false}, 2, 1, 2, true},
+    {{true, false, false, true}, 2, 0, 3, false},
+    {{false, false, true, false}, 1, 2, 2, true},
+    // A bit past fNChans is never counted.
+    {{false, true, false, false, true}, 1, 1, 4, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(module->CountHits(c.mask), c.count);
+    EXPECT_EQ(module->GetFirstHit(c.mask), c.first);
+    EXPECT_EQ(module->GetLastHit(c.mask), c.last);
+    if (c.mask.size() == 4) {
+      EXPECT_EQ(module->IsSinglePlane(c.mask), c.singlePlane);
+    }
+  }
+}
+
+TEST(KalmanHitMasks, MapIsAPermutationWhenAHitAppearsTwice)
+{
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 3}});
+  auto chans = layout.Chans();
+  chans.push_back(chans[0]); // the same hit Ptr twice
+  module->fView = geo::kX;
+  module->fSliceChans = chans;
+  module->fNChans = 3;
+  trk::SortByPlane(module->fSliceChans);
+  module->fSliceChansCellSort = module->fSliceChans;
+  trk::SortByCell(module->fSliceChansCellSort);
+  module->CreateHitMaps();
+  // Plane order (0,5) (0,5) (2,3); cell order (2,3) (0,5) (0,5).
+  EXPECT_EQ(module->fPlaneToCell, (std::vector<int>{1, 2, 0}));
+}
+
+// --- Seeds -----------------------------------------------------------------------------------
+
+TEST(KalmanSeeds, SamePlanePairNeedsNeighbouringCells)
+{
+  struct Case {
+    const char* what;
+    int lowerCell, upperCell;
+    int expectedSeeds;
+  };
+  const Case cases[] = {
+    {"cells 5 and 6", 5, 6, 1},
+    {"cells 5 and 7", 5, 7, 0},
+    {"one channel twice", 5, 5, 0},
+  };
+  for (const auto& c : cases) {
+    auto module = MakeModule({{"GapAllowed", "1"}});
+    // A hit on plane 8 sets the plane bound; it is too far (4 planes) to pair with plane 2.
+    const HitLayout layout(geo::kX, {{2, c.lowerCell}, {2, c.upperCell}, {8, 15}});
+    layout.Load(*module);
+    module->fTrySingle = false;
+    Seeds seeds;
+    EXPECT_EQ(seeds.Find(*module), c.expectedSeeds) << c.what;
+    ASSERT_EQ(seeds.hits.size(), static_cast<std::size_t>(c.expectedSeeds)) << c.what;
+    if (c.expectedSeeds == 0) continue;
+    EXPECT_FALSE(seeds.zProp[0]);
+    EXPECT_EQ(seeds.hits[0], (Mask{true, true, false}));
+    // Delta = 4 cm between the cell centres, C = L^2/3 = 3: {3, 3/4, 2*3/16}.
+    EXPECT_DOUBLE_EQ(seeds.iP[0][0], 3.);
+    EXPECT_DOUBLE_EQ(seeds.iP[0][1], 0.75);
+    EXPECT_DOUBLE_EQ(seeds.iP[0][2], 0.375);
+    EXPECT_EQ(seeds.dirs[0][0], (std::array<double, 2>{1., 0.}));
+    EXPECT_EQ(seeds.dirs[0][1], (std::array<double, 2>{1., 0.}));
+    EXPECT_EQ(seeds.trajs[0][0], (std::array<double, 2>{CellV(5), PlaneZ(2)}));
+  }
+}
+
+TEST(KalmanSeeds, SameCellPair)
+{
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{2, 5}, {4, 5}, {6, 9}});
+  layout.Load(*module);
+  module->fTrySingle = false;
+  Seeds seeds;
+  ASSERT_EQ(seeds.Find(*module), 1);
+  EXPECT_TRUE(seeds.zProp[0]);
+  EXPECT_EQ(seeds.hits[0], (Mask{true, true, false}));
+  // Facing faces 31.5 - 3 - (17.5 + 3) = 8 cm apart, C = W^2/3 = 4/3: {4/3, 1/6, 1/24}.
+  EXPECT_DOUBLE_EQ(seeds.iP[0][0], 4. / 3.);
+  EXPECT_DOUBLE_EQ(seeds.iP[0][1], 1. / 6.);
+  EXPECT_DOUBLE_EQ(seeds.iP[0][2], 1. / 24.);
+  EXPECT_EQ(seeds.dirs[0][1], (std::array<double, 2>{0., 1.}));
+  EXPECT_EQ(seeds.trajs[0][1], (std::array<double, 2>{CellV(5), PlaneZ(4)}));
+}
+
+TEST(KalmanSeeds, DiagonalPair)
+{
+  auto module = MakeModule();
+  // Lower (2,5) at (-18, 17.5), upper (4,6) at (-14, 31.5); plane 6 only bounds the search.
+  const HitLayout layout(geo::kX, {{2, 5}, {4, 6}, {6, 12}});
+  layout.Load(*module);
+  module->fTrySingle = false;
+  Seeds seeds;
+  ASSERT_EQ(seeds.Find(*module), 1);
+  EXPECT_TRUE(seeds.zProp[0]);
+  // dz = 14 - 6 = 8; dv = 4 - 2W = 0; m = |0 - 8| / (8 + 12) = 0.4; slope 0 -> direction (0, 1);
+  // C = (0.4 * 3 + 2)^2 / 3 = 10.24 / 3.
+  const double c = 10.24 / 3.;
+  EXPECT_NEAR(seeds.iP[0][0], c, 1e-12);
+  EXPECT_NEAR(seeds.iP[0][1], c / 8., 1e-12);
+  EXPECT_NEAR(seeds.iP[0][2], 2. * c / 64., 1e-12);
+  EXPECT_NEAR(seeds.dirs[0][1][0], 0., 1e-12);
+  EXPECT_NEAR(seeds.dirs[0][1][1], 1., 1e-12);
+}
+
+TEST(KalmanSeeds, DiagonalPairOverAGapCountsMissedCells)
+{
+  struct Case {
+    const char* what;
+    int upperCell;
+    int gapAllowed;
+    int expectedSeeds;
+  };
+  // From (2,5) to plane 6: the inner-corner line crosses plane 4 in one cell when the upper
+  // cell is 7, in three cells (7, 8, 9) when it is 11.
+  const Case cases[] = {
+    {"one missed cell, G = 1", 7, 1, 1},
+    {"three missed cells, G = 1", 11, 1, 0},
+    {"plane gap 1 > G = 0", 7, 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto module = MakeModule({{"GapAllowed", std::to_string(c.gapAllowed)}});
+    const HitLayout layout(geo::kX, {{2, 5}, {6, c.upperCell}, {8, 19}});
+    layout.Load(*module);
+    module->fTrySingle = false;
+    Seeds seeds;
+    EXPECT_EQ(seeds.Find(*module), c.expectedSeeds) << c.what;
+  }
+}
+
+TEST(KalmanSeeds, SeedCapAndTooFewHits)
+{
+  auto capped = MakeModule({{"WhoaNelly", "0"}});
+  const HitLayout layout(geo::kX, {{2, 5}, {4, 5}, {6, 9}});
+  layout.Load(*capped);
+  capped->fTrySingle = false;
+  Seeds seeds;
+  EXPECT_EQ(seeds.Find(*capped), 0);
+
+  auto single = MakeModule();
+  const HitLayout one(geo::kX, {{2, 5}});
+  one.Load(*single);
+  single->fTrySingle = true;
+  Seeds none;
+  EXPECT_EQ(none.Find(*single), 0);
+  EXPECT_TRUE(none.hits.empty());
+}
+
+TEST(KalmanSeeds, SingleLineThroughCollinearHits)
+{
+  auto module = MakeModule();
+  // Cell 5 on planes 0, 2, 4, 6: the line v = -18. Try 1 takes all four hits; tries 2 and 3
+  // (from planes 3 and 4) hold two hits each and fail; the plane bound 0 leaves no pair seeds.
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}, {6, 5}});
+  layout.Load(*module);
+  module->fTrySingle = true;
+  Seeds seeds;
+  ASSERT_EQ(seeds.Find(*module), 1);
+  EXPECT_TRUE(module->fTrySingle);
+  EXPECT_TRUE(seeds.zProp[0]);
+  EXPECT_EQ(seeds.hits[0], (Mask{true, true, true, true}));
+  for (int h = 0; h < 4; ++h) {
+    EXPECT_NEAR(seeds.trajs[0][h][0], -18., 1e-9);
+    EXPECT_NEAR(seeds.trajs[0][h][1], PlaneZ(2 * h), 1e-9);
+    EXPECT_NEAR(seeds.dirs[0][h][0], 0., 1e-9);
+    EXPECT_NEAR(seeds.dirs[0][h][1], 1., 1e-9);
+  }
+  // No v extent: {0, 0, 0}.
+  EXPECT_EQ(seeds.iP[0], (Cov{0., 0., 0.}));
+}
+
+TEST(KalmanSeeds, SingleLineInOnePlaneUsesCellMode)
+{
+  auto module = MakeModule();
+  // Cells 4, 5, 6 of plane 2: both tries (from plane 0 and from plane 2) fit the same line
+  // along v; cell mode, covariance {L^2/3, L^2/(3 dV), 2 L^2/(3 dV^2)} with dV = 8.
+  const HitLayout layout(geo::kX, {{2, 4}, {2, 5}, {2, 6}});
+  layout.Load(*module);
+  module->fTrySingle = true;
+  Seeds seeds;
+  ASSERT_EQ(seeds.Find(*module), 2);
+  EXPECT_FALSE(seeds.zProp[0]);
+  EXPECT_NEAR(seeds.iP[0][0], 3., 1e-12);
+  EXPECT_NEAR(seeds.iP[0][1], 0.375, 1e-12);
+  EXPECT_NEAR(seeds.iP[0][2], 0.09375, 1e-12);
+  for (int h = 0; h < 3; ++h) {
+    EXPECT_NEAR(seeds.trajs[0][h][0], CellV(4 + h), 1e-9);
+    EXPECT_NEAR(seeds.trajs[0][h][1], PlaneZ(2), 1e-9);
+    EXPECT_NEAR(std::abs(seeds.dirs[0][h][0]), 1., 1e-9);
+  }
+}
+
+TEST(KalmanSeeds, SingleLineRejectsABadFit)
+{
+  auto module = MakeModule();
+  // A zig-zag of 4 cm across 28 cm: chi2/(n - 2) far above 3 for every try.
+  const HitLayout layout(geo::kX, {{0, 2}, {2, 12}, {4, 2}, {6, 12}});
+  layout.Load(*module);
+  module->fTrySingle = true;
+  Seeds seeds;
+  seeds.Find(*module);
+  EXPECT_FALSE(module->fTrySingle);
+}
+
+// --- Filter ----------------------------------------------------------------------------------
+
+namespace {
+  /// A same-cell seed of the first two hits (planes 0 and 2, cell 5) in plane order.
+  void SeedFirstTwo(int nHits, Mask& mask, Table& trajs, Table& dirs, Cov& cov)
+  {
+    mask.assign(nHits, false);
+    mask[0] = mask[1] = true;
+    trajs.assign(nHits, {0., 0.});
+    dirs.assign(nHits, {0., 0.});
+    trajs[0] = {-18., PlaneZ(0)};
+    trajs[1] = {-18., PlaneZ(2)};
+    dirs[0] = dirs[1] = {0., 1.};
+    cov = {4. / 3., 1. / 6., 1. / 24.};
+  }
+} // namespace
+
+TEST(KalmanFilter, AcceptsAHitUpToTheAllowedIncrement)
+{
+  // Planes 0, 2 at v = -18 and plane 4 at v = -14. Worked by hand from the seed covariance
+  // {4/3, 1/6, 1/24}: the first two layers leave p = -18, s = 0 and {P00, P01, P11} =
+  // {1.178897, 0.063064, 0.009170}; at d = 14 the third hit has dchi2 = 0.218896.
+  struct Case {
+    double allowed;
+    int expectedHits;
+    double expectedChi2;
+  };
+  const Case cases[] = {{0.2, 2, 0.}, {0.2188, 2, 0.}, {0.219, 3, 0.2188963}, {10., 3, 0.2188963}};
+  for (const auto& c : cases) {
+    auto module = MakeModule({{"DeltaChiAllowed", std::to_string(c.allowed)}});
+    const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 6}});
+    layout.Load(*module);
+    Mask mask;
+    Table trajs;
+    Table dirs;
+    Cov cov;
+    SeedFirstTwo(3, mask, trajs, dirs, cov);
+    int nHits = 2;
+    const double chi2 = module->FilterTracker(+1, true, mask, trajs, dirs, cov, nHits, -1);
+    EXPECT_EQ(nHits, c.expectedHits) << c.allowed;
+    EXPECT_NEAR(chi2, c.expectedChi2, 1e-6) << c.allowed;
+    if (c.expectedHits == 3) {
+      EXPECT_NEAR(trajs[2][0], -14.733220, 1e-5);
+      EXPECT_DOUBLE_EQ(trajs[2][1], PlaneZ(4));
+      const double s = 0.1060483;
+      EXPECT_NEAR(dirs[2][0], s / std::sqrt(1. + s * s), 1e-6);
+      EXPECT_NEAR(cov[0], 1.0889267, 1e-6);
+      EXPECT_NEAR(cov[1], 0.0353494, 1e-6);
+      EXPECT_NEAR(cov[2], 0.0041573, 1e-6);
+    }
+  }
+}
+
+TEST(KalmanFilter, ZeroIncrementIsAcceptedAtZeroAllowance)
+{
+  auto module = MakeModule({{"DeltaChiAllowed", "0"}});
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}});
+  layout.Load(*module);
+  Mask mask;
+  Table trajs;
+  Table dirs;
+  Cov cov;
+  SeedFirstTwo(3, mask, trajs, dirs, cov);
+  int nHits = 2;
+  EXPECT_EQ(module->FilterTracker(+1, true, mask, trajs, dirs, cov, nHits, -1), 0.);
+  EXPECT_EQ(nHits, 3);
+  EXPECT_EQ(mask, (Mask{true, true, true}));
+}
+
+TEST(KalmanFilter, GapStepsCountMissedPlanes)
+{
+  // Planes 0, 2 and 6 at cell 5: the step from plane 2 to plane 6 crosses cell 5 of plane 4.
+  // The miss limit is (int)(1.5 G): 1 for G = 1 (one miss allowed), 0 for G = 0.
+  struct Case {
+    int gap;
+    int expectedHits;
+  };
+  for (const Case c : {Case{1, 3}, Case{0, 2}}) {
+    auto module = MakeModule({{"GapAllowed", std::to_string(c.gap)}});
+    const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {6, 5}});
+    layout.Load(*module);
+    Mask mask;
+    Table trajs;
+    Table dirs;
+    Cov cov;
+    SeedFirstTwo(3, mask, trajs, dirs, cov);
+    int nHits = 2;
+    module->FilterTracker(+1, true, mask, trajs, dirs, cov, nHits, -1);
+    EXPECT_EQ(nHits, c.expectedHits) << "G = " << c.gap;
+  }
+}
+
+TEST(KalmanFilter, SeedAtTheEndOfTheWalkMakesNoStep)
+{
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}});
+  layout.Load(*module);
+  Mask mask{false, false, true};
+  Table trajs(3, {0., 0.});
+  Table dirs(3, {0., 0.});
+  trajs[2] = {-18., PlaneZ(4)};
+  dirs[2] = {0., 1.};
+  Cov cov{1., 0., 1.};
+  int nHits = 1;
+  EXPECT_EQ(module->FilterTracker(+1, true, mask, trajs, dirs, cov, nHits, -1), 0.);
+  EXPECT_EQ(nHits, 0);
+  EXPECT_EQ(mask, (Mask{false, false, false}));
+
+  Mask empty(3, false);
+  int none = 7;
+  EXPECT_EQ(module->FilterTracker(-1, true, empty, trajs, dirs, cov, none, -1), 0.);
+  EXPECT_EQ(none, 7); // an empty mask changes nothing
+}
+
+// --- Refit and gap check ---------------------------------------------------------------------
+
+TEST(KalmanRefit, CollinearHitsHaveNoChiSquareAndNoOutlier)
+{
+  auto module = MakeModule({{"DeltaChiAllowed", "1"}});
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}, {6, 5}});
+  layout.Load(*module);
+  Mask mask(4, true);
+  Table trajs{{-18., PlaneZ(0)}, {-18., PlaneZ(2)}, {-18., PlaneZ(4)}, {-18., PlaneZ(6)}};
+  Table dirs(4, {0., 1.});
+  Cov cov{4. / 3., 1. / 6., 1. / 24.};
+  int outlier = -1;
+  EXPECT_EQ(module->FilterOnly(mask, trajs, dirs, cov, +1, true, outlier), 0.);
+  EXPECT_EQ(outlier, -1);
+  for (int h = 0; h < 4; ++h) {
+    EXPECT_DOUBLE_EQ(trajs[h][0], -18.);
+    EXPECT_DOUBLE_EQ(trajs[h][1], PlaneZ(2 * h));
+  }
+}
+
+TEST(KalmanRefit, NamesTheHitFarOffTheLine)
+{
+  auto module = MakeModule({{"DeltaChiAllowed", "2"}});
+  // Five hits on cell 5 except plane 4, three cells (12 cm) away.
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 8}, {6, 5}, {8, 5}});
+  layout.Load(*module);
+  Mask mask(5, true);
+  Table trajs(5);
+  Table dirs(5, {0., 1.});
+  for (int h = 0; h < 5; ++h) trajs[h] = {-18., PlaneZ(2 * h)};
+  Cov cov{4. / 3., 1. / 6., 1. / 24.};
+  int outlier = -1;
+  const double chi2 = module->FilterOnly(mask, trajs, dirs, cov, +1, true, outlier);
+  EXPECT_EQ(outlier, 2);
+  EXPECT_GT(chi2, 2.);
+}
+
+TEST(KalmanRefit, SinglePlaneInCellModeGivesCellCentres)
+{
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{2, 4}, {2, 5}, {2, 6}});
+  layout.Load(*module);
+  Mask mask(3, true);
+  Table trajs(3, {1., 1.});
+  Table dirs(3, {0.6, 0.8});
+  Cov cov{1., 2., 3.};
+  int outlier = -1;
+  EXPECT_EQ(module->FilterOnly(mask, trajs, dirs, cov, -1, false, outlier), 0.);
+  EXPECT_EQ(outlier, -1);
+  EXPECT_EQ(cov, (Cov{1., 2., 3.}));
+  for (int h = 0; h < 3; ++h) {
+    EXPECT_EQ(trajs[h], (std::array<double, 2>{CellV(4 + h), PlaneZ(2)}));
+    EXPECT_EQ(dirs[h], (std::array<double, 2>{-1., 0.}));
+  }
+}
+
+TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
+{
+  // Hits on cell 5 of planes 0, 2 and 10, 12; the line misses cell 5 of planes 4, 6, 8, each
+  // crossed over 6 cm, so each miss has a probability of about exp(-80).
+  struct Case {
+    const char* what;
+    std::vector<HitLayout::Spec> specs;
+    double minGapProb;
+    Mask expectedNear;
+    Mask expectedFar;
+  };
+  const Case cases[] = {
+    {"three missed planes", {{0, 5}, {2, 5}, {10, 5}, {12, 5}}, 1e-4,
+     {true, true, false, false}, {false, false, true, true}},
+    {"test disabled", {{0, 5}, {2, 5}, {10, 5}, {12, 5}}, 0., {true, true, true, true},
+     {false, false, false, false}},
+    {"one missed plane never splits", {{0, 5}, {2, 5}, {6, 5}, {8, 5}}, 1e-4,
+     {true, true, true, true}, {false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    auto module = MakeModule({{"MinGapProb", std::to_string(c.minGapProb)}});
+    const HitLayout layout(geo::kX, c.specs);
+    layout.Load(*module);
+    module->avgY = 0.;
+    Mask mask(4, true);
+    Table trajs(4);
+    for (int h = 0; h < 4; ++h) trajs[h] = {-18., PlaneZ(c.specs[h].plane)};
+    Mask far;
+    module->CheckTrack(mask, trajs, true, far);
+    EXPECT_EQ(mask, c.expectedNear) << c.what;
+    EXPECT_EQ(far, c.expectedFar) << c.what;
+  }
+}
+
+TEST(KalmanGapCheck, MeanPositionLookup)
+{
+  auto module = MakeModule();
+  module->fView = geo::kX;
+  module->avgY = 7.;
+  EXPECT_EQ(module->MeanOtherViewPosition(50.), 7.); // empty table: the slice mean
+  module->avgYPos = {1., 2., 3.};
+  module->avgYPosZRange = {{0., 100.}, {100., 200.}, {200., 200.}};
+  struct Case {
+    double z, expected;
+  };
+  for (const Case c : {Case{-5., 1.}, Case{0., 1.}, Case{100., 1.}, Case{150., 2.},
+                       Case{200., 2.}, Case{250., 3.}})
+    EXPECT_EQ(module->MeanOtherViewPosition(c.z), c.expected) << c.z;
+  module->fView = geo::kY;
+  EXPECT_EQ(module->MeanOtherViewPosition(10.), module->avgX);
+}
+
+// --- Track finding ---------------------------------------------------------------------------
+
+TEST(KalmanFindTracks, RemoveSameTracksKeepsTheBest)
+{
+  auto module = MakeModule();
+  module->fNChans = 3;
+  const std::vector<Mask> masks{{true, true, false}, {true, true, false}, {true, true, false},
+                                {false, true, true}};
+  const std::vector<Table> tables(4, Table(3, {0., 0.}));
+  const std::vector<Cov> covs(4, Cov{0., 0., 0.});
+  struct Case {
+    const char* what;
+    std::vector<double> chi2;
+    std::vector<bool> zProps;
+    std::vector<bool> expectedIgnored;
+  };
+  const Case cases[] = {
+    {"lowest chi2 survives", {3., 1., 2., 0.5}, {true, true, true, true},
+     {true, false, true, false}},
+    {"tie: the earlier survives", {1., 1., 1., 1.}, {true, true, true, true},
+     {false, true, true, false}},
+    {"other mode is no duplicate", {3., 1., 2., 0.5}, {false, true, true, true},
+     {false, false, true, false}},
+  };
+  for (const auto& c : cases) {
+    std::vector<bool> ignored(4, false);
+    module->RemoveSameTracks(masks, tables, tables, c.chi2, covs, c.zProps,
+                             std::vector<int>{2, 2, 2, 2}, ignored);
+    EXPECT_EQ(ignored, c.expectedIgnored) << c.what;
+  }
+}
+
+TEST(KalmanFindTracks, StraightLineBecomesOneTrack)
+{
+  auto module = MakeModule({{"MinHits", "3"}});
+  // Cells 3..7 on X planes 0..8: slope 4 cm per 14 cm.
+  const HitLayout layout(geo::kX, {{0, 3}, {2, 4}, {4, 5}, {6, 6}, {8, 7}});
+  layout.Load(*module);
+  module->avgX = CellV(5);
+  const auto tracks = module->FindTracks(module->fSliceChans);
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_EQ(tracks[0].NXCell(), 5u);
+  EXPECT_EQ(module->fNChans, 0);
+  const double slope = 4. / 14.;
+  for (unsigned int i = 1; i + 1 < tracks[0].NTrajectoryPoints(); ++i) {
+    const TVector3 point = tracks[0].TrajectoryPoint(i);
+    const double lineX = CellV(3) + slope * (point.Z() - PlaneZ(0));
+    EXPECT_NEAR(point.X(), lineX, 0.5) << i;
+  }
+  EXPECT_NEAR(tracks[0].Dir().X() / tracks[0].Dir().Z(), slope, 0.02);
+}
+
+TEST(KalmanFindTracks, TooFewHitsAfterATrackEndTheSearch)
+{
+  auto module = MakeModule({{"MinHits", "4"}});
+  // A line of five hits and two stray hits: after the track, 2 < MinHits hits remain.
+  const HitLayout layout(geo::kX, {{0, 3}, {2, 3}, {4, 3}, {6, 3}, {8, 3}, {2, 15}, {12, 18}});
+  layout.Load(*module);
+  const auto tracks = module->FindTracks(module->fSliceChans);
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_EQ(tracks[0].NXCell(), 5u);
+  EXPECT_EQ(module->fNChans, 2);
+}

@@ -1,0 +1,158 @@
+#include "trkalg/KalmanGeoHelper.h"
+#include "trkalg/detail/CellCrossing.h"
+
+#include "Calibrator/LightModel.h"
+#include "ChannelInfo/BadChanList.h"
+#include "Geometry/Geometry.h"
+#include "Geometry/GeometryBase.h"
+#include "art/Framework/Services/Registry/ServiceHandle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trk {
+
+  namespace {
+    /// A crossing shorter than this (cm) does not count: the segment only grazes the cell.
+    constexpr double kMinPath = 0.01;
+  } // namespace
+
+  KalmanGeoHelper::KalmanGeoHelper(bool badChannels)
+    : fGeometry(&*art::ServiceHandle<geo::Geometry>())
+    , fBadChannelList(&*art::ServiceHandle<chaninfo::BadChanList>())
+    , fBadChannels(badChannels)
+  {
+    BuildSlabs();
+  }
+
+  KalmanGeoHelper::KalmanGeoHelper(const geo::GeometryBase& geometry,
+                                   const chaninfo::BadChanList* badChannelList, bool badChannels)
+    : fGeometry(&geometry), fBadChannelList(badChannelList), fBadChannels(badChannels)
+  {
+    BuildSlabs();
+  }
+
+  void KalmanGeoHelper::BuildSlabs()
+  {
+    for (unsigned int p = 0; p < fGeometry->NPlanes(); ++p) {
+      const geo::PlaneGeo* plane = fGeometry->Plane(p);
+      const geo::View_t view = plane->View();
+      if ((view != geo::kX && view != geo::kY) || plane->Ncells() == 0) continue;
+      const geo::CellGeo* first = plane->Cell(0);
+      double xyz[3];
+      first->GetCenter(xyz);
+      PlaneSlab slab{};
+      slab.plane = p;
+      slab.zLow = xyz[2] - first->HalfD();
+      slab.zHigh = xyz[2] + first->HalfD();
+      slab.firstCellV = xyz[view];
+      slab.halfWidth = first->HalfW();
+      slab.nCells = static_cast<int>(plane->Ncells());
+      slab.pitch = 2. * first->HalfW();
+      if (plane->Ncells() > 1) {
+        double next[3];
+        plane->Cell(1)->GetCenter(next);
+        slab.pitch = next[view] - xyz[view];
+      }
+      fSlabs[view].push_back(slab);
+    }
+  }
+
+  bool KalmanGeoHelper::IsBadOrLowEfficiency(unsigned int plane, unsigned int cell) const
+  {
+    if (fBadChannelList == nullptr) return false;
+    return fBadChannelList->IsBad(plane, cell) || fBadChannelList->IsLowEfficiency(plane, cell);
+  }
+
+  template <class Visit>
+  void KalmanGeoHelper::VisitCrossedCells(geo::View_t view, double va, double za, double vb,
+                                          double zb, Visit&& visit) const
+  {
+    if (view != geo::kX && view != geo::kY) return;
+    if (!std::isfinite(va) || !std::isfinite(za) || !std::isfinite(vb) || !std::isfinite(zb))
+      return;
+    const double zMin = std::min(za, zb);
+    const double zMax = std::max(za, zb);
+    const std::vector<PlaneSlab>& slabs = fSlabs[view];
+    // Planes are in z order: start at the first slab that reaches zMin.
+    auto it = std::lower_bound(slabs.begin(), slabs.end(), zMin,
+                               [](const PlaneSlab& s, double z) { return s.zHigh < z; });
+    for (; it != slabs.end() && it->zLow <= zMax; ++it) {
+      const PlaneSlab& slab = *it;
+      // The range of v the segment covers within this slab.
+      double vLow = std::min(va, vb);
+      double vHigh = std::max(va, vb);
+      if (zb != za) {
+        const double slope = (vb - va) / (zb - za);
+        const double z0 = std::max(zMin, slab.zLow);
+        const double z1 = std::min(zMax, slab.zHigh);
+        const double v0 = va + (z0 - za) * slope;
+        const double v1 = va + (z1 - za) * slope;
+        vLow = std::min(v0, v1);
+        vHigh = std::max(v0, v1);
+      }
+      const double pitch = std::abs(slab.pitch) > 0. ? slab.pitch : 1.;
+      double c0 = (vLow - slab.firstCellV) / pitch;
+      double c1 = (vHigh - slab.firstCellV) / pitch;
+      if (c0 > c1) std::swap(c0, c1);
+      const int cellLow = std::max(0, static_cast<int>(std::floor(c0)) - 1);
+      const int cellHigh = std::min(slab.nCells - 1, static_cast<int>(std::ceil(c1)) + 1);
+      const geo::PlaneGeo* plane = fGeometry->Plane(slab.plane);
+      for (int c = cellLow; c <= cellHigh; ++c) {
+        const geo::CellGeo* cell = plane->Cell(c);
+        double xyz[3];
+        cell->GetCenter(xyz);
+        const detail::CellRect rect{xyz[2], xyz[view], cell->HalfD(), cell->HalfW()};
+        const double path = detail::PathInRect(rect, za, va, zb, vb);
+        if (path > kMinPath) visit(slab.plane, static_cast<unsigned int>(c), path);
+      }
+    }
+  }
+
+  int KalmanGeoHelper::CountMissedCellsOnLine(geo::View_t view, double va, double za, double vb,
+                                              double zb, int /*limit*/) const
+  {
+    int count = 0;
+    VisitCrossedCells(view, va, za, vb, zb, [&](unsigned int plane, unsigned int cell, double) {
+      if (fBadChannels && IsBadOrLowEfficiency(plane, cell)) return;
+      ++count;
+    });
+    return count;
+  }
+
+  int KalmanGeoHelper::CountMissedCellsOnLine(geo::View_t view, double va, double za, double vb,
+                                              double zb, std::vector<geo::OfflineChan>& missedCells,
+                                              std::vector<double>& distance) const
+  {
+    int count = 0;
+    VisitCrossedCells(view, va, za, vb, zb,
+                      [&](unsigned int plane, unsigned int cell, double path) {
+                        missedCells.emplace_back(static_cast<std::uint16_t>(plane),
+                                                 static_cast<std::uint16_t>(cell));
+                        distance.push_back(path);
+                        ++count;
+                      });
+    return count;
+  }
+
+  double KalmanGeoHelper::CalcMissFrac(double pathInCell, double posAlongCell,
+                                       geo::View_t view) const
+  {
+    if (!(pathInCell > 0.)) return 1.;
+    // Cells of both views have the same length in every detector description; take the first
+    // plane of the view.
+    const auto& slabs = fSlabs[view == geo::kY ? geo::kY : geo::kX];
+    double halfLength = 0.;
+    if (!slabs.empty()) halfLength = fGeometry->Plane(slabs.front().plane)->Cell(0)->HalfL();
+    return calib::LightModel{}.MissProbability(pathInCell, posAlongCell, halfLength);
+  }
+
+  void KalmanGeoHelper::BestTrackPoint(double cz, double cv, double halfZ, double halfV,
+                                       std::vector<double>& out, double tz, double tv, double dz,
+                                       double dv) const
+  {
+    const auto point = detail::BestPointInRect(detail::CellRect{cz, cv, halfZ, halfV}, tz, tv, dz, dv);
+    out.assign(point.begin(), point.end());
+  }
+
+} // namespace trk
