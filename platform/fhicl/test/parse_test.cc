@@ -117,6 +117,10 @@ TEST(Parse, SyntaxErrorsNameLineAndColumn)
     {"a: 0x", 1, 4, "not a valid number"},
     {"a: 1\nb: $", 2, 4, "unexpected character '$'"},
     {"}", 1, 1, "without a matching '{'"},
+    {"a: 1 2", 1, 6, "expected a name"},
+    {"a: \"x\" \"y\"", 1, 8, "expected a name"},
+    {"a: 1,\nb: 2", 1, 5, "expected a name"},
+    {"\xC3\xA9: 1", 1, 1, "unexpected character byte 0xC3"},
     {"a: }", 1, 4, "expected a value"},
     {"a: 1\n  b: @local::nope", 2, 6, "'nope' is not defined"},
     {"a: 1\nb: @local::a.x", 2, 4, "'a.x' is not defined"},
@@ -300,6 +304,18 @@ TEST_F(IncludeTest, ExplicitPathsBypassTheSearchPath)
   EXPECT_EQ(dot_result, "a:1 c:3");
   // Without "./" the name goes through the search path, where dot.fcl is not.
   EXPECT_THROW(fhicl::parse_document_file("dot.fcl"), fhicl::exception);
+
+  // Without a search path, plain names are relative to the working directory.
+  unsetenv("FHICL_FILE_PATH");
+  fs::current_path(root_ / "elsewhere");
+  std::string plain_result;
+  try {
+    plain_result = fhicl::parse_document_file("dot.fcl").to_string();
+  } catch (cet::exception const& error) {
+    plain_result = error.what();
+  }
+  fs::current_path(saved);
+  EXPECT_EQ(plain_result, "a:1 c:3");
 }
 
 TEST_F(IncludeTest, ErrorsInsideAnIncludedFileNameThatFile)
