@@ -107,6 +107,17 @@ TEST(CetException, CopyIsIndependentAndKeepsFormat)
   EXPECT_EQ(assigned.message(), "abc");
 }
 
+TEST(CetException, MovedFromExceptionStaysUsable)
+{
+  cet::exception source("Move", "payload");
+  cet::exception const target(std::move(source));
+  EXPECT_EQ(target.category(), "Move");
+  EXPECT_EQ(target.message(), "payload");
+  source << "more"; // NOLINT(bugprone-use-after-move): moved-from objects must stay valid
+  EXPECT_EQ(source.message(), "more");
+  EXPECT_NE(source.what(), nullptr);
+}
+
 TEST(CetException, StreamsToOstreamAsFullText)
 {
   cet::exception const error("Out", "text");

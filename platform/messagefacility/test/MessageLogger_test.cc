@@ -84,6 +84,26 @@ TEST(MessageLogger, StandardErrorFormatAndThreshold)
   EXPECT_EQ(echoing.messages().size(), 5u);
 }
 
+TEST(MessageLogger, SeverityNames)
+{
+  struct Case {
+    mf::Severity severity;
+    char const* name;
+    char const* tag;
+  };
+  std::vector<Case> const cases{{mf::Severity::Debug, "DEBUG", "Debug"},
+                                {mf::Severity::Info, "INFO", "Info"},
+                                {mf::Severity::Warning, "WARNING", "Warning"},
+                                {mf::Severity::Error, "ERROR", "Error"},
+                                {mf::Severity::System, "SYSTEM", "System"}};
+  for (Case const& c : cases) {
+    EXPECT_EQ(mf::severityName(c.severity), c.name);
+    EXPECT_EQ(mf::severityTag(c.severity), c.tag);
+  }
+  EXPECT_LT(mf::Severity::Info, mf::Severity::Warning);
+  EXPECT_LT(mf::Severity::Error, mf::Severity::System);
+}
+
 TEST(MessageLogger, SilentCaptureKeepsStandardErrorClean)
 {
   mf::ScopedCapture capture;

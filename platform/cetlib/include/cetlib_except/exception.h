@@ -35,9 +35,13 @@ public:
   /// An exception that wraps `cause`: its text, and the causes it wraps, follow this one's.
   exception(std::string category, std::string const& message, exception const& cause);
 
+  /// Copies category, message (with its stream format flags) and causes.
   exception(exception const& other);
+  /// Moves; the moved-from exception may still be streamed into, read or destroyed.
   exception(exception&& other) noexcept;
+  /// Copy assignment, as the copy constructor.
   exception& operator=(exception const& other);
+  /// Move assignment, as the move constructor.
   exception& operator=(exception&& other) noexcept;
   ~exception() override;
 

@@ -48,9 +48,6 @@ public:
   /// Throws a parse error located at `token`.
   [[noreturn]] void fail(Token const& token, std::string const& message) const;
 
-  /// The source line a token came from.
-  SourceLine const& line_of(Token const& token) const { return lines_[token.line]; }
-
 private:
   [[noreturn]] void fail_here(std::size_t column, std::string const& message) const;
   void read_string(Token& token, char quote);
