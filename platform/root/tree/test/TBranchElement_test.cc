@@ -5,6 +5,8 @@
 #include "TFile.h"
 #include "TLeafElement.h"
 #include "TTree.h"
+#include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,27 @@ TEST_F(TBranchElementTest, ObjectsSurviveWriteAndReadWithTheirStreamerInfo) {
   }
   fHit.GetClass().Destructor(read);
   file.Close();
+
+  // jsroot rebuilds the objects from the StreamerInfo and the member branches we wrote.
+  using root::testing::Json;
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"hits"}));
+  const Json& seen = dump["objects"]["hits"];
+  EXPECT_EQ(seen["branches"][0]["class"].String(), "TBranchElement");
+  const auto& rows = seen["rows"].Elements();
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kEntries));
+  for (int entry = 0; entry < kEntries; entry += 13) {
+    SCOPED_TRACE(entry);
+    Hit want;
+    want.Set(entry);
+    const Json& object = rows[static_cast<std::size_t>(entry)]["hit"];
+    EXPECT_EQ(object["plane"].Number(), want.plane);
+    EXPECT_EQ(object["energy"].Number(), want.energy);
+    EXPECT_EQ(object["pos"].Numbers(), (std::vector<double>{want.pos[0], want.pos[1], want.pos[2]}));
+    EXPECT_EQ(object["momentum"]["px"].Number(), want.momentum.px);
+    EXPECT_EQ(object["momentum"]["py"].Number(), want.momentum.py);
+    EXPECT_EQ(object["momentum"]["pz"].Number(), want.momentum.pz);
+    EXPECT_EQ(object["adc"].Number(), want.adc);
+  }
   std::filesystem::remove(path);
 }
 

@@ -5,6 +5,8 @@
 #include "TLeafElement.h"
 #include "TTree.h"
 #include "root/IOError.h"
+#include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ struct FlatRow {
     us = static_cast<unsigned short>(60000 + entry);
     i = -100000 * entry;
     ui = 4000000000u + static_cast<unsigned>(entry);
-    ll = -(1LL << 40) * entry;
+    ll = -(1LL << 40) * entry - 12345;  // low word non-zero: jsroot misreads -k * 2^32
     ull = (1ULL << 63) + static_cast<unsigned long long>(entry);
     f = 0.5f * static_cast<float>(entry);
     d = 1.0 / (entry + 1);
@@ -222,6 +224,33 @@ TEST_P(FlatRoundTrip, EveryLeafTypeSurvivesWriteAndRead) {
   EXPECT_EQ(lengths[7], 2);
   EXPECT_EQ(tree->GetLeaf("ull")->GetAllValues<unsigned long long>()[9], (1ULL << 63) + 9);
   file.Close();
+
+  // jsroot, an independent reader, sees the values that were filled.
+  using root::testing::Json;
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"flat"}));
+  const auto& rows = dump["objects"]["flat"]["rows"].Elements();
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kEntries));
+  for (int entry = 0; entry < kEntries; entry += 7) {
+    SCOPED_TRACE(entry);
+    FlatRow want{};
+    want.Set(entry);
+    const Json& seen = rows[static_cast<std::size_t>(entry)];
+    EXPECT_EQ(seen["flag"].Bool(), want.flag);
+    EXPECT_EQ(seen["c"].Number(), want.c);
+    EXPECT_EQ(seen["uc"].Number(), want.uc);
+    EXPECT_EQ(seen["s"].Number(), want.s);
+    EXPECT_EQ(seen["us"].Number(), want.us);
+    EXPECT_EQ(seen["i"].Number(), want.i);
+    EXPECT_EQ(seen["ui"].Number(), want.ui);
+    EXPECT_EQ(seen["ll"].Number(), static_cast<double>(want.ll));
+    EXPECT_EQ(std::stoull(seen["ull"].String()), want.ull);
+    EXPECT_EQ(seen["f"].Number(), want.f);
+    EXPECT_EQ(seen["d"].Number(), want.d);
+    EXPECT_EQ(seen["a3"].Numbers(), (std::vector<double>{want.a3[0], want.a3[1], want.a3[2]}));
+    EXPECT_EQ(seen["n"].Number(), want.n);
+    EXPECT_EQ(seen["v"].Numbers(), std::vector<double>(want.v, want.v + want.n));
+    EXPECT_EQ(seen["text"].String(), want.text);
+  }
   std::filesystem::remove(path);
 }
 
