@@ -2,7 +2,7 @@
 //
 //   node jsroot_dump.mjs <file.root> [objectPath ...]
 //
-// Output: { "file", "keys": [...], "objects": { path: ... } }.
+// Output: { "file", "title", "keys": [...], "objects": { path: ... } }.
 // keys: one entry per key (name, class, cycle, title); directories carry their "keys" recursively.
 // objectPath: "h", "dir/h", "h;2" reads an object; "tree" or "tree:branch1,branch2" reads the
 // entries of a TTree (all top-level branches, or the listed ones).
@@ -93,7 +93,7 @@ async function main() {
   const [path, ...objects] = process.argv.slice(2);
   if (!path) throw Error('usage: node jsroot_dump.mjs <file.root> [objectPath ...]');
   const file = await openFile(path);
-  const result = { file: path, keys: await listKeys(file, file, ''), objects: {} };
+  const result = { file: path, title: file.fTitle, keys: await listKeys(file, file, ''), objects: {} };
   for (const request of objects) {
     const colon = request.indexOf(':');
     const name = colon < 0 ? request : request.slice(0, colon);
