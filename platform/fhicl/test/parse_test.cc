@@ -376,6 +376,31 @@ TEST_F(IncludeTest, IncludeCyclesAreRefused)
   EXPECT_EQ(fhicl::parse_document_file("twice.fcl").to_string(), "b:2");
 }
 
+TEST_F(IncludeTest, IncludeChainsAreBounded)
+{
+  // f0 includes f1, ..., each file defines its own name; the last one has no include.
+  auto write_chain = [&](int length) {
+    for (int i = 0; i < length; ++i) {
+      std::string text = "v" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+      if (i + 1 < length) {
+        text += "#include \"f" + std::to_string(i + 1) + ".fcl\"\n";
+      }
+      write("first/f" + std::to_string(i) + ".fcl", text);
+    }
+  };
+  write_chain(fhicl::max_include_depth);
+  fhicl::ParameterSet const deepest = fhicl::parse_document_file("f0.fcl");
+  EXPECT_EQ(deepest.get<int>("v" + std::to_string(fhicl::max_include_depth - 1)), fhicl::max_include_depth - 1);
+
+  write_chain(fhicl::max_include_depth + 1);
+  try {
+    fhicl::parse_document_file("f0.fcl");
+    ADD_FAILURE() << "no error";
+  } catch (fhicl::exception const& error) {
+    EXPECT_NE(error.message().find("#include chain deeper than 100"), std::string::npos) << error.message();
+  }
+}
+
 TEST_F(IncludeTest, ByteOrderMarkAndEmptyFilesAreAccepted)
 {
   write("first/bom.fcl", "\xEF\xBB\xBF" "a: 1\n");
