@@ -281,7 +281,14 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
     throw root::IOError(Where(), -1, "basket " + std::to_string(index) + " has no file to read from");
   }
   const long long seek = fBasketSeek[slot];
-  const root::detail::KeyRecord record = file->ReadKeyRecord(seek, fBasketBytes[slot]);
+  root::detail::KeyRecord record;
+  try {
+    record = file->ReadKeyRecord(seek, fBasketBytes[slot]);
+  } catch (const root::IOError& error) {
+    throw root::IOError(error.Path(), error.Offset(),
+                        "branch " + std::string(GetName()) + ", basket " + std::to_string(index) +
+                            ": " + error.what());
+  }
   auto fail = [&](const std::string& message) {
     throw root::IOError(Where(), seek, "basket " + std::to_string(index) + ": " + message);
   };
