@@ -19,6 +19,7 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 namespace art {
 
@@ -38,20 +39,28 @@ errors::ErrorCodes codeOf(cet::exception const& error)
   return errors::OtherArt;
 }
 
-/// Runs `call`; an exception leaving it is rethrown as an art::Exception whose first line says
-/// `context` and which carries the original as its cause.
-template <class Call>
-auto withContext(std::string const& context, Call&& call)
+/// Runs `call`; an exception leaving it is rethrown as an art::Exception whose first line is the
+/// text `context()` makes (only then) and which carries the original as its cause.
+template <class Context, class Call>
+  requires std::is_invocable_r_v<std::string, Context>
+auto withContext(Context&& context, Call&& call)
 {
   try {
     return call();
   }
   catch (cet::exception const& error) {
-    throw Exception(codeOf(error), context, error);
+    throw Exception(codeOf(error), context(), error);
   }
   catch (std::exception const& error) {
-    throw Exception(errors::StdException, context + "\nstd::exception: " + error.what());
+    throw Exception(errors::StdException, context() + "\nstd::exception: " + error.what());
   }
+}
+
+/// Same, with a fixed context text.
+template <class Call>
+auto withContext(std::string const& context, Call&& call)
+{
+  return withContext([&context] { return context; }, std::forward<Call>(call));
 }
 
 /// "physics.producers.tracks" style key of a module.
@@ -481,10 +490,13 @@ void EventProcessor::Impl::processEvent(EventPrincipal& event)
   auto runWorker = [&](std::size_t index) {
     Worker& worker = *workers[index];
     if (decisionThisEvent[index] < 0) {
-      std::ostringstream where;
-      where << "for " << event.id();
-      bool const passed = withContext(moduleContext(worker, where.str()),
-                                      [&] { return worker.processEvent(event, activities); });
+      auto const context = [&] {
+        std::ostringstream where;
+        where << "for " << event.id();
+        return moduleContext(worker, where.str());
+      };
+      bool const passed =
+        withContext(context, [&] { return worker.processEvent(event, activities); });
       decisionThisEvent[index] = passed ? 1 : 0;
     }
     return decisionThisEvent[index] == 1;
