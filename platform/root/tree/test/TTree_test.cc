@@ -260,4 +260,66 @@ INSTANTIATE_TEST_SUITE_P(Compression, FlatRoundTrip,
                                            CompressionCase{109, "zlib9"}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
+TEST(TTree, EmptyTreeInASubdirectoryWithPerBranchCompression) {
+  const std::string path = TempPath("subdir.root");
+  {
+    TFile file(path.c_str(), "RECREATE", "", 101);
+    TDirectory* sub = file.mkdir("sub");
+    ASSERT_NE(sub, nullptr);
+    sub->cd();
+    auto* empty = new TTree("empty", "no entries");
+    double e = 0;
+    empty->Branch("e", &e);
+    auto* tree = new TTree("filled", "per-branch compression");
+    EXPECT_EQ(tree->GetDirectory(), sub);
+    double zeros[50] = {};
+    TBranch* packed = tree->Branch("packed", zeros, "packed[50]/D");
+    TBranch* raw = tree->Branch("raw", zeros, "raw[50]/D");
+    raw->SetCompressionSettings(0);
+    for (int entry = 0; entry < 100; ++entry) tree->Fill();
+    file.Write();
+    // Zeros compress well at zlib level 1; the uncompressed branch stores every byte.
+    EXPECT_LT(packed->GetZipBytes() * 10, packed->GetTotBytes());
+    EXPECT_EQ(raw->GetZipBytes(), raw->GetTotBytes());
+    file.Close();
+  }
+  TFile file(path.c_str());
+  ASSERT_FALSE(file.IsZombie());
+  auto* empty = file.Get<TTree>("sub/empty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetEntries(), 0);
+  EXPECT_EQ(empty->GetBranch("e")->GetWriteBasket(), 0);
+  EXPECT_TRUE(empty->GetLeaf("e")->GetAllValues<double>().empty());
+  auto* tree = file.Get<TTree>("sub/filled");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetBranch("raw")->GetCompressionSettings(), 0);
+  EXPECT_EQ(tree->GetBranch("packed")->GetCompressionSettings(), 101);
+  const auto values = tree->GetLeaf("raw")->GetAllValues<double>();
+  EXPECT_EQ(values.size(), 5000u);
+  file.Close();
+
+  using root::testing::Json;
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"sub/empty", "sub/filled:raw"}));
+  EXPECT_EQ(dump["objects"]["sub/empty"]["entries"].Number(), 0);
+  EXPECT_EQ(dump["objects"]["sub/filled:raw"]["rows"].Elements().size(), 100u);
+  std::filesystem::remove(path);
+}
+
+TEST(TTree, PrintAndScanDescribeTheTree) {
+  TDirectory::TContext noFile(nullptr);
+  TTree tree("scan", "printing");
+  int i = 0;
+  char text[8] = "abc";
+  tree.Branch("i", &i);
+  tree.Branch("text", text, "text/C");
+  for (i = 0; i < 3; ++i) tree.Fill();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(tree.Scan(2), 2);
+  tree.Print();
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("*        1 *            1 *          abc *"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("*Br i"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("*        2 *"), std::string::npos) << printed;
+}
+
 }  // namespace
