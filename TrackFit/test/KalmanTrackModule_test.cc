@@ -1,0 +1,255 @@
+// The module shell run by the framework: slice selection, veto lists, identifiers and
+// associations, size cuts, empty and missing inputs. Each case runs `vesk` on a job made here
+// (test producers put hand-written hits, slices and filter lists) and reads what a test analyzer
+// wrote about the event.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+  /// What the dump analyzer wrote for one event.
+  struct Dump {
+    std::vector<int> filtered; ///< per slice of "slicer": 1 when vetoed
+    struct Track {
+      int id;
+      int view;
+      int hits;
+    };
+    std::vector<Track> tracks;
+    struct Assn {
+      int track;
+      int slice;
+      int sameProduct;
+      int trackProduct;
+    };
+    std::vector<Assn> assns;
+  };
+
+  /// Hits of `count` slices, each a clean line of 4 hits per view: X hits on planes 0, 2, 4, 6
+  /// and Y hits on planes 1, 3, 5, 7, slice s in cells 4 s + 2 (straight along z).
+  std::string Hits(int count)
+  {
+    std::ostringstream out;
+    out << "[";
+    for (int s = 0; s < count; ++s)
+      for (int k = 0; k < 8; ++k) {
+        if (s + k > 0) out << ", ";
+        out << "[" << k << ", " << 4 * s + 2 << ", " << (k % 2) << ", 30]";
+      }
+    out << "]";
+    return out.str();
+  }
+
+  std::string Slices(int count, int noiseSlice)
+  {
+    std::ostringstream out;
+    out << "[";
+    for (int s = 0; s < count; ++s) {
+      if (s > 0) out << ", ";
+      out << "{ hits: [";
+      for (int k = 0; k < 8; ++k) out << (k > 0 ? ", " : "") << 8 * s + k;
+      out << "] noise: " << (s == noiseSlice ? "true" : "false") << " }";
+    }
+    out << "]";
+    return out.str();
+  }
+
+  struct JobSpec {
+    int slices = 4;
+    int noiseSlice = -1;
+    std::string vetoes;             ///< extra producers (veto lists), already in FHiCL
+    std::vector<std::string> vetoLabels;
+    std::map<std::string, std::string> kalman; ///< key overrides of the track finder
+    bool withSlices = true;
+  };
+
+  /// Runs the job; returns vesk's exit status and fills `dump`.
+  int RunJob(const std::string& name, const JobSpec& spec, Dump& dump)
+  {
+    const std::string dumpFile = name + ".dump.txt";
+    std::remove(dumpFile.c_str());
+    std::ostringstream job;
+    job << "#include \"kalmantrack.fcl\"\n"
+        << "process_name: TEST\n"
+        << "services: {\n"
+        << "  Geometry: { DescriptionFile: \"" << VESK_TEST_SOURCE_DIR << "/test/data/small.geo\" }\n"
+        << "  BadChanList: {}\n"
+        << "}\n"
+        << "source: { module_type: EmptyEvent maxEvents: 1 }\n"
+        << "physics: {\n  producers: {\n";
+    std::string path = "[";
+    if (spec.withSlices) {
+      job << "    slicer: { module_type: KalmanTestSlices Hits: " << Hits(spec.slices)
+          << " Slices: " << Slices(spec.slices, spec.noiseSlice) << " }\n"
+          << "    other: { module_type: KalmanTestSlices Hits: " << Hits(spec.slices)
+          << " Slices: " << Slices(spec.slices, -1) << " }\n";
+      path += "slicer, other";
+    }
+    job << spec.vetoes;
+    for (const auto& label : spec.vetoLabels) path += ", " + label;
+    job << "    kalman: @local::kalmantrack\n";
+    path += std::string(path.size() > 1 ? ", " : "") + "kalman]";
+    job << "  }\n  analyzers: {\n"
+        << "    dump: { module_type: KalmanTestDump TrackLabel: kalman SliceLabel: slicer "
+        << "OutputFile: \"" << dumpFile << "\" }\n  }\n"
+        << "  p1: " << path << "\n  e1: [dump]\n"
+        << "  trigger_paths: [p1]\n  end_paths: [e1]\n}\n";
+    job << "physics.producers.kalman.ClusterInput: \"slicer\"\n";
+    for (const auto& [key, value] : spec.kalman)
+      job << "physics.producers.kalman." << key << ": " << value << "\n";
+    const std::string jobFile = name + ".fcl";
+    std::ofstream(jobFile) << job.str();
+
+    const std::string command = std::string(VESK_BINARY_DIR) + "/bin/vesk -c ./" + jobFile + " > " +
+                                name + ".log 2>&1";
+    const int status = std::system(command.c_str());
+
+    std::ifstream in(dumpFile);
+    std::string word;
+    while (in >> word) {
+      if (word == "slice") {
+        int index = 0;
+        int filtered = 0;
+        in >> index >> word >> filtered;
+        dump.filtered.push_back(filtered);
+      }
+      else if (word == "track") {
+        std::string line;
+        std::getline(in, line);
+        std::istringstream fields(line);
+        Dump::Track track{};
+        int index = 0;
+        fields >> index >> word >> track.id >> word >> track.view >> word >> track.hits;
+        dump.tracks.push_back(track);
+      }
+      else if (word == "assn") {
+        Dump::Assn assn{};
+        in >> assn.track >> word >> assn.slice >> word >> assn.sameProduct >> word >>
+          assn.trackProduct;
+        dump.assns.push_back(assn);
+      }
+    }
+    return status;
+  }
+
+  const std::string kVetoes =
+    "    veto1: { module_type: KalmanTestVeto SliceLabel: slicer Keys: [0] }\n"
+    // Key 2 of the other collection: same key as slicer's slice 2, another product.
+    // Slicer's slice 3 listed twice.
+    "    veto2: { module_type: KalmanTestVeto SliceLabel: other Keys: [2] }\n"
+    "    veto3: { module_type: KalmanTestVeto SliceLabel: slicer Keys: [3, 3] }\n"
+    // An empty list vetoes nothing.
+    "    veto4: { module_type: KalmanTestVeto SliceLabel: slicer Keys: [] }\n";
+
+} // namespace
+
+TEST(KalmanTrackModule, VetoUnionAndSliceIdentifiers)
+{
+  struct Case {
+    const char* what;
+    bool obey;
+    std::vector<int> expectedIds;    // one X and one Y track per searched slice
+    std::vector<int> expectedSlices; // associated slice keys, same order
+  };
+  // Slices 0 and 3 are vetoed, slice 1 is noise. Obeying, the unvetoed list is (1, 2): slice 2
+  // has index 1. Ignoring the lists, identifiers equal collection indices.
+  const Case cases[] = {
+    {"obey", true, {1, 1}, {2, 2}},
+    {"ignore", false, {0, 0, 2, 2, 3, 3}, {0, 0, 2, 2, 3, 3}},
+  };
+  for (const auto& c : cases) {
+    JobSpec spec;
+    spec.noiseSlice = 1;
+    spec.vetoes = kVetoes;
+    spec.vetoLabels = {"veto1", "veto2", "veto3", "veto4"};
+    spec.kalman["ObeyPreselection"] = c.obey ? "true" : "false";
+    Dump dump;
+    ASSERT_EQ(RunJob(std::string("veto_") + c.what, spec, dump), 0) << c.what;
+    EXPECT_EQ(dump.filtered, (std::vector<int>{1, 0, 0, 1})) << c.what;
+    ASSERT_EQ(dump.tracks.size(), c.expectedIds.size()) << c.what;
+    ASSERT_EQ(dump.assns.size(), c.expectedIds.size()) << c.what;
+    for (std::size_t t = 0; t < dump.tracks.size(); ++t) {
+      EXPECT_EQ(dump.tracks[t].id, c.expectedIds[t]) << c.what << " track " << t;
+      // X tracks of a slice before its Y tracks.
+      EXPECT_EQ(dump.tracks[t].view, static_cast<int>(t % 2)) << c.what << " track " << t;
+      EXPECT_EQ(dump.tracks[t].hits, 4) << c.what << " track " << t;
+      EXPECT_EQ(dump.assns[t].track, static_cast<int>(t)) << c.what;
+      EXPECT_EQ(dump.assns[t].slice, c.expectedSlices[t]) << c.what;
+      EXPECT_EQ(dump.assns[t].sameProduct, 1) << c.what;
+      EXPECT_EQ(dump.assns[t].trackProduct, 1) << c.what;
+    }
+  }
+}
+
+TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries)
+{
+  // One slice of 8 hits in a detector of 400 good channels.
+  struct Case {
+    const char* what;
+    std::string maxHitCut;
+    std::string maxSliceHits;
+    std::size_t expectedTracks;
+  };
+  const Case cases[] = {
+    {"hit count equal to MaxHitCut passes", "8", "1", 2},
+    {"one hit above MaxHitCut", "7", "1", 0},
+    {"good channels times fraction equal to the count is skipped", "1000", "0.02", 0},
+    {"just above the count passes", "1000", "0.0201", 2},
+  };
+  for (const auto& c : cases) {
+    JobSpec spec;
+    spec.slices = 1;
+    spec.kalman["MaxHitCut"] = c.maxHitCut;
+    spec.kalman["MaxSliceHits"] = c.maxSliceHits;
+    Dump dump;
+    ASSERT_EQ(RunJob("cuts", spec, dump), 0) << c.what;
+    EXPECT_EQ(dump.tracks.size(), c.expectedTracks) << c.what;
+    EXPECT_EQ(dump.filtered, std::vector<int>{0}) << "no filter list in the event";
+  }
+}
+
+TEST(KalmanTrackModule, ViewsBelowMinHitsAreNotSearched)
+{
+  JobSpec spec;
+  spec.slices = 1;
+  spec.kalman["MinHits"] = "5";
+  Dump dump;
+  ASSERT_EQ(RunJob("minhits", spec, dump), 0);
+  EXPECT_TRUE(dump.tracks.empty());
+}
+
+TEST(KalmanTrackModule, EmptyAndMissingSliceProducts)
+{
+  JobSpec none;
+  none.slices = 0;
+  Dump dump;
+  ASSERT_EQ(RunJob("noslices", none, dump), 0);
+  EXPECT_TRUE(dump.tracks.empty());
+  EXPECT_TRUE(dump.assns.empty());
+
+  JobSpec missing;
+  missing.withSlices = false;
+  Dump unused;
+  EXPECT_NE(RunJob("missing", missing, unused), 0);
+}
+
+TEST(KalmanTrackModule, MinHitsBelowOneIsAConfigurationError)
+{
+  for (const char* value : {"0", "-2"}) {
+    JobSpec spec;
+    spec.slices = 1;
+    spec.kalman["MinHits"] = value;
+    Dump dump;
+    const std::string name = std::string("badminhits") + value;
+    EXPECT_NE(RunJob(name, spec, dump), 0) << value;
+    std::ifstream log(name + ".log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("MinHits"), std::string::npos) << text;
+  }
+}
