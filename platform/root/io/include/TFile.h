@@ -104,6 +104,7 @@ private:
   void Release();
 
   std::string fOption;
+  std::string fStoredName;  ///< the name in the top directory record (kept by UPDATE)
   std::string fErrorMessage;
   std::unique_ptr<root::detail::FileReader> fReader;
   std::unique_ptr<root::detail::FileWriter> fWriter;

@@ -400,7 +400,7 @@ void TDirectory::WriteKeysAndRecords() {
   const bool isFile = fMother == nullptr;
   root::detail::KeyRequest request;
   request.className = isFile ? "TFile" : "TDirectory";
-  request.name = GetName();
+  request.name = isFile ? fFile->fStoredName : GetName();
   request.title = GetTitle();
   request.seekPdir = fSeekDir;
   const bool large = writer.NextKeyIsLarge() || fSeekDir > kMaxSmallSeek;

@@ -6,6 +6,7 @@
 #include "root/ReadBuffer.h"
 #include "root/WriteBuffer.h"
 #include "root/detail/Compression.h"
+#include "root/detail/Endian.h"
 #include "root/detail/FileReader.h"
 #include "root/detail/FileWriter.h"
 
@@ -103,7 +104,7 @@ void TFile::OpenForReading() {
   ReadHeader();
   const root::detail::KeyRecord top = ReadKeyRecord(fBegin);
   root::ReadBuffer buffer(top.payload, top.header.keylen, GetName(), fBegin);
-  buffer.ReadTString();  // the name and title the file was written with
+  fStoredName = buffer.ReadTString();  // the name and title the file was written with
   SetTitle(buffer.ReadTString().c_str());
   fNbytesBegin = top.header.nbytes;
   const std::vector<std::uint8_t> record(top.payload.begin() + static_cast<std::ptrdiff_t>(buffer.Offset()),
@@ -184,11 +185,12 @@ void TFile::CreateNew() {
   fWriter = std::make_unique<root::detail::FileWriter>(GetName(), false);
   fReader = std::make_unique<root::detail::FileReader>(GetName());
   fVersion = kReleaseVersion;
+  fStoredName = GetName();
   fBegin = 100;
   fSeekDir = fBegin;
   fSeekParent = 0;
-  const std::int32_t keylen = root::detail::KeyHeaderLength("TFile", GetName(), GetTitle(), false);
-  fNbytesName = keylen + TStringBytes(GetName()) + TStringBytes(GetTitle());
+  const std::int32_t keylen = root::detail::KeyHeaderLength("TFile", fStoredName, GetTitle(), false);
+  fNbytesName = keylen + TStringBytes(fStoredName) + TStringBytes(GetTitle());
   fNbytesBegin = fNbytesName + static_cast<std::int32_t>(kDirectoryRecordSize);
   fWriter->SetEnd(fBegin + fNbytesBegin);
   fEnd = fWriter->End();
@@ -239,7 +241,11 @@ root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t 
   }
   if (seekKey < 0 || seekKey >= fReader->Size())
     throw root::IOError(GetName(), seekKey, "key position is outside the file (" + std::to_string(fReader->Size()) + " bytes)");
-  const std::vector<std::uint8_t> head = fReader->ReadUpTo(seekKey, 18 + 16 + 3 * 260);
+  // fKeylen (bytes 14-15) says how much to read for the header.
+  const std::vector<std::uint8_t> start = fReader->ReadUpTo(seekKey, 18);
+  if (start.size() < 18) throw root::IOError(GetName(), seekKey, "key header cut short by the end of the file");
+  const auto keylen = root::detail::LoadBigEndian<std::int16_t>(start.data() + 14);
+  const std::vector<std::uint8_t> head = fReader->ReadUpTo(seekKey, std::max<std::int64_t>(keylen, 18));
   root::detail::KeyRecord record;
   try {
     root::ReadBuffer buffer(head, 0, GetName());
@@ -257,10 +263,10 @@ root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t 
                         "key '" + header.name + "' of " + std::to_string(header.nbytes) + " bytes runs past the end of the file");
   const std::vector<std::uint8_t> bytes = fReader->Read(seekKey, header.nbytes);
   const auto base = static_cast<std::size_t>(header.BaseLength());
-  const auto keylen = static_cast<std::size_t>(header.keylen);
+  const auto headerLength = static_cast<std::size_t>(header.keylen);
   record.extraHeader.assign(bytes.begin() + static_cast<std::ptrdiff_t>(base),
-                            bytes.begin() + static_cast<std::ptrdiff_t>(keylen));
-  const std::span<const std::uint8_t> stored(bytes.data() + keylen, bytes.size() - keylen);
+                            bytes.begin() + static_cast<std::ptrdiff_t>(headerLength));
+  const std::span<const std::uint8_t> stored(bytes.data() + headerLength, bytes.size() - headerLength);
   if (header.IsCompressed()) {
     record.payload = root::detail::DecompressPayload(stored, static_cast<std::size_t>(header.objlen), GetName(),
                                                      seekKey + header.keylen);
@@ -301,7 +307,7 @@ void TFile::WriteHeaderAndTopDirectory() {
   // The top directory: key "TFile", then name, title and the directory record.
   root::detail::KeyHeader key;
   key.className = "TFile";
-  key.name = GetName();
+  key.name = fStoredName;
   key.title = GetTitle();
   key.version = 4;
   key.keylen = static_cast<std::int16_t>(key.BaseLength());
@@ -312,7 +318,7 @@ void TFile::WriteHeaderAndTopDirectory() {
   key.seekKey = fBegin;
   key.seekPdir = 0;
   root::WriteBuffer payload;
-  payload.WriteTString(GetName());
+  payload.WriteTString(fStoredName);
   payload.WriteTString(GetTitle());
   payload.WriteRaw(DirectoryRecord(fWriter->ForceLarge()));
   fWriter->WriteKeyAt(key, payload.Data());
@@ -352,7 +358,7 @@ void TFile::WriteClosingRecords() {
   {
     root::detail::KeyRequest request;
     request.className = "TFile";
-    request.name = GetName();
+    request.name = fStoredName;
     request.title = GetTitle();
     request.seekPdir = fBegin;
     request.forceLarge = writer.NextKeyIsLarge();
