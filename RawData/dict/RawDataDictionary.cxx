@@ -1,7 +1,7 @@
-// pennick: registers the raw-data classes and their containers with the class registry while
-// the library is loaded.
+// pennick: registers the raw-data classes, their containers and product wrappers with the class
+// registry while the library is loaded.
 
-#include "DictionaryHelpers.h"
+#include "FrameworkDictionaryHelpers.h"
 #include "RawData/DAQHeader.h"
 #include "RawData/FlatDAQData.h"
 #include "RawData/RawDigit.h"
@@ -98,6 +98,17 @@ std::vector<std::unique_ptr<TClass>> AllDescriptions() {
   all.push_back(
       Vector<std::vector<short>>("std::vector<short>", "short", {"std::vector<int16_t>"}));
   all.push_back(Vector<std::vector<char>>("std::vector<char>", "char"));
+
+  using dictionary::Wrapper;
+  all.push_back(Wrapper<std::vector<RawDigit>>("art::Wrapper<std::vector<rawdata::RawDigit> >",
+                                               "std::vector<rawdata::RawDigit>"));
+  all.push_back(Wrapper<std::vector<RawTrigger>>(
+      "art::Wrapper<std::vector<rawdata::RawTrigger> >", "std::vector<rawdata::RawTrigger>"));
+  all.push_back(Wrapper<std::vector<DAQHeader>>("art::Wrapper<std::vector<rawdata::DAQHeader> >",
+                                                "std::vector<rawdata::DAQHeader>"));
+  all.push_back(Wrapper<std::vector<FlatDAQData>>(
+      "art::Wrapper<std::vector<rawdata::FlatDAQData> >", "std::vector<rawdata::FlatDAQData>"));
+  all.push_back(Wrapper<DAQHeader>("art::Wrapper<rawdata::DAQHeader>", "rawdata::DAQHeader"));
   return all;
 }
 

@@ -1,6 +1,10 @@
 #include "RawData/DAQHeader.h"
+#include "RawData/FlatDAQData.h"
 #include "RawData/RawDigit.h"
+#include "RawData/RawTrigger.h"
+#include "DictionaryTestHelpers.h"
 #include "TClass.h"
+#include "canvas/Persistency/Common/Wrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -134,33 +138,57 @@ TEST_F(RawDataDictionaryTest, OffsetsReachThePrivateMembersOfFactoryObjects) {
 }
 
 TEST_F(RawDataDictionaryTest, ContainersAndAliases) {
-  const struct {
-    const char* name;
-    const char* alias;
-    const char* element;
-  } containers[] = {
-      {"std::vector<rawdata::RawDigit>", nullptr, "rawdata::RawDigit"},
-      {"std::vector<rawdata::RawTrigger>", nullptr, "rawdata::RawTrigger"},
-      {"std::vector<rawdata::DAQHeader>", nullptr, "rawdata::DAQHeader"},
-      {"std::vector<rawdata::FlatDAQData>", nullptr, "rawdata::FlatDAQData"},
-      {"std::vector<int>", "std::vector<int32_t>", "int"},
-      {"std::vector<short>", "std::vector<int16_t>", "short"},
-      {"std::vector<char>", nullptr, "char"},
-  };
-  for (const auto& c : containers) {
-    SCOPED_TRACE(c.name);
-    const TClass* description = TClass::GetClass(c.name);
-    ASSERT_NE(description, nullptr);
-    EXPECT_EQ(description->GetName(), c.name);
-    EXPECT_EQ(description->Size(), 24u);
-    EXPECT_EQ(description->GetProperty("collection"), "vector");
-    EXPECT_EQ(description->GetProperty("value_type"), c.element);
-    if (c.alias != nullptr) {
-      EXPECT_EQ(TClass::GetClass(c.alias), description);
-    }
-    void* object = description->New();
-    description->Destructor(object);
+  for (const char* element : {"rawdata::RawDigit", "rawdata::RawTrigger", "rawdata::DAQHeader",
+                              "rawdata::FlatDAQData", "int", "short", "char"}) {
+    dictionary_test::ExpectRegistered(dictionary_test::Vector(element));
   }
+  EXPECT_EQ(TClass::GetClass("std::vector<int32_t>"), TClass::GetClass("std::vector<int>"));
+  EXPECT_EQ(TClass::GetClass("std::vector<int16_t>"), TClass::GetClass("std::vector<short>"));
+  EXPECT_EQ(TClass::GetClass("std::vector<short>")->Size(), sizeof(std::vector<short>));
+}
+
+TEST_F(RawDataDictionaryTest, ProductWrappers) {
+  const struct {
+    const char* wrapper;
+    const char* product;
+    std::string frameworkName; // how the framework spells the wrapper's type
+  } products[] = {
+      {"art::Wrapper<std::vector<rawdata::RawDigit> >", "std::vector<rawdata::RawDigit>",
+       art::typeName<art::Wrapper<std::vector<rawdata::RawDigit>>>()},
+      {"art::Wrapper<std::vector<rawdata::RawTrigger> >", "std::vector<rawdata::RawTrigger>",
+       art::typeName<art::Wrapper<std::vector<rawdata::RawTrigger>>>()},
+      {"art::Wrapper<std::vector<rawdata::DAQHeader> >", "std::vector<rawdata::DAQHeader>",
+       art::typeName<art::Wrapper<std::vector<rawdata::DAQHeader>>>()},
+      {"art::Wrapper<std::vector<rawdata::FlatDAQData> >", "std::vector<rawdata::FlatDAQData>",
+       art::typeName<art::Wrapper<std::vector<rawdata::FlatDAQData>>>()},
+      {"art::Wrapper<rawdata::DAQHeader>", "rawdata::DAQHeader",
+       art::typeName<art::Wrapper<rawdata::DAQHeader>>()},
+  };
+  for (const auto& p : products) {
+    EXPECT_EQ(p.frameworkName, p.wrapper);
+    dictionary_test::ExpectRegistered(
+        {p.wrapper,
+         10,
+         {"art::EDProduct"},
+         {{"obj", p.product, dictionary_test::Access::kPrivate}},
+         {{"value_type", p.product}}});
+    EXPECT_FALSE(TClass::GetClass(p.wrapper)->GetProperty("compression").has_value());
+  }
+  // Registered offsets compose: wrapper -> obj -> fDetId reaches the stored detector identity.
+  art::Wrapper<rawdata::DAQHeader> wrapper;
+  wrapper.fill() = rawdata::DAQHeader(3, 77);
+  const std::size_t objOffset =
+      TClass::GetClass("art::Wrapper<rawdata::DAQHeader>")->GetDataMember("obj")->GetOffset();
+  const std::size_t detIdOffset =
+      TClass::GetClass("rawdata::DAQHeader")->GetDataMember("fDetId")->GetOffset();
+  int detId = 0;
+  std::memcpy(&detId, reinterpret_cast<const char*>(&wrapper) + objOffset + detIdOffset,
+              sizeof detId);
+  EXPECT_EQ(detId, 3);
+}
+
+TEST(RawDataDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
+  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY);
 }
 
 TEST(RawDataDictionaryUnloadTest, UnloadingRemovesTheRegistrations) {

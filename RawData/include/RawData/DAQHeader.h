@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/Utilities/TypeName.h"
+
 /// Access point for persistence dictionaries: a dictionary specialises this template for a class
 /// it registers and so may take the offsets of the class's non-public members.
 template <class T>
@@ -30,3 +32,5 @@ private:
 };
 
 } // namespace rawdata
+
+ART_DECLARE_TYPE_NAME(rawdata::DAQHeader);

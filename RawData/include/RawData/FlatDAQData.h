@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/Utilities/TypeName.h"
+
 #include <vector>
 
 namespace rawdata {
@@ -18,3 +20,5 @@ public:
 };
 
 } // namespace rawdata
+
+ART_DECLARE_TYPE_NAME(rawdata::FlatDAQData);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/Utilities/TypeName.h"
+
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -74,3 +76,5 @@ private:
 std::ostream& operator<<(std::ostream& os, const RawDigit& digit);
 
 } // namespace rawdata
+
+ART_DECLARE_TYPE_NAME(rawdata::RawDigit);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/Utilities/TypeName.h"
+
 #include <cstdint>
 #include <ostream>
 
@@ -35,3 +37,5 @@ public:
 std::ostream& operator<<(std::ostream& os, const RawTrigger& trigger);
 
 } // namespace rawdata
+
+ART_DECLARE_TYPE_NAME(rawdata::RawTrigger);

@@ -1,0 +1,161 @@
+#pragma once
+
+// Shared checks of the product dictionaries' tests: load a dictionary by path, compare a
+// registered class with an expected description written out by hand, read the dictionary
+// index that the build writes.
+
+#include "TClass.h"
+#include "TClassTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dictionary_test {
+
+using Access = TDataMember::EAccess;
+
+/// One expected data member; an offset of nullopt is not compared.
+struct Member {
+  std::string name;
+  std::string type;
+  Access access = Access::kPublic;
+  std::optional<std::size_t> offset = std::nullopt;
+  int arrayLength = 1;
+};
+
+/// One expected class: name, version (nullopt: no ClassVersion property), bases, members and
+/// properties besides ClassVersion.
+struct Class {
+  std::string name;
+  std::optional<short> version;
+  std::vector<std::string> bases;
+  std::vector<Member> members;
+  std::map<std::string, std::string> properties = {};
+  std::optional<std::size_t> size = std::nullopt;
+};
+
+/// Compares the registered description of `expected.name` with `expected`.
+inline void ExpectRegistered(const Class& expected) {
+  SCOPED_TRACE(expected.name);
+  const TClass* description = TClass::GetClass(expected.name);
+  ASSERT_NE(description, nullptr) << "not registered";
+  EXPECT_EQ(description->GetName(), expected.name);
+  EXPECT_TRUE(description->HasFactory());
+  if (expected.version) {
+    EXPECT_EQ(description->GetClassVersion(), *expected.version);
+    EXPECT_EQ(description->GetProperty("ClassVersion"), std::to_string(*expected.version));
+  } else {
+    EXPECT_FALSE(description->GetProperty("ClassVersion").has_value());
+  }
+  if (expected.size) {
+    EXPECT_EQ(description->Size(), *expected.size);
+  }
+  std::vector<std::string> bases;
+  for (const auto& base : description->GetListOfBases()) {
+    bases.push_back(base.GetName());
+  }
+  EXPECT_EQ(bases, expected.bases);
+  const auto& members = description->GetListOfDataMembers();
+  ASSERT_EQ(members.size(), expected.members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const Member& want = expected.members[i];
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(members[i].GetName(), want.name);
+    EXPECT_EQ(members[i].GetTypeName(), want.type);
+    EXPECT_EQ(members[i].GetAccess(), want.access);
+    EXPECT_EQ(members[i].GetArrayLength(), want.arrayLength);
+    if (want.offset) {
+      EXPECT_EQ(members[i].GetOffset(), *want.offset);
+    }
+  }
+  for (const auto& [key, value] : expected.properties) {
+    EXPECT_EQ(description->GetProperty(key), value) << "property " << key;
+  }
+  void* object = description->New();
+  description->Destructor(object);
+}
+
+/// A std container as the dictionaries register it: no version, a factory and the properties
+/// naming the collection kind and element types.
+inline Class Container(std::string name, std::map<std::string, std::string> properties) {
+  return Class{std::move(name), std::nullopt, {}, {}, std::move(properties)};
+}
+
+inline Class Vector(const std::string& element) {
+  return Container("std::vector<" + element + (element.back() == '>' ? " >" : ">"),
+                   {{"collection", "vector"}, {"value_type", element}});
+}
+
+/// The type names the dictionary index assigns to the library file `library` (every library
+/// when `library` is empty).
+inline std::vector<std::string> IndexedTypes(const std::string& library = {}) {
+  const char* indexPath = std::getenv("VESK_DICTIONARY_INDEX");
+  std::vector<std::string> types;
+  if (indexPath == nullptr) {
+    ADD_FAILURE() << "VESK_DICTIONARY_INDEX is not set";
+    return types;
+  }
+  std::ifstream index(indexPath);
+  EXPECT_TRUE(index.good()) << indexPath;
+  for (std::string line; std::getline(index, line);) {
+    const auto tab = line.find('\t');
+    if (tab != std::string::npos && (library.empty() || line.substr(tab + 1) == library)) {
+      types.push_back(line.substr(0, tab));
+    }
+  }
+  return types;
+}
+
+/// Keeps a dictionary loaded for a test's lifetime.
+class LoadedDictionary : public testing::Test {
+protected:
+  void SetUp() override {
+    fHandle = dlopen(Library(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(fHandle, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    if (fHandle != nullptr) {
+      dlclose(fHandle);
+    }
+  }
+  virtual const char* Library() const = 0;
+
+private:
+  void* fHandle = nullptr;
+};
+
+/// Checks a dictionary against the index the build writes: every type the index assigns to the
+/// library is registered once it is loaded, and every name that loading it (and the
+/// dictionaries it links) registers is in the index; unloading it removes its types again. Call
+/// it while the library is not loaded.
+inline void ExpectIndexMatchesRegistrations(const char* library) {
+  const auto before = TClassTable::Instance().GetClassNames();
+  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  const auto assigned = IndexedTypes(library);
+  EXPECT_FALSE(assigned.empty()) << library;
+  for (const auto& type : assigned) {
+    EXPECT_NE(TClass::GetClass(type), nullptr) << type << " is indexed but not registered";
+  }
+  const auto indexed = IndexedTypes();
+  for (const auto& name : TClassTable::Instance().GetClassNames()) {
+    if (std::find(before.begin(), before.end(), name) == before.end()) {
+      EXPECT_NE(std::find(indexed.begin(), indexed.end(), name), indexed.end())
+          << name << " is registered but not indexed";
+    }
+  }
+  ASSERT_EQ(dlclose(handle), 0);
+  for (const auto& type : assigned) {
+    EXPECT_EQ(TClass::GetClass(type), nullptr) << type << " is still registered after unloading";
+  }
+}
+
+} // namespace dictionary_test
