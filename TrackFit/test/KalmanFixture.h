@@ -19,7 +19,7 @@
 
 namespace kalmantest {
 
-  /// The small detector of the hand-worked cases: 20 planes alternating X, Y from plane 0, 20
+  /// The small detector of the hand-worked cases: 48 planes alternating X, Y from plane 0, 20
   /// cells of 4 cm per plane, cells 6 cm deep, plane centres 7 cm apart.
   ///   X plane p (even): z = (p + 0.5) * 7 = 3.5, 17.5, 31.5, ...
   ///   cell c: v = 4 c - 38 (cell 5: -18, cell 6: -14), so W = 2, L = 3.
@@ -28,7 +28,7 @@ namespace kalmantest {
     geo::DetectorDescription d;
     d.name = "small";
     d.detId = veskdaq::cnv::kTESTBEAM;
-    d.planes = 20;
+    d.planes = 48;
     d.firstView = geo::kX;
     d.cellsX = 20;
     d.cellsY = 20;

@@ -445,6 +445,7 @@ TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
     double minGapProb;
     Mask expectedNear;
     Mask expectedFar;
+    bool badChannels = false;
   };
   const Case cases[] = {
     {"three missed planes", {{0, 5}, {2, 5}, {10, 5}, {12, 5}}, 1e-4,
@@ -453,9 +454,13 @@ TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
      {false, false, false, false}},
     {"one missed plane never splits", {{0, 5}, {2, 5}, {6, 5}, {8, 5}}, 1e-4,
      {true, true, true, true}, {false, false, false, false}},
+    // Cell 5 of planes 4, 6 and 8 is on the bad-channel list of the fixture.
+    {"missed cells are bad channels", {{0, 5}, {2, 5}, {10, 5}, {12, 5}}, 1e-4,
+     {true, true, true, true}, {false, false, false, false}, true},
   };
   for (const auto& c : cases) {
-    auto module = MakeModule({{"MinGapProb", std::to_string(c.minGapProb)}});
+    auto module = MakeModule({{"MinGapProb", std::to_string(c.minGapProb)},
+                              {"BadChannels", c.badChannels ? "true" : "false"}});
     const HitLayout layout(geo::kX, c.specs);
     layout.Load(*module);
     module->avgY = 0.;
@@ -549,4 +554,117 @@ TEST(KalmanFindTracks, TooFewHitsAfterATrackEndTheSearch)
   ASSERT_EQ(tracks.size(), 1u);
   EXPECT_EQ(tracks[0].NXCell(), 5u);
   EXPECT_EQ(module->fNChans, 2);
+}
+
+TEST(KalmanFindTracks, LongTrackLoopPrefersTheLongCandidate)
+{
+  // A 20-hit staircase (cells 2, 2, 3, 3, ... 11, 11 on X planes 0..38: about 1 cm off its
+  // line, so its chi-square per hit is well above 0) and a perfectly straight 10-hit line
+  // (cell 17 on X planes 0..18, chi-square 0). The first search with LongTrackLoop accepts
+  // only candidates of at least 0.85 * 20 = 17 hits.
+  std::vector<HitLayout::Spec> specs;
+  for (int k = 0; k < 20; ++k) specs.push_back({2 * k, 2 + k / 2});
+  for (int k = 0; k < 10; ++k) specs.push_back({2 * k, 17});
+  const HitLayout layout(geo::kX, specs);
+  struct Case {
+    const char* loop;
+    unsigned int firstTrackHits;
+  };
+  for (const Case c : {Case{"true", 20u}, Case{"false", 10u}}) {
+    auto module = MakeModule({{"LongTrackLoop", c.loop}, {"MinHits", "3"}});
+    layout.Load(*module);
+    const auto tracks = module->FindTracks(module->fSliceChans);
+    ASSERT_EQ(tracks.size(), 2u) << c.loop;
+    EXPECT_EQ(tracks[0].NXCell(), c.firstTrackHits) << c.loop;
+    EXPECT_EQ(tracks[0].NXCell() + tracks[1].NXCell(), 30u) << c.loop;
+  }
+}
+
+TEST(KalmanFindTracks, SinglePlaneTrackStartsNearTheSliceMean)
+{
+  // Cells 4, 5, 6 of plane 2 (v = -22, -18, -14): a cell-mode track along v, seeded by a
+  // single-line fit (pairs need an upper hit below the highest plane).
+  const HitLayout layout(geo::kX, {{2, 4}, {2, 5}, {2, 6}});
+  struct Case {
+    double sliceMean;
+    double expectedStartV;
+    double expectedStopV;
+  };
+  for (const Case c : {Case{100., -14., -22.}, Case{-100., -22., -14.}}) {
+    auto module = MakeModule({{"MinHits", "3"}, {"LargeSliceHits", "3"}});
+    layout.Load(*module);
+    module->avgX = c.sliceMean;
+    const auto tracks = module->FindTracks(module->fSliceChans);
+    ASSERT_EQ(tracks.size(), 1u) << c.sliceMean;
+    const rb::Track& track = tracks[0];
+    EXPECT_EQ(track.NXCell(), 3u);
+    EXPECT_DOUBLE_EQ(track.Start().X(), c.expectedStartV) << c.sliceMean;
+    EXPECT_DOUBLE_EQ(track.Stop().X(), c.expectedStopV) << c.sliceMean;
+    // The direction points from the start to the stop.
+    EXPECT_GT(track.Dir().X() * (c.expectedStopV - c.expectedStartV), 0.) << c.sliceMean;
+  }
+}
+
+namespace {
+  /// Two sloped lines and two stray hits, shifted by whole cells and planes.
+  std::vector<HitLayout::Spec> ShiftedLayout(int cellShift, int planeShift)
+  {
+    std::vector<HitLayout::Spec> specs;
+    for (int k = 0; k < 9; ++k) specs.push_back({2 * k + planeShift, 2 + k + cellShift, 25.f + k});
+    for (int k = 0; k < 7; ++k)
+      specs.push_back({2 * k + 4 + planeShift, 15 - k / 2 + cellShift, 30.f - k});
+    specs.push_back({6 + planeShift, 14 + cellShift, 12.f});
+    specs.push_back({20 + planeShift, 1 + cellShift, 9.f});
+    return specs;
+  }
+
+  struct Found {
+    std::vector<std::size_t> keys;
+    std::vector<std::array<double, 2>> points;
+  };
+
+  std::vector<Found> RunShifted(int cellShift, int planeShift, bool reverseInput)
+  {
+    auto module = MakeModule({{"MinHits", "4"}, {"GapAllowed", "2"}});
+    const HitLayout layout(geo::kX, ShiftedLayout(cellShift, planeShift));
+    layout.Load(*module);
+    module->avgX = CellV(8 + cellShift);
+    auto chans = module->fSliceChans;
+    if (reverseInput) std::reverse(chans.begin(), chans.end());
+    std::vector<Found> found;
+    for (const auto& track : module->FindTracks(chans)) {
+      Found f;
+      for (unsigned int h = 0; h < track.NCell(); ++h) f.keys.push_back(track.Cell(h).key());
+      std::sort(f.keys.begin(), f.keys.end());
+      for (unsigned int p = 0; p < track.NTrajectoryPoints(); ++p)
+        f.points.push_back({track.TrajectoryPoint(p).X(), track.TrajectoryPoint(p).Z()});
+      found.push_back(f);
+    }
+    return found;
+  }
+} // namespace
+
+TEST(KalmanFindTracks, ShiftingAllHitsShiftsTheTracks)
+{
+  const auto reference = RunShifted(0, 0, false);
+  ASSERT_EQ(reference.size(), 2u);
+  EXPECT_GE(reference[0].keys.size(), 9u);
+  EXPECT_GE(reference[1].keys.size(), 7u);
+  struct Case {
+    int cells, planes;
+    bool reverse;
+  };
+  for (const Case c : {Case{2, 0, false}, Case{-1, 0, false}, Case{0, 2, false},
+                       Case{3, 4, false}, Case{0, 0, true}}) {
+    const auto shifted = RunShifted(c.cells, c.planes, c.reverse);
+    ASSERT_EQ(shifted.size(), reference.size()) << c.cells << " " << c.planes;
+    for (std::size_t t = 0; t < shifted.size(); ++t) {
+      EXPECT_EQ(shifted[t].keys, reference[t].keys) << c.cells << " " << c.planes;
+      ASSERT_EQ(shifted[t].points.size(), reference[t].points.size());
+      for (std::size_t p = 0; p < shifted[t].points.size(); ++p) {
+        EXPECT_NEAR(shifted[t].points[p][0], reference[t].points[p][0] + 4. * c.cells, 1e-6);
+        EXPECT_NEAR(shifted[t].points[p][1], reference[t].points[p][1] + 7. * c.planes, 1e-6);
+      }
+    }
+  }
 }
