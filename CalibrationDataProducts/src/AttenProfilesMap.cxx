@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace caldp {
 
@@ -76,9 +77,12 @@ std::map<int, std::map<int, std::vector<TH1F*>>>
 AttenProfilesMap::GetAllProfilesByPlaneAndCell() const {
   // Owned until every histogram is made, so that a refused profile leaks nothing.
   std::vector<std::unique_ptr<TH1F>> made;
-  for (const auto& entry : fMap) {
+  for (const auto& [chan, profiles] : fMap) {
     for (const auto& named : AttenProfiles::Profiles()) {
-      made.emplace_back((entry.second.*named.profile).ToTH1F());
+      made.emplace_back((profiles.*named.profile).ToTH1F());
+      const std::string name = std::string(named.name) + "_" + std::to_string(chan.Plane()) +
+                               "_" + std::to_string(chan.Cell());
+      made.back()->SetName(name.c_str());
     }
   }
   std::map<int, std::map<int, std::vector<TH1F*>>> histograms;

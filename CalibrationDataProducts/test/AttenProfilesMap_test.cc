@@ -1,4 +1,5 @@
 #include "CalibrationDataProducts/AttenProfilesMap.h"
+#include "TH1F.h"
 #include "cetlib_except/exception.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,38 @@ TEST(AttenProfilesMapTest, RangeFromProfilesAndClear) {
   const AttenProfilesMap unset;
   EXPECT_EQ(unset.MinW(), -1.0);
   EXPECT_EQ(unset.MaxW(), -1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AttenProfilesMapTest, HistogramsByPlaneAndCell) {
+  AttenProfilesMap map(0, 100);
+  map.GetProfiles(2, 7).WPE_corr.Fill(30.5f, 4.0f); // bin 30 of WPE_corr
+  map.GetProfiles(2, 3);
+  map.GetProfiles(5, 0);
+  auto histograms = map.GetAllProfilesByPlaneAndCell();
+  ASSERT_EQ(histograms.size(), 2u);
+  ASSERT_EQ(histograms.at(2).size(), 2u);
+  const auto& cell7 = histograms.at(2).at(7);
+  ASSERT_EQ(cell7.size(), 5u);
+  EXPECT_STREQ(cell7[1]->GetName(), "WPE_corr_2_7");
+  EXPECT_STREQ(cell7[4]->GetName(), "WPE_corr_xy_truth_2_7");
+  EXPECT_DOUBLE_EQ(cell7[1]->GetBinContent(31), 4.0);
+  EXPECT_DOUBLE_EQ(cell7[0]->GetBinContent(31), 0.0);
+  EXPECT_STREQ(histograms.at(5).at(0)[0]->GetName(), "WPE_5_0");
+  for (auto& [plane, cells] : histograms) {
+    for (auto& [cell, list] : cells) {
+      for (TH1F* histogram : list) {
+        delete histogram; // the caller owns them
+      }
+    }
+  }
+  // A map whose profiles have no usable range makes none (and leaks none).
+  AttenProfilesMap unset;
+  unset.GetProfiles(1, 1);
+  EXPECT_THROW(unset.GetAllProfilesByPlaneAndCell(), cet::exception);
 }
 
 } // namespace

@@ -44,8 +44,8 @@ public:
 
   /// The channels with profiles, in key order.
   std::vector<geo::OfflineChan> Channels() const;
-  /// Histograms of every channel's five profiles (ToTH1F, in member order), by plane then cell;
-  /// the caller owns them.
+  /// Histograms of every channel's five profiles (ToTH1F, in member order, named
+  /// "<profile>_<plane>_<cell>"), by plane then cell; the caller owns them.
   std::map<int, std::map<int, std::vector<TH1F*>>> GetAllProfilesByPlaneAndCell() const;
   /// Removes every channel; the range stays.
   void Clear() { fMap.clear(); }
