@@ -45,8 +45,10 @@ public:
   /// True when the bins are uniform.
   Bool_t IsVariableBinSize() const { return !fXbins.empty(); }
 
-  /// Bin of x: 0 below fXmin, nbins + 1 at or above fXmax (and for NaN), else the bin whose
-  /// [low, up) edges hold x. The axis never extends, so FindBin equals FindFixBin.
+  /// Bin of x: 0 below fXmin, nbins + 1 at or above fXmax (and for NaN); inside, uniform bins
+  /// use ROOT's formula 1 + int(nbins (x - xmin) / (xmax - xmin)) (so an x within rounding of an
+  /// edge may land next to it, exactly as in ROOT) and variable bins the last edge <= x. The
+  /// axis never extends, so FindBin equals FindFixBin.
   Int_t FindBin(Double_t x) const { return FindFixBin(x); }
   Int_t FindFixBin(Double_t x) const;
   /// Centre, low edge, upper edge and width of `bin` (under/overflow bins extrapolate the

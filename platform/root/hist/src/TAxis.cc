@@ -88,15 +88,10 @@ Int_t TAxis::FindFixBin(Double_t x) const {
     const auto after = std::upper_bound(fXbins.begin(), fXbins.end(), x);
     return static_cast<Int_t>(after - fXbins.begin());
   }
-  Int_t bin = 1 + static_cast<Int_t>(fNbins * ((x - fXmin) / (fXmax - fXmin)));
-  // Rounding near an edge can land one bin off: agree with GetBinLowEdge/GetBinUpEdge.
-  bin = std::clamp(bin, 1, fNbins);
-  if (bin > 1 && x < GetBinLowEdge(bin)) {
-    --bin;
-  } else if (bin < fNbins && !(x < GetBinUpEdge(bin))) {
-    ++bin;
-  }
-  return bin;
+  // ROOT's formula, evaluated in ROOT's order so that edge cases land in the same bin. Rounding
+  // can give nbins + 1 for an x just below fXmax: such an x stays in the last bin.
+  const Int_t bin = 1 + static_cast<Int_t>(fNbins * (x - fXmin) / (fXmax - fXmin));
+  return std::min(bin, fNbins);
 }
 
 Double_t TAxis::GetBinCenter(Int_t bin) const {
