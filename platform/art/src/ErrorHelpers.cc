@@ -2,6 +2,8 @@
 #include "canvas/Persistency/Common/EDProduct.h"
 #include "canvas/Persistency/Common/FindManyP.h"
 #include "canvas/Persistency/Common/Ptr.h"
+#include "art/Framework/IO/Sources/Source.h"
+#include "art/Framework/IO/Sources/put_product_in_principal.h"
 #include "canvas/Utilities/Exception.h"
 
 namespace art::detail {
@@ -46,6 +48,36 @@ void throwQueryIndex(char const* queryName, std::size_t index, std::size_t size)
 {
   throw Exception(errors::LogicError)
     << queryName << " index " << index << " is past the end (size " << size << ")\n";
+}
+
+} // namespace art::detail
+
+namespace art::detail {
+
+void throwUndeclaredSourceProduct(std::string const& typeName, std::string const& moduleLabel,
+                                  std::string const& instance)
+{
+  throw Exception(errors::ProductRegistrationFailure)
+    << "The source put a product it did not declare (reconstitutes<>): type " << typeName
+    << ", module label \"" << moduleLabel << "\", instance \"" << instance << "\"\n";
+}
+
+void throwNullSourceProduct(std::string const& typeName, std::string const& moduleLabel,
+                            std::string const& instance)
+{
+  throw Exception(errors::NullPointerError)
+    << "The source put a null pointer as product of type " << typeName << ", module label \""
+    << moduleLabel << "\", instance \"" << instance << "\"\n";
+}
+
+} // namespace art::detail
+
+namespace art::detail {
+
+void throwNoFileBlock()
+{
+  throw Exception(errors::LogicError)
+    << "detail_::readFile() failed to return a valid FileBlock object\n";
 }
 
 } // namespace art::detail

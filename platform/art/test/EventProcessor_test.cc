@@ -147,3 +147,40 @@ TEST(EventProcessor, ConfigurationErrorsNameTheKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EventProcessor, PluginSourceDeliversStoredProductsAndOutputsWriteSelectedEvents)
+{
+  auto const calls = recordedCalls(R"(
+    services: { TestRecorder: { WatchSignals: false } }
+    source: {
+      module_type: ListSource
+      fileNames: [ a, b ]
+      Events: [ [ 1, 0, 1 ], [ 1, 0, 2 ], [ 1, 1, 5 ], [ 2, 0, 1 ] ]
+      maxEvents: 5
+    }
+    physics: {
+      filters: { f: { module_type: LifecycleRecorder Name: f PassEvery: 5 } }
+      analyzers: { r: { module_type: RecordingAnalyzer Name: r ReadLabel: list } }
+      t: [ f ]
+      e: [ out, r ]
+    }
+    outputs: { out: { module_type: RecordingOutput fileName: "x.root" SelectEvents: [ t ] } }
+    )");
+  // f passes event 5 only; r (no SelectEvents) follows the same trigger result.
+  std::vector<std::string> const expected{
+    "f:construct", "f:beginJob", "out:open x.root",
+    "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "f:event 1.0.2",
+    "f:endSubRun 1.0", "out:writeSubRun 1.0", "f:beginSubRun 1.1",
+    "f:event 1.1.5", "r:analyze 5 value 500", "out:write 5 products 1",
+    "f:endSubRun 1.1", "out:writeSubRun 1.1", "f:endRun 1", "out:writeRun 1",
+    "f:beginRun 2", "f:beginSubRun 2.0", "f:event 2.0.1", "f:endSubRun 2.0",
+    "out:writeSubRun 2.0", "f:endRun 2", "out:writeRun 2",
+    // second input: the same list again, cut by maxEvents after its first event
+    "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "f:endSubRun 1.0",
+    "out:writeSubRun 1.0", "f:endRun 1", "out:writeRun 1", "f:endJob"};
+  EXPECT_EQ(calls, expected);
+}
+
+} // namespace

@@ -1,4 +1,5 @@
-// An analyzer that records each event it sees in the Recorder service as "<Name>:analyze <n>".
+// An analyzer that records each event it sees in the Recorder service as "<Name>:analyze <n>",
+// followed by " value <v>" with the first element of the std::vector<int> of ReadLabel if given.
 #include "Recorder.h"
 
 #include "art/Framework/Core/EDAnalyzer.h"
@@ -10,16 +11,22 @@ namespace arttest {
 class RecordingAnalyzer : public art::EDAnalyzer {
 public:
   explicit RecordingAnalyzer(fhicl::ParameterSet const& pset)
-    : art::EDAnalyzer{pset}, name_{pset.get<std::string>("Name")}
+    : art::EDAnalyzer{pset}
+    , name_{pset.get<std::string>("Name")}
+    , readLabel_{pset.get<std::string>("ReadLabel", "")}
   {}
 
   void analyze(art::Event const& event) override
   {
-    art::ServiceHandle<Recorder>()->record(name_ + ":analyze " + std::to_string(event.event()));
+    std::string call = name_ + ":analyze " + std::to_string(event.event());
+    if (!readLabel_.empty())
+      call += " value " + std::to_string(event.getValidHandle<std::vector<int>>(readLabel_)->at(0));
+    art::ServiceHandle<Recorder>()->record(call);
   }
 
 private:
   std::string name_;
+  std::string readLabel_;
 };
 
 } // namespace arttest

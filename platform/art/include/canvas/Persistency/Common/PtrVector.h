@@ -33,6 +33,8 @@ public:
   Ptr<T> const& operator[](size_type i) const { return ptrs_[i]; }
   /// The i-th Ptr; throws std::out_of_range past the end.
   Ptr<T> const& at(size_type i) const { return ptrs_.at(i); }
+  /// The Ptrs as a contiguous array (e.g. for std::span).
+  Ptr<T> const* data() const noexcept { return ptrs_.data(); }
   Ptr<T> const& front() const { return ptrs_.front(); }
   Ptr<T> const& back() const { return ptrs_.back(); }
   const_iterator begin() const noexcept { return ptrs_.begin(); }
