@@ -116,6 +116,10 @@ public:
   Bool_t operator==(const TLorentzVector& other) const { return fP == other.fP && fE == other.fE; }
   Bool_t operator!=(const TLorentzVector& other) const { return !(*this == other); }
 
+  /// Pointers to the stored members fP and fE, for reflection dictionaries.
+  static constexpr TVector3 TLorentzVector::*StoredSpacePart() { return &TLorentzVector::fP; }
+  static constexpr Double_t TLorentzVector::*StoredTimePart() { return &TLorentzVector::fE; }
+
 private:
   TVector3 fP;
   Double_t fE = 0.0;

@@ -3,6 +3,7 @@
 
 #include "Rtypes.h"
 
+#include <array>
 #include <iosfwd>
 
 /// A vector in three dimensions (x, y, z) with ROOT's TVector3 interface and conventions.
@@ -120,6 +121,11 @@ public:
 
   /// Prints the components.
   void Print() const;
+
+  /// Pointers to the stored members fX, fY, fZ in stored order, for reflection dictionaries.
+  static constexpr std::array<Double_t TVector3::*, 3> StoredMembers() {
+    return {&TVector3::fX, &TVector3::fY, &TVector3::fZ};
+  }
 
 private:
   Double_t fX = 0.0;

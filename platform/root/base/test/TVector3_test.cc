@@ -147,6 +147,17 @@ TEST(TVector3, SettersFromPolarForms) {
   EXPECT_NEAR(TVector3(3, 0, 4).Perp(TVector3()), 5, kTolerance);
 }
 
+TEST(TVector3, StoredMembersReachTheComponents) {
+  TVector3 v(1, 2, 3);
+  const auto members = TVector3::StoredMembers();
+  EXPECT_EQ(v.*members[0], 1);
+  EXPECT_EQ(v.*members[1], 2);
+  EXPECT_EQ(v.*members[2], 3);
+  TLorentzVector p(4, 5, 6, 7);
+  EXPECT_EQ(p.*TLorentzVector::StoredSpacePart(), TVector3(4, 5, 6));
+  EXPECT_EQ(p.*TLorentzVector::StoredTimePart(), 7);
+}
+
 TEST(TLorentzVector, InvariantsOfAMovingParticle) {
   // A particle of mass 3 with momentum (0, 0, 4) has energy 5.
   TLorentzVector v;
