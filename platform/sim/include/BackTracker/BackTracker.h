@@ -9,6 +9,7 @@
 #include "Simulation/ParticleNavigator.h"
 #include "SimulationBase/MCTruth.h"
 #include "canvas/Persistency/Common/Ptr.h"
+#include "canvas/Persistency/Common/PtrVector.h"
 #include "canvas/Persistency/Provenance/ProductID.h"
 
 #include <cstdint>
@@ -29,8 +30,20 @@ class Event;
 
 namespace cheat {
 
-/// A list of hit Ptrs: an art::PtrVector<rb::CellHit> or a std::vector<art::Ptr<rb::CellHit>>.
-using HitPtrs = std::span<art::Ptr<rb::CellHit> const>;
+/// A view of a list of hit Ptrs, made from an art::PtrVector<rb::CellHit> or a
+/// std::vector<art::Ptr<rb::CellHit>> (which must outlive the view).
+class HitPtrs {
+public:
+  HitPtrs(art::PtrVector<rb::CellHit> const& hits) : fHits(hits.begin(), hits.end()) {}
+  HitPtrs(std::vector<art::Ptr<rb::CellHit>> const& hits) : fHits(hits) {}
+
+  auto begin() const { return fHits.begin(); }
+  auto end() const { return fHits.end(); }
+  std::size_t size() const { return fHits.size(); }
+
+private:
+  std::span<art::Ptr<rb::CellHit> const> fHits;
+};
 
 /// Links hits and slices to the simulated particles and interactions behind them.
 ///

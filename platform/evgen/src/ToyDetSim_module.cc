@@ -1,0 +1,138 @@
+// ToyDetSim: simulates events in the detector of the geometry service with the toy simulation
+// (ToySim/ToySimulator.h, which documents the light model) and puts, with the empty instance
+// name:
+//   std::vector<rb::CellHit>    the hits
+//   std::vector<rb::Cluster>    slices: first a noise slice (flagged, holding the noise hits),
+//                               then one slice per generated interaction that made hits (its
+//                               hits are those it deposited most energy in); ID = index
+//   std::vector<simb::MCTruth>, std::vector<sim::Particle>, std::vector<sim::FLSHit>   truth
+//   sumdata::POTSum (in each subrun, at its end): one spill per event, POTPerSpill each
+// Configuration, all optional (defaults in brackets): Seed [12345], NBeamMuons [1],
+// NCosmicMuons [1], NElectronShowers [0], NHadronicBlobs [0], NNoiseHits [5],
+// MichelProbability [0.8], BeamProtonProbability [0.5], MuonLengthMin [100], MuonLengthMax [600],
+// ElectronEnergyMin [1], ElectronEnergyMax [3], Scatter [false], ScatterStep [20],
+// ScatterAngle [0.02], SpillTime [218000], SpillWidth [10000], WindowLength [500000],
+// TimeSmear [5], PEPerGeV [8000], AttenuationLength [1200], ThresholdPE [1], POTPerSpill [4.9e13].
+
+#include "Geometry/Geometry.h"
+#include "RecoBase/CellHit.h"
+#include "RecoBase/Cluster.h"
+#include "Simulation/FLSHit.h"
+#include "Simulation/Particle.h"
+#include "SimulationBase/MCTruth.h"
+#include "SummaryData/POTSum.h"
+#include "ToySim/ToySimulator.h"
+#include "art/Framework/Core/EDProducer.h"
+#include "art/Framework/Core/ModuleMacros.h"
+#include "art/Framework/Principal/Event.h"
+#include "art/Framework/Principal/SubRun.h"
+#include "art/Framework/Services/Registry/ServiceHandle.h"
+#include "canvas/Persistency/Common/PtrMaker.h"
+#include "cetlib_except/exception.h"
+#include "fhiclcpp/ParameterSet.h"
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace evgen {
+
+/// The toy detector simulation as a producer.
+class ToyDetSim : public art::EDProducer {
+public:
+  explicit ToyDetSim(fhicl::ParameterSet const& pset);
+
+  void produce(art::Event& event) override;
+  void beginSubRun(art::SubRun& subRun) override;
+  void endSubRun(art::SubRun& subRun) override;
+
+private:
+  static ToySimConfig ConfigFrom(fhicl::ParameterSet const& pset);
+
+  double fPOTPerSpill;
+  std::unique_ptr<ToySimulator> fSimulator;
+  int fSpillsInSubRun = 0;
+};
+
+ToySimConfig ToyDetSim::ConfigFrom(fhicl::ParameterSet const& pset) {
+  ToySimConfig c;
+  c.seed = pset.get<unsigned int>("Seed", c.seed);
+  c.nBeamMuons = pset.get<int>("NBeamMuons", c.nBeamMuons);
+  c.nCosmicMuons = pset.get<int>("NCosmicMuons", c.nCosmicMuons);
+  c.nElectronShowers = pset.get<int>("NElectronShowers", c.nElectronShowers);
+  c.nHadronicBlobs = pset.get<int>("NHadronicBlobs", c.nHadronicBlobs);
+  c.nNoiseHits = pset.get<int>("NNoiseHits", c.nNoiseHits);
+  c.michelProbability = pset.get<double>("MichelProbability", c.michelProbability);
+  c.beamProtonProbability = pset.get<double>("BeamProtonProbability", c.beamProtonProbability);
+  c.muonLengthMin = pset.get<double>("MuonLengthMin", c.muonLengthMin);
+  c.muonLengthMax = pset.get<double>("MuonLengthMax", c.muonLengthMax);
+  c.electronEnergyMin = pset.get<double>("ElectronEnergyMin", c.electronEnergyMin);
+  c.electronEnergyMax = pset.get<double>("ElectronEnergyMax", c.electronEnergyMax);
+  c.scatter = pset.get<bool>("Scatter", c.scatter);
+  c.scatterStep = pset.get<double>("ScatterStep", c.scatterStep);
+  c.scatterAngle = pset.get<double>("ScatterAngle", c.scatterAngle);
+  c.spillTime = pset.get<double>("SpillTime", c.spillTime);
+  c.spillWidth = pset.get<double>("SpillWidth", c.spillWidth);
+  c.windowLength = pset.get<double>("WindowLength", c.windowLength);
+  c.timeSmear = pset.get<double>("TimeSmear", c.timeSmear);
+  c.light.pePerGeV = pset.get<double>("PEPerGeV", c.light.pePerGeV);
+  c.light.attenuationLength = pset.get<double>("AttenuationLength", c.light.attenuationLength);
+  c.light.thresholdPE = pset.get<int>("ThresholdPE", c.light.thresholdPE);
+  return c;
+}
+
+ToyDetSim::ToyDetSim(fhicl::ParameterSet const& pset)
+    : art::EDProducer(pset), fPOTPerSpill(pset.get<double>("POTPerSpill", 4.9e13)) {
+  try {
+    fSimulator = std::make_unique<ToySimulator>(ConfigFrom(pset), *art::ServiceHandle<geo::Geometry>());
+  } catch (std::invalid_argument const& e) {
+    throw cet::exception("Configuration") << "ToyDetSim: " << e.what() << "\n";
+  }
+  if (!(fPOTPerSpill >= 0)) throw cet::exception("Configuration") << "ToyDetSim: POTPerSpill must not be negative\n";
+  produces<std::vector<rb::CellHit>>();
+  produces<std::vector<rb::Cluster>>();
+  produces<std::vector<simb::MCTruth>>();
+  produces<std::vector<sim::Particle>>();
+  produces<std::vector<sim::FLSHit>>();
+  produces<sumdata::POTSum, art::InSubRun>();
+}
+
+void ToyDetSim::produce(art::Event& event) {
+  ToyEvent toy = fSimulator->Simulate();
+  art::PtrMaker<rb::CellHit> const hitPtr(event);
+
+  auto slices = std::make_unique<std::vector<rb::Cluster>>();
+  rb::Cluster noise(geo::kXorY, 0);
+  noise.SetNoise(true);
+  for (std::size_t i = 0; i < toy.hits.size(); ++i)
+    if (toy.hitInteraction[i] < 0) noise.Add(hitPtr(i));
+  slices->push_back(noise);
+  for (std::size_t truth = 0; truth < toy.truths.size(); ++truth) {
+    rb::Cluster slice(geo::kXorY, static_cast<int>(slices->size()));
+    for (std::size_t i = 0; i < toy.hits.size(); ++i)
+      if (toy.hitInteraction[i] == static_cast<int>(truth)) slice.Add(hitPtr(i));
+    if (slice.NCell() > 0) slices->push_back(slice);
+  }
+
+  event.put(std::make_unique<std::vector<rb::CellHit>>(std::move(toy.hits)));
+  event.put(std::move(slices));
+  event.put(std::make_unique<std::vector<simb::MCTruth>>(std::move(toy.truths)));
+  event.put(std::make_unique<std::vector<sim::Particle>>(std::move(toy.particles)));
+  event.put(std::make_unique<std::vector<sim::FLSHit>>(std::move(toy.deposits)));
+  ++fSpillsInSubRun;
+}
+
+void ToyDetSim::beginSubRun(art::SubRun&) { fSpillsInSubRun = 0; }
+
+void ToyDetSim::endSubRun(art::SubRun& subRun) {
+  auto exposure = std::make_unique<sumdata::POTSum>();
+  exposure->totspills = fSpillsInSubRun;
+  exposure->goodspills = fSpillsInSubRun;
+  exposure->totpot = fSpillsInSubRun * fPOTPerSpill;
+  exposure->totgoodpot = exposure->totpot;
+  subRun.put(std::move(exposure));
+}
+
+}  // namespace evgen
+
+DEFINE_ART_MODULE(evgen::ToyDetSim)
