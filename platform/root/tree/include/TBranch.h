@@ -97,6 +97,8 @@ public:
   int LoadEntry(long long entry);
   /// Takes ownership of a sub-branch.
   void AddSubBranch(std::unique_ptr<TBranch> branch);
+  /// "file.root:/dir/tree:branch", for error messages.
+  std::string Where() const;
 
 protected:
   /// A branch with no leaves yet (object branches add their own).
@@ -110,8 +112,6 @@ protected:
   void WriteBranchMembers(root::WriteBuffer& buffer) const;
   /// Fills this branch's own leaves from fAddress (no sub-branches); returns bytes added.
   int FillLeaves();
-  /// The file path for error messages.
-  std::string Where() const;
 
   TTree* fTree = nullptr;
   TBranch* fMother = nullptr;
@@ -138,6 +138,7 @@ private:
   void WriteBasket();
   std::int32_t BasketKeyLength() const;
   const root::tree::detail::LoadedBasket& Basket(long long entry, int& index);
+  std::unique_ptr<root::tree::detail::LoadedBasket> CurrentBasket() const;
   void ReadLeafObjects(root::ReadBuffer& buffer);
 
   // Basket being filled.
@@ -150,4 +151,7 @@ private:
   std::unique_ptr<root::tree::detail::LoadedBasket> fReadBasket;
   int fReadBasketIndex = -1;
   long long fEntryLoaded = -1;
+  int fReadable = -1;  // whether every leaf can be decoded; -1 until first asked
+  TLeaf* fFastLeaf = nullptr;  // the single fixed-size leaf, read without the general path
+  std::int32_t fFastBytes = 0;
 };

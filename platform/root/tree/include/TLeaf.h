@@ -87,9 +87,12 @@ public:
   /// Appends the entry's value from memory at `address` (the leaf's own address).
   void EncodeEntry(const std::uint8_t* address, std::vector<std::uint8_t>& out);
   /// Decodes one entry of `entryNumber` starting at `data[position]`, keeps it as the current
-  /// value and returns the position after it. Throws root::IOError naming `where` on overrun.
+  /// value and returns the position after it. Throws root::IOError naming the branch on overrun.
   std::size_t DecodeEntry(std::span<const std::uint8_t> data, std::size_t position,
-                          long long entryNumber, const std::string& where);
+                          long long entryNumber);
+  /// Decodes one entry of a fixed-size leaf from `in` (GetLenStatic() elements, in bounds)
+  /// into `address` when given (the current value then lives there), else into the leaf.
+  void DecodeFixed(const std::uint8_t* in, long long entryNumber, std::uint8_t* address);
   /// Copies the current value to `address` (the leaf's own address in user memory).
   void CopyCurrentTo(std::uint8_t* address) const;
   /// The current count of a counter leaf (from the value read or from `address` when filling).
@@ -118,6 +121,7 @@ protected:
   std::unique_ptr<TObject> fOwnedLeafCount;  // a counter streamed first inside this leaf
   int fMaximum = 0;
   std::vector<std::uint8_t> fValues;  // current entry, in memory representation
+  const std::uint8_t* fCurrentAt = nullptr;  // the current entry in user memory, or null
   int fNdata = 0;
   long long fEntryRead = -1;
 
@@ -129,6 +133,7 @@ private:
     bool isUnsigned = false;
   };
   AllValues ReadAllValues() const;
+  const std::uint8_t* Current() const { return fCurrentAt != nullptr ? fCurrentAt : fValues.data(); }
 };
 
 template <class T>

@@ -177,13 +177,16 @@ void TBranch::WriteBasket() {
   const auto dataLength = static_cast<std::int32_t>(fBuffer.size());
   const bool variable = fEntryOffsetLen > 0;
 
-  std::vector<std::uint8_t> payload = fBuffer;
+  std::vector<std::uint8_t> withOffsets;
+  std::span<const std::uint8_t> payload = fBuffer;
   if (variable) {
     root::WriteBuffer offsets;
     offsets.WriteInt(fBufferEntries + 1);
     for (std::int32_t start : fEntryStarts) offsets.WriteInt(fKeyLength + start);
     offsets.WriteInt(0);
-    payload.insert(payload.end(), offsets.Data().begin(), offsets.Data().end());
+    withOffsets = fBuffer;
+    withOffsets.insert(withOffsets.end(), offsets.Data().begin(), offsets.Data().end());
+    payload = withOffsets;
   }
   root::WriteBuffer extra;
   extra.WriteShort(kBasketVersion);
@@ -216,17 +219,7 @@ void TBranch::WriteBasket() {
     fTotBytes += written.header.keylen + written.header.objlen;
     fZipBytes += written.header.nbytes;
   } else {
-    auto basket = std::make_unique<LoadedBasket>();
-    basket->data = fBuffer;
-    basket->firstEntry = fEntries - fBufferEntries;
-    if (variable) {
-      basket->entryStarts = fEntryStarts;
-    } else {
-      const std::int32_t size = dataLength / fBufferEntries;
-      for (int i = 0; i < fBufferEntries; ++i) basket->entryStarts.push_back(i * size);
-    }
-    basket->entryStarts.push_back(dataLength);
-    fMemoryBaskets.push_back(std::move(basket));
+    fMemoryBaskets.push_back(CurrentBasket());
     const auto bytes = static_cast<int>(fKeyLength + static_cast<std::int32_t>(payload.size()));
     fBasketSeek.push_back(0);
     fBasketBytes.push_back(bytes);
@@ -240,24 +233,33 @@ void TBranch::WriteBasket() {
   fEntryStarts.clear();
 }
 
+std::unique_ptr<LoadedBasket> TBranch::CurrentBasket() const {
+  auto basket = std::make_unique<LoadedBasket>();
+  basket->data = fBuffer;
+  basket->firstEntry = fEntries - fBufferEntries;
+  basket->entries = fBufferEntries;
+  if (fEntryOffsetLen > 0) {
+    basket->entryStarts = fEntryStarts;
+    basket->entryStarts.push_back(static_cast<std::int32_t>(fBuffer.size()));
+  } else {
+    basket->fixedEntrySize = static_cast<std::int32_t>(fBuffer.size()) / fBufferEntries;
+  }
+  return basket;
+}
+
 const LoadedBasket& TBranch::Basket(long long entry, int& index) {
+  if (fReadBasket && fReadBasketIndex >= 0 && entry >= fReadBasket->firstEntry &&
+      entry < fReadBasket->firstEntry + fReadBasket->Entries()) {
+    index = fReadBasketIndex;
+    return *fReadBasket;
+  }
   const auto written = static_cast<std::size_t>(fWriteBasket);
   const auto end = fBasketEntry.begin() + static_cast<std::ptrdiff_t>(written + 1);
   const auto upper = std::upper_bound(fBasketEntry.begin(), end, entry);
   if (upper == fBasketEntry.begin() || upper == end) {
     if (fBufferEntries > 0 && entry >= fEntries - fBufferEntries) {
       // An entry of the basket still being filled.
-      auto basket = std::make_unique<LoadedBasket>();
-      basket->data = fBuffer;
-      basket->firstEntry = fEntries - fBufferEntries;
-      if (fEntryOffsetLen > 0) {
-        basket->entryStarts = fEntryStarts;
-      } else {
-        const auto size = static_cast<std::int32_t>(fBuffer.size()) / fBufferEntries;
-        for (int i = 0; i < fBufferEntries; ++i) basket->entryStarts.push_back(i * size);
-      }
-      basket->entryStarts.push_back(static_cast<std::int32_t>(fBuffer.size()));
-      fReadBasket = std::move(basket);
+      fReadBasket = CurrentBasket();
       fReadBasketIndex = -1;
       index = fWriteBasket;
       return *fReadBasket;
@@ -312,9 +314,9 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
   }
   auto basket = std::make_unique<LoadedBasket>();
   basket->firstEntry = fBasketEntry[slot];
-  basket->data.assign(record.payload.begin(),
-                      record.payload.begin() + static_cast<std::ptrdiff_t>(dataLength));
+  basket->entries = nevBuf;
   if (fEntryOffsetLen > 0 && static_cast<long long>(record.payload.size()) > dataLength) {
+    basket->entryStarts.reserve(static_cast<std::size_t>(nevBuf) + 1);
     root::ReadBuffer offsets(record.payload, keylen, Where(), seek);
     offsets.SetOffset(static_cast<std::size_t>(dataLength));
     const std::int32_t count = offsets.ReadInt();
@@ -333,9 +335,11 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
       fail(std::to_string(nevBuf) + " entries of " + std::to_string(nevBufSize) +
            " bytes disagree with its " + std::to_string(dataLength) + " data bytes");
     }
-    for (std::int32_t i = 0; i < nevBuf; ++i) basket->entryStarts.push_back(i * nevBufSize);
+    basket->fixedEntrySize = nevBufSize;
   }
   basket->entryStarts.push_back(static_cast<std::int32_t>(dataLength));
+  basket->data = std::move(record.payload);
+  basket->data.resize(static_cast<std::size_t>(dataLength));
   fReadBasket = std::move(basket);
   fReadBasketIndex = index;
   return *fReadBasket;
@@ -345,12 +349,12 @@ int TBranch::LoadEntry(long long entry) {
   if (entry < 0 || entry >= fEntries || fLeaves.empty()) return 0;
   int index = 0;
   const LoadedBasket& basket = Basket(entry, index);
-  const auto local = static_cast<std::size_t>(entry - basket.firstEntry);
-  const auto start = static_cast<std::size_t>(basket.entryStarts[local]);
-  const auto end = static_cast<std::size_t>(basket.entryStarts[local + 1]);
+  const long long local = entry - basket.firstEntry;
+  const std::size_t start = basket.Start(local);
+  const std::size_t end = local + 1 == basket.Entries() ? basket.data.size() : basket.Start(local + 1);
   const std::span<const std::uint8_t> data(basket.data.data(), end);
   std::size_t position = start;
-  for (const auto& leaf : fLeaves) position = leaf->DecodeEntry(data, position, entry, Where());
+  for (const auto& leaf : fLeaves) position = leaf->DecodeEntry(data, position, entry);
   if (position != end && fEntryOffsetLen > 0) {
     throw root::IOError(Where(), -1,
                         "entry " + std::to_string(entry) + " decodes to " +
@@ -367,9 +371,33 @@ void TBranch::CopyToAddress() {
 
 int TBranch::GetEntry(long long entry, int /*getall*/) {
   if (entry < 0 || entry >= fEntries) return 0;
-  bool readable = true;
-  for (const auto& leaf : fLeaves) readable = readable && leaf->IsSupported();
-  if (!readable) {
+  if (fReadable < 0) {
+    fReadable = 1;
+    for (const auto& leaf : fLeaves) fReadable = fReadable != 0 && leaf->IsSupported() ? 1 : 0;
+    // One fixed-size leaf: entries are read straight from the basket (the common flat branch).
+    if (fReadable != 0 && fLeaves.size() == 1 && fBranches.empty() && fEntryOffsetLen == 0 &&
+        fLeaves[0]->GetLeafCount() == nullptr && fLeaves[0]->GetTypeCode() != 'C') {
+      fFastLeaf = fLeaves[0].get();
+      fFastBytes = static_cast<std::int32_t>(fFastLeaf->MemorySize());
+    }
+  }
+  if (fFastLeaf != nullptr) {
+    const LoadedBasket* basket = fReadBasket.get();
+    if (basket == nullptr || fReadBasketIndex < 0 || entry < basket->firstEntry ||
+        entry >= basket->firstEntry + basket->entries) {
+      int index = 0;
+      basket = &Basket(entry, index);
+    }
+    if (basket->fixedEntrySize == fFastBytes) {
+      const std::size_t start = static_cast<std::size_t>(entry - basket->firstEntry) *
+                                static_cast<std::size_t>(fFastBytes);
+      fFastLeaf->DecodeFixed(basket->data.data() + start, entry,
+                             fAddress != nullptr ? fAddress + fFastLeaf->GetOffset() : nullptr);
+      fEntryLoaded = entry;
+      return fFastBytes;
+    }
+  }
+  if (fReadable == 0) {
     // Branches of types this reader does not decode are skipped unless they are asked for.
     if (fAddress != nullptr) {
       throw root::IOError(Where(), -1, "the branch has leaves of a type the reader does not decode");

@@ -54,7 +54,7 @@ double TLeaf::GetValue(int i) const {
     throw std::out_of_range(std::string("leaf ") + GetName() + ": value " + std::to_string(i) +
                             " requested, the entry holds " + std::to_string(fNdata));
   }
-  return root::tree::detail::ValueAsDouble(*fType, fValues.data(), static_cast<std::size_t>(i));
+  return root::tree::detail::ValueAsDouble(*fType, Current(), static_cast<std::size_t>(i));
 }
 
 std::string TLeaf::GetString() const {
@@ -107,14 +107,17 @@ void TLeaf::EncodeEntry(const std::uint8_t* address, std::vector<std::uint8_t>& 
 }
 
 std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t position,
-                               long long entryNumber, const std::string& where) {
+                               long long entryNumber) {
+  // The location is only built for an error message: this is the hot path of reading.
+  const auto where = [this] { return fBranch->Where(); };
+  fCurrentAt = nullptr;
   if (fType == nullptr) {
-    throw root::IOError(where, -1,
+    throw root::IOError(where(), -1,
                         std::string("leaf ") + GetName() + " of class " + fClassName +
                             " is not supported by the tree reader");
   }
   auto overrun = [&](std::size_t need) {
-    throw root::IOError(where, -1,
+    throw root::IOError(where(), -1,
                         std::string("leaf ") + GetName() + ": entry " +
                             std::to_string(entryNumber) + " needs " + std::to_string(need) +
                             " bytes at basket position " + std::to_string(position) +
@@ -143,15 +146,15 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
   if (fLeafCount != nullptr) {
     if (fLeafCount->fEntryRead != entryNumber) {
       if (fLeafCount->GetBranch() == fBranch) {
-        throw root::IOError(where, -1,
+        throw root::IOError(where(), -1,
                             std::string("leaf ") + GetName() + " is counted by leaf " +
                                 fLeafCount->GetName() + " that comes after it in its branch");
       }
       fLeafCount->GetBranch()->LoadEntry(entryNumber);
     }
-    const long long n = fLeafCount->CountAt(fLeafCount->fValues.data());
+    const long long n = fLeafCount->CountAt(fLeafCount->Current());
     if (n < 0) {
-      throw root::IOError(where, -1,
+      throw root::IOError(where(), -1,
                           std::string("leaf ") + GetName() + ": negative count " +
                               std::to_string(n) + " in entry " + std::to_string(entryNumber));
     }
@@ -164,6 +167,20 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
   fNdata = static_cast<int>(count);
   fEntryRead = entryNumber;
   return position + bytes;
+}
+
+void TLeaf::DecodeFixed(const std::uint8_t* in, long long entryNumber, std::uint8_t* address) {
+  const auto count = static_cast<std::size_t>(fLen);
+  if (address != nullptr) {
+    root::tree::detail::DecodeValues(*fType, in, count, address);
+    fCurrentAt = address;
+  } else {
+    fValues.resize(count * fType->size);
+    root::tree::detail::DecodeValues(*fType, in, count, fValues.data());
+    fCurrentAt = nullptr;
+  }
+  fNdata = fLen;
+  fEntryRead = entryNumber;
 }
 
 void TLeaf::CopyCurrentTo(std::uint8_t* address) const {
@@ -188,9 +205,9 @@ TLeaf::AllValues TLeaf::ReadAllValues() const {
     for (int i = 0; i < fNdata; ++i) {
       const auto index = static_cast<std::size_t>(i);
       if (all.isReal) {
-        all.reals.push_back(root::tree::detail::ValueAsDouble(*fType, fValues.data(), index));
+        all.reals.push_back(root::tree::detail::ValueAsDouble(*fType, Current(), index));
       } else {
-        all.integers.push_back(root::tree::detail::ValueAsInteger(*fType, fValues.data(), index));
+        all.integers.push_back(root::tree::detail::ValueAsInteger(*fType, Current(), index));
       }
     }
   }

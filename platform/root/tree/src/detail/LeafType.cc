@@ -1,6 +1,5 @@
 #include "detail/LeafType.h"
 
-#include "root/detail/Endian.h"
 
 #include <array>
 #include <cstring>
@@ -26,23 +25,6 @@ constexpr std::array kTypes{
     LeafType{ValueKind::kDouble, 'D', "TLeafD", "Double_t", 8, false, 8},
     LeafType{ValueKind::kCharStar, 'C', "TLeafC", "Char_t", 1, false, 7},
 };
-
-template <class T>
-void Encode(const std::uint8_t* source, std::size_t count, std::uint8_t* out) {
-  for (std::size_t i = 0; i < count; ++i) {
-    T value;
-    std::memcpy(&value, source + i * sizeof(T), sizeof(T));
-    root::detail::StoreBigEndian(value, out + i * sizeof(T));
-  }
-}
-
-template <class T>
-void Decode(const std::uint8_t* in, std::size_t count, std::uint8_t* target) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const T value = root::detail::LoadBigEndian<T>(in + i * sizeof(T));
-    std::memcpy(target + i * sizeof(T), &value, sizeof(T));
-  }
-}
 
 template <class T>
 T Load(const std::uint8_t* values, std::size_t index) {
@@ -77,35 +59,6 @@ const LeafType& LeafTypeFromStreamerType(int streamerType) {
   }
   throw std::invalid_argument("streamer type " + std::to_string(streamerType) +
                               " is not a basic type the tree layer handles");
-}
-
-void EncodeValues(const LeafType& type, const std::uint8_t* source, std::size_t count,
-                  std::uint8_t* out) {
-  if (count == 0) return;
-  switch (type.size) {
-    case 1: std::memcpy(out, source, count); break;
-    case 2: Encode<std::uint16_t>(source, count, out); break;
-    case 4: Encode<std::uint32_t>(source, count, out); break;
-    case 8: Encode<std::uint64_t>(source, count, out); break;
-    default: throw std::logic_error("leaf element size");
-  }
-}
-
-void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size_t count,
-                  std::uint8_t* target) {
-  if (count == 0) return;
-  if (type.kind == ValueKind::kBool) {
-    // Any non-zero byte is true; a bool object must only ever hold 0 or 1.
-    for (std::size_t i = 0; i < count; ++i) target[i] = in[i] != 0 ? 1 : 0;
-    return;
-  }
-  switch (type.size) {
-    case 1: std::memcpy(target, in, count); break;
-    case 2: Decode<std::uint16_t>(in, count, target); break;
-    case 4: Decode<std::uint32_t>(in, count, target); break;
-    case 8: Decode<std::uint64_t>(in, count, target); break;
-    default: throw std::logic_error("leaf element size");
-  }
 }
 
 double ValueAsDouble(const LeafType& type, const std::uint8_t* values, std::size_t index) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -43,12 +45,50 @@ const LeafType& LeafTypeFromClass(const std::string& leafClass, bool isUnsigned)
 /// by the caller); throws std::invalid_argument for other codes.
 const LeafType& LeafTypeFromStreamerType(int streamerType);
 
-/// Appends `count` elements from memory at `source` to `out`, big-endian.
-void EncodeValues(const LeafType& type, const std::uint8_t* source, std::size_t count,
-                  std::uint8_t* out);
+/// Reverses the byte order of `count` words of T from `in` to `out` (on little-endian hosts;
+/// a plain copy on big-endian ones).
+template <class T>
+inline void Swapped(const std::uint8_t* in, std::size_t count, std::uint8_t* out) {
+  for (std::size_t i = 0; i < count; ++i) {
+    T value;
+    std::memcpy(&value, in + i * sizeof(T), sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (sizeof(T) == 2) value = __builtin_bswap16(value);
+      if constexpr (sizeof(T) == 4) value = __builtin_bswap32(value);
+      if constexpr (sizeof(T) == 8) value = __builtin_bswap64(value);
+    }
+    std::memcpy(out + i * sizeof(T), &value, sizeof(T));
+  }
+}
+
+/// Writes `count` elements from memory at `source` to `out`, big-endian.
+inline void EncodeValues(const LeafType& type, const std::uint8_t* source, std::size_t count,
+                         std::uint8_t* out) {
+  if (count == 0) return;
+  switch (type.size) {
+    case 1: std::memcpy(out, source, count); break;
+    case 2: Swapped<std::uint16_t>(source, count, out); break;
+    case 4: Swapped<std::uint32_t>(source, count, out); break;
+    default: Swapped<std::uint64_t>(source, count, out); break;
+  }
+}
+
 /// Converts `count` big-endian elements at `in` into memory at `target`.
-void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size_t count,
-                  std::uint8_t* target);
+inline void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size_t count,
+                         std::uint8_t* target) {
+  if (count == 0) return;
+  if (type.kind == ValueKind::kBool) {
+    // Any non-zero byte is true; a bool object must only ever hold 0 or 1.
+    for (std::size_t i = 0; i < count; ++i) target[i] = in[i] != 0 ? 1 : 0;
+    return;
+  }
+  switch (type.size) {
+    case 1: std::memcpy(target, in, count); break;
+    case 2: Swapped<std::uint16_t>(in, count, target); break;
+    case 4: Swapped<std::uint32_t>(in, count, target); break;
+    default: Swapped<std::uint64_t>(in, count, target); break;
+  }
+}
 /// Element `index` of the in-memory array at `values`, as a double.
 double ValueAsDouble(const LeafType& type, const std::uint8_t* values, std::size_t index);
 /// Element `index` as a 64-bit integer (exact for every integer kind; truncates reals).
