@@ -59,8 +59,8 @@ public:
 
   /// fVersion of the header (ROOT release, e.g. 62806; + 1000000 for a large file).
   int GetVersion() const { return fVersion; }
-  /// fEND: end of the used part of the file.
-  std::int64_t GetEND() const { return fEnd; }
+  /// fEND: end of the used part of the file (while writing: where the next record goes).
+  std::int64_t GetEND() const;
   /// fBEGIN: position of the first record (100).
   std::int64_t GetBEGIN() const { return fBegin; }
   /// Size of the file on disk.

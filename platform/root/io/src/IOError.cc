@@ -13,6 +13,7 @@ std::string Describe(const std::string& path, std::int64_t offset, const std::st
 }  // namespace
 
 IOError::IOError(std::string path, std::int64_t offset, const std::string& message)
-    : std::runtime_error(Describe(path, offset, message)), fPath(std::move(path)), fOffset(offset) {}
+    : std::runtime_error(Describe(path, offset, message)), fPath(std::move(path)), fOffset(offset),
+      fMessage(message) {}
 
 }  // namespace root

@@ -335,7 +335,7 @@ void TDirectory::ReadDirectoryRecord(const std::vector<std::uint8_t>& record, st
       std::copy(uuid.begin(), uuid.end(), fUUID.begin());
     }
   } catch (const root::IOError& error) {
-    throw root::IOError(path, recordPosition, std::string("corrupt directory record of ") + GetName() + ": " + error.what());
+    throw root::IOError(path, recordPosition, std::string("corrupt directory record of ") + GetName() + ": " + error.Message());
   }
   if (fNbytesKeys < 0 || fSeekKeys < 0 || fSeekDir < 0)
     throw root::IOError(path, recordPosition,

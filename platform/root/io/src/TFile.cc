@@ -93,6 +93,8 @@ void TFile::MakeZombie(const std::string& message) {
   ClearContents();
 }
 
+std::int64_t TFile::GetEND() const { return fWriter ? fWriter->End() : fEnd; }
+
 std::int64_t TFile::GetSize() const {
   std::error_code error;
   const auto size = std::filesystem::file_size(GetName(), error);
@@ -140,7 +142,7 @@ void TFile::ReadHeader() {
     fSeekInfo = fLargeHeader ? buffer.ReadLong64() : buffer.ReadInt();
     fNbytesInfo = buffer.ReadInt();
   } catch (const root::IOError& error) {
-    throw root::IOError(GetName(), 0, std::string("truncated file header: ") + error.what());
+    throw root::IOError(GetName(), 0, "truncated file header: " + error.Message());
   }
   const std::int64_t size = fReader->Size();
   if (fBegin < 4 || fBegin >= size)
@@ -251,7 +253,7 @@ root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t 
     root::ReadBuffer buffer(head, 0, GetName());
     record.header = root::detail::KeyHeader::Read(buffer);
   } catch (const root::IOError& error) {
-    throw root::IOError(GetName(), seekKey, std::string("corrupt key header: ") + error.what());
+    throw root::IOError(GetName(), seekKey, "corrupt key header: " + error.Message());
   }
   const root::detail::KeyHeader& header = record.header;
   if (expectedNbytes >= 0 && header.nbytes != expectedNbytes)

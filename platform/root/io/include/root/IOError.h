@@ -14,10 +14,13 @@ public:
 
   const std::string& Path() const { return fPath; }
   std::int64_t Offset() const { return fOffset; }
+  /// The message without the path and offset.
+  const std::string& Message() const { return fMessage; }
 
 private:
   std::string fPath;
   std::int64_t fOffset;
+  std::string fMessage;
 };
 
 }  // namespace root

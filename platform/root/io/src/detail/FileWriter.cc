@@ -74,8 +74,8 @@ WrittenKey FileWriter::WriteKey(const KeyRequest& request) {
   WriteBuffer buffer;
   header.Write(buffer);
   buffer.WriteRaw(request.extraHeader);
-  buffer.WriteRaw(stored);
   WriteAt(header.seekKey, buffer.Data());
+  WriteAt(header.seekKey + header.keylen, stored);
   return WrittenKey{header};
 }
 
