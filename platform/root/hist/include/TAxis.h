@@ -21,9 +21,10 @@ public:
 
   /// One bin over [0, 1].
   TAxis();
-  /// `nbins` uniform bins over [xmin, xmax).
+  /// `nbins` uniform bins over [xmin, xmax) (finite limits; throws std::invalid_argument).
   TAxis(Int_t nbins, Double_t xmin, Double_t xmax);
-  /// `nbins` bins with the nbins + 1 edges `edges` (must increase; throws std::invalid_argument).
+  /// `nbins` bins with the nbins + 1 finite edges `edges` (must not decrease; throws
+  /// std::invalid_argument).
   TAxis(Int_t nbins, const Double_t* edges);
   ~TAxis() override;
   TAxis(const TAxis& other);
@@ -31,8 +32,9 @@ public:
 
   const char* ClassName() const override { return "TAxis"; }
 
-  /// Re-bins: uniform bins, or variable bins from their edges (which must increase; throws
-  /// std::invalid_argument otherwise). Resets the user range.
+  /// Re-bins: uniform bins, or variable bins from their edges (1 to 2^31 - 3 bins, finite
+  /// limits, edges that do not decrease; throws std::invalid_argument otherwise). Resets the
+  /// user range.
   void Set(Int_t nbins, Double_t xmin, Double_t xmax);
   void Set(Int_t nbins, const Double_t* edges);
   void Set(Int_t nbins, const Float_t* edges);

@@ -214,7 +214,8 @@ public:
 
 protected:
   TH1();
-  /// 1-D histogram: nbins uniform bins (nbins <= 0 becomes 1 with a warning, as ROOT does).
+  /// 1-D histogram: nbins uniform bins (nbins <= 0 becomes 1 with a warning, as ROOT does; bad
+  /// limits or edges throw std::invalid_argument, too many cells std::length_error).
   TH1(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup);
   /// 1-D histogram with variable bins given by nbins + 1 increasing edges.
   TH1(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins);

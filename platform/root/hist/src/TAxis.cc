@@ -16,8 +16,8 @@ void CheckEdges(Int_t nbins, const Double_t* edges) {
     throw std::invalid_argument("TAxis::Set: null array of bin edges");
   }
   for (Int_t i = 0; i <= nbins; ++i) {
-    if (std::isnan(edges[i])) {
-      throw std::invalid_argument("TAxis::Set: bin edge " + std::to_string(i) + " is NaN");
+    if (!std::isfinite(edges[i])) {
+      throw std::invalid_argument("TAxis::Set: bin edge " + std::to_string(i) + " is not finite");
     }
     if (i > 0 && edges[i] < edges[i - 1]) {
       throw std::invalid_argument("TAxis::Set: bin edges must increase, edge " + std::to_string(i) + " (" +
@@ -28,8 +28,8 @@ void CheckEdges(Int_t nbins, const Double_t* edges) {
 }
 
 void CheckBinCount(Int_t nbins) {
-  if (nbins < 1) {
-    throw std::invalid_argument("TAxis::Set: the number of bins must be at least 1, got " +
+  if (nbins < 1 || nbins > kMaxInt - 2) {
+    throw std::invalid_argument("TAxis::Set: the number of bins must be in 1..2^31 - 3, got " +
                                 std::to_string(nbins));
   }
 }
@@ -50,6 +50,10 @@ TAxis& TAxis::operator=(const TAxis& other) = default;
 
 void TAxis::Set(Int_t nbins, Double_t xmin, Double_t xmax) {
   CheckBinCount(nbins);
+  if (!std::isfinite(xmin) || !std::isfinite(xmax)) {
+    throw std::invalid_argument("TAxis::Set: the axis limits must be finite, got " + std::to_string(xmin) +
+                                " and " + std::to_string(xmax));
+  }
   fNbins = nbins;
   fXmin = xmin;
   fXmax = xmax;
@@ -240,8 +244,11 @@ void TAxis::ReadMembersV10(root::ReadBuffer& buffer) {
 }
 
 void TAxis::CheckBinning(root::ReadBuffer& buffer) const {
-  if (fNbins < 1) {
+  if (fNbins < 1 || fNbins > kMaxInt - 2) {
     buffer.Fail("TAxis '" + std::string(GetName()) + "' has " + std::to_string(fNbins) + " bins");
+  }
+  if (!std::isfinite(fXmin) || !std::isfinite(fXmax)) {
+    buffer.Fail("TAxis '" + std::string(GetName()) + "' has non-finite limits");
   }
   if (!fXbins.empty()) {
     if (fXbins.size() != static_cast<std::size_t>(fNbins) + 1) {

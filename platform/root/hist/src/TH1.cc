@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -135,10 +136,15 @@ void TH1::CopyFrom(const TH1& other) {
 
 void TH1::InitCells(Int_t dimension) {
   fDimension = dimension;
-  fNcells = fXaxis.GetNbins() + 2;
+  Long64_t cells = static_cast<Long64_t>(fXaxis.GetNbins()) + 2;
   if (dimension > 1) {
-    fNcells *= fYaxis.GetNbins() + 2;
+    cells *= static_cast<Long64_t>(fYaxis.GetNbins()) + 2;
   }
+  if (cells > kMaxInt) {
+    throw std::length_error(std::string("TH1 '") + GetName() + "': " + std::to_string(cells) +
+                            " cells exceed the largest histogram (2^31 - 1 cells)");
+  }
+  fNcells = static_cast<Int_t>(cells);
   if (gDefaultSumw2) {
     fSumw2.assign(static_cast<std::size_t>(fNcells), 0.0);
   }
@@ -673,9 +679,13 @@ Double_t TH1::Interpolate(Double_t x) const {
   if (x >= fXaxis.GetBinCenter(nbins)) {
     return RetrieveBinContent(nbins);
   }
-  // Here centre(1) < x < centre(nbins), so x lies inside the axis and bin is in 1..nbins.
+  // Here centre(1) < x < centre(nbins), so x lies inside the axis and bin is in 1..nbins;
+  // only an axis with non-finite limits could break that.
   const Int_t bin = fXaxis.FindFixBin(x);
   const Int_t lower = x <= fXaxis.GetBinCenter(bin) ? bin - 1 : bin;
+  if (lower < 1 || lower + 1 > nbins) {
+    return std::numeric_limits<Double_t>::quiet_NaN();
+  }
   const Double_t x0 = fXaxis.GetBinCenter(lower);
   const Double_t x1 = fXaxis.GetBinCenter(lower + 1);
   const Double_t y0 = RetrieveBinContent(lower);
@@ -887,9 +897,9 @@ void TH1::ReadMembersV8(root::ReadBuffer& buffer) {
 }
 
 void TH1::CheckReadCells(root::ReadBuffer& buffer, std::size_t contentCells) const {
-  Int_t expected = fXaxis.GetNbins() + 2;
+  Long64_t expected = static_cast<Long64_t>(fXaxis.GetNbins()) + 2;
   if (fDimension > 1) {
-    expected *= fYaxis.GetNbins() + 2;
+    expected *= static_cast<Long64_t>(fYaxis.GetNbins()) + 2;
   }
   const std::string name = GetName();
   if (fNcells != expected) {

@@ -178,7 +178,7 @@ Double_t TH2::Interpolate(Double_t x, Double_t y) const {
       return Bracket{n, n, 0.0};
     }
     const Int_t bin = axis.FindFixBin(value);
-    const Int_t lower = value <= axis.GetBinCenter(bin) ? bin - 1 : bin;
+    const Int_t lower = std::clamp(value <= axis.GetBinCenter(bin) ? bin - 1 : bin, 1, std::max(n - 1, 1));
     const Double_t c0 = axis.GetBinCenter(lower);
     const Double_t c1 = axis.GetBinCenter(lower + 1);
     return Bracket{lower, lower + 1, (value - c0) / (c1 - c0)};

@@ -444,3 +444,13 @@ TEST(TH1Ownership, DeletedHistogramLeavesItsDirectory) {
   file.Close();
   std::remove(path.c_str());
 }
+
+TEST_F(TH1Semantics, RefusesNonFiniteLimitsAndTooManyCells) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_THROW(TH1F("nan", "", 2, std::numeric_limits<double>::quiet_NaN(), 1), std::invalid_argument);
+  EXPECT_THROW(TH1F("inf", "", 2, 0, inf), std::invalid_argument);
+  const double edges[] = {0, inf};
+  EXPECT_THROW(TH1D("infEdge", "", 1, edges), std::invalid_argument);
+  // (100000 + 2)^2 cells do not fit a 32-bit cell index.
+  EXPECT_THROW(TH2F("huge", "", 100000, 0, 1, 100000, 0, 1), std::length_error);
+}
