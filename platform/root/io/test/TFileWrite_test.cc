@@ -9,6 +9,7 @@
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 #include "root/detail/Endian.h"
+#include "root/detail/FileWriter.h"
 #include "root/testing/JsrootDump.h"
 #include "root/testing/Json.h"
 
@@ -365,6 +366,42 @@ TEST(TObjectClone, CopiesThroughTheRegisteredReader) {
   auto renamed = std::unique_ptr<TObject>(named.Clone("m"));
   EXPECT_STREQ(renamed->GetName(), "m");
   EXPECT_STREQ(renamed->GetTitle(), "t");
+}
+
+}  // namespace
+
+namespace {
+
+// Records placed beyond 2^31 bytes get 64-bit seeks without any forcing: the writer skips
+// 3 GB (a sparse hole on disk) before writing, as a big file would be.
+TEST(TFileWriteLayout, PositionsBeyondTwoGigabytesUse64BitSeeks) {
+  const std::string path = Temp("sparse-large.root");
+  {
+    TFile file(path.c_str(), "RECREATE");
+    file.WriteObject(TNamed("low", "before the hole"), nullptr);
+    file.GetWriter()->SetEnd(3'000'000'000LL);
+    file.WriteObject(TNamed("high", "after the hole"), nullptr);
+    TDirectory* sub = file.mkdir("far");
+    sub->WriteObject(TNamed("inner", "far away"), nullptr);
+    file.Close();
+  }
+  {
+    TFile file(path.c_str());
+    ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
+    EXPECT_TRUE(file.IsLarge());
+    EXPECT_GT(file.GetEND(), 3'000'000'000LL);
+    EXPECT_EQ(file.GetKey("low")->GetVersion(), 4);
+    EXPECT_EQ(file.GetKey("high")->GetVersion(), 1004);
+    EXPECT_EQ(file.GetKey("high")->GetSeekKey(), 3'000'000'000LL);
+    auto inner = std::unique_ptr<TObject>(file.Get("far/inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_STREQ(inner->GetTitle(), "far away");
+  }
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"low", "high", "far/inner"}));
+  EXPECT_EQ(dump["objects"]["low"]["fTitle"].String(), "before the hole");
+  EXPECT_EQ(dump["objects"]["high"]["fTitle"].String(), "after the hole");
+  EXPECT_EQ(dump["objects"]["far/inner"]["fTitle"].String(), "far away");
+  std::filesystem::remove(path);
 }
 
 }  // namespace
