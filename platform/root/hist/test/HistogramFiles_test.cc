@@ -240,3 +240,125 @@ TEST(HistogramFiles, OurReaderReadsWhatWeWrite) {
   EXPECT_STREQ(f->GetTitle(), "fixed float bins");
   file.Close();
 }
+
+namespace {
+
+/// Reference binning by linear scan over the edges: 0 below, n + 1 at or above the last edge.
+int ReferenceBin(const std::vector<double>& edges, double x) {
+  if (x < edges.front()) {
+    return 0;
+  }
+  for (std::size_t i = 1; i < edges.size(); ++i) {
+    if (x < edges[i]) {
+      return static_cast<int>(i);
+    }
+  }
+  return static_cast<int>(edges.size());
+}
+
+struct Variant {
+  std::string className;
+  bool variable;
+  bool sumw2;
+  std::string Name() const {
+    return className + (variable ? "_variable" : "_fixed") + (sumw2 ? "_sumw2" : "_plain");
+  }
+};
+
+} // namespace
+
+TEST(HistogramFiles, EveryTypeBinningAndErrorModeReadsBackInJsroot) {
+  // Edges 0, 1, 2, 3, 4 (uniform) or 0, 0.5, 2, 2.5, 4 (variable) on x; 0, 1, 2 or 0, 1.5, 2 on y.
+  const std::vector<double> fixedX{0, 1, 2, 3, 4};
+  const std::vector<double> variableX{0, 0.5, 2, 2.5, 4};
+  const std::vector<double> fixedY{0, 1, 2};
+  const std::vector<double> variableY{0, 1.5, 2};
+  const std::vector<std::pair<double, double>> fills{{0.2, 0.2}, {0.7, 1.7}, {1.9, 1.2}, {2.2, 0.1}, {2.2, 0.1},
+                                                     {3.9, 1.9}, {-1, 0.5}, {4.0, 0.5}, {1.0, 2.5}, {2.5, -3}};
+  std::vector<Variant> variants;
+  for (const char* className : {"TH1F", "TH1D", "TH1I", "TH2F"}) {
+    for (const bool variable : {false, true}) {
+      for (const bool sumw2 : {false, true}) {
+        variants.push_back({className, variable, sumw2});
+      }
+    }
+  }
+  const std::string path = std::string(VESK_BINARY_DIR) + "/roothist_variants.root";
+  std::remove(path.c_str());
+  {
+    TFile file(path.c_str(), "RECREATE");
+    for (const Variant& v : variants) {
+      const auto& xs = v.variable ? variableX : fixedX;
+      const auto& ys = v.variable ? variableY : fixedY;
+      const std::string name = v.Name();
+      TH1* h = nullptr;
+      if (v.className == "TH2F") {
+        h = v.variable ? new TH2F(name.c_str(), "", 4, xs.data(), 2, ys.data())
+                       : new TH2F(name.c_str(), "", 4, 0, 4, 2, 0, 2);
+      } else if (v.className == "TH1F") {
+        h = v.variable ? new TH1F(name.c_str(), "", 4, xs.data()) : new TH1F(name.c_str(), "", 4, 0, 4);
+      } else if (v.className == "TH1D") {
+        h = v.variable ? new TH1D(name.c_str(), "", 4, xs.data()) : new TH1D(name.c_str(), "", 4, 0, 4);
+      } else {
+        h = v.variable ? new TH1I(name.c_str(), "", 4, xs.data()) : new TH1I(name.c_str(), "", 4, 0, 4);
+      }
+      if (v.sumw2) {
+        h->Sumw2();
+      }
+      for (const auto& [x, y] : fills) {
+        if (h->GetDimension() == 2) {
+          h->Fill(x, y);
+        } else {
+          h->Fill(x);
+        }
+      }
+    }
+    file.Write();
+    file.Close();
+  }
+  std::vector<std::string> names;
+  for (const Variant& v : variants) {
+    names.push_back(v.Name());
+  }
+  const Json dumped = Json::Parse(root::testing::JsrootDump(path, names));
+  for (const Variant& v : variants) {
+    const auto& xs = v.variable ? variableX : fixedX;
+    const auto& ys = v.variable ? variableY : fixedY;
+    const bool twoD = v.className == "TH2F";
+    const std::size_t nx = xs.size() + 1;
+    const std::size_t cells = twoD ? nx * (ys.size() + 1) : nx;
+    std::vector<double> contents(cells, 0.0);
+    double sums[7] = {};
+    for (const auto& [x, y] : fills) {
+      const int bx = ReferenceBin(xs, x);
+      const int by = twoD ? ReferenceBin(ys, y) : 0;
+      contents[static_cast<std::size_t>(bx) + nx * static_cast<std::size_t>(by)] += 1;
+      const bool inside = bx >= 1 && bx <= 4 && (!twoD || (by >= 1 && by <= 2));
+      if (inside) {
+        const double terms[7] = {1, 1, x, x * x, y, y * y, x * y};
+        for (int i = 0; i < 7; ++i) {
+          sums[i] += terms[i];
+        }
+      }
+    }
+    const Json& object = dumped["objects"][v.Name()];
+    const std::string what = v.Name();
+    EXPECT_EQ(object["class"].String(), v.className) << what;
+    EXPECT_EQ(object["entries"].Number(), static_cast<double>(fills.size())) << what;
+    ExpectSameValues(Numbers(object["contents"]), contents, what + " contents");
+    if (v.sumw2) {
+      ExpectSameValues(Numbers(object["sumw2"]), contents, what + " sumw2");  // unit weights
+    } else {
+      EXPECT_TRUE(object["sumw2"].IsNull()) << what;
+    }
+    const char* statKeys[] = {"tsumw", "tsumw2", "tsumwx", "tsumwx2", "tsumwy", "tsumwy2", "tsumwxy"};
+    for (int i = 0; i < (twoD ? 7 : 4); ++i) {
+      ExpectNear(object[statKeys[i]].Number(), sums[i], what + " " + statKeys[i]);
+    }
+    ExpectAxis(object["xaxis"], 4, 0, 4, v.variable ? xs : std::vector<double>{}, what + " xaxis");
+    if (twoD) {
+      ExpectAxis(object["yaxis"], 2, 0, 2, v.variable ? ys : std::vector<double>{}, what + " yaxis");
+    }
+  }
+  std::remove(path.c_str());
+}
