@@ -13,4 +13,10 @@ endif()
 # Warnings are errors for our own code; applied per target so that third-party headers stay quiet.
 function(vesk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  # GCC 12's flow-based warnings fire falsely inside libstdc++ at -O2/-O3 (std::string's
+  # operator+ and vector growth); they stay on in the unoptimised sanitizer build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND NOT CMAKE_BUILD_TYPE STREQUAL Debug)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow
+                                             -Wno-array-bounds -Wno-maybe-uninitialized)
+  endif()
 endfunction()
