@@ -78,6 +78,10 @@ public:
   void SetDirectory(TDirectory* directory);
   /// The file of the tree's directory, or null.
   TFile* GetCurrentFile() const;
+  /// The directory the baskets are read from: the tree's own, or the one it was read from.
+  TDirectory* GetBasketDirectory() const {
+    return fDirectory != nullptr ? fDirectory : fSourceDirectory;
+  }
   /// That file when it can be written, else null.
   TFile* GetWritableFile() const;
 
@@ -109,6 +113,7 @@ private:
   static constexpr char LeafCode();
 
   TDirectory* fDirectory = nullptr;
+  TDirectory* fSourceDirectory = nullptr;
   long long fEntries = 0;
   int fSplitLevel = 99;
   std::vector<std::unique_ptr<TBranch>> fBranches;

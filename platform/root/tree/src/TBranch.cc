@@ -117,8 +117,8 @@ void TBranch::SetAddress(void* address) {
 
 std::string TBranch::Where() const {
   std::string path;
-  if (fTree != nullptr && fTree->GetDirectory() != nullptr) {
-    path = fTree->GetDirectory()->GetPath() + "/";
+  if (fTree != nullptr && fTree->GetBasketDirectory() != nullptr) {
+    path = fTree->GetBasketDirectory()->GetPath() + "/";
   }
   if (fTree != nullptr) path += std::string(fTree->GetName()) + ":";
   return path + GetName();
@@ -276,8 +276,8 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
   if (slot < fMemoryBaskets.size()) return *fMemoryBaskets[slot];
   if (index == fReadBasketIndex && fReadBasket) return *fReadBasket;
 
-  TFile* file = fTree != nullptr && fTree->GetDirectory() != nullptr
-                    ? fTree->GetDirectory()->GetFile()
+  TFile* file = fTree != nullptr && fTree->GetBasketDirectory() != nullptr
+                    ? fTree->GetBasketDirectory()->GetFile()
                     : nullptr;
   if (file == nullptr) {
     throw root::IOError(Where(), -1, "basket " + std::to_string(index) + " has no file to read from");

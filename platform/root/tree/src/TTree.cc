@@ -99,18 +99,16 @@ void TTree::CollectLeaves(TBranch& branch) {
 }
 
 TBranch* TTree::Branch(const char* name, void* address, const char* leaflist, int bufsize) {
-  const int compression = GetCurrentFile() != nullptr
-                              ? GetCurrentFile()->GetCompressionSettings()
-                              : 101;
-  auto branch = std::make_unique<TBranch>(this, name, address, leaflist, bufsize, compression);
-  TBranch* added = AddBranch(std::move(branch));
-  // A tree that already has entries: the new branch starts at entry fEntries, as in ROOT;
-  // we do not support back-filling, so the branch must be created before the first Fill.
+  // Branches cannot be back-filled: they must exist before the first Fill.
   if (fEntries > 0) {
     throw std::logic_error("TTree::Branch: branch " + std::string(name) +
                            " added after entries were filled");
   }
-  return added;
+  const int compression = GetCurrentFile() != nullptr
+                              ? GetCurrentFile()->GetCompressionSettings()
+                              : 101;
+  auto branch = std::make_unique<TBranch>(this, name, address, leaflist, bufsize, compression);
+  return AddBranch(std::move(branch));
 }
 
 TBranch* TTree::Branch(const char* name, const char* classname, void* addobj, int bufsize,
@@ -302,7 +300,7 @@ void TTree::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
 }
 
 void TTree::DirectoryAutoAdd(TDirectory* directory) {
-  fDirectory = nullptr;
+  fSourceDirectory = directory;
   SetDirectory(directory);
 }
 
@@ -310,7 +308,9 @@ void TTree::ReadMembers(root::ReadBuffer& buffer, int version) {
   if (version < 16 || version > 20) {
     buffer.Fail("TTree class version " + std::to_string(version) + " is not supported");
   }
-  fDirectory = buffer.GetDirectory();
+  // Baskets are read from the directory the tree was read from; the tree belongs to it only
+  // once it attaches itself (DirectoryAutoAdd).
+  fSourceDirectory = buffer.GetDirectory();
   TNamed::ReadStreamer(buffer);
   for (const char* attribute : {"TAttLine", "TAttFill", "TAttMarker"}) {
     const root::ObjectHeader header = buffer.ReadObjectHeader(attribute);

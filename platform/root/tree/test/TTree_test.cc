@@ -322,4 +322,36 @@ TEST(TTree, PrintAndScanDescribeTheTree) {
   EXPECT_EQ(printed.find("*        2 *"), std::string::npos) << printed;
 }
 
+TEST(TTree, BracketedBranchNamesAreReadBackByJsroot) {
+  const std::string path = TempPath("bracketed.root");
+  {
+    TFile file(path.c_str(), "RECREATE");
+    auto* tree = new TTree("fEvent", "fEvent");
+    double p4[4] = {};
+    int pdg = 0;
+    tree->Branch("evtTrueNuPdg", &pdg, 32000, 99);
+    tree->Branch("evtTrueNuP4[4]", p4, 32000, 99);
+    for (int entry = 0; entry < 3; ++entry) {
+      pdg = 12 + entry;
+      for (int k = 0; k < 4; ++k) p4[k] = entry + 0.5 * k;
+      tree->Fill();
+    }
+    file.Write();
+    file.Close();
+  }
+  using root::testing::Json;
+  // jsroot selects branches by expression, where "[4]" would index: it is asked for the leaf.
+  const std::string request = "fEvent:evtTrueNuPdg,evtTrueNuP4";
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {request}));
+  const Json& seen = dump["objects"][request];
+  EXPECT_EQ(seen["branches"][1]["name"].String(), "evtTrueNuP4[4]");
+  EXPECT_EQ(seen["branches"][1]["leaves"][0]["name"].String(), "evtTrueNuP4");
+  EXPECT_EQ(seen["branches"][1]["leaves"][0]["title"].String(), "evtTrueNuP4[4]");
+  const auto& rows = seen["rows"].Elements();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2]["evtTrueNuPdg"].Number(), 14);
+  EXPECT_EQ(rows[2]["evtTrueNuP4"].Numbers(), (std::vector<double>{2, 2.5, 3, 3.5}));
+  std::filesystem::remove(path);
+}
+
 }  // namespace
