@@ -59,7 +59,8 @@ public:
   /// exists. Only in writable files.
   TDirectory* mkdir(const char* name, const char* title = "", bool returnExisting = false);
   /// The subdirectory at `path` ("a/b", "/a" from the file's top, ".." for the mother), loading
-  /// it from the file when needed; nullptr when there is none.
+  /// it from the file when needed; nullptr when there is none. Throws root::IOError when the
+  /// directory's record or key list on file is corrupt.
   TDirectory* GetDirectory(const char* path);
 
   /// The object `namecycle` ("h", "h;2", "a/b/h", "a/b/h;1"): an attached in-memory object of

@@ -168,7 +168,13 @@ TObject* TDirectory::Get(const char* namecycle) {
   const std::string text = namecycle;
   const auto slash = text.rfind('/');
   if (slash != std::string::npos) {
-    TDirectory* directory = slash == 0 ? GetDirectory("/") : GetDirectory(text.substr(0, slash).c_str());
+    TDirectory* directory = nullptr;
+    try {
+      directory = slash == 0 ? GetDirectory("/") : GetDirectory(text.substr(0, slash).c_str());
+    } catch (const root::IOError& error) {
+      std::fprintf(stderr, "Error in <TDirectory::Get>: %s\n", error.what());
+      return nullptr;
+    }
     return directory ? directory->Get(text.substr(slash + 1).c_str()) : nullptr;
   }
   std::string name;
@@ -179,7 +185,14 @@ TObject* TDirectory::Get(const char* namecycle) {
   }
   TKey* key = GetKey(name.c_str(), cycle);
   if (key == nullptr) return nullptr;
-  if (IsDirectoryClass(key->GetClassName())) return GetDirectory(name.c_str());
+  if (IsDirectoryClass(key->GetClassName())) {
+    try {
+      return GetDirectory(name.c_str());
+    } catch (const root::IOError& error) {
+      std::fprintf(stderr, "Error in <TDirectory::Get>: %s\n", error.what());
+      return nullptr;
+    }
+  }
   TObject* object = key->ReadObj();
   if (object != nullptr) object->DirectoryAutoAdd(this);
   return object;

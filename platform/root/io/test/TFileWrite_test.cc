@@ -265,6 +265,11 @@ TEST(TFileWrite, OverwriteAndDeleteReplaceKeys) {
     file.WriteObject(TNamed("x", "new"), nullptr, nullptr, TObject::kOverwrite);
     file.WriteObject(TNamed("gone", ""), nullptr);
     file.Delete("gone");
+    // Keys written in this session can be read back before the file is closed.
+    auto current = std::unique_ptr<TObject>(file.Get("x"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_STREQ(current->GetTitle(), "new");
+    EXPECT_EQ(file.Get("gone"), nullptr);
     file.Close();
   }
   const Json dump = Json::Parse(root::testing::JsrootDump(path, {"x"}));

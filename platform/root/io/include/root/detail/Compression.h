@@ -7,9 +7,6 @@
 
 namespace root::detail {
 
-/// Compression algorithms of ROOT's setting `algorithm*100 + level`.
-enum class CompressionAlgorithm { kZLIB = 1, kLZMA = 2, kOldCompression = 3, kLZ4 = 4, kZSTD = 5 };
-
 /// Largest uncompressed size of one compressed block.
 inline constexpr std::size_t kMaxBlockSize = 0xFFFFFF;
 
