@@ -99,22 +99,24 @@ ToyDetSim::ToyDetSim(fhicl::ParameterSet const& pset)
 
 void ToyDetSim::produce(art::Event& event) {
   ToyEvent toy = fSimulator->Simulate();
+  std::size_t const nHits = toy.hits.size();
+  // The hits go in first: slices refer to them, and adding a hit to a slice reads its view.
+  event.put(std::make_unique<std::vector<rb::CellHit>>(std::move(toy.hits)));
   art::PtrMaker<rb::CellHit> const hitPtr(event);
 
   auto slices = std::make_unique<std::vector<rb::Cluster>>();
   rb::Cluster noise(geo::kXorY, 0);
   noise.SetNoise(true);
-  for (std::size_t i = 0; i < toy.hits.size(); ++i)
+  for (std::size_t i = 0; i < nHits; ++i)
     if (toy.hitInteraction[i] < 0) noise.Add(hitPtr(i));
   slices->push_back(noise);
   for (std::size_t truth = 0; truth < toy.truths.size(); ++truth) {
     rb::Cluster slice(geo::kXorY, static_cast<int>(slices->size()));
-    for (std::size_t i = 0; i < toy.hits.size(); ++i)
+    for (std::size_t i = 0; i < nHits; ++i)
       if (toy.hitInteraction[i] == static_cast<int>(truth)) slice.Add(hitPtr(i));
     if (slice.NCell() > 0) slices->push_back(slice);
   }
 
-  event.put(std::make_unique<std::vector<rb::CellHit>>(std::move(toy.hits)));
   event.put(std::move(slices));
   event.put(std::make_unique<std::vector<simb::MCTruth>>(std::move(toy.truths)));
   event.put(std::make_unique<std::vector<sim::Particle>>(std::move(toy.particles)));

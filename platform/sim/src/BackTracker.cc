@@ -29,12 +29,23 @@ std::vector<TrackIDE> SortedByEnergy(std::map<int, double> const& energies, doub
 
 BackTracker::BackTracker(fhicl::ParameterSet const& pset, art::ActivityRegistry& registry)
     : fSimLabel(pset.get<std::string>("SimLabel", "toysim")) {
-  registry.sPreProcessEvent.watch([this](art::Event const& event) { Rebuild(event); });
+  registry.sPreProcessEvent.watch([this](art::Event const& event) {
+    Forget();
+    fEvent = &event;
+    fStale = true;
+  });
+  registry.sPostProcessEvent.watch([this](art::Event const&) { Clear(); });
 }
 
 BackTracker::BackTracker(std::string simLabel) : fSimLabel(std::move(simLabel)) {}
 
 void BackTracker::Clear() {
+  fEvent = nullptr;
+  fStale = false;
+  Forget();
+}
+
+void BackTracker::Forget() const {
   fHaveTruth = false;
   fTruths.clear();
   fTruthsID = art::ProductID();
@@ -42,8 +53,28 @@ void BackTracker::Clear() {
   fDeposits.clear();
 }
 
+void BackTracker::Refresh() const {
+  if (!fStale || fEvent == nullptr) return;
+  Load(*fEvent);
+  // Real data never gets truth; simulated events are read again until their particles exist.
+  fStale = !fHaveTruth && !fEvent->isRealData();
+}
+
 void BackTracker::Rebuild(art::Event const& event) {
-  Clear();
+  fEvent = nullptr;
+  fStale = false;
+  Load(event);
+}
+
+void BackTracker::Rebuild(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
+                          std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits) {
+  fEvent = nullptr;
+  fStale = false;
+  Load(truths, truthsID, particles, deposits);
+}
+
+void BackTracker::Load(art::Event const& event) const {
+  Forget();
   if (event.isRealData()) return;
   art::Handle<std::vector<sim::Particle>> particles;
   if (!event.getByLabel(fSimLabel, "", particles) || !particles.isValid()) return;
@@ -52,16 +83,16 @@ void BackTracker::Rebuild(art::Event const& event) {
   art::Handle<std::vector<sim::FLSHit>> deposits;
   event.getByLabel(fSimLabel, "", deposits);
   static std::vector<sim::FLSHit> const noDeposits;
-  Rebuild(nullptr, art::ProductID(), *particles, deposits.isValid() ? *deposits : noDeposits);
+  Load(nullptr, art::ProductID(), *particles, deposits.isValid() ? *deposits : noDeposits);
   if (truths.isValid()) {
     fTruthsID = truths.id();
     for (std::size_t i = 0; i < truths->size(); ++i) fTruths.emplace_back(truths, i);
   }
 }
 
-void BackTracker::Rebuild(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
-                          std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits) {
-  Clear();
+void BackTracker::Load(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
+                       std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits) const {
+  Forget();
   fHaveTruth = true;
   fTruthsID = truthsID;
   if (truths != nullptr)
@@ -71,9 +102,15 @@ void BackTracker::Rebuild(std::vector<simb::MCTruth> const* truths, art::Product
     fDeposits[ChannelKey(deposit.GetPlane(), deposit.GetCell())][deposit.GetTrackID()] += deposit.GetEdep();
 }
 
-sim::Particle const* BackTracker::TrackIDToParticle(int const& trackID) const { return fNavigator[trackID]; }
+
+
+sim::Particle const* BackTracker::TrackIDToParticle(int const& trackID) const {
+  Refresh();
+  return fNavigator[trackID];
+}
 
 art::Ptr<simb::MCTruth> BackTracker::TrackIDToMCTruth(int const& trackID) const {
+  Refresh();
   sim::Particle const* particle = fNavigator[trackID];
   if (particle == nullptr || particle->TruthIndex() < 0 ||
       static_cast<std::size_t>(particle->TruthIndex()) >= fTruths.size())
@@ -82,6 +119,7 @@ art::Ptr<simb::MCTruth> BackTracker::TrackIDToMCTruth(int const& trackID) const 
 }
 
 std::vector<sim::Particle const*> BackTracker::MCTruthToParticles(art::Ptr<simb::MCTruth> const& truth) const {
+  Refresh();
   std::vector<sim::Particle const*> result;
   if (truth.isNull() || truth.id() != fTruthsID) return result;
   for (auto const& [id, particle] : fNavigator)
@@ -91,6 +129,7 @@ std::vector<sim::Particle const*> BackTracker::MCTruthToParticles(art::Ptr<simb:
 }
 
 std::vector<NeutrinoWithIndex> BackTracker::allNeutrinoInteractions() const {
+  Refresh();
   std::vector<NeutrinoWithIndex> result;
   for (std::size_t i = 0; i < fTruths.size(); ++i)
     if (fTruths[i]->NeutrinoSet()) result.push_back({fTruths[i], static_cast<unsigned int>(i)});
@@ -98,6 +137,7 @@ std::vector<NeutrinoWithIndex> BackTracker::allNeutrinoInteractions() const {
 }
 
 BackTracker::ChannelDeposits const* BackTracker::DepositsOf(rb::CellHit const& hit) const {
+  Refresh();
   auto const found = fDeposits.find(ChannelKey(hit.Plane(), hit.Cell()));
   return found == fDeposits.end() ? nullptr : &found->second;
 }

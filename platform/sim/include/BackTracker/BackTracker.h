@@ -47,35 +47,44 @@ private:
 
 /// Links hits and slices to the simulated particles and interactions behind them.
 ///
-/// The service rebuilds itself before every event from the event's truth products, all read
-/// with the label `SimLabel`: std::vector<simb::MCTruth> (generated interactions),
-/// std::vector<sim::Particle> (simulated particles, each knowing its interaction's index) and
-/// std::vector<sim::FLSHit> (energy deposits per cell). On real data, or when the particles are
-/// missing, HaveTruthInfo() is false and every query answers empty (0, null), never an error.
+/// The service follows the event being processed: its truth products, all read with the label
+/// `SimLabel`, are std::vector<simb::MCTruth> (generated interactions), std::vector<sim::Particle>
+/// (simulated particles, each knowing its interaction's index) and std::vector<sim::FLSHit>
+/// (energy deposits per cell). They are read at the first query of an event at which they exist,
+/// so a simulation producer of the same job may make them earlier in the event. On real data,
+/// or while the particles are missing, HaveTruthInfo() is false and every query answers empty
+/// (0, null), never an error. Between events it holds nothing.
 ///
 /// A hit is matched with the deposits of its channel (plane, cell). Hit lists are taken as
 /// sets: a hit listed twice counts once. Configuration (services.BackTracker):
 ///   SimLabel: "toysim"   # module label of the truth products (default)
 class BackTracker {
 public:
-  /// The service as the framework makes it: rebuilt before every event.
+  /// The service as the framework makes it: it follows the events the framework processes.
   BackTracker(fhicl::ParameterSet const& pset, art::ActivityRegistry& registry);
   /// A back-tracker without the framework; fill it with Rebuild.
   explicit BackTracker(std::string simLabel = "toysim");
 
-  /// Rebuilds from the event's truth products (clears everything on real data).
+  /// Rebuilds now from the event's truth products (clears everything on real data or when the
+  /// particles are missing).
   void Rebuild(art::Event const& event);
   /// Rebuilds from explicit products: `truths` may be null (no interactions); `truthsID` is the
   /// ProductID that Ptrs to the interactions carry.
   void Rebuild(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
                std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits);
-  /// Forgets everything (as on real data).
+  /// Forgets everything (as on real data) and stops following an event.
   void Clear();
 
   /// Whether the current event carries simulated particles.
-  bool HaveTruthInfo() const { return fHaveTruth; }
+  bool HaveTruthInfo() const {
+    Refresh();
+    return fHaveTruth;
+  }
   /// The event's particles by track id.
-  sim::ParticleNavigator const& ParticleNavigator() const { return fNavigator; }
+  sim::ParticleNavigator const& ParticleNavigator() const {
+    Refresh();
+    return fNavigator;
+  }
   /// The particle of a track id, or nullptr when unknown.
   sim::Particle const* TrackIDToParticle(int const& trackID) const;
   /// The interaction a track descends from, or a null Ptr when unknown.
@@ -123,15 +132,25 @@ public:
 private:
   /// Energy per track id deposited in one channel.
   using ChannelDeposits = std::map<int, double>;
+  /// Reads the followed event's truth when it has not been read yet.
+  void Refresh() const;
+  void Load(art::Event const& event) const;
+  void Load(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
+            std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits) const;
+  void Forget() const;
   ChannelDeposits const* DepositsOf(rb::CellHit const& hit) const;
   static std::vector<art::Ptr<rb::CellHit>> Distinct(HitPtrs hits);
 
   std::string fSimLabel;
-  bool fHaveTruth = false;
-  std::vector<art::Ptr<simb::MCTruth>> fTruths;
-  art::ProductID fTruthsID;
-  sim::ParticleNavigator fNavigator;
-  std::unordered_map<std::uint32_t, ChannelDeposits> fDeposits;
+  /// The event being processed (set before and cleared after each event), and whether its
+  /// truth still has to be read.
+  art::Event const* fEvent = nullptr;
+  mutable bool fStale = false;
+  mutable bool fHaveTruth = false;
+  mutable std::vector<art::Ptr<simb::MCTruth>> fTruths;
+  mutable art::ProductID fTruthsID;
+  mutable sim::ParticleNavigator fNavigator;
+  mutable std::unordered_map<std::uint32_t, ChannelDeposits> fDeposits;
 };
 
 }  // namespace cheat

@@ -1,0 +1,89 @@
+// Runs ToyDetSim in vesk jobs, with a checking analyzer, and compares their output.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(std::string const& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Result RunJob(std::string const& name, std::string const& document) {
+  std::ofstream(name + ".fcl") << document;
+  std::string const job = std::filesystem::absolute(name + ".fcl").string();
+  std::string const command = std::string(VESK_PROGRAM) + " -c " + job + " >" + name + ".out 2>" + name + ".err";
+  int const raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
+}
+
+std::string Job(std::string const& detector, unsigned int seed) {
+  return "process_name: ToySim\n"
+         "services: { Geometry: { Detector: \"" + detector + "\" } BackTracker: { SimLabel: \"toysim\" } }\n"
+         "source: { module_type: EmptyEvent maxEvents: 3 numberEventsInSubRun: 2 }\n"
+         "physics: {\n"
+         "  producers: { toysim: { module_type: ToyDetSim Seed: " + std::to_string(seed) +
+         " NElectronShowers: 1 NHadronicBlobs: 1 POTPerSpill: 2.5e13 } }\n"
+         "  analyzers: { check: { module_type: ToyDetSimCheck SimLabel: \"toysim\" } }\n"
+         "  sim: [ toysim ]\n  ana: [ check ]\n  trigger_paths: [ sim ]\n  end_paths: [ ana ]\n}\n";
+}
+
+/// The checker's lines of a job's output.
+std::string CheckLines(std::string const& out) {
+  std::istringstream lines(out);
+  std::string line, kept;
+  while (std::getline(lines, line))
+    if (line.rfind("ToyDetSimCheck", 0) == 0) kept += line + "\n";
+  return kept;
+}
+
+TEST(ToyDetSim, RunsInAJobAndIsReproducible) {
+  Result const first = RunJob("toysim_first", Job("nd", 4242));
+  ASSERT_EQ(first.status, 0) << first.err << first.out;
+  std::string const lines = CheckLines(first.out);
+  // Three events in subruns of two: exposures of 2 and 1 spills.
+  EXPECT_NE(lines.find("ToyDetSimCheck subrun spills 2 good 2 pot 5e+13"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("ToyDetSimCheck subrun spills 1 good 1 pot 2.5e+13"), std::string::npos) << lines;
+  std::size_t events = 0;
+  for (std::size_t at = lines.find("ToyDetSimCheck event "); at != std::string::npos;
+       at = lines.find("ToyDetSimCheck event ", at + 1))
+    ++events;
+  EXPECT_EQ(events, 3u) << lines;
+  EXPECT_NE(lines.find(" truths 4\n"), std::string::npos) << lines;
+
+  Result const again = RunJob("toysim_again", Job("nd", 4242));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(CheckLines(again.out), lines);
+
+  Result const other = RunJob("toysim_other", Job("nd", 99));
+  ASSERT_EQ(other.status, 0) << other.err;
+  EXPECT_NE(CheckLines(other.out), lines);
+
+  Result const far = RunJob("toysim_far", Job("fd", 4242));
+  ASSERT_EQ(far.status, 0) << far.err;
+}
+
+TEST(ToyDetSim, RefusesBadConfiguration) {
+  std::string job = Job("nd", 1);
+  job.replace(job.find("NHadronicBlobs: 1"), 17, "NHadronicBlobs: -1");
+  Result const result = RunJob("toysim_bad", job);
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("counts must not be negative"), std::string::npos) << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Test analyzer: checks the products of ToyDetSim in a job and prints one line per event and
+// per subrun for the test to compare. A broken invariant throws, so the job fails.
+
+#include "BackTracker/BackTracker.h"
+#include "RecoBase/CellHit.h"
+#include "RecoBase/Cluster.h"
+#include "Simulation/FLSHit.h"
+#include "SimulationBase/MCTruth.h"
+#include "SummaryData/POTSum.h"
+#include "art/Framework/Core/EDAnalyzer.h"
+#include "art/Framework/Core/ModuleMacros.h"
+#include "art/Framework/Principal/Event.h"
+#include "art/Framework/Principal/SubRun.h"
+#include "art/Framework/Services/Registry/ServiceHandle.h"
+#include "cetlib_except/exception.h"
+#include "fhiclcpp/ParameterSet.h"
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace evgentest {
+
+class ToyDetSimCheck : public art::EDAnalyzer {
+public:
+  explicit ToyDetSimCheck(fhicl::ParameterSet const& pset)
+      : art::EDAnalyzer(pset), fLabel(pset.get<std::string>("SimLabel")) {}
+
+  void analyze(art::Event const& event) override {
+    auto const hits = event.getValidHandle<std::vector<rb::CellHit>>(fLabel);
+    auto const slices = event.getValidHandle<std::vector<rb::Cluster>>(fLabel);
+    auto const truths = event.getValidHandle<std::vector<simb::MCTruth>>(fLabel);
+    if (slices->empty() || !slices->front().IsNoise())
+      throw cet::exception("ToyDetSimCheck") << "the first slice must be the noise slice\n";
+    std::map<std::size_t, int> sliceCount;
+    for (std::size_t s = 0; s < slices->size(); ++s) {
+      rb::Cluster const& slice = (*slices)[s];
+      if (slice.ID() != static_cast<int>(s) || (s > 0 && slice.IsNoise()))
+        throw cet::exception("ToyDetSimCheck") << "slice " << s << " has ID " << slice.ID() << "\n";
+      for (auto const& hit : slice.AllCells()) {
+        if (hit.id() != hits.id()) throw cet::exception("ToyDetSimCheck") << "slice hit from another product\n";
+        ++sliceCount[hit.key()];
+      }
+    }
+    if (sliceCount.size() != hits->size())
+      throw cet::exception("ToyDetSimCheck") << "hits in slices " << sliceCount.size() << " of " << hits->size() << "\n";
+    for (auto const& [key, count] : sliceCount)
+      if (count != 1) throw cet::exception("ToyDetSimCheck") << "hit " << key << " is in " << count << " slices\n";
+
+    art::ServiceHandle<cheat::BackTracker> backTracker;
+    if (!backTracker->HaveTruthInfo()) throw cet::exception("ToyDetSimCheck") << "no truth in the back-tracker\n";
+    std::vector<art::Ptr<rb::CellHit>> allHits;
+    for (std::size_t i = 0; i < hits->size(); ++i) allHits.emplace_back(hits, i);
+    for (std::size_t s = 1; s < slices->size(); ++s) {
+      auto const matches = backTracker->SliceToMCTruth((*slices)[s].AllCells(), allHits);
+      if (matches.empty() || matches.front().purity <= 0.5)
+        throw cet::exception("ToyDetSimCheck") << "slice " << s << " does not belong to one interaction\n";
+    }
+    double pe = 0;
+    for (auto const& hit : *hits) pe += hit.PE();
+    std::cout << "ToyDetSimCheck event " << event.event() << " hits " << hits->size() << " pe " << pe << " slices "
+              << slices->size() << " truths " << truths->size() << "\n";
+  }
+
+  void endSubRun(art::SubRun const& subRun) override {
+    auto const exposure = subRun.getValidHandle<sumdata::POTSum>(fLabel);
+    std::cout << "ToyDetSimCheck subrun spills " << exposure->totspills << " good " << exposure->goodspills
+              << " pot " << exposure->totpot << "\n";
+  }
+
+private:
+  std::string fLabel;
+};
+
+}  // namespace evgentest
+
+DEFINE_ART_MODULE(evgentest::ToyDetSimCheck)
