@@ -68,6 +68,9 @@ public:
   const TAxis* GetXaxis() const { return &fXaxis; }
   const TAxis* GetYaxis() const { return &fYaxis; }
   const TAxis* GetZaxis() const { return &fZaxis; }
+  /// Sets the title; "title;x title;y title;z title" also sets the axis titles, as ROOT does
+  /// ("#;" stands for a semicolon that does not separate).
+  void SetTitle(const char* title = "") override;
   /// Titles of the axes.
   void SetXTitle(const char* title) { fXaxis.SetTitle(title); }
   void SetYTitle(const char* title) { fYaxis.SetTitle(title); }

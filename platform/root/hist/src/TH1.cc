@@ -70,6 +70,7 @@ TH1::TH1(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Doubl
   fZaxis.SetName("zaxis");
   fXaxis.Set(CheckedBinCount(name, nbinsx), xlow, xup);
   InitCells(1);
+  TH1::SetTitle(title);
 }
 
 TH1::TH1(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins)
@@ -80,6 +81,7 @@ TH1::TH1(const char* name, const char* title, Int_t nbinsx, const Double_t* xbin
   fZaxis.SetName("zaxis");
   fXaxis.Set(CheckedBinCount(name, nbinsx), xbins);
   InitCells(1);
+  TH1::SetTitle(title);
 }
 
 TH1::TH1(const char* name, const char* title, Int_t nbinsx, const Float_t* xbins)
@@ -90,6 +92,7 @@ TH1::TH1(const char* name, const char* title, Int_t nbinsx, const Float_t* xbins
   fZaxis.SetName("zaxis");
   fXaxis.Set(CheckedBinCount(name, nbinsx), xbins);
   InitCells(1);
+  TH1::SetTitle(title);
 }
 
 TH1::TH1(const TH1& other)
@@ -147,6 +150,27 @@ void TH1::InitCells(Int_t dimension) {
   fNcells = static_cast<Int_t>(cells);
   if (gDefaultSumw2) {
     fSumw2.assign(static_cast<std::size_t>(fNcells), 0.0);
+  }
+}
+
+void TH1::SetTitle(const char* title) {
+  // Split at the semicolons that "#" does not escape: main title, then the x, y and z axis
+  // titles (the z part keeps any further semicolons).
+  const std::string text = title != nullptr ? title : "";
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ';' && (i == 0 || text[i - 1] != '#') && parts.size() < 4) {
+      parts.emplace_back();
+    } else {
+      parts.back() += text[i];
+    }
+  }
+  TNamed::SetTitle(parts[0].c_str());
+  TAxis* axes[3] = {&fXaxis, &fYaxis, &fZaxis};
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    TString axisTitle(parts[i]);
+    axisTitle.ReplaceAll("#;", ";");
+    axes[i - 1]->SetTitle(axisTitle.Data());
   }
 }
 

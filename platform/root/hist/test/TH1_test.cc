@@ -454,3 +454,30 @@ TEST_F(TH1Semantics, RefusesNonFiniteLimitsAndTooManyCells) {
   // (100000 + 2)^2 cells do not fit a 32-bit cell index.
   EXPECT_THROW(TH2F("huge", "", 100000, 0, 1, 100000, 0, 1), std::length_error);
 }
+
+TEST_F(TH1Semantics, TitleCarriesAxisTitles) {
+  struct Case {
+    const char* title;
+    const char* main;
+    const char* x;
+    const char* y;
+    const char* z;
+  };
+  const Case cases[] = {
+      {"POT", "POT", "", "", ""},
+      {"Total number of events;Run number;Events per POT", "Total number of events", "Run number",
+       "Events per POT", ""},
+      {";x only", "", "x only", "", ""},
+      {"a;b;c;d;e", "a", "b", "c", "d;e"},
+      {"ratio #; raw;x#;y", "ratio #; raw", "x;y", "", ""},
+  };
+  for (const Case& c : cases) {
+    TH1F h("titled", c.title, 1, 0, 1);
+    EXPECT_STREQ(h.GetTitle(), c.main) << c.title;
+    EXPECT_STREQ(h.GetXaxis()->GetTitle(), c.x) << c.title;
+    EXPECT_STREQ(h.GetYaxis()->GetTitle(), c.y) << c.title;
+    EXPECT_STREQ(h.GetZaxis()->GetTitle(), c.z) << c.title;
+  }
+  TH2F h2("titled2", "map;column;row", 1, 0, 1, 1, 0, 1);
+  EXPECT_STREQ(h2.GetYaxis()->GetTitle(), "row");
+}
