@@ -129,3 +129,36 @@ TEST(TFileOpen, UnknownOptionIsAZombie) {
 }
 
 }  // namespace
+
+namespace {
+
+// A subdirectory whose record points its key list past the end of the file: the file opens,
+// loading that directory throws with the file named, and Get reports it and returns nullptr.
+TEST(TFileCorruptDirectory, SubdirectoryWithABadKeyListPosition) {
+  Bytes bytes = ReadAll(kRootFiles + "gohep-dirs-6.14.00.root");
+  std::size_t record = 0;
+  {
+    TFile file((kRootFiles + "gohep-dirs-6.14.00.root").c_str());
+    TKey* key = file.GetKey("dir1");
+    ASSERT_NE(key, nullptr);
+    record = static_cast<std::size_t>(key->GetSeekKey() + key->GetKeylen());
+  }
+  // TDirectory v5: version(2) ctime(4) mtime(4) nbyteskeys(4) nbytesname(4) seekdir(4)
+  // seekparent(4) seekkeys(4).
+  Put32(bytes, record + 26, 0x7FFFFF00);
+  const std::string path = "corrupt-directory.root";
+  WriteAll(path, bytes);
+  TFile file(path.c_str());
+  ASSERT_FALSE(file.IsZombie());
+  try {
+    file.GetDirectory("dir1");
+    FAIL() << "no error";
+  } catch (const root::IOError& error) {
+    EXPECT_EQ(error.Path(), path);
+  }
+  EXPECT_EQ(file.Get("dir1/dir11/h1"), nullptr);
+  EXPECT_EQ(file.Get("dir1"), nullptr);
+  EXPECT_NE(file.GetDirectory("dir3"), nullptr);
+}
+
+}  // namespace
