@@ -203,7 +203,8 @@ public:
 
   /// Draws into the current pad (making a canvas "c1" when there is none). Without "same" in
   /// the option the pad is cleared first; a statistics box named "stats" joins the pad unless
-  /// the option has "same" (but not "sames") or statistics are off.
+  /// the option has "same" (but not "sames"), SetStats(kFALSE) was called or gStyle's OptStat
+  /// is 0.
   void Draw(Option_t* option = "") override;
   /// Copy (contents, errors, statistics, binning, attributes) named `newname` when given,
   /// attached to the current directory like a new histogram. The caller owns it when no

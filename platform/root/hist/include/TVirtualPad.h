@@ -59,6 +59,5 @@ public:
   static void RemoveStatsOfAllPads(const TObject* histogram);
 
 protected:
-  TVirtualPad();
   TVirtualPad(const char* name, const char* title);
 };

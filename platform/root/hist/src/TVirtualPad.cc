@@ -14,8 +14,6 @@ std::vector<TVirtualPad*>& LivePads() {
 
 } // namespace
 
-TVirtualPad::TVirtualPad() { LivePads().push_back(this); }
-
 TVirtualPad::TVirtualPad(const char* name, const char* title) : TNamed(name, title) {
   LivePads().push_back(this);
 }
