@@ -126,6 +126,50 @@ namespace trk {
     }
   }
 
+  std::vector<rb::Track> KalmanTrack::TracksOfSlice(const rb::Cluster& slice)
+  {
+    avgXPos.clear();
+    avgXPosZRange.clear();
+    avgYPos.clear();
+    avgYPosZRange.clear();
+    const TVector3 mean = slice.MeanXYZ(rb::kByEnergy);
+    avgX = mean.X();
+    avgY = mean.Y();
+
+    std::vector<trk::LocatedChan> xList;
+    double xZMin = kNoZMin;
+    double xZMax = kNoZMax;
+    double xCellW = 0.;
+    double xCellL = 0.;
+    FillViewList(slice.XCells(), geo::kX, xList, xZMin, xZMax, xCellW, xCellL);
+    SortByPlane(xList);
+    FillZBins(xList, 0, xZMin, xZMax, avgX, avgXPos, avgXPosZRange);
+
+    std::vector<trk::LocatedChan> yList;
+    double yZMin = kNoZMin;
+    double yZMax = kNoZMax;
+    double yCellW = 0.;
+    double yCellL = 0.;
+    FillViewList(slice.YCells(), geo::kY, yList, yZMin, yZMax, yCellW, yCellL);
+    FillZBins(yList, 1, yZMin, yZMax, avgY, avgYPos, avgYPosZRange);
+
+    std::vector<rb::Track> sliceTracks;
+    auto searchView = [&](const std::vector<trk::LocatedChan>& list, geo::View_t view,
+                          double cellW, double cellL) {
+      fSliceChans = list;
+      fView = view;
+      fCellW = cellW;
+      fCellL = cellL;
+      fNChans = static_cast<int>(list.size());
+      if (list.size() < fMinHits) return;
+      for (auto& track : FindTracks(list)) sliceTracks.push_back(std::move(track));
+    };
+    searchView(xList, geo::kX, xCellW, xCellL);
+    searchView(yList, geo::kY, yCellW, yCellL);
+
+    return sliceTracks;
+  }
+
   void KalmanTrack::produce(art::Event& evt)
   {
     auto tracks = std::make_unique<std::vector<rb::Track>>();
@@ -169,45 +213,7 @@ namespace trk {
       if (static_cast<double>(nHits) > fMaxHitCut) continue;
       if (!(static_cast<double>(goodChannels) * fMaxSliceHits > nHits)) continue;
 
-      avgXPos.clear();
-      avgXPosZRange.clear();
-      avgYPos.clear();
-      avgYPosZRange.clear();
-      const TVector3 mean = slice.MeanXYZ(rb::kByEnergy);
-      avgX = mean.X();
-      avgY = mean.Y();
-
-      std::vector<trk::LocatedChan> xList;
-      double xZMin = kNoZMin;
-      double xZMax = kNoZMax;
-      double xCellW = 0.;
-      double xCellL = 0.;
-      FillViewList(slice.XCells(), geo::kX, xList, xZMin, xZMax, xCellW, xCellL);
-      SortByPlane(xList);
-      FillZBins(xList, 0, xZMin, xZMax, avgX, avgXPos, avgXPosZRange);
-
-      std::vector<trk::LocatedChan> yList;
-      double yZMin = kNoZMin;
-      double yZMax = kNoZMax;
-      double yCellW = 0.;
-      double yCellL = 0.;
-      FillViewList(slice.YCells(), geo::kY, yList, yZMin, yZMax, yCellW, yCellL);
-      FillZBins(yList, 1, yZMin, yZMax, avgY, avgYPos, avgYPosZRange);
-
-      std::vector<rb::Track> sliceTracks;
-      auto searchView = [&](const std::vector<trk::LocatedChan>& list, geo::View_t view,
-                            double cellW, double cellL) {
-        fSliceChans = list;
-        fView = view;
-        fCellW = cellW;
-        fCellL = cellL;
-        fNChans = static_cast<int>(list.size());
-        if (list.size() < fMinHits) return;
-        for (auto& track : FindTracks(list)) sliceTracks.push_back(std::move(track));
-      };
-      searchView(xList, geo::kX, xCellW, xCellL);
-      searchView(yList, geo::kY, yCellW, yCellL);
-
+      std::vector<rb::Track> sliceTracks = TracksOfSlice(slice);
       for (auto& track : sliceTracks) {
         track.SetID(static_cast<int>(s));
         tracks->push_back(std::move(track));

@@ -46,6 +46,11 @@ namespace trk {
     void produce(art::Event& evt) override;
     /// Reads the twelve configuration keys; MinHits below 1 is refused.
     void reconfigure(const fhicl::ParameterSet& pset);
+    /// Finds the tracks of one slice that passed the selection: prepares the slice's working
+    /// state (mean positions, per-view hit lists) and searches the X view, then the Y view.
+    /// Returns the X tracks followed by the Y tracks, identifiers not yet set. Needs the
+    /// event's geometry helper (fKGeo) and NCells.
+    std::vector<rb::Track> TracksOfSlice(const rb::Cluster& slice);
 
     // --- Track finding in one view -------------------------------------------------------
 
