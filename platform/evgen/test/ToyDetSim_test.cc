@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,15 +33,27 @@ Result RunJob(std::string const& name, std::string const& document) {
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
 }
 
-std::string Job(std::string const& detector, unsigned int seed) {
+/// A job of three events in subruns of two: ToyDetSim (label toysim) and the checker, plus
+/// `producers` and `analyzers` (FHiCL table entries) run after them.
+std::string Job(std::string const& detector, unsigned int seed, std::string const& producers = "",
+                std::string const& analyzers = "") {
+  auto const labels = [](std::string const& entries) {
+    std::string list;
+    for (std::size_t at = 0; (at = entries.find(": {", at)) != std::string::npos; ++at) {
+      std::size_t const start = entries.rfind(' ', at - 1) + 1;
+      list += ", " + entries.substr(start, at - start);
+    }
+    return list;
+  };
   return "process_name: ToySim\n"
          "services: { Geometry: { Detector: \"" + detector + "\" } BackTracker: { SimLabel: \"toysim\" } }\n"
          "source: { module_type: EmptyEvent maxEvents: 3 numberEventsInSubRun: 2 }\n"
          "physics: {\n"
          "  producers: { toysim: { module_type: ToyDetSim Seed: " + std::to_string(seed) +
-         " NElectronShowers: 1 NHadronicBlobs: 1 POTPerSpill: 2.5e13 } }\n"
-         "  analyzers: { check: { module_type: ToyDetSimCheck SimLabel: \"toysim\" } }\n"
-         "  sim: [ toysim ]\n  ana: [ check ]\n  trigger_paths: [ sim ]\n  end_paths: [ ana ]\n}\n";
+         " NElectronShowers: 1 NHadronicBlobs: 1 POTPerSpill: 2.5e13 } " + producers + " }\n"
+         "  analyzers: { check: { module_type: ToyDetSimCheck SimLabel: \"toysim\" } " + analyzers + " }\n"
+         "  sim: [ toysim" + labels(producers) + " ]\n  ana: [ check" + labels(analyzers) +
+         " ]\n  trigger_paths: [ sim ]\n  end_paths: [ ana ]\n}\n";
 }
 
 /// The checker's lines of a job's output.
@@ -84,6 +97,24 @@ TEST(ToyDetSim, RefusesBadConfiguration) {
   Result const result = RunJob("toysim_bad", job);
   EXPECT_NE(result.status, 0);
   EXPECT_NE(result.err.find("counts must not be negative"), std::string::npos) << result.err;
+}
+
+// With one track per view per slice, every true muon is the main contributor of a track.
+TEST(ToyTrackValidation, FindsEveryMuonOfCheatedTracks) {
+  std::string const job = Job("nd", 31, " tracks: { module_type: ToyCheatTracks SliceLabel: \"toysim\" }",
+                              " validate: { module_type: ToyTrackValidation TrackLabel: \"tracks\" MinHits: 4 }");
+  Result const result = RunJob("toysim_validation", job);
+  ASSERT_EQ(result.status, 0) << result.err << "\n" << job;
+  std::string const all = result.out + result.err;
+  std::size_t const at = all.find("true muons ");
+  ASSERT_NE(at, std::string::npos) << all;
+  int muons = -1, found = -2;
+  ASSERT_EQ(std::sscanf(all.c_str() + at, "true muons %d, found %d", &muons, &found), 2) << all;
+  // Three events, each with a beam muon of at least 100 cm; cosmics add more.
+  EXPECT_GE(muons, 3);
+  EXPECT_EQ(found, muons);
+  EXPECT_NE(all.find("(fraction 1)"), std::string::npos) << all;
+  EXPECT_NE(all.find("events 3;"), std::string::npos) << all;
 }
 
 }  // namespace
