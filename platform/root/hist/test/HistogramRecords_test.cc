@@ -2,6 +2,7 @@
 
 #include "TH1F.h"
 #include "TH2F.h"
+#include "TRandom.h"
 #include "root/IOError.h"
 #include "root/ReadBuffer.h"
 #include "root/WriteBuffer.h"
@@ -131,4 +132,34 @@ TEST_F(Records, DamagedFieldsAreRefused) {
   ASSERT_LT(at + 6, noBins.size());
   noBins[at + 5] = 0;
   EXPECT_THROW(Deserialize(noBins), root::IOError);
+}
+
+TEST_F(Records, RandomDamageNeverBreaksTheReader) {
+  // Flip one to three bytes of a valid record many times: each read either succeeds with a
+  // consistent histogram or throws root::IOError (the sanitizers catch any bad access).
+  TH2F h("h", "t", 3, 0, 1, 2, 0, 1);
+  h.Fill(0.5, 0.5, 2.0);
+  const auto good = Serialize(h);
+  TRandom random(42);
+  int refused = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<std::uint8_t> bad = good;
+    const int flips = 1 + static_cast<int>(random.Integer(3));
+    for (int f = 0; f < flips; ++f) {
+      bad[random.Integer(static_cast<UInt_t>(bad.size()))] ^= static_cast<std::uint8_t>(1 + random.Integer(255));
+    }
+    try {
+      const auto object = Deserialize(bad);
+      if (const auto* read = dynamic_cast<const TH1*>(object.get())) {
+        // Whatever was read is self-consistent: every cell can be reached.
+        for (Int_t bin = 0; bin < read->GetNcells(); ++bin) {
+          (void)read->GetBinContent(bin);
+          (void)read->GetBinError(bin);
+        }
+      }
+    } catch (const root::IOError&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
