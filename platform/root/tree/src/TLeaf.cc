@@ -5,6 +5,7 @@
 #include "root/IOError.h"
 #include "root/ClassFactory.h"
 #include "root/ReadBuffer.h"
+#include "root/StreamerInfoRegistry.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 
@@ -314,7 +315,30 @@ void TLeaf::Attach(TBranch* branch) {
   }
 }
 
+namespace {
+
+// TLeafG (Long_t values) as genuine ROOT 6.28 files record it (gohep-leaves.root); registered
+// here when the StreamerInfo registry does not know the class.
+void EnsureLeafGStreamerInfo() {
+  if (root::HasStreamerInfo("TLeafG")) return;
+  root::StreamerInfo info;
+  info.className = "TLeafG";
+  info.classVersion = 1;
+  info.checksum = 0xeca71cb7u;
+  info.elements = {
+      root::StreamerElement::MakeBase("TLeaf", 2, "Leaf: description of a Branch data type"),
+      root::StreamerElement::MakeBasic("fMinimum", root::kLong, "long", 0,
+                                       "Minimum value if leaf range is specified"),
+      root::StreamerElement::MakeBasic("fMaximum", root::kLong, "long", 0,
+                                       "Maximum value if leaf range is specified"),
+  };
+  root::RegisterStreamerInfo(info);
+}
+
+}  // namespace
+
 void TLeaf::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
+  if (fClassName == "TLeafG") EnsureLeafGStreamerInfo();
   infos.AddClass(fClassName);
 }
 

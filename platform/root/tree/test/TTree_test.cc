@@ -37,6 +37,8 @@ struct FlatRow {
   unsigned int ui;
   long long ll;
   unsigned long long ull;
+  long g;
+  unsigned long ug;
   float f;
   double d;
   float a3[3];
@@ -54,6 +56,8 @@ struct FlatRow {
     ui = 4000000000u + static_cast<unsigned>(entry);
     ll = -(1LL << 40) * entry - 12345;  // low word non-zero: jsroot misreads -k * 2^32
     ull = (1ULL << 63) + static_cast<unsigned long long>(entry);
+    g = -7L * entry - 1;
+    ug = 123456789UL * static_cast<unsigned long>(entry);
     f = 0.5f * static_cast<float>(entry);
     d = 1.0 / (entry + 1);
     for (int k = 0; k < 3; ++k) a3[k] = static_cast<float>(entry * 10 + k);
@@ -73,6 +77,8 @@ void BookFlat(TTree& tree, FlatRow& row, int basketSize) {
   tree.Branch("ui", &row.ui, basketSize);
   tree.Branch("ll", &row.ll, basketSize);
   tree.Branch("ull", &row.ull, basketSize);
+  tree.Branch("g", &row.g, basketSize);
+  tree.Branch("ug", &row.ug, basketSize);
   tree.Branch("f", &row.f, basketSize);
   tree.Branch("d", &row.d, basketSize);
   tree.Branch("a3", row.a3, "a3[3]/F", basketSize);
@@ -85,7 +91,8 @@ void BindFlat(TTree& tree, FlatRow& row) {
   const std::pair<const char*, void*> bindings[] = {
       {"flag", &row.flag}, {"c", &row.c},   {"uc", &row.uc}, {"s", &row.s},
       {"us", &row.us},     {"i", &row.i},   {"ui", &row.ui}, {"ll", &row.ll},
-      {"ull", &row.ull},   {"f", &row.f},   {"d", &row.d},   {"a3", row.a3},
+      {"ull", &row.ull},   {"g", &row.g},   {"ug", &row.ug}, {"f", &row.f},
+      {"d", &row.d},       {"a3", row.a3},
       {"n", &row.n},       {"v", row.v},    {"text", row.text}};
   for (const auto& [name, address] : bindings) ASSERT_EQ(tree.SetBranchAddress(name, address), 0);
 }
@@ -102,6 +109,8 @@ void ExpectRow(const FlatRow& got, int entry) {
   EXPECT_EQ(got.ui, want.ui);
   EXPECT_EQ(got.ll, want.ll);
   EXPECT_EQ(got.ull, want.ull);
+  EXPECT_EQ(got.g, want.g);
+  EXPECT_EQ(got.ug, want.ug);
   EXPECT_EQ(got.f, want.f);
   EXPECT_EQ(got.d, want.d);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(got.a3[k], want.a3[k]);
@@ -202,7 +211,8 @@ TEST_P(FlatRoundTrip, EveryLeafTypeSurvivesWriteAndRead) {
   auto* tree = file.Get<TTree>("flat");
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->GetEntries(), kEntries);
-  EXPECT_EQ(tree->GetListOfBranches()->GetEntries(), 15);
+  EXPECT_EQ(tree->GetListOfBranches()->GetEntries(), 17);
+  EXPECT_STREQ(tree->GetLeaf("g")->ClassName(), "TLeafG");
   EXPECT_GT(tree->GetBranch("d")->GetWriteBasket(), 3);
   EXPECT_EQ(tree->GetBranch("v")->GetBasketEntry(), basketEntries);
   EXPECT_GT(tree->GetBranch("v")->GetEntryOffsetLen(), 0);
@@ -244,6 +254,8 @@ TEST_P(FlatRoundTrip, EveryLeafTypeSurvivesWriteAndRead) {
     EXPECT_EQ(seen["ui"].Number(), want.ui);
     EXPECT_EQ(seen["ll"].Number(), static_cast<double>(want.ll));
     EXPECT_EQ(std::stoull(seen["ull"].String()), want.ull);
+    EXPECT_EQ(seen["g"].Number(), want.g);
+    EXPECT_EQ(seen["ug"].Number(), want.ug);
     EXPECT_EQ(seen["f"].Number(), want.f);
     EXPECT_EQ(seen["d"].Number(), want.d);
     EXPECT_EQ(seen["a3"].Numbers(), (std::vector<double>{want.a3[0], want.a3[1], want.a3[2]}));
