@@ -17,6 +17,7 @@ public:
   TAttAxis() = default;
   virtual ~TAttAxis() = default;
 
+  /// The drawing attributes.
   virtual Int_t GetNdivisions() const { return fNdivisions; }
   virtual Color_t GetAxisColor() const { return fAxisColor; }
   virtual Color_t GetLabelColor() const { return fLabelColor; }
@@ -29,7 +30,9 @@ public:
   virtual Color_t GetTitleColor() const { return fTitleColor; }
   virtual Style_t GetTitleFont() const { return fTitleFont; }
 
+  /// Number of divisions (negated when `optimize` is off, as ROOT stores it).
   virtual void SetNdivisions(Int_t divisions, Bool_t optimize = kTRUE);
+  /// Sets one drawing attribute.
   virtual void SetAxisColor(Color_t color) { fAxisColor = color; }
   virtual void SetLabelColor(Color_t color) { fLabelColor = color; }
   virtual void SetLabelFont(Style_t font) { fLabelFont = font; }

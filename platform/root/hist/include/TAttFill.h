@@ -16,8 +16,10 @@ public:
   TAttFill(Color_t color, Style_t style) : fFillColor(color), fFillStyle(style) {}
   virtual ~TAttFill() = default;
 
+  /// Fill colour and style.
   virtual Color_t GetFillColor() const { return fFillColor; }
   virtual Style_t GetFillStyle() const { return fFillStyle; }
+  /// Sets the fill colour or style.
   virtual void SetFillColor(Color_t color) { fFillColor = color; }
   virtual void SetFillStyle(Style_t style) { fFillStyle = style; }
 

@@ -17,9 +17,11 @@ public:
       : fLineColor(color), fLineStyle(style), fLineWidth(width) {}
   virtual ~TAttLine() = default;
 
+  /// Line colour, style and width.
   virtual Color_t GetLineColor() const { return fLineColor; }
   virtual Style_t GetLineStyle() const { return fLineStyle; }
   virtual Width_t GetLineWidth() const { return fLineWidth; }
+  /// Sets the line colour, style or width.
   virtual void SetLineColor(Color_t color) { fLineColor = color; }
   virtual void SetLineStyle(Style_t style) { fLineStyle = style; }
   virtual void SetLineWidth(Width_t width) { fLineWidth = width; }

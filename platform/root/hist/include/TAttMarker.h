@@ -17,9 +17,11 @@ public:
       : fMarkerColor(color), fMarkerStyle(style), fMarkerSize(size) {}
   virtual ~TAttMarker() = default;
 
+  /// Marker colour, style and size.
   virtual Color_t GetMarkerColor() const { return fMarkerColor; }
   virtual Style_t GetMarkerStyle() const { return fMarkerStyle; }
   virtual Size_t GetMarkerSize() const { return fMarkerSize; }
+  /// Sets the marker colour, style or size.
   virtual void SetMarkerColor(Color_t color) { fMarkerColor = color; }
   virtual void SetMarkerStyle(Style_t style) { fMarkerStyle = style; }
   virtual void SetMarkerSize(Size_t size) { fMarkerSize = size; }

@@ -39,6 +39,7 @@ public:
   void Set(Int_t nbins, const Double_t* edges);
   void Set(Int_t nbins, const Float_t* edges);
 
+  /// Number of bins, limits.
   Int_t GetNbins() const { return fNbins; }
   Double_t GetXmin() const { return fXmin; }
   Double_t GetXmax() const { return fXmax; }
