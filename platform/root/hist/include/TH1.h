@@ -76,7 +76,8 @@ public:
   void SetYTitle(const char* title) { fYaxis.SetTitle(title); }
   void SetZTitle(const char* title) { fZaxis.SetTitle(title); }
 
-  /// Fills x with weight 1; returns the bin, or -1 for a histogram of two dimensions.
+  /// Fills x with weight 1; returns the bin, or -1 when it falls outside and overflows do not
+  /// count in the statistics, or for a 2-D histogram (an error: it needs two coordinates).
   virtual Int_t Fill(Double_t x);
   /// Fills x with weight w (in a TH2: fills (x, y) with weight 1). A weight other than 1 turns
   /// Sumw2 on first. Returns the bin, or -1 when it falls outside and overflows do not count.
