@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#define DECLARE_ART_SERVICE(klass, scope) static_assert(true)
+#define DECLARE_ART_SERVICE(klass, scope)
 
 #define DEFINE_ART_SERVICE(klass)                                                                  \
   extern "C" art::detail::ServiceHelperBase* create_service_helper()                               \
