@@ -9,7 +9,8 @@ namespace root {
 /// data members in declaration order. Members may be fundamental types and fixed arrays of
 /// them, std::string, or registered classes (embedded objects). Throws std::invalid_argument
 /// naming the class and member for any other member type (containers are not described yet)
-/// or for a class version below 1.
+/// or for a negative class version. A class of version 0 (none of its own) is recorded as
+/// version 1, as ROOT records classes without a version.
 StreamerInfo MakeStreamerInfo(const TClass& description);
 
 /// Registers the StreamerInfo of `description` and of every registered class it embeds with

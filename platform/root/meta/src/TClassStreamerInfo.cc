@@ -3,6 +3,7 @@
 #include "TDataType.h"
 #include "root/StreamerInfoRegistry.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace root {
@@ -61,13 +62,13 @@ StreamerElement MemberElement(const TClass& owner, const TDataMember& member) {
 }  // namespace
 
 StreamerInfo MakeStreamerInfo(const TClass& description) {
-  if (description.GetClassVersion() < 1) {
-    throw std::invalid_argument("class " + description.GetName() +
-                                " needs a class version of at least 1 to be stored");
+  if (description.GetClassVersion() < 0) {
+    throw std::invalid_argument("class " + description.GetName() + " has a negative class version");
   }
   StreamerInfo info;
   info.className = description.GetName();
-  info.classVersion = description.GetClassVersion();
+  // A class without a version of its own is stored as version 1, as ROOT does.
+  info.classVersion = std::max<int>(1, description.GetClassVersion());
   for (const TBaseClass& base : description.GetListOfBases()) {
     const TClass& baseClass = RegisteredClass(base.GetName(), description.GetName());
     info.elements.push_back(

@@ -85,8 +85,19 @@ TEST(TClassStreamerInfo, RefusesMembersItCannotDescribe) {
                              .Member("list", &Holder::list, "std::vector<int>")
                              .Build());
   EXPECT_THROW(root::MakeStreamerInfo(holder.GetClass()), std::invalid_argument);
-  TClass unversioned("Unversioned", 8, 0);
-  EXPECT_THROW(root::MakeStreamerInfo(unversioned), std::invalid_argument);
+  TClass negative("Negative", 8, -1);
+  EXPECT_THROW(root::MakeStreamerInfo(negative), std::invalid_argument);
+}
+
+TEST(TClassStreamerInfo, ClassWithoutAVersionIsRecordedAsVersionOne) {
+  TClassRegistrar p3(TClassBuilder<P3>("P3", 0)
+                         .Member("Px", &P3::Px)
+                         .Member("Py", &P3::Py)
+                         .Member("Pz", &P3::Pz)
+                         .Build());
+  const root::StreamerInfo info = root::MakeStreamerInfo(p3.GetClass());
+  EXPECT_EQ(info.classVersion, 1);
+  EXPECT_EQ(info.checksum, 0x64044917u);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ private:
                       std::size_t baseOffset);
   void SetObjectBase(std::uint8_t* object);
   bool HoldsData() const;
+  void CheckLayout() const;
 
   std::string fClassName;
   std::string fParentName;
@@ -80,5 +81,6 @@ private:
   bool fHasMemberOffset = false;
   void** fObjectAddress = nullptr;
   const TClass* fClass = nullptr;
+  bool fLayoutChecked = false;
   std::unique_ptr<TObject> fOwnedCount;  // a counter branch streamed first inside this one
 };

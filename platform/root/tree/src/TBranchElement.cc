@@ -76,7 +76,7 @@ std::unique_ptr<TBranchElement> TBranchElement::MakeObjectBranch(
   top->fClass = description;
   top->fClassName = className;
   top->fCheckSum = info.checksum;
-  top->fClassVersion = description->GetClassVersion();
+  top->fClassVersion = static_cast<short>(info.classVersion);
   top->fID = kSplitTopID;
   top->fStreamerType = -1;
   top->fSplitLevel = splitlevel;
@@ -108,7 +108,7 @@ void TBranchElement::Split(const TClass& description, const std::string& prefix,
     sub->fClassName = description.GetName();
     sub->fParentName = description.GetName();
     sub->fCheckSum = info.checksum;
-    sub->fClassVersion = description.GetClassVersion();
+    sub->fClassVersion = static_cast<short>(info.classVersion);
     if (type) {
       const bool isArray = member.GetArrayDim() > 0;
       sub->fStreamerType = type->GetType() + (isArray ? TDataType::kOffsetFixedArray : 0);
@@ -182,11 +182,9 @@ int TBranchElement::GetEntry(long long entry, int getall) {
       throw std::logic_error("TBranchElement::GetEntry: class " + fClassName + " of branch " +
                              GetName() + " is not in the class registry");
     }
-    if (fClass->GetClassVersion() != fClassVersion) {
-      throw root::IOError(Where(), -1,
-                          "class " + fClassName + " is stored with version " +
-                              std::to_string(fClassVersion) + ", the class registry has " +
-                              std::to_string(fClass->GetClassVersion()));
+    if (!fLayoutChecked) {
+      CheckLayout();
+      fLayoutChecked = true;
     }
     if (*fObjectAddress == nullptr) *fObjectAddress = fClass->New();
     SetObjectBase(static_cast<std::uint8_t*>(*fObjectAddress));
@@ -195,6 +193,19 @@ int TBranchElement::GetEntry(long long entry, int getall) {
   int bytes = 0;
   for (const auto& branch : fBranches) bytes += branch->GetEntry(entry, getall);
   return bytes;
+}
+
+void TBranchElement::CheckLayout() const {
+  // Objects are only filled when the stored layout is the registered one.
+  const root::StreamerInfo registered = root::MakeStreamerInfo(*fClass);
+  if (registered.classVersion != fClassVersion || registered.checksum != fCheckSum) {
+      throw root::IOError(Where(), -1,
+                        "class " + fClassName + " is stored with version " +
+                              std::to_string(fClassVersion) + " and checksum " +
+                              std::to_string(fCheckSum) + ", the class registry describes version " +
+                              std::to_string(registered.classVersion) + " with checksum " +
+                              std::to_string(registered.checksum));
+  }
 }
 
 void TBranchElement::Streamer(root::WriteBuffer& buffer) const {

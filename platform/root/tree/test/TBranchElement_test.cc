@@ -5,6 +5,7 @@
 #include "TFile.h"
 #include "TLeafElement.h"
 #include "TTree.h"
+#include "root/IOError.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
@@ -208,6 +209,38 @@ TEST_F(TBranchElementTest, RefusesWhatItCannotSplit) {
   Hit* none = nullptr;
   tree.Branch("empty", "test::Hit", &none);
   EXPECT_THROW(tree.Fill(), std::logic_error);
+}
+
+TEST_F(TBranchElementTest, RefusesToFillObjectsOfAnotherLayout) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "roottree_layout.root").string();
+  {
+    TFile file(path.c_str(), "RECREATE");
+    auto* tree = new TTree("hits", "version 2");
+    Hit hit;
+    Hit* pointer = &hit;
+    tree->Branch("hit", "test::Hit", &pointer);
+    tree->Fill();
+    file.Write();
+    file.Close();
+  }
+  {
+    // A later registration of the class (version 3, one member fewer) answers lookups now.
+    TClassRegistrar changed(TClassBuilder<Hit>("test::Hit", 3)
+                                .Member("plane", &Hit::plane)
+                                .Member("energy", &Hit::energy)
+                                .Build());
+    TFile file(path.c_str());
+    auto* tree = file.Get<TTree>("hits");
+    ASSERT_NE(tree, nullptr);
+    Hit* read = nullptr;
+    tree->SetBranchAddress("hit", &read);
+    EXPECT_THROW(tree->GetEntry(0), root::IOError);
+    EXPECT_EQ(read, nullptr);
+    // The stored values themselves stay readable.
+    EXPECT_EQ(tree->GetLeaf("plane")->GetAllValues<int>().size(), 1u);
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
