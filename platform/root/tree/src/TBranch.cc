@@ -376,7 +376,8 @@ int TBranch::GetEntry(long long entry, int /*getall*/) {
     for (const auto& leaf : fLeaves) fReadable = fReadable != 0 && leaf->IsSupported() ? 1 : 0;
     // One fixed-size leaf: entries are read straight from the basket (the common flat branch).
     if (fReadable != 0 && fLeaves.size() == 1 && fBranches.empty() && fEntryOffsetLen == 0 &&
-        fLeaves[0]->GetLeafCount() == nullptr && fLeaves[0]->GetTypeCode() != 'C') {
+        fLeaves[0]->GetLeafCount() == nullptr && fLeaves[0]->GetTypeCode() != 'C' &&
+        fLeaves[0]->Type()->fileSize == fLeaves[0]->Type()->size) {
       fFastLeaf = fLeaves[0].get();
       fFastBytes = static_cast<std::int32_t>(fFastLeaf->MemorySize());
     }

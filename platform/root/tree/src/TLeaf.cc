@@ -161,9 +161,9 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
     }
     count *= static_cast<std::size_t>(n);
   }
-  const std::size_t bytes = count * fType->size;
+  const std::size_t bytes = count * fType->fileSize;
   if (count > data.size() || bytes > data.size() - position) overrun(bytes);
-  fValues.resize(bytes);
+  fValues.resize(count * fType->size);
   root::tree::detail::DecodeValues(*fType, data.data() + position, count, fValues.data());
   fNdata = static_cast<int>(count);
   fEntryRead = entryNumber;
@@ -198,7 +198,8 @@ TLeaf::AllValues TLeaf::ReadAllValues() const {
     throw std::logic_error(std::string("leaf ") + GetName() + " of class " + fClassName +
                            " cannot be read");
   }
-  all.isReal = fType->kind == ValueKind::kFloat || fType->kind == ValueKind::kDouble;
+  all.isReal = fType->kind == ValueKind::kFloat || fType->kind == ValueKind::kDouble ||
+                fType->kind == ValueKind::kFloat16 || fType->kind == ValueKind::kDouble32;
   all.isUnsigned = fType->isUnsigned;
   const long long entries = fBranch->GetEntries();
   for (long long entry = 0; entry < entries; ++entry) {
@@ -276,10 +277,12 @@ void TLeaf::Streamer(root::WriteBuffer& buffer) const {
       buffer.WriteLong64(maximum);
       break;
     case ValueKind::kFloat:
+    case ValueKind::kFloat16:
       buffer.WriteFloat(0);
       buffer.WriteFloat(0);
       break;
     case ValueKind::kDouble:
+    case ValueKind::kDouble32:
       buffer.WriteDouble(0);
       buffer.WriteDouble(0);
       break;
@@ -308,10 +311,14 @@ void TLeaf::ReadLeafBase(root::ReadBuffer& buffer, const std::string& className)
 
 void TLeaf::Attach(TBranch* branch) {
   fBranch = branch;
+  const int lenType = fLenType;
   try {
     SetType(&root::tree::detail::LeafTypeFromClass(fClassName, fIsUnsigned));
   } catch (const std::invalid_argument&) {
-    fType = nullptr;  // kept for its name and title; refused when read
+    // Reduced precision without a range is decoded; other classes are kept for their name and
+    // title and refused when read.
+    SetType(root::tree::detail::ReducedPrecisionType(fClassName, GetTitle()));
+    fLenType = lenType;
   }
 }
 

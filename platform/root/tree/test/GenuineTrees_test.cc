@@ -2,7 +2,6 @@
 #include "TFile.h"
 #include "TLeaf.h"
 #include "TTree.h"
-#include "root/IOError.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
@@ -48,7 +47,7 @@ struct GenuineCase {
   const char* tree;
   long long entries;
   int branches;
-  std::set<std::string> unreadable;  // branches neither jsroot nor we decode (TLeafF16/D32)
+  std::set<std::string> unreadable;  // branches jsroot does not decode (TLeafF16/D32)
 };
 
 class GenuineTree : public ::testing::TestWithParam<GenuineCase> {};
@@ -76,12 +75,7 @@ TEST_P(GenuineTree, ReadsTheValuesJsrootReads) {
   for (TObject* object : *tree->GetListOfBranches()) {
     auto* branch = static_cast<TBranch*>(object);
     const std::string name = branch->GetName();
-    if (c.unreadable.count(name) != 0) {
-      auto* leaf = static_cast<TLeaf*>(branch->GetListOfLeaves()->At(0));
-      EXPECT_FALSE(leaf->IsSupported());
-      EXPECT_THROW(leaf->GetAllValues<double>(), std::logic_error);
-      continue;
-    }
+    if (c.unreadable.count(name) != 0) continue;
     const int leaves = branch->GetListOfLeaves()->GetEntries();
     for (TObject* leafObject : *branch->GetListOfLeaves()) {
       auto* leaf = static_cast<TLeaf*>(leafObject);
@@ -225,13 +219,32 @@ TEST(GenuineTrees, SplitObjectBranchScalarMembersMatchJsroot) {
   EXPECT_GT(tree->GetEntry(3), 0);
 }
 
-TEST(GenuineTrees, HalfPrecisionLeavesAreRefusedClearly) {
+TEST(GenuineTrees, ReducedPrecisionLeavesReadAsTheirFullPrecisionTwins) {
+  // gohep-leaves.root fills each Float16_t / Double32_t branch with the values of its float /
+  // double twin (0, 1, 2, ... per entry, as the basket bytes show): jsroot cannot decode these
+  // two leaf classes, so the twins are the independent reference.
   TFile file(Genuine("gohep-leaves.root").c_str());
   auto* tree = file.Get<TTree>("tree");
   ASSERT_NE(tree, nullptr);
-  float value = 0;
-  ASSERT_EQ(tree->SetBranchAddress("D16", &value), 0);
-  EXPECT_THROW(tree->GetEntry(0), root::IOError);
+  const std::pair<const char*, const char*> twins[] = {
+      {"D16", "F32"},       {"D32", "F64"},       {"ArrD16", "ArrF32"},
+      {"ArrD32", "ArrF64"}, {"SliD16", "SliF32"}, {"SliD32", "SliF64"}};
+  for (const auto& [reduced, full] : twins) {
+    SCOPED_TRACE(reduced);
+    TLeaf* leaf = tree->GetLeaf(reduced);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_TRUE(leaf->IsSupported());
+    const auto values = leaf->GetAllValues<double>();
+    EXPECT_EQ(values, tree->GetLeaf(full)->GetAllValues<double>());
+    EXPECT_FALSE(values.empty());
+  }
+  float d16 = -1;
+  double d32 = -1;
+  ASSERT_EQ(tree->SetBranchAddress("D16", &d16), 0);
+  ASSERT_EQ(tree->SetBranchAddress("D32", &d32), 0);
+  ASSERT_GT(tree->GetEntry(7), 0);
+  EXPECT_EQ(d16, 7.0f);
+  EXPECT_EQ(d32, 7.0);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ enum class ValueKind {
   kFloat,
   kDouble,
   kCharStar,  ///< /C: a zero-terminated string in memory, a TString-like record in baskets
+  kFloat16,   ///< float in memory; u8 exponent + u16 sign and 12-bit mantissa in baskets
+  kDouble32,  ///< double in memory; a float in baskets
 };
 
 /// Facts about one ValueKind.
@@ -31,7 +33,8 @@ struct LeafType {
   char code;               ///< leaf-list type letter ('I', 'i', 'D', 'C', ...)
   const char* leafClass;   ///< class of the leaf on file ("TLeafI", ...)
   const char* typeName;    ///< ROOT type name ("Int_t", ...)
-  std::size_t size;        ///< bytes per element, in memory and in baskets
+  std::size_t size;        ///< bytes per element in memory
+  std::size_t fileSize;    ///< bytes per element in baskets
   bool isUnsigned;
   int streamerType;        ///< ROOT type code of one element (3 for int, ...)
 };
@@ -41,6 +44,9 @@ const LeafType& LeafTypeFromCode(char code);
 /// The type of a leaf class read from a file ("TLeafI" with fIsUnsigned -> 'i'); throws
 /// std::invalid_argument for a leaf class the reader does not handle.
 const LeafType& LeafTypeFromClass(const std::string& leafClass, bool isUnsigned);
+/// The type of the reduced-precision leaf classes TLeafF16 / TLeafD32 stored without a range
+/// (leaf or branch title "[0,0,nbits]" or no bracket); null for any other class or for a range.
+const LeafType* ReducedPrecisionType(const std::string& leafClass, const std::string& title);
 /// The type of a ROOT streamer type code (basic types 1..18, with 20/40 array offsets removed
 /// by the caller); throws std::invalid_argument for other codes.
 const LeafType& LeafTypeFromStreamerType(int streamerType);
@@ -73,10 +79,18 @@ inline void EncodeValues(const LeafType& type, const std::uint8_t* source, std::
   }
 }
 
+/// Decodes reduced-precision elements (kFloat16, kDouble32).
+void DecodeReduced(const LeafType& type, const std::uint8_t* in, std::size_t count,
+                   std::uint8_t* target);
+
 /// Converts `count` big-endian elements at `in` into memory at `target`.
 inline void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size_t count,
                          std::uint8_t* target) {
   if (count == 0) return;
+  if (type.fileSize != type.size) {
+    DecodeReduced(type, in, count, target);
+    return;
+  }
   if (type.kind == ValueKind::kBool) {
     // Any non-zero byte is true; a bool object must only ever hold 0 or 1.
     for (std::size_t i = 0; i < count; ++i) target[i] = in[i] != 0 ? 1 : 0;
