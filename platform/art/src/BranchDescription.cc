@@ -50,7 +50,9 @@ std::string friendlyName(std::string const& typeSpelling)
   std::size_t const open = spelling.find('<');
   if (open == std::string::npos) {
     std::string name = spelling;
+    if (name == "std::string") return "String";
     if (name.rfind("std::", 0) == 0) name = name.substr(5);
+    if (name.rfind("unsigned ", 0) == 0) name = "u" + name.substr(9);
     return withoutColonsAndBlanks(name);
   }
   std::string const templateName = trim(spelling.substr(0, open));

@@ -59,7 +59,9 @@ TEST(BranchDescription, FriendlyNamesAndBranchNames)
     {"rb::Track", "rbTrack"},
     {"art::Assns<rb::Track,rb::Cluster,void>", "rbTrackrbClustervoidart::Assns"},
     {"std::vector<std::vector<float> >", "floatss"},
-    {"unsigned int", "unsignedint"},
+    {"std::vector<unsigned int>", "uints"},
+    {"std::vector<std::string>", "Strings"},
+    {"unsigned long long", "ulonglong"},
   };
   for (auto const& c : cases)
     EXPECT_EQ(art::friendlyName(c.type), c.friendly) << c.type;

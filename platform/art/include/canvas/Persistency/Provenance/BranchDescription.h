@@ -51,8 +51,9 @@ private:
 using Provenance = BranchDescription;
 
 /// The framework's friendly name of a type spelling: namespaces' "::" dropped, std:: dropped,
-/// std::vector<X> -> friendly(X) + "s", other templates -> friendly(args...) + template name.
-/// Examples: "std::vector<rb::Track>" -> "rbTracks", "std::vector<int>" -> "ints",
+/// "unsigned X" -> "uX", std::string -> "String", std::vector<X> -> friendly(X) + "s", other
+/// templates -> friendly(args...) + template name.
+/// Examples: "std::vector<rb::Track>" -> "rbTracks", "std::vector<unsigned int>" -> "uints",
 /// "art::Assns<rb::Track,rb::Cluster,void>" -> "rbTrackrbClustervoidart::Assns".
 std::string friendlyName(std::string const& typeSpelling);
 

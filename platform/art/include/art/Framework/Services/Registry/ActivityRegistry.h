@@ -52,9 +52,8 @@ public:
   GlobalSignal<> sPreEndJob;
   GlobalSignal<> sPostEndJob;
 
-  GlobalSignal<std::string const&> sPreOpenFile;
+  /// After the source opened an input file (its name).
   GlobalSignal<std::string const&> sPostOpenFile;
-  GlobalSignal<> sPostCloseFile;
 
   GlobalSignal<Run const&> sPreBeginRun;
   GlobalSignal<Run const&> sPostBeginRun;
