@@ -159,6 +159,7 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
                           std::string("leaf ") + GetName() + ": negative count " +
                               std::to_string(n) + " in entry " + std::to_string(entryNumber));
     }
+    if (n > 0 && count > data.size() / static_cast<std::size_t>(n)) overrun(data.size() + 1);
     count *= static_cast<std::size_t>(n);
   }
   const std::size_t bytes = count * fType->fileSize;
