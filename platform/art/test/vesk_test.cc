@@ -98,6 +98,8 @@ TEST(Vesk, FailuresNameModuleTypeAndEvent)
     {"read_missing", job("ReadMissing"),
      {"ProductNotFound", "Misbehaving/bad", "event: 1", "std::vector<float>", "nowhere",
       "nothing"}},
+    {"std_exception", job("ThrowStd"),
+     {"StdException", "Misbehaving/bad", "event: 1", "a plain standard exception"}},
     {"missing_service", job("UseMissingService"),
      {"ServiceNotFound", "Misbehaving/bad", "Recorder"}},
     {"bad_document", "physics: { p: [ \n", {"Configuration", "bad_document.fcl"}},

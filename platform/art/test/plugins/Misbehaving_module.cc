@@ -1,5 +1,5 @@
 // A producer that fails in the way its Mode says, for the error-path tests:
-//   ThrowInConstructor, PutTwice, PutUndeclared, ReadMissing, UseMissingService, None.
+//   ThrowInConstructor, PutTwice, PutUndeclared, ReadMissing, UseMissingService, ThrowStd, None.
 #include "Recorder.h"
 
 #include "art/Framework/Core/EDProducer.h"
@@ -8,6 +8,7 @@
 #include "canvas/Utilities/Exception.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
       event.getByLabel(art::InputTag{"nowhere", "nothing"}, missing);
       (void)missing->size();
     }
+    else if (mode_ == "ThrowStd")
+      throw std::runtime_error("a plain standard exception");
     else if (mode_ == "UseMissingService")
       art::ServiceHandle<Recorder>()->record("unreachable");
     else
