@@ -1,0 +1,369 @@
+#include "TH2F.h"
+#include "TVector3.h"
+#include "root/ReadBuffer.h"
+#include "root/WriteBuffer.h"
+#include "root/persist/Dictionary.h"
+#include "root/persist/ObjectStreamer.h"
+#include "root/persist/PersistError.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using root::persist::DictionaryEntry;
+using root::persist::ObjectStreamer;
+using root::persist::PersistError;
+
+enum class Colour : int { kRed = 1, kBlue = 7 };
+
+struct Simple {
+  int a = 0;
+  double b = 0;
+  std::string s;
+  friend bool operator==(const Simple&, const Simple&) = default;
+};
+
+struct Base {
+  virtual ~Base() = default;
+  short id = 0;
+  friend bool operator==(const Base&, const Base&) = default;
+};
+
+struct Shapes : Base {
+  Shapes() = default;
+  Shapes(const Shapes& other)
+      : Base(other), flag(other.flag), colour(other.colour), grid(), nested(other.nested),
+        counts(other.counts), table(other.table), byKey(other.byKey), where(other.where) {
+    std::copy(&other.grid[0][0], &other.grid[0][0] + 6, &grid[0][0]);
+    for (const Simple* p : other.owned) owned.push_back(p ? new Simple(*p) : nullptr);
+    if (other.histogram) histogram = static_cast<TH2F*>(other.histogram->Clone());
+  }
+  Shapes& operator=(const Shapes&) = delete;
+  ~Shapes() override {
+    for (Simple* p : owned) delete p;
+    delete histogram;
+  }
+  bool flag = false;
+  Colour colour = Colour::kRed;
+  float grid[2][3] = {};
+  Simple nested;
+  std::vector<std::vector<float>> counts;
+  std::vector<Simple> table;
+  std::map<int, Simple> byKey;
+  std::vector<Simple*> owned;
+  TVector3 where;
+  // Owned, stored as a nullable pointer to a ROOT object.
+  TH2F* histogram = nullptr;
+};
+
+// An independent comparison of every member, pointers compared by what they point to.
+bool SameShapes(const Shapes& x, const Shapes& y) {
+  if (!(static_cast<const Base&>(x) == static_cast<const Base&>(y))) return false;
+  if (x.flag != y.flag || x.colour != y.colour || !(x.nested == y.nested)) return false;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (x.grid[i][j] != y.grid[i][j]) return false;
+  if (x.counts != y.counts || x.table != y.table || x.byKey != y.byKey) return false;
+  if (x.where != y.where) return false;
+  if (x.owned.size() != y.owned.size()) return false;
+  for (std::size_t i = 0; i < x.owned.size(); ++i) {
+    if ((x.owned[i] == nullptr) != (y.owned[i] == nullptr)) return false;
+    if (x.owned[i] != nullptr && !(*x.owned[i] == *y.owned[i])) return false;
+  }
+  if ((x.histogram == nullptr) != (y.histogram == nullptr)) return false;
+  if (x.histogram) {
+    if (x.histogram->GetNbinsX() != y.histogram->GetNbinsX()) return false;
+    for (int bx = 0; bx <= x.histogram->GetNbinsX() + 1; ++bx)
+      for (int by = 0; by <= x.histogram->GetNbinsY() + 1; ++by)
+        if (x.histogram->GetBinContent(bx, by) != y.histogram->GetBinContent(bx, by)) return false;
+  }
+  return true;
+}
+
+using root::persist::Class;
+using root::persist::Map;
+using root::persist::Pair;
+using root::persist::Vector;
+constexpr auto kProtected = TDataMember::EAccess::kProtected;
+
+const root::persist::Dictionary gDictionary([] {
+  std::vector<DictionaryEntry> all;
+  all.push_back(Class<Simple>("test::Simple", 2)
+                    .Member("a", &Simple::a)
+                    .Member("b", &Simple::b)
+                    .Member("s", &Simple::s)
+                    .Entry());
+  all.push_back(Class<Base>("test::Base", 4).Member("id", &Base::id, "", kProtected).Entry());
+  all.push_back(Class<Shapes>("test::Shapes", 9)
+                    .BaseClass<Base>("test::Base")
+                    .Member("flag", &Shapes::flag)
+                    .Member("colour", &Shapes::colour, "int")
+                    .Member("grid", &Shapes::grid)
+                    .Member("nested", &Shapes::nested, "test::Simple")
+                    .Member("counts", &Shapes::counts, "std::vector<std::vector<float> >")
+                    .Member("table", &Shapes::table, "std::vector<test::Simple>")
+                    .Member("byKey", &Shapes::byKey, "std::map<int,test::Simple>")
+                    .Member("owned", &Shapes::owned, "std::vector<test::Simple*>")
+                    .Member("where", &Shapes::where, "TVector3")
+                    .Member("histogram", &Shapes::histogram, "TH2F*")
+                    .Entry());
+  all.push_back(Vector<std::vector<float>>("std::vector<float>", "float"));
+  all.push_back(Vector<std::vector<std::vector<float>>>("std::vector<std::vector<float> >",
+                                                        "std::vector<float>"));
+  all.push_back(Vector<std::vector<int>>("std::vector<int>", "int", {"std::vector<int32_t>"}));
+  all.push_back(Vector<std::vector<Simple>>("std::vector<test::Simple>", "test::Simple"));
+  all.push_back(Vector<std::vector<Simple*>>("std::vector<test::Simple*>", "test::Simple*"));
+  all.push_back(Pair<int, Simple>("std::pair<int,test::Simple>", "int", "test::Simple"));
+  all.push_back(Map<std::map<int, Simple>>("std::map<int,test::Simple>", "int", "test::Simple",
+                                           "std::pair<int,test::Simple>"));
+  return all;
+}());
+
+std::vector<std::uint8_t> Write(ObjectStreamer& streamer, const std::string& type,
+                                const void* object) {
+  root::WriteBuffer buffer;
+  streamer.WriteObject(buffer, type, object);
+  return buffer.Release();
+}
+
+// Hand-computed bytes of test::Simple{1, 0.5, "hi"}: byte count 17 (2 version + 4 + 8 + 3),
+// version 2, the int, the double 0.5 (0x3FE0...), the string as a TString.
+TEST(ObjectStreamer, WritesAClassRecordInRootsEncoding) {
+  ObjectStreamer streamer;
+  const Simple simple{1, 0.5, "hi"};
+  const std::vector<std::uint8_t> expected = {0x40, 0x00, 0x00, 0x11, 0x00, 0x02, 0x00, 0x00,
+                                              0x00, 0x01, 0x3F, 0xE0, 0x00, 0x00, 0x00, 0x00,
+                                              0x00, 0x00, 0x02, 'h',  'i'};
+  EXPECT_EQ(Write(streamer, "test::Simple", &simple), expected);
+}
+
+// A vector<int> through its alias: record of version 6, count, big-endian values.
+TEST(ObjectStreamer, WritesAVectorThroughItsAlias) {
+  ObjectStreamer streamer;
+  const std::vector<int> values{1, -2};
+  const std::vector<std::uint8_t> expected = {0x40, 0x00, 0x00, 0x0E, 0x00, 0x06, 0x00, 0x00,
+                                              0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF,
+                                              0xFF, 0xFE};
+  EXPECT_EQ(Write(streamer, "std::vector<int32_t>", &values), expected);
+}
+
+Shapes FullShapes() {
+  Shapes shapes;
+  shapes.id = -12;
+  shapes.flag = true;
+  shapes.colour = Colour::kBlue;
+  shapes.grid[1][2] = 2.5f;
+  shapes.grid[0][0] = -1.0f;
+  shapes.nested = {7, 1e300, std::string(300, 'x')};
+  shapes.counts = {{1.0f, 2.0f}, {}, {3.5f}};
+  shapes.table = {{1, 2.0, "one"}, {2, -3.0, ""}};
+  shapes.byKey = {{-5, {5, 5.5, "five"}}, {9, {}}};
+  shapes.owned = {new Simple{3, 3.0, "three"}, nullptr, new Simple{}};
+  shapes.where = TVector3(1.0, -2.0, 3.25);
+  shapes.histogram = new TH2F("h", "title", 3, 0.0, 3.0, 2, 0.0, 1.0);
+  shapes.histogram->SetDirectory(nullptr);
+  shapes.histogram->Fill(1.5, 0.25, 4.0);
+  return shapes;
+}
+
+TEST(ObjectStreamer, RoundTripsEveryShapeMemberByMember) {
+  struct Case {
+    const char* what;
+    Shapes value;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"default", Shapes()});
+  cases.push_back({"full", FullShapes()});
+  cases.push_back({"null histogram", FullShapes()});
+  delete cases.back().value.histogram;
+  cases.back().value.histogram = nullptr;
+  for (const Case& c : cases) {
+    ObjectStreamer writer;
+    const std::vector<std::uint8_t> bytes = Write(writer, "test::Shapes", &c.value);
+    root::ReadBuffer buffer(bytes, 0, "memory");
+    ObjectStreamer reader;
+    Shapes back;
+    reader.ReadObject(buffer, "test::Shapes", &back);
+    EXPECT_EQ(buffer.Remaining(), 0u) << c.what;
+    EXPECT_TRUE(SameShapes(c.value, back)) << c.what;
+  }
+}
+
+// The comparator must see a difference in any member (so a member left out of a registration
+// would be caught by the round trip above).
+TEST(ObjectStreamer, ComparatorSeesEveryMember) {
+  const Shapes reference = FullShapes();
+  std::vector<std::function<void(Shapes&)>> changes = {
+      [](Shapes& s) { s.id = 1; },
+      [](Shapes& s) { s.flag = false; },
+      [](Shapes& s) { s.colour = Colour::kRed; },
+      [](Shapes& s) { s.grid[1][2] = 0; },
+      [](Shapes& s) { s.nested.s = "y"; },
+      [](Shapes& s) { s.counts[2][0] = 0; },
+      [](Shapes& s) { s.table[1].a = 0; },
+      [](Shapes& s) { s.byKey[9].b = 1; },
+      [](Shapes& s) { s.owned[0]->a = 0; },
+      [](Shapes& s) { s.where.SetZ(0); },
+      [](Shapes& s) { s.histogram->Fill(0.5, 0.5); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    Shapes changed(reference);
+    changes[i](changed);
+    EXPECT_FALSE(SameShapes(reference, changed)) << "change " << i;
+  }
+}
+
+std::uint32_t Hash(std::uint32_t id, const std::string& text) {
+  for (unsigned char c : text) id = id * 3 + c;
+  return id;
+}
+
+TEST(ObjectStreamer, StreamerInfoHasRootsElementsAndChecksum) {
+  ObjectStreamer streamer;
+  const root::StreamerInfo simple = streamer.MakeStreamerInfo("test::Simple");
+  EXPECT_EQ(simple.className, "test::Simple");
+  EXPECT_EQ(simple.classVersion, 2);
+  ASSERT_EQ(simple.elements.size(), 3u);
+  EXPECT_EQ(simple.elements[0].type, 3);
+  EXPECT_EQ(simple.elements[1].type, 8);
+  EXPECT_EQ(simple.elements[2].type, 500);
+  EXPECT_EQ(simple.elements[2].stlType, 365);
+  std::uint32_t id = Hash(0, "test::Simple");
+  id = Hash(Hash(id, "a"), "int");
+  id = Hash(Hash(id, "b"), "double");
+  id = Hash(Hash(id, "s"), "string");
+  EXPECT_EQ(simple.checksum, id);
+
+  const root::StreamerInfo shapes = streamer.MakeStreamerInfo("test::Shapes");
+  struct Expected {
+    const char* name;
+    const char* typeName;
+    int type;
+  };
+  const Expected expected[] = {
+      {"test::Base", "BASE", 0},
+      {"flag", "bool", 18},
+      {"colour", "int", 3},
+      {"grid", "float", 25},
+      {"nested", "test::Simple", 62},
+      {"counts", "vector<vector<float> >", 500},
+      {"table", "vector<test::Simple>", 500},
+      {"byKey", "map<int,test::Simple>", 500},
+      {"owned", "vector<test::Simple*>", 500},
+      {"where", "TVector3", 61},
+      {"histogram", "TH2F*", 64},
+  };
+  ASSERT_EQ(shapes.elements.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(shapes.elements[i].name, expected[i].name);
+    EXPECT_EQ(shapes.elements[i].typeName, expected[i].typeName) << expected[i].name;
+    EXPECT_EQ(shapes.elements[i].type, expected[i].type) << expected[i].name;
+  }
+  EXPECT_EQ(shapes.elements[3].arrayLength, 6);
+  EXPECT_EQ(shapes.elements[3].maxIndex[1], 3);
+  EXPECT_EQ(shapes.elements[7].stlType, 4);
+  EXPECT_EQ(shapes.elements[8].contentType, 69);
+}
+
+TEST(ObjectStreamer, CollectsEveryStoredClassUsedFirst) {
+  ObjectStreamer streamer;
+  root::StreamerInfoSet infos;
+  streamer.CollectStreamerInfos("test::Shapes", infos);
+  std::vector<std::string> names;
+  for (const auto& info : infos.Infos()) names.push_back(info.className);
+  auto position = [&](const std::string& name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  for (const char* needed : {"test::Base", "test::Simple", "pair<int,test::Simple>", "TVector3",
+                             "TH2F", "test::Shapes"}) {
+    EXPECT_LT(position(needed), static_cast<long>(names.size())) << needed;
+  }
+  EXPECT_LT(position("test::Simple"), position("test::Shapes"));
+}
+
+TEST(ObjectStreamer, RefusesStoredFormsThatDifferFromTheRegistry) {
+  ObjectStreamer writer;
+  const Simple simple{1, 2.0, "x"};
+  const std::vector<std::uint8_t> bytes = Write(writer, "test::Simple", &simple);
+  const root::StreamerInfo good = writer.MakeStreamerInfo("test::Simple");
+
+  struct Case {
+    const char* what;
+    std::function<void(root::StreamerInfo&)> change;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"version", [](root::StreamerInfo& i) { i.classVersion = 3; }, "class version 3"},
+      {"renamed member", [](root::StreamerInfo& i) { i.elements[1].name = "c"; }, "c (double"},
+      {"missing member", [](root::StreamerInfo& i) { i.elements.pop_back(); }, "stores 2 members"},
+      {"retyped member", [](root::StreamerInfo& i) { i.elements[0].type = 16; }, "type 16"},
+      {"no record", [](root::StreamerInfo& i) { i.className = "other"; }, "no StreamerInfo"},
+  };
+  for (const Case& c : cases) {
+    std::vector<root::StreamerInfo> stored{good};
+    c.change(stored[0]);
+    ObjectStreamer reader;
+    reader.SetStoredStreamerInfos(&stored, "f.root");
+    root::ReadBuffer buffer(bytes, 0, "memory");
+    Simple back;
+    try {
+      reader.ReadObject(buffer, "test::Simple", &back);
+      ADD_FAILURE() << c.what << ": read without error";
+    } catch (const PersistError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("test::Simple"), std::string::npos) << message;
+      EXPECT_NE(message.find("f.root"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+    }
+  }
+  std::vector<root::StreamerInfo> stored{good};
+  ObjectStreamer reader;
+  reader.SetStoredStreamerInfos(&stored, "f.root");
+  root::ReadBuffer buffer(bytes, 0, "memory");
+  Simple back;
+  reader.ReadObject(buffer, "test::Simple", &back);
+  EXPECT_EQ(back, simple);
+}
+
+TEST(ObjectStreamer, RefusesAVersionInTheRecordThatDiffersFromTheRegistry) {
+  ObjectStreamer writer;
+  const Simple simple{1, 2.0, "x"};
+  std::vector<std::uint8_t> bytes = Write(writer, "test::Simple", &simple);
+  bytes[5] = 5;  // class version 2 -> 5
+  root::ReadBuffer buffer(bytes, 0, "memory");
+  ObjectStreamer reader;
+  Simple back;
+  try {
+    reader.ReadObject(buffer, "test::Simple", &back);
+    ADD_FAILURE() << "read a record of another version";
+  } catch (const std::exception& error) {
+    EXPECT_NE(std::string(error.what()).find("class version 5"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST(ObjectStreamer, RefusesUnregisteredTypesAndTruncatedRecords) {
+  ObjectStreamer streamer;
+  const int value = 0;
+  try {
+    Write(streamer, "test::Nothing", &value);
+    ADD_FAILURE() << "wrote an unregistered type";
+  } catch (const PersistError& error) {
+    EXPECT_NE(std::string(error.what()).find("test::Nothing"), std::string::npos);
+  }
+  const Shapes shapes = FullShapes();
+  const std::vector<std::uint8_t> bytes = Write(streamer, "test::Shapes", &shapes);
+  for (std::size_t length : {std::size_t{0}, std::size_t{3}, bytes.size() / 2, bytes.size() - 1}) {
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
+    root::ReadBuffer buffer(cut, 0, "memory");
+    Shapes back;
+    EXPECT_ANY_THROW(streamer.ReadObject(buffer, "test::Shapes", &back)) << length;
+  }
+}
+
+}  // namespace
