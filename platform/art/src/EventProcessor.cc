@@ -189,14 +189,20 @@ void EventProcessor::Impl::build()
   addLabels(endNames, {ModuleKind::Analyzer});
   addLabels(endNames, {ModuleKind::Output});
 
-  // Configured modules on no path are left out.
+  // A label names one module; configured modules on no path are left out.
+  std::map<std::string, std::string> tableOfLabel;
   for (char const* table :
        {"physics.producers", "physics.filters", "physics.analyzers", "outputs"}) {
     if (!job.has_key(table)) continue;
-    for (std::string const& label : job.get<fhicl::ParameterSet>(table).get_pset_names())
+    for (std::string const& label : job.get<fhicl::ParameterSet>(table).get_pset_names()) {
+      if (auto const [previous, added] = tableOfLabel.emplace(label, table); !added)
+        throw Exception(errors::Configuration)
+          << table << "." << label << ": the label \"" << label << "\" is also used in "
+          << previous->second << "\n";
       if (!seen.contains(label))
         mf::LogWarning("EventProcessor")
           << "The module \"" << label << "\" (" << table << ") is on no path and is not run";
+    }
   }
 
   // Load every module's library before services are made, so that services registered by

@@ -132,6 +132,10 @@ TEST(EventProcessor, ConfigurationErrorsNameTheKey)
     {"source: { module_type: EmptyEvent maxEvents: 1 } physics: { t: [ ghost ] }",
      {"Configuration|", "physics.t", "ghost"}},
     {"source: { module_type: NoSuchSource }", {"Configuration|", "source.module_type"}},
+    {"source: { module_type: EmptyEvent maxEvents: 1 }"
+     " physics: { producers: { p: { module_type: Misbehaving Mode: None } }"
+     " analyzers: { p: { module_type: RecordingAnalyzer Name: p } } t: [ p ] }",
+     {"Configuration|", "physics.analyzers.p", "also used in physics.producers"}},
     {"source: { module_type: EmptyEvent maxEvents: 1 } services: { NoSuchService: {} }",
      {"ServiceNotFound|", "services.NoSuchService"}},
     {"source: { module_type: EmptyEvent maxEvents: 1 }"

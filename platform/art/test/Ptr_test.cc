@@ -73,6 +73,21 @@ TEST(Ptr, IntoOwnOutputBeforePutResolvesAfterPut)
             "ProductRegistrationFailure");
 }
 
+TEST(Ptr, ReadWithoutGetterResolvesOnceTheGetterIsSet)
+{
+  InMemoryJob job;
+  auto maker = job.module("maker");
+  job.declare<std::vector<int>>(maker);
+  auto principal = job.newEvent();
+  art::Event event{*principal, maker};
+  art::ProductID const id = event.put(std::make_unique<std::vector<int>>(std::vector{8, 9}));
+  art::Ptr<int> ptr{id, 1, nullptr}; // as a reader rebuilds it from (product id, key)
+  EXPECT_FALSE(ptr.isAvailable());
+  EXPECT_EQ(categoryOf([&] { (void)*ptr; }), "InvalidReference");
+  ptr.setProductGetter(principal.get());
+  EXPECT_EQ(*ptr, 9);
+}
+
 TEST(Ptr, EventPtrReachesRunProducts)
 {
   InMemoryJob job;

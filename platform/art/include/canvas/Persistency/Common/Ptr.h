@@ -74,6 +74,14 @@ public:
   /// True when non-null and available.
   explicit operator bool() const { return isNonnull() && isAvailable(); }
 
+  /// Sets the getter a Ptr read from a file resolves through (the principal being read) and
+  /// forgets any cached address.
+  void setProductGetter(EDProductGetter const* getter) noexcept
+  {
+    getter_ = getter;
+    item_ = nullptr;
+  }
+
   key_type key() const noexcept { return key_; }
   ProductID id() const noexcept { return id_; }
   EDProductGetter const* productGetter() const noexcept { return getter_; }
