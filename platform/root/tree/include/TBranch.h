@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,14 @@ protected:
   void WriteBranchMembers(root::WriteBuffer& buffer) const;
   /// Fills this branch's own leaves from fAddress (no sub-branches); returns bytes added.
   int FillLeaves();
+  /// Appends `bytes` as the next entry of this branch (entries of any size); returns its size.
+  int AppendEntry(std::span<const std::uint8_t> bytes);
+  /// The key position (basket key length + offset) at which the next entry will start, as a
+  /// WriteBuffer serializing that entry must count positions.
+  std::int64_t BeginEntry();
+  /// The bytes of entry `entry` and the key position of its first byte (for a ReadBuffer).
+  /// Throws std::out_of_range for a missing entry, root::IOError for damaged baskets.
+  std::span<const std::uint8_t> EntryBytes(long long entry, std::int64_t& keyPosition);
 
   TTree* fTree = nullptr;
   TBranch* fMother = nullptr;
@@ -136,6 +145,7 @@ protected:
 
 private:
   void WriteBasket();
+  int FinishEntry(std::size_t start);
   std::int32_t BasketKeyLength() const;
   const root::tree::detail::LoadedBasket& Basket(long long entry, int& index);
   std::unique_ptr<root::tree::detail::LoadedBasket> CurrentBasket() const;

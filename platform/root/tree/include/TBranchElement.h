@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TBranch.h"
+#include "root/tree/ObjectCodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,14 @@ public:
                                                           const std::string& className,
                                                           void* addobj, int bufsize,
                                                           int splitlevel, int compression);
+  /// The unsplit branch `name` of class `className`, storing each entry's object through
+  /// `codec` (see root::tree::ObjectCodec); `addobj` is the address of a pointer to the object.
+  /// The class must be registered when objects are to be created while reading.
+  static std::unique_ptr<TBranchElement> MakeUnsplitBranch(TTree* tree, const std::string& name,
+                                                           const std::string& className,
+                                                           void* addobj,
+                                                           root::tree::ObjectCodec codec,
+                                                           int bufsize, int compression);
   /// A branch being read from a file.
   TBranchElement();
   ~TBranchElement() override;
@@ -47,6 +56,8 @@ public:
   /// gets a new object from the class registry at the next GetEntry; the caller owns it).
   /// For a member branch: the address of a variable of the member's type.
   void SetAddress(void* address) override;
+  /// Sets how the objects of an unsplit branch read from a file are decoded.
+  void SetObjectCodec(root::tree::ObjectCodec codec) { fCodec = std::move(codec); }
   int Fill() override;
   int GetEntry(long long entry, int getall = 0) override;
 
@@ -66,6 +77,8 @@ private:
                       std::size_t baseOffset);
   void SetObjectBase(std::uint8_t* object);
   bool HoldsData() const;
+  int FillUnsplit();
+  int ReadUnsplit(long long entry);
   void CheckLayout() const;
 
   std::string fClassName;
@@ -82,5 +95,6 @@ private:
   void** fObjectAddress = nullptr;
   const TClass* fClass = nullptr;
   bool fLayoutChecked = false;
+  root::tree::ObjectCodec fCodec;
   std::unique_ptr<TObject> fOwnedCount;  // a counter branch streamed first inside this one
 };

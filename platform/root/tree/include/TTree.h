@@ -3,6 +3,7 @@
 #include "TBranch.h"
 #include "TNamed.h"
 #include "TObjArray.h"
+#include "root/tree/ObjectCodec.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,11 @@ public:
   /// registered-class members to be split.
   TBranch* Branch(const char* name, const char* classname, void* addobj, int bufsize = 32000,
                   int splitlevel = 99);
+
+  /// An unsplit object branch of class `classname`: each entry holds the object at *addobj as
+  /// `codec` writes it (see root::tree::ObjectCodec), with the StreamerInfo the codec names.
+  TBranch* Branch(const char* name, const char* classname, void* addobj,
+                  root::tree::ObjectCodec codec, int bufsize = 32000);
 
   /// Adds an entry with the current values of every branch; returns the bytes added.
   int Fill();

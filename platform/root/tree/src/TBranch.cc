@@ -146,14 +146,23 @@ int TBranch::FillLeaves() {
     throw std::logic_error("TBranch::Fill: branch " + std::string(GetName()) +
                            " has no address to read its values from");
   }
+  BeginEntry();
+  const std::size_t start = fBuffer.size();
+  for (const auto& leaf : fLeaves) leaf->EncodeEntry(fAddress + leaf->GetOffset(), fBuffer);
+  return FinishEntry(start);
+}
+
+std::int64_t TBranch::BeginEntry() {
   if (fBufferEntries == 0) {
     fKeyLength = BasketKeyLength();
     fBuffer.clear();
     fEntryStarts.clear();
   }
   fEntryLoaded = -1;
-  const std::size_t start = fBuffer.size();
-  for (const auto& leaf : fLeaves) leaf->EncodeEntry(fAddress + leaf->GetOffset(), fBuffer);
+  return fKeyLength + static_cast<std::int64_t>(fBuffer.size());
+}
+
+int TBranch::FinishEntry(std::size_t start) {
   if (fEntryOffsetLen > 0) fEntryStarts.push_back(static_cast<std::int32_t>(start));
   const auto entryBytes = static_cast<long long>(fBuffer.size() - start);
   ++fBufferEntries;
@@ -164,6 +173,30 @@ int TBranch::FillLeaves() {
   const long long used = fKeyLength + static_cast<long long>(fBuffer.size());
   if (used + 2 * offsetTable + entryBytes >= fBasketSize) WriteBasket();
   return static_cast<int>(entryBytes);
+}
+
+int TBranch::AppendEntry(std::span<const std::uint8_t> bytes) {
+  BeginEntry();
+  const std::size_t start = fBuffer.size();
+  fBuffer.insert(fBuffer.end(), bytes.begin(), bytes.end());
+  return FinishEntry(start);
+}
+
+std::span<const std::uint8_t> TBranch::EntryBytes(long long entry, std::int64_t& keyPosition) {
+  if (entry < 0 || entry >= fEntries) {
+    throw std::out_of_range("TBranch::EntryBytes: entry " + std::to_string(entry) +
+                            " of branch " + GetName() + " does not exist");
+  }
+  int index = 0;
+  const LoadedBasket& basket = Basket(entry, index);
+  const long long local = entry - basket.firstEntry;
+  const std::size_t start = basket.Start(local);
+  const std::size_t end = local + 1 == basket.Entries() ? basket.data.size() : basket.Start(local + 1);
+  if (start > end || end > basket.data.size()) {
+    throw root::IOError(Where(), -1, "entry " + std::to_string(entry) + " lies outside its basket");
+  }
+  keyPosition = basket.keyLength + static_cast<std::int64_t>(start);
+  return std::span<const std::uint8_t>(basket.data.data() + start, end - start);
 }
 
 void TBranch::FlushBaskets() {
@@ -238,6 +271,7 @@ std::unique_ptr<LoadedBasket> TBranch::CurrentBasket() const {
   basket->data = fBuffer;
   basket->firstEntry = fEntries - fBufferEntries;
   basket->entries = fBufferEntries;
+  basket->keyLength = fKeyLength;
   if (fEntryOffsetLen > 0) {
     basket->entryStarts = fEntryStarts;
     basket->entryStarts.push_back(static_cast<std::int32_t>(fBuffer.size()));
@@ -315,6 +349,7 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
   auto basket = std::make_unique<LoadedBasket>();
   basket->firstEntry = fBasketEntry[slot];
   basket->entries = nevBuf;
+  basket->keyLength = keylen;
   if (fEntryOffsetLen > 0 && static_cast<long long>(record.payload.size()) > dataLength) {
     basket->entryStarts.reserve(static_cast<std::size_t>(nevBuf) + 1);
     root::ReadBuffer offsets(record.payload, keylen, Where(), seek);

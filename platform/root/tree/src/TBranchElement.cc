@@ -17,6 +17,7 @@ namespace {
 
 // ROOT's values for split object branches.
 constexpr int kSplitTopID = -2;
+constexpr int kUnsplitID = -1;
 constexpr int kObjectMemberType = 2;
 constexpr int kObjectAnyStreamerType = 62;
 constexpr int kArrayEntryOffsetLen = 400;
@@ -88,6 +89,73 @@ std::unique_ptr<TBranchElement> TBranchElement::MakeObjectBranch(
   return top;
 }
 
+std::unique_ptr<TBranchElement> TBranchElement::MakeUnsplitBranch(
+    TTree* tree, const std::string& name, const std::string& className, void* addobj,
+    root::tree::ObjectCodec codec, int bufsize, int compression) {
+  if (!codec.write) {
+    throw std::invalid_argument("TTree::Branch: unsplit branch " + name + " needs a codec that writes " +
+                                className);
+  }
+  if (addobj == nullptr) {
+    throw std::invalid_argument("TTree::Branch: branch " + name +
+                                " needs the address of a pointer to the object");
+  }
+  std::unique_ptr<TBranchElement> top(new TBranchElement(tree, nullptr, name, bufsize, compression));
+  top->fClass = TClass::GetClass(className);
+  top->fClassName = className;
+  top->fCheckSum = codec.checksum;
+  top->fClassVersion = codec.classVersion;
+  top->fID = kUnsplitID;
+  top->fStreamerType = -1;
+  top->fSplitLevel = 0;
+  top->fEntryOffsetLen = kObjectEntryOffsetLen;
+  top->fCodec = std::move(codec);
+  top->AddLeaf(std::make_unique<TLeafElement>(top.get(), name, name, kUnsplitID, -1, 1));
+  top->SetAddress(addobj);
+  return top;
+}
+
+int TBranchElement::FillUnsplit() {
+  if (!fCodec.write) {
+    throw std::logic_error("TTree::Fill: unsplit branch " + std::string(GetName()) +
+                           " has no codec to write its objects");
+  }
+  if (fObjectAddress == nullptr || *fObjectAddress == nullptr) {
+    throw std::logic_error("TTree::Fill: object branch " + std::string(GetName()) +
+                           " points to no object");
+  }
+  root::WriteBuffer buffer(static_cast<std::int32_t>(BeginEntry()));
+  fCodec.write(buffer, *fObjectAddress);
+  return AppendEntry(buffer.Data());
+}
+
+int TBranchElement::ReadUnsplit(long long entry) {
+  if (fObjectAddress == nullptr) return 0;  // nothing asked for
+  if (!fCodec.read) {
+    throw std::logic_error("TBranchElement::GetEntry: unsplit branch " + std::string(GetName()) +
+                           " of class " + fClassName + " has no codec to read its objects");
+  }
+  if (*fObjectAddress == nullptr) {
+    if (fClass == nullptr) {
+      throw std::logic_error("TBranchElement::GetEntry: class " + fClassName + " of branch " +
+                             GetName() + " is not in the class registry");
+    }
+    *fObjectAddress = fClass->New();
+  }
+  std::int64_t keyPosition = 0;
+  const std::span<const std::uint8_t> bytes = EntryBytes(entry, keyPosition);
+  root::ReadBuffer buffer(bytes, static_cast<std::int32_t>(keyPosition), Where(), -1,
+                          fTree->GetBasketDirectory());
+  fCodec.read(buffer, *fObjectAddress);
+  if (buffer.Remaining() != 0) {
+    throw root::IOError(Where(), -1,
+                        "the object of entry " + std::to_string(entry) + " used " +
+                            std::to_string(buffer.Offset()) + " of its " +
+                            std::to_string(bytes.size()) + " bytes");
+  }
+  return static_cast<int>(bytes.size());
+}
+
 void TBranchElement::Split(const TClass& description, const std::string& prefix,
                            std::size_t baseOffset, int splitlevel) {
   if (!description.GetListOfBases().empty()) {
@@ -145,7 +213,7 @@ bool TBranchElement::HoldsData() const {
 }
 
 void TBranchElement::SetAddress(void* address) {
-  if (fID == kSplitTopID || fID == -1) {
+  if (fID == kSplitTopID || fID == kUnsplitID) {
     fObjectAddress = static_cast<void**>(address);
     return;
   }
@@ -161,6 +229,7 @@ void TBranchElement::SetObjectBase(std::uint8_t* object) {
 }
 
 int TBranchElement::Fill() {
+  if (fID == kUnsplitID) return FillUnsplit();
   if (fID == kSplitTopID) {
     if (fObjectAddress == nullptr || *fObjectAddress == nullptr) {
       throw std::logic_error("TTree::Fill: object branch " + std::string(GetName()) +
@@ -177,6 +246,7 @@ int TBranchElement::Fill() {
 
 int TBranchElement::GetEntry(long long entry, int getall) {
   if (entry < 0 || entry >= fEntries) return 0;
+  if (fID == kUnsplitID) return ReadUnsplit(entry);
   if (fID == kSplitTopID && fObjectAddress != nullptr) {
     if (fClass == nullptr) {
       throw std::logic_error("TBranchElement::GetEntry: class " + fClassName + " of branch " +
@@ -230,6 +300,7 @@ void TBranchElement::Streamer(root::WriteBuffer& buffer) const {
 void TBranchElement::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
   infos.AddClass("TBranchElement");
   if (fID == kSplitTopID && fClass != nullptr) infos.AddClass(fClassName);
+  if (fID == kUnsplitID && fCodec.collectStreamerInfos) fCodec.collectStreamerInfos(infos);
   TBranch::CollectStreamerInfos(infos);
 }
 
@@ -257,6 +328,7 @@ void TBranchElement::ReadMembers(root::ReadBuffer& buffer, int version) {
 
 void TBranchElement::AttachRead(TTree* tree, TBranch* mother) {
   TBranch::AttachRead(tree, mother);
+  if (fID == kUnsplitID && mother == nullptr) fClass = TClass::GetClass(fClassName);
   if (fID == kSplitTopID) {
     fClass = TClass::GetClass(fClassName);
     if (fClass != nullptr) {

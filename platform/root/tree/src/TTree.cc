@@ -125,6 +125,19 @@ TBranch* TTree::Branch(const char* name, const char* classname, void* addobj, in
   return AddBranch(std::move(branch));
 }
 
+TBranch* TTree::Branch(const char* name, const char* classname, void* addobj,
+                       root::tree::ObjectCodec codec, int bufsize) {
+  if (fEntries > 0) {
+    throw std::logic_error("TTree::Branch: branch " + std::string(name) +
+                           " added after entries were filled");
+  }
+  const int compression = GetCurrentFile() != nullptr
+                              ? GetCurrentFile()->GetCompressionSettings()
+                              : 101;
+  return AddBranch(TBranchElement::MakeUnsplitBranch(this, name, classname, addobj,
+                                                     std::move(codec), bufsize, compression));
+}
+
 int TTree::Fill() {
   int bytes = 0;
   for (const auto& branch : fBranches) bytes += branch->Fill();

@@ -5,6 +5,9 @@
 #include "TFile.h"
 #include "TLeafElement.h"
 #include "TTree.h"
+#include "root/ReadBuffer.h"
+#include "root/StreamerInfoSet.h"
+#include "root/WriteBuffer.h"
 #include "root/IOError.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
@@ -241,6 +244,176 @@ TEST_F(TBranchElementTest, RefusesToFillObjectsOfAnotherLayout) {
     EXPECT_EQ(tree->GetLeaf("plane")->GetAllValues<int>().size(), 1u);
   }
   std::filesystem::remove(path);
+}
+
+struct Flat {
+  int run = 0;
+  double energy = 0;
+  float pos[3] = {};
+  short flags = 0;
+};
+
+// Stores a Flat as ROOT stores an unsplit object: its members, big-endian, no record header.
+root::tree::ObjectCodec FlatCodec(const TClass& description) {
+  const root::StreamerInfo info = root::RegisterClassStreamerInfo(description);
+  root::tree::ObjectCodec codec;
+  codec.write = [](root::WriteBuffer& buffer, const void* object) {
+    const auto& flat = *static_cast<const Flat*>(object);
+    buffer.WriteInt(flat.run);
+    buffer.WriteDouble(flat.energy);
+    for (float value : flat.pos) buffer.WriteFloat(value);
+    buffer.WriteShort(flat.flags);
+  };
+  codec.read = [](root::ReadBuffer& buffer, void* object) {
+    auto& flat = *static_cast<Flat*>(object);
+    flat.run = buffer.ReadInt();
+    flat.energy = buffer.ReadDouble();
+    for (float& value : flat.pos) value = buffer.ReadFloat();
+    flat.flags = buffer.ReadShort();
+  };
+  codec.collectStreamerInfos = [name = description.GetName()](root::StreamerInfoSet& infos) {
+    infos.AddClass(name);
+  };
+  codec.classVersion = static_cast<std::int16_t>(info.classVersion);
+  codec.checksum = info.checksum;
+  return codec;
+}
+
+TEST(UnsplitBranch, ObjectsWrittenByACodecAreReadByUsAndByJsroot) {
+  TClassRegistrar registrar(TClassBuilder<Flat>("test::Flat", 4)
+                                .Member("run", &Flat::run)
+                                .Member("energy", &Flat::energy)
+                                .Member("pos", &Flat::pos)
+                                .Member("flags", &Flat::flags)
+                                .Build());
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "roottree_unsplit.root").string();
+  constexpr int kEntries = 500;
+  auto expected = [](int entry) {
+    Flat flat;
+    flat.run = 1000 + entry;
+    flat.energy = entry / 8.0;
+    for (int k = 0; k < 3; ++k) flat.pos[k] = static_cast<float>(entry - k);
+    flat.flags = static_cast<short>(-entry);
+    return flat;
+  };
+  {
+    TFile file(path.c_str(), "RECREATE");
+    auto* tree = new TTree("flats", "unsplit");
+    Flat flat;
+    Flat* pointer = &flat;
+    auto* branch = dynamic_cast<TBranchElement*>(
+        tree->Branch("flat", "test::Flat", &pointer, FlatCodec(registrar.GetClass()), 2000));
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(branch->GetID(), -1);
+    for (int entry = 0; entry < kEntries; ++entry) {
+      flat = expected(entry);
+      tree->Fill();
+    }
+    EXPECT_GT(branch->GetWriteBasket(), 3);
+    file.Write();
+    file.Close();
+  }
+  {
+    TFile file(path.c_str());
+    auto* tree = file.Get<TTree>("flats");
+    ASSERT_NE(tree, nullptr);
+    auto* branch = dynamic_cast<TBranchElement*>(tree->GetBranch("flat"));
+    ASSERT_NE(branch, nullptr);
+    Flat* read = nullptr;
+    tree->SetBranchAddress("flat", &read);
+    EXPECT_THROW(tree->GetEntry(0), std::logic_error);  // no codec yet
+    branch->SetObjectCodec(FlatCodec(registrar.GetClass()));
+    for (int entry = 0; entry < kEntries; ++entry) {
+      ASSERT_EQ(tree->GetEntry(entry), 26);
+      const Flat want = expected(entry);
+      EXPECT_EQ(read->run, want.run);
+      EXPECT_EQ(read->energy, want.energy);
+      EXPECT_EQ(read->pos[2], want.pos[2]);
+      EXPECT_EQ(read->flags, want.flags);
+    }
+    registrar.GetClass().Destructor(read);
+  }
+  using root::testing::Json;
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"flats"}));
+  const auto& rows = dump["objects"]["flats"]["rows"].Elements();
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kEntries));
+  for (int entry = 0; entry < kEntries; entry += 37) {
+    const Flat want = expected(entry);
+    const Json& object = rows[static_cast<std::size_t>(entry)]["flat"];
+    EXPECT_EQ(object["run"].Number(), want.run);
+    EXPECT_EQ(object["energy"].Number(), want.energy);
+    EXPECT_EQ(object["pos"].Numbers(), (std::vector<double>{want.pos[0], want.pos[1], want.pos[2]}));
+    EXPECT_EQ(object["flags"].Number(), want.flags);
+  }
+  std::filesystem::remove(path);
+}
+
+// The leading members of the Event class of uproot-small-evnt-tree-nosplit.root.
+struct EventHead {
+  std::string beg;
+  long long integers[6] = {};
+  float f32 = 0;
+  double f64 = 0;
+  std::string str;
+  int px = 0;
+  double py = 0;
+  int pz = 0;
+};
+
+TEST(UnsplitBranch, GenuineUnsplitObjectsAreReadThroughACodec) {
+  const std::string path = std::string(VESK_TEST_SOURCE_DIR) +
+                           "/../../../../shared/rootfiles/uproot-small-evnt-tree-nosplit.root";
+  TFile file(path.c_str());
+  auto* tree = file.Get<TTree>("tree");
+  ASSERT_NE(tree, nullptr);
+  auto* branch = dynamic_cast<TBranchElement*>(tree->GetBranch("evt"));
+  ASSERT_NE(branch, nullptr);
+  EXPECT_EQ(branch->GetID(), -1);
+  root::tree::ObjectCodec codec;
+  codec.read = [](root::ReadBuffer& buffer, void* object) {
+    auto& event = *static_cast<EventHead*>(object);
+    event.beg = buffer.ReadTString();
+    event.integers[0] = buffer.ReadShort();
+    event.integers[1] = buffer.ReadInt();
+    event.integers[2] = buffer.ReadLong64();
+    event.integers[3] = buffer.ReadUShort();
+    event.integers[4] = buffer.ReadUInt();
+    event.integers[5] = static_cast<long long>(buffer.ReadULong64());
+    event.f32 = buffer.ReadFloat();
+    event.f64 = buffer.ReadDouble();
+    event.str = buffer.ReadTString();
+    const root::ObjectHeader header = buffer.ReadObjectHeader("P3");
+    if (header.version == 0) buffer.ReadUInt();  // a class without a version: its checksum
+    event.px = buffer.ReadInt();
+    event.py = buffer.ReadDouble();
+    event.pz = buffer.ReadInt();
+    buffer.EndObject(header, "P3");
+    buffer.SetOffset(buffer.Length());  // the arrays and containers that follow are not needed
+  };
+  branch->SetObjectCodec(codec);
+  EventHead event;
+  void* pointer = &event;
+  ASSERT_EQ(tree->SetBranchAddress("evt", &pointer), 0);
+
+  using root::testing::Json;
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"tree"}));
+  const auto& rows = dump["objects"]["tree"]["rows"].Elements();
+  ASSERT_EQ(rows.size(), 100u);
+  const char* names[] = {"I16", "I32", "I64", "U16", "U32", "U64"};
+  for (int entry = 0; entry < 100; ++entry) {
+    SCOPED_TRACE(entry);
+    ASSERT_GT(tree->GetEntry(entry), 0);
+    const Json& want = rows[static_cast<std::size_t>(entry)]["evt"];
+    EXPECT_EQ(event.beg, want["Beg"].String());
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(event.integers[k], want[names[k]].Number());
+    EXPECT_EQ(event.f32, want["F32"].Number());
+    EXPECT_EQ(event.f64, want["F64"].Number());
+    EXPECT_EQ(event.str, want["Str"].String());
+    EXPECT_EQ(event.px, want["P3"]["Px"].Number());
+    EXPECT_EQ(event.py, want["P3"]["Py"].Number());
+    EXPECT_EQ(event.pz, want["P3"]["Pz"].Number());
+  }
 }
 
 }  // namespace

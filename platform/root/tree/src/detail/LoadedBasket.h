@@ -14,6 +14,7 @@ struct LoadedBasket {
   std::int32_t fixedEntrySize = 0;  ///< > 0: entries of this size, entryStarts unused
   long long entries = 0;
   long long firstEntry = 0;
+  std::int32_t keyLength = 0;  ///< fKeylen of the basket's key: data[0] is at this key position
 
   long long Entries() const { return entries; }
   /// Offset of entry `local` in data (`local` == Entries() gives the end).
