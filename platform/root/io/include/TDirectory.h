@@ -86,7 +86,7 @@ public:
   TList* GetList() const { return fObjects.get(); }
 
   /// Attaches `object` to this directory, which takes ownership; with `replace`, an attached
-  /// object of the same name is first removed (not deleted).
+  /// object of the same name is first removed, with a warning, but not deleted (as in ROOT).
   void Append(TObject* object, bool replace = false);
   void Add(TObject* object, bool replace = false) { Append(object, replace); }
   /// Detaches `object` without deleting it; returns it, or nullptr when it was not attached.
@@ -138,6 +138,8 @@ protected:
   void WriteKeysAndRecords();
   /// Deletes attached objects and subdirectories (closing).
   void ClearContents();
+  /// True when this directory or a loaded subdirectory got or lost keys since it was opened.
+  bool AnyDirectoryModified() const;
 
   /// Adds a key (takes ownership).
   TKey* AppendKey(std::unique_ptr<TKey> key);

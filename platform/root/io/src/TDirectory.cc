@@ -217,7 +217,12 @@ void TDirectory::Append(TObject* object, bool replace) {
   if (object == nullptr) return;
   if (std::find(fObjects->begin(), fObjects->end(), object) != fObjects->end()) return;
   if (replace) {
-    if (TObject* same = FindObject(object->GetName())) fObjects->Remove(same);
+    // As ROOT does: the replaced object is detached, not deleted (its owner may still use it).
+    if (TObject* same = FindObject(object->GetName())) {
+      std::fprintf(stderr, "Warning in <TDirectory::Append>: Replacing existing %s: %s (potential memory leak)\n",
+                   same->ClassName(), same->GetName());
+      fObjects->Remove(same);
+    }
   }
   fObjects->Add(object);
 }
@@ -430,6 +435,12 @@ void TDirectory::WriteKeysAndRecords() {
     writer.WriteKeyAt(fSelfKey, DirectoryRecord(writer.ForceLarge()));
   }
   fModified = false;
+}
+
+bool TDirectory::AnyDirectoryModified() const {
+  if (fModified) return true;
+  return std::any_of(fSubdirectories.begin(), fSubdirectories.end(),
+                     [](const auto& subdirectory) { return subdirectory->AnyDirectoryModified(); });
 }
 
 void TDirectory::ClearContents() {

@@ -205,8 +205,8 @@ void TFile::OpenForUpdate() {
   fWriter = std::make_unique<root::detail::FileWriter>(GetName(), true);
   fWriter->SetEnd(fEnd);
   for (const root::StreamerInfo& info : fStoredInfos) fInfosToWrite.Add(info);
-  // The key list, StreamerInfo and free segments are written anew on close.
-  fModified = true;
+  // The key list, StreamerInfo and free segments are written anew on close, when something
+  // was written (see Close).
 }
 
 void TFile::SetForceLargeFile(bool force) {
@@ -400,8 +400,10 @@ void TFile::Close(const char* /*option*/) {
   }
   fOpen = false;
   std::exception_ptr failure;
-  if (fWriter) {
-    fOpen = true;  // writing the closing records needs an open file
+  // A file opened for update and left unchanged is not touched.
+  if (fWriter && (fOption != "UPDATE" || AnyDirectoryModified())) {
+    fModified = true;  // the header and top record change with every closing
+    fOpen = true;      // writing the closing records needs an open file
     try {
       WriteClosingRecords();
     } catch (...) {

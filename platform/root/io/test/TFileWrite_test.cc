@@ -305,6 +305,10 @@ TEST(TFileModes, UpdateAddsKeysToAnExistingFile) {
     dir2->WriteObject(TNamed("added2", "in dir2"), nullptr);
     file.Close();
   }
+  // Opening for update without writing leaves the file as it is.
+  const auto sizeBefore = std::filesystem::file_size(path);
+  { TFile unchanged(path.c_str(), "UPDATE"); }
+  EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
   const Json dump = Json::Parse(root::testing::JsrootDump(path, {"dir1/dir11/h1", "added", "dir2/added2"}));
   const Json& keys = dump["keys"];
   ASSERT_EQ(keys.Elements().size(), 4u);
