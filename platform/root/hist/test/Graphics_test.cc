@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,4 +183,18 @@ TEST_F(Graphics, OverlayOfTwoFileHistograms) {
   EXPECT_EQ(PrimitiveNames(canvas), (std::vector<std::string>{"hist_Cold", "stats", "hist_Warm", "stats"}));
   EXPECT_EQ(dynamic_cast<TH1*>(canvas.GetPrimitive("hist_Warm"))->GetLineColor(), kRed);
   EXPECT_STREQ(canvas.GetPrimitiveOption(warmClone.get()), "sames");
+}
+
+TEST_F(Graphics, ClosingTheFileRemovesItsHistogramsFromPads) {
+  const std::string path = std::string(VESK_BINARY_DIR) + "/roothist_graphics.root";
+  TCanvas canvas("canvas", "canvas");
+  TFile file(path.c_str(), "RECREATE");
+  auto* owned = new TH1F("owned", "", 2, 0, 1);
+  owned->SetDirectory(&file);
+  owned->Draw();
+  TH1F kept("kept", "", 2, 0, 1);
+  kept.Draw("same");
+  file.Close();  // deletes "owned"
+  EXPECT_EQ(PrimitiveNames(canvas), std::vector<std::string>{"kept"});
+  std::remove(path.c_str());
 }
