@@ -101,6 +101,7 @@ public:
   ToyEvent Simulate(std::vector<simb::MCTruth> truths, std::vector<sim::Particle> particles,
                     std::vector<ParticlePath> const& paths);
 
+  /// The configuration in use.
   ToySimConfig const& Config() const { return fConfig; }
 
 private:

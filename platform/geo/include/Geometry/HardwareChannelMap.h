@@ -12,6 +12,7 @@ struct HardwareChannel {
   unsigned int dcm = 0;
   unsigned int feb = 0;
   unsigned int pixel = 0;
+  /// Same address.
   bool operator==(HardwareChannel const&) const = default;
 };
 

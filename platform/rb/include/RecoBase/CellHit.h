@@ -41,6 +41,7 @@ public:
   /// The hit's channel.
   geo::OfflineChan OfflineChan() const { return geo::OfflineChan(fPlane, fCell); }
 
+  /// Setters of the members above.
   void SetPlane(std::uint16_t plane) { fPlane = plane; }
   void SetCell(std::uint16_t cell) { fCell = cell; }
   void SetView(geo::View_t view) { fView = view; }

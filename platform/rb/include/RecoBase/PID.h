@@ -20,6 +20,7 @@ public:
   int Pdg() const { return fPdg; }
   /// Identification value.
   double Value() const { return fVal; }
+  /// Setters of the code and the value.
   void SetPdg(int pdg) { fPdg = pdg; }
   void SetVal(double value) { fVal = value; }
 

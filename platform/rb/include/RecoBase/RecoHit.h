@@ -22,6 +22,7 @@ public:
   float GeV() const { return fGeV; }
   /// Photo-electrons corrected for the attenuation in the fibre.
   float PECorr() const { return fPECorr; }
+  /// Position (cm).
   double X() const { return fX; }
   double Y() const { return fY; }
   double Z() const { return fZ; }

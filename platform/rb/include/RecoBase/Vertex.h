@@ -15,6 +15,7 @@ public:
   /// The point (x, y, z) at time t.
   Vertex(double x, double y, double z, double t) : fX(x), fY(y), fZ(z), fT(t) {}
 
+  /// Position (cm) and time (ns).
   double GetX() const { return fX; }
   double GetY() const { return fY; }
   double GetZ() const { return fZ; }

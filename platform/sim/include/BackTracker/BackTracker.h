@@ -34,9 +34,11 @@ namespace cheat {
 /// std::vector<art::Ptr<rb::CellHit>> (which must outlive the view).
 class HitPtrs {
 public:
+  /// Views of the two kinds of hit lists (implicit, so either can be passed to a query).
   HitPtrs(art::PtrVector<rb::CellHit> const& hits) : fHits(hits.begin(), hits.end()) {}
   HitPtrs(std::vector<art::Ptr<rb::CellHit>> const& hits) : fHits(hits) {}
 
+  /// The hits in list order.
   auto begin() const { return fHits.begin(); }
   auto end() const { return fHits.end(); }
   std::size_t size() const { return fHits.size(); }

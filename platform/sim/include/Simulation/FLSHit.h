@@ -16,11 +16,13 @@ class FLSHit {
 public:
   /// An empty deposit.
   FLSHit() = default;
+  /// A deposit of `edep` GeV by track `trackId` (code `pdg`) in cell (plane, cell).
   FLSHit(std::uint16_t plane, std::uint16_t cell, int trackId, int pdg, float edep, float pathLength,
          float time, float posAlongCell)
       : fPlane(plane), fCell(cell), fTrackId(trackId), fPdg(pdg), fEdep(edep), fPathLength(pathLength),
         fTime(time), fPosAlongCell(posAlongCell) {}
 
+  /// The channel, the track and its particle code.
   std::uint16_t GetPlane() const { return fPlane; }
   std::uint16_t GetCell() const { return fCell; }
   int GetTrackID() const { return fTrackId; }

@@ -21,6 +21,7 @@ class MCNeutrino {
 public:
   /// An unset interaction (current and mode -1).
   MCNeutrino() = default;
+  /// The interaction of `nu` giving `lepton`, with current, mode, type and target code.
   MCNeutrino(MCParticle nu, MCParticle lepton, int ccnc, int mode, int interactionType, int target)
       : fNu(std::move(nu)), fLepton(std::move(lepton)), fCCNC(ccnc), fMode(mode),
         fInteractionType(interactionType), fTarget(target) {}

@@ -23,6 +23,7 @@ public:
   /// A particle; a negative mass is replaced by the known mass of the code (0 if unknown).
   MCParticle(int trackId, int pdg, std::string process, int mother = 0, double mass = -1);
 
+  /// Track id and particle code.
   int TrackId() const { return fTrackId; }
   int PdgCode() const { return fPdgCode; }
   /// Track id of the mother; 0 for a primary particle.
@@ -45,8 +46,10 @@ public:
   }
   /// The trajectory.
   MCTrajectory const& Trajectory() const { return fTrajectory; }
+  /// Number of trajectory points.
   unsigned int NumberTrajectoryPoints() const { return fTrajectory.size(); }
 
+  /// Position (x, y, z, t) and four-momentum (px, py, pz, E) at point i, and their components.
   TLorentzVector const& Position(int i = 0) const;
   TLorentzVector const& Momentum(int i = 0) const;
   double Vx(int i = 0) const { return Position(i).X(); }
@@ -63,6 +66,7 @@ public:
   double Pt(int i = 0) const { return Momentum(i).Pt(); }
   /// The last trajectory point.
   TLorentzVector const& EndPosition() const;
+  /// Components of the last point; EndE is the energy there.
   double EndX() const { return EndPosition().X(); }
   double EndY() const { return EndPosition().Y(); }
   double EndZ() const { return EndPosition().Z(); }

@@ -21,6 +21,7 @@ public:
   /// An empty record of unknown origin.
   MCTruth() = default;
 
+  /// Where the interaction comes from.
   Origin_t Origin() const { return fOrigin; }
   void SetOrigin(Origin_t origin) { fOrigin = origin; }
   /// Number of primary particles.
