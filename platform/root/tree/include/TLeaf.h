@@ -120,6 +120,7 @@ protected:
   TLeaf* fLeafCount = nullptr;
   std::unique_ptr<TObject> fOwnedLeafCount;  // a counter streamed first inside this leaf
   int fMaximum = 0;
+  bool fFlaggedArray = false;  // entries hold a flag byte and then their elements (split [n])
   std::vector<std::uint8_t> fValues;  // current entry, in memory representation
   const std::uint8_t* fCurrentAt = nullptr;  // the current entry in user memory, or null
   int fNdata = 0;

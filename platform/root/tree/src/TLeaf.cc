@@ -143,6 +143,22 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
     fEntryRead = entryNumber;
     return start + length;
   }
+  if (fFlaggedArray) {
+    if (position >= data.size()) overrun(1);
+    const std::size_t available = data.size() - position - 1;
+    const std::size_t elements = data[position] == 0 ? 0 : available / fType->fileSize;
+    if (elements * fType->fileSize != available) {
+      throw root::IOError(where(), -1,
+                          std::string("leaf ") + GetName() + ": entry " +
+                              std::to_string(entryNumber) + " holds " + std::to_string(available) +
+                              " bytes, not a whole number of elements");
+    }
+    fValues.resize(elements * fType->size);
+    root::tree::detail::DecodeValues(*fType, data.data() + position + 1, elements, fValues.data());
+    fNdata = static_cast<int>(elements);
+    fEntryRead = entryNumber;
+    return data.size();
+  }
   std::size_t count = static_cast<std::size_t>(fLen);
   if (fLeafCount != nullptr) {
     if (fLeafCount->fEntryRead != entryNumber) {

@@ -41,7 +41,13 @@ TLeafElement::~TLeafElement() = default;
 
 void TLeafElement::ResolveType() {
   int basic = fElementType;
+  fFlaggedArray = false;
   if (basic > 20 && basic < 40) basic -= 20;  // fixed array: fLen elements of the basic type
+  if (basic > 40 && basic < 60) {
+    // A [count] array member: a flag byte, then as many elements as the entry holds.
+    basic -= 40;
+    fFlaggedArray = true;
+  }
   try {
     SetType(basic >= 1 && basic <= 18 ? &root::tree::detail::LeafTypeFromStreamerType(basic)
                                       : nullptr);

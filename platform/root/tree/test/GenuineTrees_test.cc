@@ -181,7 +181,7 @@ TEST(GenuineTrees, CompressedAndUncompressedSamplesReadIdentically) {
   }
 }
 
-TEST(GenuineTrees, SplitObjectBranchScalarMembersMatchJsroot) {
+TEST(GenuineTrees, SplitObjectBranchNumericMembersMatchJsroot) {
   const std::string path = Genuine("uproot-small-evnt-tree-fullsplit.root");
   TFile file(path.c_str());
   auto* tree = file.Get<TTree>("tree");
@@ -200,6 +200,8 @@ TEST(GenuineTrees, SplitObjectBranchScalarMembersMatchJsroot) {
       {"F32", nullptr, "F32"},     {"F64", nullptr, "F64"},     {"P3.Px", "P3", "Px"},
       {"P3.Py", "P3", "Py"},       {"P3.Pz", "P3", "Pz"},       {"ArrayI32", nullptr, "ArrayI32"},
       {"ArrayF64", nullptr, "ArrayF64"}, {"N", nullptr, "N"},
+      {"SliceI16", nullptr, "SliceI16"}, {"SliceU32", nullptr, "SliceU32"},
+      {"SliceI64", nullptr, "SliceI64"}, {"SliceF64", nullptr, "SliceF64"},
   };
   for (const Member& member : members) {
     SCOPED_TRACE(member.leaf);
