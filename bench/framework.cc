@@ -12,11 +12,10 @@ namespace {
 constexpr long eventsPerJob = 20000;
 
 std::string const source =
-  "source: { module_type: EmptyEvent maxEvents: " + std::to_string(eventsPerJob) +
-  " numberEventsInSubRun: 1000 }\n";
+    "source: { module_type: EmptyEvent maxEvents: " + std::to_string(eventsPerJob) +
+    " numberEventsInSubRun: 1000 }\n";
 
-void runJob(benchmark::State& state, std::string const& document)
-{
+void runJob(benchmark::State& state, std::string const& document) {
   auto const job = fhicl::parse_document_string(document);
   long events = 0;
   for (auto _ : state) {
@@ -25,13 +24,14 @@ void runJob(benchmark::State& state, std::string const& document)
     events += static_cast<long>(processor.eventsProcessed());
   }
   state.counters["time/event"] = benchmark::Counter(
-    static_cast<double>(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      static_cast<double>(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void EmptyPath(benchmark::State& state) { runJob(state, source); }
+void EmptyPath(benchmark::State& state) {
+  runJob(state, source);
+}
 
-void ThreeTrivialModules(benchmark::State& state)
-{
+void ThreeTrivialModules(benchmark::State& state) {
   runJob(state, source + R"(
     physics: {
       producers: {

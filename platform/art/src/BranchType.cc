@@ -2,13 +2,16 @@
 
 namespace art {
 
-char const* branchTypeName(BranchType type)
-{
+char const* branchTypeName(BranchType type) {
   switch (type) {
-  case InEvent: return "Event";
-  case InSubRun: return "SubRun";
-  case InRun: return "Run";
-  default: return "Unknown";
+  case InEvent:
+    return "Event";
+  case InSubRun:
+    return "SubRun";
+  case InRun:
+    return "Run";
+  default:
+    return "Unknown";
   }
 }
 

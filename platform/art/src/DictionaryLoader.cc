@@ -16,15 +16,15 @@ namespace art {
 namespace {
 
 /// The index, read once: type name -> library. A missing index file reads as empty.
-std::map<std::string, std::string> const& index()
-{
+std::map<std::string, std::string> const& index() {
   static std::map<std::string, std::string> const libraries = [] {
     std::map<std::string, std::string> entries;
     std::ifstream in{DictionaryLoader::indexPath()};
     std::string line;
     while (std::getline(in, line)) {
       std::size_t const tab = line.find('\t');
-      if (tab != std::string::npos) entries.emplace(line.substr(0, tab), line.substr(tab + 1));
+      if (tab != std::string::npos)
+        entries.emplace(line.substr(0, tab), line.substr(tab + 1));
     }
     return entries;
   }();
@@ -33,29 +33,27 @@ std::map<std::string, std::string> const& index()
 
 } // namespace
 
-std::string DictionaryLoader::indexPath()
-{
+std::string DictionaryLoader::indexPath() {
   char const* fromEnvironment = std::getenv("VESK_DICTIONARY_INDEX");
   return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
                                                                 : VESK_DEFAULT_DICTIONARY_INDEX;
 }
 
-std::string DictionaryLoader::libraryFor(std::string const& typeName)
-{
+std::string DictionaryLoader::libraryFor(std::string const& typeName) {
   auto const found = index().find(typeName);
   return found == index().end() ? std::string{} : found->second;
 }
 
-bool DictionaryLoader::load(std::string const& typeName)
-{
+bool DictionaryLoader::load(std::string const& typeName) {
   std::string const library = libraryFor(typeName);
-  if (library.empty()) return false;
+  if (library.empty())
+    return false;
   // Global symbols: dictionaries of one package may use those of another (containers of its
   // classes); the library stays loaded for the rest of the process.
   if (dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL) == nullptr)
     throw Exception(errors::DictionaryNotFound)
-      << "Cannot load the dictionary of " << typeName << " from \"" << library
-      << "\": " << dlerror() << "\n";
+        << "Cannot load the dictionary of " << typeName << " from \"" << library
+        << "\": " << dlerror() << "\n";
   return true;
 }
 

@@ -2,32 +2,27 @@
 
 namespace art {
 
-bool EDFilter::doEvent(EventPrincipal& principal)
-{
+bool EDFilter::doEvent(EventPrincipal& principal) {
   Event event{principal, moduleDescription()};
   return filter(event);
 }
 
-bool EDFilter::doBeginRun(RunPrincipal& principal)
-{
+bool EDFilter::doBeginRun(RunPrincipal& principal) {
   Run run{principal, moduleDescription()};
   return beginRun(run);
 }
 
-bool EDFilter::doEndRun(RunPrincipal& principal)
-{
+bool EDFilter::doEndRun(RunPrincipal& principal) {
   Run run{principal, moduleDescription()};
   return endRun(run);
 }
 
-bool EDFilter::doBeginSubRun(SubRunPrincipal& principal)
-{
+bool EDFilter::doBeginSubRun(SubRunPrincipal& principal) {
   SubRun subRun{principal, moduleDescription()};
   return beginSubRun(subRun);
 }
 
-bool EDFilter::doEndSubRun(SubRunPrincipal& principal)
-{
+bool EDFilter::doEndSubRun(SubRunPrincipal& principal) {
   SubRun subRun{principal, moduleDescription()};
   return endSubRun(subRun);
 }

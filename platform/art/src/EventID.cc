@@ -4,15 +4,15 @@
 
 namespace art {
 
-std::ostream& operator<<(std::ostream& os, RunID const& id) { return os << "run: " << id.run(); }
+std::ostream& operator<<(std::ostream& os, RunID const& id) {
+  return os << "run: " << id.run();
+}
 
-std::ostream& operator<<(std::ostream& os, SubRunID const& id)
-{
+std::ostream& operator<<(std::ostream& os, SubRunID const& id) {
   return os << "run: " << id.run() << " subRun: " << id.subRun();
 }
 
-std::ostream& operator<<(std::ostream& os, EventID const& id)
-{
+std::ostream& operator<<(std::ostream& os, EventID const& id) {
   return os << "run: " << id.run() << " subRun: " << id.subRun() << " event: " << id.event();
 }
 

@@ -1,6 +1,6 @@
 #include "art/Framework/EventProcessor/EventProcessor.h"
-#include "art/Framework/EventProcessor/JobOptions.h"
 #include "art/Framework/Core/InputSourceDescription.h"
+#include "art/Framework/EventProcessor/JobOptions.h"
 #include "art/Framework/Modules/EmptyEvent.h"
 #include "art/Framework/Principal/Event.h"
 #include "art/Framework/Principal/Run.h"
@@ -31,47 +31,46 @@ using MakeSource = InputSource* (*)(fhicl::ParameterSet const&, InputSourceDescr
 using CreateServiceHelper = detail::ServiceHelperBase* (*)();
 
 /// The error code to give an exception that passes through the framework.
-errors::ErrorCodes codeOf(cet::exception const& error)
-{
+errors::ErrorCodes codeOf(cet::exception const& error) {
   if (auto const* framework = dynamic_cast<Exception const*>(&error))
     return framework->categoryCode();
-  if (dynamic_cast<fhicl::exception const*>(&error) != nullptr) return errors::Configuration;
+  if (dynamic_cast<fhicl::exception const*>(&error) != nullptr)
+    return errors::Configuration;
   return errors::OtherArt;
 }
 
 /// Runs `call`; an exception leaving it is rethrown as an art::Exception whose first line is the
 /// text `context()` makes (only then) and which carries the original as its cause.
 template <class Context, class Call>
-  requires std::is_invocable_r_v<std::string, Context>
-auto withContext(Context&& context, Call&& call)
-{
+requires std::is_invocable_r_v<std::string, Context>
+auto withContext(Context&& context, Call&& call) {
   try {
     return call();
-  }
-  catch (cet::exception const& error) {
+  } catch (cet::exception const& error) {
     throw Exception(codeOf(error), context(), error);
-  }
-  catch (std::exception const& error) {
+  } catch (std::exception const& error) {
     throw Exception(errors::StdException, context() + "\nstd::exception: " + error.what());
   }
 }
 
 /// Same, with a fixed context text.
-template <class Call>
-auto withContext(std::string const& context, Call&& call)
-{
+template <class Call> auto withContext(std::string const& context, Call&& call) {
   return withContext([&context] { return context; }, std::forward<Call>(call));
 }
 
 /// "physics.producers.tracks" style key of a module.
-std::string moduleKey(ModuleKind kind, std::string const& label)
-{
+std::string moduleKey(ModuleKind kind, std::string const& label) {
   switch (kind) {
-  case ModuleKind::Producer: return "physics.producers." + label;
-  case ModuleKind::Filter: return "physics.filters." + label;
-  case ModuleKind::Analyzer: return "physics.analyzers." + label;
-  case ModuleKind::Output: return "outputs." + label;
-  case ModuleKind::Source: return "source";
+  case ModuleKind::Producer:
+    return "physics.producers." + label;
+  case ModuleKind::Filter:
+    return "physics.filters." + label;
+  case ModuleKind::Analyzer:
+    return "physics.analyzers." + label;
+  case ModuleKind::Output:
+    return "outputs." + label;
+  case ModuleKind::Source:
+    return "source";
   }
   return label;
 }
@@ -141,13 +140,10 @@ struct EventProcessor::Impl {
 };
 
 EventProcessor::Impl::Impl(fhicl::ParameterSet const& jobDocument)
-  : job{jobDocument}
-  , registry{processName()}
-  , activities{ServiceRegistry::instance().activityRegistry()}
-{}
+    : job{jobDocument}, registry{processName()},
+      activities{ServiceRegistry::instance().activityRegistry()} {}
 
-EventProcessor::Impl::~Impl()
-{
+EventProcessor::Impl::~Impl() {
   currentSubRun.reset();
   currentRun.reset();
   workers.clear();
@@ -155,19 +151,16 @@ EventProcessor::Impl::~Impl()
   ServiceRegistry::instance().reset();
 }
 
-std::string EventProcessor::Impl::processName() const
-{
-  std::string const name = withContext("Reading process_name", [&] {
-    return job.get<std::string>("process_name", "DUMMY");
-  });
+std::string EventProcessor::Impl::processName() const {
+  std::string const name = withContext(
+      "Reading process_name", [&] { return job.get<std::string>("process_name", "DUMMY"); });
   if (name.empty() || name.find('_') != std::string::npos)
     throw Exception(errors::Configuration)
-      << "process_name \"" << name << "\" must be non-empty and contain no '_'\n";
+        << "process_name \"" << name << "\" must be non-empty and contain no '_'\n";
   return name;
 }
 
-void EventProcessor::Impl::build()
-{
+void EventProcessor::Impl::build() {
   std::vector<std::string> triggerNames;
   std::vector<std::string> endNames;
   std::map<std::string, std::vector<std::string>> pathLabels;
@@ -180,9 +173,11 @@ void EventProcessor::Impl::build()
   auto addLabels = [&](std::vector<std::string> const& paths, std::set<ModuleKind> const& kinds) {
     for (std::string const& path : paths)
       for (std::string label : pathLabels.at(path)) {
-        if (label.starts_with('!') || label.starts_with('-')) label.erase(0, 1);
+        if (label.starts_with('!') || label.starts_with('-'))
+          label.erase(0, 1);
         ModuleKind const kind = kindOfLabel(label);
-        if (kinds.contains(kind) && seen.insert(label).second) order.emplace_back(label, kind);
+        if (kinds.contains(kind) && seen.insert(label).second)
+          order.emplace_back(label, kind);
       }
   };
   addLabels(triggerNames, {ModuleKind::Producer, ModuleKind::Filter});
@@ -193,15 +188,15 @@ void EventProcessor::Impl::build()
   std::map<std::string, std::string> tableOfLabel;
   for (char const* table :
        {"physics.producers", "physics.filters", "physics.analyzers", "outputs"}) {
-    if (!job.has_key(table)) continue;
+    if (!job.has_key(table))
+      continue;
     for (std::string const& label : job.get<fhicl::ParameterSet>(table).get_pset_names()) {
       if (auto const [previous, added] = tableOfLabel.emplace(label, table); !added)
-        throw Exception(errors::Configuration)
-          << table << "." << label << ": the label \"" << label << "\" is also used in "
-          << previous->second << "\n";
+        throw Exception(errors::Configuration) << table << "." << label << ": the label \"" << label
+                                               << "\" is also used in " << previous->second << "\n";
       if (!seen.contains(label))
         mf::LogWarning("EventProcessor")
-          << "The module \"" << label << "\" (" << table << ") is on no path and is not run";
+            << "The module \"" << label << "\" (" << table << ") is on no path and is not run";
     }
   }
 
@@ -209,16 +204,15 @@ void EventProcessor::Impl::build()
   // libraries the modules link are known.
   for (auto const& [label, kind] : order) {
     std::string const key = moduleKey(kind, label);
-    std::string const type = withContext("Reading " + key, [&] {
-      return job.get<std::string>(key + ".module_type");
-    });
-    std::string const& library =
-      detail::PluginIndex::forJob().library(kind == ModuleKind::Output ? "output" : "module", type);
+    std::string const type =
+        withContext("Reading " + key, [&] { return job.get<std::string>(key + ".module_type"); });
+    std::string const& library = detail::PluginIndex::forJob().library(
+        kind == ModuleKind::Output ? "output" : "module", type);
     if (library.empty())
       throw Exception(errors::Configuration)
-        << key << ".module_type: no plug-in \"" << type << "\" of kind "
-        << (kind == ModuleKind::Output ? "output" : "module") << " in the plug-in index "
-        << detail::PluginIndex::forJob().path() << "\n";
+          << key << ".module_type: no plug-in \"" << type << "\" of kind "
+          << (kind == ModuleKind::Output ? "output" : "module") << " in the plug-in index "
+          << detail::PluginIndex::forJob().path() << "\n";
     detail::loadSymbol(library, "make_worker");
   }
 
@@ -233,16 +227,20 @@ void EventProcessor::Impl::build()
     Path path{name, {}};
     for (std::string label : pathLabels.at(name)) {
       Mode mode = Mode::Normal;
-      if (label.starts_with('!')) mode = Mode::Invert;
-      if (label.starts_with('-')) mode = Mode::Ignore;
-      if (mode != Mode::Normal) label.erase(0, 1);
+      if (label.starts_with('!'))
+        mode = Mode::Invert;
+      if (label.starts_with('-'))
+        mode = Mode::Ignore;
+      if (mode != Mode::Normal)
+        label.erase(0, 1);
       path.entries.push_back({workerOfLabel.at(label), mode});
     }
     triggerPaths.push_back(std::move(path));
   }
   std::set<std::size_t> endSeen;
   for (auto const& [label, kind] : order) {
-    if (kind != ModuleKind::Analyzer && kind != ModuleKind::Output) continue;
+    if (kind != ModuleKind::Analyzer && kind != ModuleKind::Output)
+      continue;
     std::size_t const worker = workerOfLabel.at(label);
     std::string const key = moduleKey(kind, label);
     endWorkers.push_back({worker, selectedPaths(job.get<fhicl::ParameterSet>(key), key)});
@@ -256,70 +254,76 @@ void EventProcessor::Impl::build()
 
 void EventProcessor::Impl::readPaths(std::vector<std::string>& triggerNames,
                                      std::map<std::string, std::vector<std::string>>& pathLabels,
-                                     std::vector<std::string>& endNames)
-{
+                                     std::vector<std::string>& endNames) {
   fhicl::ParameterSet const physics =
-    job.has_key("physics") ? job.get<fhicl::ParameterSet>("physics") : fhicl::ParameterSet{};
-  static std::set<std::string> const reserved{"producers", "filters", "analyzers",
-                                              "trigger_paths", "end_paths"};
+      job.has_key("physics") ? job.get<fhicl::ParameterSet>("physics") : fhicl::ParameterSet{};
+  static std::set<std::string> const reserved{"producers", "filters", "analyzers", "trigger_paths",
+                                              "end_paths"};
   std::vector<std::string> triggerCandidates;
   std::vector<std::string> endCandidates;
   for (std::string const& name : physics.get_names()) {
-    if (reserved.contains(name) || !physics.is_key_to_sequence(name)) continue;
-    auto const labels = withContext("Reading physics." + name, [&] {
-      return physics.get<std::vector<std::string>>(name);
-    });
+    if (reserved.contains(name) || !physics.is_key_to_sequence(name))
+      continue;
+    auto const labels = withContext("Reading physics." + name,
+                                    [&] { return physics.get<std::vector<std::string>>(name); });
     bool trigger = false;
     bool end = false;
     for (std::string label : labels) {
-      if (label.starts_with('!') || label.starts_with('-')) label.erase(0, 1);
+      if (label.starts_with('!') || label.starts_with('-'))
+        label.erase(0, 1);
       ModuleKind const kind = kindOfLabel(label);
       if (kind == ModuleKind::Source)
         throw Exception(errors::Configuration)
-          << "physics." << name << ": \"" << label
-          << "\" is not a module of physics.producers, filters, analyzers or of outputs\n";
+            << "physics." << name << ": \"" << label
+            << "\" is not a module of physics.producers, filters, analyzers or of outputs\n";
       (kind == ModuleKind::Producer || kind == ModuleKind::Filter ? trigger : end) = true;
     }
     if (trigger && end)
       throw Exception(errors::Configuration)
-        << "physics." << name
-        << ": a path holds either producers and filters, or analyzers and outputs, not both\n";
+          << "physics." << name
+          << ": a path holds either producers and filters, or analyzers and outputs, not both\n";
     pathLabels[name] = labels;
-    if (trigger) triggerCandidates.push_back(name);
-    if (end) endCandidates.push_back(name);
+    if (trigger)
+      triggerCandidates.push_back(name);
+    if (end)
+      endCandidates.push_back(name);
   }
   auto chosen = [&](char const* key, std::vector<std::string> const& candidates) {
-    if (!physics.has_key(key)) return candidates;
-    auto names = withContext(std::string{"Reading physics."} + key, [&] {
-      return physics.get<std::vector<std::string>>(key);
-    });
+    if (!physics.has_key(key))
+      return candidates;
+    auto names = withContext(std::string{"Reading physics."} + key,
+                             [&] { return physics.get<std::vector<std::string>>(key); });
     for (std::string const& name : names)
       if (std::find(candidates.begin(), candidates.end(), name) == candidates.end())
-        throw Exception(errors::Configuration)
-          << "physics." << key << ": \"" << name << "\" is not a path of the right kind in physics\n";
+        throw Exception(errors::Configuration) << "physics." << key << ": \"" << name
+                                               << "\" is not a path of the right kind in physics\n";
     return names;
   };
   triggerNames = chosen("trigger_paths", triggerCandidates);
   endNames = chosen("end_paths", endCandidates);
 }
 
-ModuleKind EventProcessor::Impl::kindOfLabel(std::string const& label) const
-{
-  if (job.has_key("physics.producers." + label)) return ModuleKind::Producer;
-  if (job.has_key("physics.filters." + label)) return ModuleKind::Filter;
-  if (job.has_key("physics.analyzers." + label)) return ModuleKind::Analyzer;
-  if (job.has_key("outputs." + label)) return ModuleKind::Output;
+ModuleKind EventProcessor::Impl::kindOfLabel(std::string const& label) const {
+  if (job.has_key("physics.producers." + label))
+    return ModuleKind::Producer;
+  if (job.has_key("physics.filters." + label))
+    return ModuleKind::Filter;
+  if (job.has_key("physics.analyzers." + label))
+    return ModuleKind::Analyzer;
+  if (job.has_key("outputs." + label))
+    return ModuleKind::Output;
   return ModuleKind::Source; // "not a module"
 }
 
-void EventProcessor::Impl::makeServices()
-{
+void EventProcessor::Impl::makeServices() {
   ServiceRegistry& services = ServiceRegistry::instance();
-  if (!job.has_key("services")) return;
+  if (!job.has_key("services"))
+    return;
   auto const table = job.get<fhicl::ParameterSet>("services");
   std::vector<std::pair<std::string, fhicl::ParameterSet>> entries;
   for (std::string const& name : table.get_pset_names()) {
-    if (name == "message" || name == "scheduler") continue; // framework settings, not services
+    if (name == "message" || name == "scheduler")
+      continue; // framework settings, not services
     if (name == "user") {
       auto const user = table.get<fhicl::ParameterSet>("user");
       for (std::string const& userName : user.get_pset_names())
@@ -332,29 +336,26 @@ void EventProcessor::Impl::makeServices()
     std::shared_ptr<detail::ServiceHelperBase const> helper;
     std::string const& library = detail::PluginIndex::forJob().library("service", name);
     if (!library.empty()) {
-      auto const create =
-        reinterpret_cast<CreateServiceHelper>(detail::loadSymbol(library, "create_service_helper"));
+      auto const create = reinterpret_cast<CreateServiceHelper>(
+          detail::loadSymbol(library, "create_service_helper"));
       helper.reset(create());
-    }
-    else
+    } else
       helper = ServiceRegistry::linkedService(name);
     if (!helper)
       throw Exception(errors::ServiceNotFound)
-        << "services." << name << ": no service \"" << name
-        << "\" (neither a plug-in of kind service in " << detail::PluginIndex::forJob().path()
-        << " nor a service of a loaded library)\n";
+          << "services." << name << ": no service \"" << name
+          << "\" (neither a plug-in of kind service in " << detail::PluginIndex::forJob().path()
+          << " nor a service of a loaded library)\n";
     services.configure(name, helper, pset);
   }
   services.makeAll();
 }
 
-void EventProcessor::Impl::makeSource()
-{
+void EventProcessor::Impl::makeSource() {
   fhicl::ParameterSet const pset =
-    job.has_key("source") ? job.get<fhicl::ParameterSet>("source") : fhicl::ParameterSet{};
-  std::string const type = withContext("Reading source.module_type", [&] {
-    return pset.get<std::string>("module_type");
-  });
+      job.has_key("source") ? job.get<fhicl::ParameterSet>("source") : fhicl::ParameterSet{};
+  std::string const type = withContext("Reading source.module_type",
+                                       [&] { return pset.get<std::string>("module_type"); });
   sourceDescription = ModuleDescription{"source", type, ModuleKind::Source, registry.processName()};
   InputSourceDescription description{sourceDescription, registry, activities};
   std::string const context = "An exception was thrown while constructing the source " + type;
@@ -365,26 +366,24 @@ void EventProcessor::Impl::makeSource()
   std::string const& library = detail::PluginIndex::forJob().library("source", type);
   if (library.empty())
     throw Exception(errors::Configuration)
-      << "source.module_type: no source \"" << type << "\" in the plug-in index "
-      << detail::PluginIndex::forJob().path() << "\n";
+        << "source.module_type: no source \"" << type << "\" in the plug-in index "
+        << detail::PluginIndex::forJob().path() << "\n";
   auto const make = reinterpret_cast<MakeSource>(detail::loadSymbol(library, "make"));
   source.reset(withContext(context, [&] { return make(pset, description); }));
 }
 
-std::size_t EventProcessor::Impl::constructModule(std::string const& label, ModuleKind kind)
-{
+std::size_t EventProcessor::Impl::constructModule(std::string const& label, ModuleKind kind) {
   std::string const key = moduleKey(kind, label);
   auto const pset = job.get<fhicl::ParameterSet>(key);
   std::string const type = pset.get<std::string>("module_type");
   std::string const& library =
-    detail::PluginIndex::forJob().library(kind == ModuleKind::Output ? "output" : "module", type);
+      detail::PluginIndex::forJob().library(kind == ModuleKind::Output ? "output" : "module", type);
   auto const make = reinterpret_cast<MakeWorker>(detail::loadSymbol(library, "make_worker"));
   auto const typeOf = reinterpret_cast<ModuleType>(detail::loadSymbol(library, "moduleType"));
   if (typeOf() != static_cast<int>(kind))
-    throw Exception(errors::Configuration)
-      << key << ": the module type " << type << " is of kind "
-      << moduleKindName(static_cast<ModuleKind>(typeOf())) << ", expected "
-      << moduleKindName(kind) << "\n";
+    throw Exception(errors::Configuration) << key << ": the module type " << type << " is of kind "
+                                           << moduleKindName(static_cast<ModuleKind>(typeOf()))
+                                           << ", expected " << moduleKindName(kind) << "\n";
 
   ModuleDescription const description{label, type, kind, registry.processName()};
   std::unique_ptr<Worker> worker;
@@ -394,9 +393,9 @@ std::size_t EventProcessor::Impl::constructModule(std::string const& label, Modu
     activities.sPostModuleConstruction.invoke(description);
     ModuleDescription& stored = worker->module().mutableModuleDescription();
     for (ProductDeclaration const& declaration : worker->module().productDeclarations())
-      stored.addProducedProduct(&registry.add(
-        BranchDescription{declaration.branchType, declaration.typeName, label,
-                          declaration.instance, registry.processName(), declaration.runtimeType}));
+      stored.addProducedProduct(&registry.add(BranchDescription{
+          declaration.branchType, declaration.typeName, label, declaration.instance,
+          registry.processName(), declaration.runtimeType}));
     return true;
   });
   workerOfLabel[label] = workers.size();
@@ -405,8 +404,7 @@ std::size_t EventProcessor::Impl::constructModule(std::string const& label, Modu
 }
 
 std::vector<std::size_t> EventProcessor::Impl::selectedPaths(fhicl::ParameterSet const& pset,
-                                                             std::string const& key) const
-{
+                                                             std::string const& key) const {
   std::vector<std::string> names;
   withContext("Reading " + key + ".SelectEvents", [&] {
     if (pset.is_key_to_table("SelectEvents"))
@@ -421,22 +419,21 @@ std::vector<std::size_t> EventProcessor::Impl::selectedPaths(fhicl::ParameterSet
                                     [&](Path const& path) { return path.name == name; });
     if (found == triggerPaths.end())
       throw Exception(errors::Configuration)
-        << key << ".SelectEvents: \"" << name << "\" is not a trigger path of the job\n";
+          << key << ".SelectEvents: \"" << name << "\" is not a trigger path of the job\n";
     indexes.push_back(static_cast<std::size_t>(found - triggerPaths.begin()));
   }
   return indexes;
 }
 
-std::string EventProcessor::Impl::moduleContext(Worker const& worker, std::string const& what) const
-{
+std::string EventProcessor::Impl::moduleContext(Worker const& worker,
+                                                std::string const& what) const {
   std::ostringstream context;
   context << "An exception was thrown while processing module " << worker.description().moduleName()
           << "/" << worker.description().moduleLabel() << " " << what;
   return context.str();
 }
 
-void EventProcessor::Impl::beginRun()
-{
+void EventProcessor::Impl::beginRun() {
   Run const view{*currentRun, sourceDescription};
   activities.sPreBeginRun.invoke(view);
   std::ostringstream where;
@@ -447,9 +444,9 @@ void EventProcessor::Impl::beginRun()
   activities.sPostBeginRun.invoke(view);
 }
 
-void EventProcessor::Impl::endRun()
-{
-  if (!currentRun) return;
+void EventProcessor::Impl::endRun() {
+  if (!currentRun)
+    return;
   endSubRun();
   Run const view{*currentRun, sourceDescription};
   activities.sPreEndRun.invoke(view);
@@ -462,8 +459,7 @@ void EventProcessor::Impl::endRun()
   currentRun.reset();
 }
 
-void EventProcessor::Impl::beginSubRun()
-{
+void EventProcessor::Impl::beginSubRun() {
   SubRun const view{*currentSubRun, sourceDescription};
   activities.sPreBeginSubRun.invoke(view);
   std::ostringstream where;
@@ -474,9 +470,9 @@ void EventProcessor::Impl::beginSubRun()
   activities.sPostBeginSubRun.invoke(view);
 }
 
-void EventProcessor::Impl::endSubRun()
-{
-  if (!currentSubRun) return;
+void EventProcessor::Impl::endSubRun() {
+  if (!currentSubRun)
+    return;
   SubRun const view{*currentSubRun, sourceDescription};
   activities.sPreEndSubRun.invoke(view);
   std::ostringstream where;
@@ -488,8 +484,7 @@ void EventProcessor::Impl::endSubRun()
   currentSubRun.reset();
 }
 
-void EventProcessor::Impl::processEvent(EventPrincipal& event)
-{
+void EventProcessor::Impl::processEvent(EventPrincipal& event) {
   Event const view{event, sourceDescription};
   activities.sPreProcessEvent.invoke(view);
   std::fill(decisionThisEvent.begin(), decisionThisEvent.end(), -1);
@@ -502,7 +497,7 @@ void EventProcessor::Impl::processEvent(EventPrincipal& event)
         return moduleContext(worker, where.str());
       };
       bool const passed =
-        withContext(context, [&] { return worker.processEvent(event, activities); });
+          withContext(context, [&] { return worker.processEvent(event, activities); });
       decisionThisEvent[index] = passed ? 1 : 0;
     }
     return decisionThisEvent[index] == 1;
@@ -513,8 +508,10 @@ void EventProcessor::Impl::processEvent(EventPrincipal& event)
     path.passedThisEvent = true;
     for (PathEntry const& entry : path.entries) {
       bool decision = runWorker(entry.worker);
-      if (entry.mode == Mode::Invert) decision = !decision;
-      if (entry.mode == Mode::Ignore) decision = true;
+      if (entry.mode == Mode::Invert)
+        decision = !decision;
+      if (entry.mode == Mode::Ignore)
+        decision = true;
       if (!decision) {
         path.passedThisEvent = false;
         break;
@@ -523,19 +520,20 @@ void EventProcessor::Impl::processEvent(EventPrincipal& event)
     ++(path.passedThisEvent ? path.passed : path.failed);
     anyPassed = anyPassed || path.passedThisEvent;
   }
-  if (anyPassed) ++eventsPassed;
+  if (anyPassed)
+    ++eventsPassed;
   for (EndWorker const& endWorker : endWorkers) {
     bool selected = anyPassed;
     if (!endWorker.selectedPaths.empty())
       selected = std::any_of(endWorker.selectedPaths.begin(), endWorker.selectedPaths.end(),
                              [&](std::size_t path) { return triggerPaths[path].passedThisEvent; });
-    if (selected) runWorker(endWorker.worker);
+    if (selected)
+      runWorker(endWorker.worker);
   }
   activities.sPostProcessEvent.invoke(view);
 }
 
-void EventProcessor::Impl::run()
-{
+void EventProcessor::Impl::run() {
   withContext("An exception was thrown in the source's beginJob", [&] {
     source->beginJob();
     return true;
@@ -547,18 +545,19 @@ void EventProcessor::Impl::run()
     });
   activities.sPostBeginJob.invoke();
 
-  std::string const sourceContext = "An exception was thrown in the source " +
-                                    sourceDescription.moduleName();
+  std::string const sourceContext =
+      "An exception was thrown in the source " + sourceDescription.moduleName();
   while (maxEvents < 0 || eventsProcessed < static_cast<std::uint64_t>(maxEvents)) {
     InputSource::ItemType const item =
-      withContext(sourceContext, [&] { return source->nextItemType(); });
-    if (item == InputSource::IsStop) break;
+        withContext(sourceContext, [&] { return source->nextItemType(); });
+    if (item == InputSource::IsStop)
+      break;
     switch (item) {
     case InputSource::IsFile: {
       auto const block = withContext(sourceContext, [&] { return source->readFile(); });
       if (!block)
         throw Exception(errors::LogicError)
-          << "detail_::readFile() failed to return a valid FileBlock object\n";
+            << "detail_::readFile() failed to return a valid FileBlock object\n";
       activities.sPostOpenFile.invoke(block->fileName());
       break;
     }
@@ -569,8 +568,8 @@ void EventProcessor::Impl::run()
       break;
     case InputSource::IsSubRun:
       if (!currentRun)
-        throw Exception(errors::LogicError)
-          << "The source " << sourceDescription.moduleName() << " delivered a subrun before a run\n";
+        throw Exception(errors::LogicError) << "The source " << sourceDescription.moduleName()
+                                            << " delivered a subrun before a run\n";
       endSubRun();
       currentSubRun = withContext(sourceContext, [&] { return source->readSubRun(*currentRun); });
       currentSubRun->setRunPrincipal(currentRun.get());
@@ -578,9 +577,8 @@ void EventProcessor::Impl::run()
       break;
     case InputSource::IsEvent: {
       if (!currentSubRun)
-        throw Exception(errors::LogicError)
-          << "The source " << sourceDescription.moduleName()
-          << " delivered an event before a subrun\n";
+        throw Exception(errors::LogicError) << "The source " << sourceDescription.moduleName()
+                                            << " delivered an event before a subrun\n";
       auto event = withContext(sourceContext, [&] { return source->readEvent(*currentSubRun); });
       event->setSubRunPrincipal(currentSubRun.get());
       ++eventsRead;
@@ -592,7 +590,8 @@ void EventProcessor::Impl::run()
       ++eventsProcessed;
       break;
     }
-    case InputSource::IsStop: break;
+    case InputSource::IsStop:
+      break;
     }
   }
   endRun();
@@ -614,19 +613,21 @@ void EventProcessor::Impl::run()
 }
 
 EventProcessor::EventProcessor(fhicl::ParameterSet const& job)
-  : impl_{std::make_unique<Impl>(job)}
-{
+    : impl_{std::make_unique<Impl>(job)} {
   impl_->build();
 }
 
 EventProcessor::~EventProcessor() = default;
 
-void EventProcessor::runToCompletion() { impl_->run(); }
+void EventProcessor::runToCompletion() {
+  impl_->run();
+}
 
-std::uint64_t EventProcessor::eventsProcessed() const noexcept { return impl_->eventsProcessed; }
+std::uint64_t EventProcessor::eventsProcessed() const noexcept {
+  return impl_->eventsProcessed;
+}
 
-void EventProcessor::printSummary(std::ostream& out) const
-{
+void EventProcessor::printSummary(std::ostream& out) const {
   Impl const& job = *impl_;
   out << "TrigReport ---------- Event summary -------------\n"
       << "TrigReport Events total = " << job.eventsProcessed << " passed = " << job.eventsPassed
@@ -654,15 +655,14 @@ void EventProcessor::printSummary(std::ostream& out) const
   for (auto const& worker : job.workers) {
     double const total = std::chrono::duration<double>(worker->timeSpent()).count();
     double const perEvent =
-      worker->counts().visited == 0 ? 0.0 : total / static_cast<double>(worker->counts().visited);
+        worker->counts().visited == 0 ? 0.0 : total / static_cast<double>(worker->counts().visited);
     out << "TimeReport " << std::setw(14) << std::setprecision(6) << perEvent << std::setw(14)
         << total << " " << worker->description().moduleLabel() << "\n";
   }
 }
 
 int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostream& out,
-                          std::ostream& err)
-{
+                          std::ostream& err) {
   try {
     JobOptions const options = JobOptions::parse(arguments);
     if (options.help) {
@@ -678,16 +678,13 @@ int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostrea
     processor.printSummary(out);
     out << "vesk: job completed, " << processor.eventsProcessed() << " events processed\n";
     return 0;
-  }
-  catch (Exception const& error) {
+  } catch (Exception const& error) {
     err << "vesk: the job failed:\n" << error.what();
     return error.returnCode();
-  }
-  catch (cet::exception const& error) {
+  } catch (cet::exception const& error) {
     err << "vesk: the job failed:\n" << error.what();
     return codeOf(error);
-  }
-  catch (std::exception const& error) {
+  } catch (std::exception const& error) {
     err << "vesk: the job failed: std::exception: " << error.what() << "\n";
     return errors::StdException;
   }

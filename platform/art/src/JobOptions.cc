@@ -8,20 +8,18 @@ namespace art {
 
 namespace {
 
-long parseCount(std::string const& option, std::string const& text)
-{
+long parseCount(std::string const& option, std::string const& text) {
   long value = 0;
   auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size() || value < 0)
     throw Exception(errors::Configuration)
-      << "The option " << option << " needs a count of 0 or more, not \"" << text << "\"\n";
+        << "The option " << option << " needs a count of 0 or more, not \"" << text << "\"\n";
   return value;
 }
 
 } // namespace
 
-std::string JobOptions::usage()
-{
+std::string JobOptions::usage() {
   return "usage: vesk -c job.fcl [-s input ...] [-o output] [-T hist.root] [-n N] [--nskip N]\n"
          "            [--process-name NAME]\n"
          "  -c, --config FILE       the job document (looked up in FHICL_FILE_PATH)\n"
@@ -34,8 +32,7 @@ std::string JobOptions::usage()
          "  -h, --help              this text\n";
 }
 
-JobOptions JobOptions::parse(std::vector<std::string> const& arguments)
-{
+JobOptions JobOptions::parse(std::vector<std::string> const& arguments) {
   JobOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string const& option = arguments[i];
@@ -53,8 +50,7 @@ JobOptions JobOptions::parse(std::vector<std::string> const& arguments)
       // Files may follow -s without repeating it: "-s a.root b.root".
       while (i + 1 < arguments.size() && !arguments[i + 1].starts_with('-'))
         options.sourceFiles.push_back(arguments[++i]);
-    }
-    else if (option == "-o" || option == "--output")
+    } else if (option == "-o" || option == "--output")
       options.outputFile = value();
     else if (option == "-T" || option == "--TFileName")
       options.histogramFile = value();
@@ -72,20 +68,24 @@ JobOptions JobOptions::parse(std::vector<std::string> const& arguments)
   return options;
 }
 
-void JobOptions::applyTo(fhicl::ParameterSet& job) const
-{
-  if (!sourceFiles.empty()) job.put_or_replace("source.fileNames", sourceFiles);
-  if (maxEvents) job.put_or_replace("source.maxEvents", *maxEvents);
-  if (skipEvents) job.put_or_replace("source.skipEvents", *skipEvents);
-  if (!processName.empty()) job.put_or_replace("process_name", processName);
-  if (!histogramFile.empty()) job.put_or_replace("services.TFileService.fileName", histogramFile);
+void JobOptions::applyTo(fhicl::ParameterSet& job) const {
+  if (!sourceFiles.empty())
+    job.put_or_replace("source.fileNames", sourceFiles);
+  if (maxEvents)
+    job.put_or_replace("source.maxEvents", *maxEvents);
+  if (skipEvents)
+    job.put_or_replace("source.skipEvents", *skipEvents);
+  if (!processName.empty())
+    job.put_or_replace("process_name", processName);
+  if (!histogramFile.empty())
+    job.put_or_replace("services.TFileService.fileName", histogramFile);
   if (!outputFile.empty()) {
-    auto const outputs = job.has_key("outputs") ? job.get<fhicl::ParameterSet>("outputs")
-                                                : fhicl::ParameterSet{};
+    auto const outputs =
+        job.has_key("outputs") ? job.get<fhicl::ParameterSet>("outputs") : fhicl::ParameterSet{};
     auto const labels = outputs.get_pset_names();
     if (labels.empty())
       throw Exception(errors::Configuration)
-        << "-o " << outputFile << " given, but the job has no output module in \"outputs\"\n";
+          << "-o " << outputFile << " given, but the job has no output module in \"outputs\"\n";
     job.put_or_replace("outputs." + labels.front() + ".fileName", outputFile);
   }
 }

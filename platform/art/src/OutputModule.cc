@@ -2,20 +2,17 @@
 
 namespace art {
 
-bool OutputModule::doEvent(EventPrincipal& event)
-{
+bool OutputModule::doEvent(EventPrincipal& event) {
   write(event);
   return true;
 }
 
-bool OutputModule::doEndRun(RunPrincipal& run)
-{
+bool OutputModule::doEndRun(RunPrincipal& run) {
   writeRun(run);
   return true;
 }
 
-bool OutputModule::doEndSubRun(SubRunPrincipal& subRun)
-{
+bool OutputModule::doEndSubRun(SubRunPrincipal& subRun) {
   writeSubRun(subRun);
   return true;
 }

@@ -4,8 +4,7 @@
 
 namespace art {
 
-ProductID productIDForBranchName(std::string_view branchName)
-{
+ProductID productIDForBranchName(std::string_view branchName) {
   std::uint32_t hash = 2166136261u;
   for (char const c : branchName) {
     hash ^= static_cast<unsigned char>(c);
@@ -15,6 +14,8 @@ ProductID productIDForBranchName(std::string_view branchName)
   return ProductID{hash == 0 ? 1u : hash};
 }
 
-std::ostream& operator<<(std::ostream& os, ProductID id) { return os << id.value(); }
+std::ostream& operator<<(std::ostream& os, ProductID id) {
+  return os << id.value();
+}
 
 } // namespace art

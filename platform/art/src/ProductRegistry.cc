@@ -7,36 +7,34 @@ namespace art {
 
 ProductRegistry::ProductRegistry(std::string processName) : processName_{std::move(processName)} {}
 
-int ProductRegistry::processRank(std::string const& process) const
-{
-  if (process == processName_) return static_cast<int>(processes_.size()) + 1;
+int ProductRegistry::processRank(std::string const& process) const {
+  if (process == processName_)
+    return static_cast<int>(processes_.size()) + 1;
   auto const found = std::find(processes_.begin(), processes_.end(), process);
   return static_cast<int>(found - processes_.begin());
 }
 
-BranchDescription const& ProductRegistry::add(BranchDescription description)
-{
+BranchDescription const& ProductRegistry::add(BranchDescription description) {
   if (BranchDescription const* same = byProductID(description.productID())) {
     if (same->branchName() == description.branchName() &&
         same->branchType() == description.branchType())
       return *same;
     throw Exception(errors::ProductRegistrationFailure)
-      << "The branch names \"" << same->branchName() << "\" and \"" << description.branchName()
-      << "\" have the same product id " << description.productID().value()
-      << "; change a module label or instance name\n";
+        << "The branch names \"" << same->branchName() << "\" and \"" << description.branchName()
+        << "\" have the same product id " << description.productID().value()
+        << "; change a module label or instance name\n";
   }
   if (description.producedClassName().empty() || description.moduleLabel().empty())
     throw Exception(errors::ProductRegistrationFailure)
-      << "A product needs a type and a module label (branch \"" << description.branchName()
-      << "\")\n";
+        << "A product needs a type and a module label (branch \"" << description.branchName()
+        << "\")\n";
   description.setIndex(descriptions_.size());
   BranchDescription const& stored = descriptions_.emplace_back(std::move(description));
   if (std::find(processes_.begin(), processes_.end(), stored.processName()) == processes_.end())
     processes_.push_back(stored.processName());
   byID_.emplace(stored.productID(), &stored);
-  auto& candidates =
-    byKey_[Key{stored.branchType(), stored.producedClassName(), stored.moduleLabel(),
-               stored.productInstanceName()}];
+  auto& candidates = byKey_[Key{stored.branchType(), stored.producedClassName(),
+                                stored.moduleLabel(), stored.productInstanceName()}];
   candidates.push_back(&stored);
   std::stable_sort(candidates.begin(), candidates.end(),
                    [this](BranchDescription const* a, BranchDescription const* b) {
@@ -47,25 +45,23 @@ BranchDescription const& ProductRegistry::add(BranchDescription description)
 
 BranchDescription const* ProductRegistry::find(BranchType branchType, std::string_view typeName,
                                                std::string_view label, std::string_view instance,
-                                               std::string_view process) const
-{
+                                               std::string_view process) const {
   for (BranchDescription const* candidate : matching(branchType, typeName, label, instance))
-    if (candidate->processName() == process) return candidate;
+    if (candidate->processName() == process)
+      return candidate;
   return nullptr;
 }
 
-std::vector<BranchDescription const*> const& ProductRegistry::matching(
-  BranchType branchType, std::string_view typeName, std::string_view label,
-  std::string_view instance) const
-{
+std::vector<BranchDescription const*> const&
+ProductRegistry::matching(BranchType branchType, std::string_view typeName, std::string_view label,
+                          std::string_view instance) const {
   static std::vector<BranchDescription const*> const none;
   auto const found = byKey_.find(KeyView{branchType, typeName, label, instance});
   return found == byKey_.end() ? none : found->second;
 }
 
 std::vector<BranchDescription const*> ProductRegistry::ofType(BranchType branchType,
-                                                              std::string_view typeName) const
-{
+                                                              std::string_view typeName) const {
   std::vector<BranchDescription const*> result;
   for (BranchDescription const& description : descriptions_)
     if (description.branchType() == branchType && description.producedClassName() == typeName)
@@ -73,8 +69,7 @@ std::vector<BranchDescription const*> ProductRegistry::ofType(BranchType branchT
   return result;
 }
 
-BranchDescription const* ProductRegistry::byProductID(ProductID id) const
-{
+BranchDescription const* ProductRegistry::byProductID(ProductID id) const {
   auto const found = byID_.find(id);
   return found == byID_.end() ? nullptr : found->second;
 }

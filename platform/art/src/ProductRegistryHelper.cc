@@ -3,8 +3,7 @@
 
 namespace art {
 
-void ProductRegistryHelper::registerProducts(ProductRegistry& registry) const
-{
+void ProductRegistryHelper::registerProducts(ProductRegistry& registry) const {
   for (Declaration const& declaration : declarations_)
     registry.add(BranchDescription{declaration.branchType, declaration.typeName,
                                    declaration.moduleLabel, declaration.instance,

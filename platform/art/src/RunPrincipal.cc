@@ -3,7 +3,6 @@
 namespace art {
 
 RunPrincipal::RunPrincipal(RunID id, Timestamp beginTime, ProductRegistry const& registry)
-  : Principal{InRun, registry}, id_{id}, beginTime_{beginTime}
-{}
+    : Principal{InRun, registry}, id_{id}, beginTime_{beginTime} {}
 
 } // namespace art

@@ -11,49 +11,43 @@ namespace art {
 
 namespace {
 
-std::string demangled(std::type_index type)
-{
+std::string demangled(std::type_index type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> name{
-    abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free};
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free};
   return status == 0 && name ? std::string{name.get()} : std::string{type.name()};
 }
 
-std::map<std::string, std::shared_ptr<detail::ServiceHelperBase const>>& linkedServices()
-{
+std::map<std::string, std::shared_ptr<detail::ServiceHelperBase const>>& linkedServices() {
   static std::map<std::string, std::shared_ptr<detail::ServiceHelperBase const>> services;
   return services;
 }
 
 } // namespace
 
-ServiceRegistry& ServiceRegistry::instance()
-{
+ServiceRegistry& ServiceRegistry::instance() {
   static ServiceRegistry registry;
   return registry;
 }
 
 void ServiceRegistry::configure(std::string const& name,
                                 std::shared_ptr<detail::ServiceHelperBase const> helper,
-                                fhicl::ParameterSet const& pset)
-{
+                                fhicl::ParameterSet const& pset) {
   std::type_index const type = helper->get_typeid();
   if (configured_.contains(type) || made_.contains(type))
     throw Exception(errors::Configuration)
-      << "The service \"" << name << "\" (" << demangled(type) << ") is configured twice\n";
+        << "The service \"" << name << "\" (" << demangled(type) << ") is configured twice\n";
   configured_.emplace(type, Configured{name, std::move(helper),
                                        std::make_unique<fhicl::ParameterSet>(pset), false});
   configurationOrder_.push_back(type);
 }
 
-void ServiceRegistry::makeAll()
-{
+void ServiceRegistry::makeAll() {
   for (std::type_index const type : configurationOrder_)
     find(type);
 }
 
-void ServiceRegistry::reset()
-{
+void ServiceRegistry::reset() {
   while (!madeInOrder_.empty())
     madeInOrder_.pop_back();
   made_.clear();
@@ -62,29 +56,27 @@ void ServiceRegistry::reset()
   activities_ = ActivityRegistry{};
 }
 
-void* ServiceRegistry::find(std::type_index type)
-{
-  if (auto const found = made_.find(type); found != made_.end()) return found->second->address();
+void* ServiceRegistry::find(std::type_index type) {
+  if (auto const found = made_.find(type); found != made_.end())
+    return found->second->address();
   auto const configured = configured_.find(type);
   if (configured == configured_.end())
     throw Exception(errors::ServiceNotFound)
-      << "The service " << demangled(type)
-      << " is not available: the job's services table does not configure it\n";
+        << "The service " << demangled(type)
+        << " is not available: the job's services table does not configure it\n";
   Configured& entry = configured->second;
   if (entry.making)
     throw Exception(errors::Configuration)
-      << "The service \"" << entry.name << "\" needs itself while being made\n";
+        << "The service \"" << entry.name << "\" needs itself while being made\n";
   entry.making = true;
   std::unique_ptr<detail::ServiceWrapperBase> wrapper;
   try {
     wrapper = entry.helper->make(*entry.pset, activities_);
-  }
-  catch (cet::exception const& error) {
+  } catch (cet::exception const& error) {
     entry.making = false;
-    throw Exception(errors::Configuration,
-                    "Making the service \"" + entry.name + "\" failed\n", error);
-  }
-  catch (...) {
+    throw Exception(errors::Configuration, "Making the service \"" + entry.name + "\" failed\n",
+                    error);
+  } catch (...) {
     entry.making = false;
     throw;
   }
@@ -95,30 +87,26 @@ void* ServiceRegistry::find(std::type_index type)
   return address;
 }
 
-bool ServiceRegistry::isKnown(std::type_index type) const
-{
+bool ServiceRegistry::isKnown(std::type_index type) const {
   return made_.contains(type) || configured_.contains(type);
 }
 
-void ServiceRegistry::addWrapper(std::unique_ptr<detail::ServiceWrapperBase> wrapper)
-{
+void ServiceRegistry::addWrapper(std::unique_ptr<detail::ServiceWrapperBase> wrapper) {
   std::type_index const type = wrapper->type();
   if (isKnown(type))
     throw Exception(errors::Configuration)
-      << "A service of type " << demangled(type) << " is already present\n";
+        << "A service of type " << demangled(type) << " is already present\n";
   made_.emplace(type, wrapper.get());
   madeInOrder_.push_back(std::move(wrapper));
 }
 
 void ServiceRegistry::registerLinkedService(std::string const& name,
-                                            std::unique_ptr<detail::ServiceHelperBase> helper)
-{
+                                            std::unique_ptr<detail::ServiceHelperBase> helper) {
   linkedServices()[name] = std::move(helper);
 }
 
-std::shared_ptr<detail::ServiceHelperBase const> ServiceRegistry::linkedService(
-  std::string const& name)
-{
+std::shared_ptr<detail::ServiceHelperBase const>
+ServiceRegistry::linkedService(std::string const& name) {
   auto const found = linkedServices().find(name);
   return found == linkedServices().end() ? nullptr : found->second;
 }

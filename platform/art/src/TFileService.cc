@@ -11,40 +11,40 @@
 namespace art {
 
 TFileService::TFileService(fhicl::ParameterSet const& pset, ActivityRegistry& activities)
-  : TFileDirectory{*this, "", ""}, fileName_{pset.get<std::string>("fileName", "hist.root")}
-{
+    : TFileDirectory{*this, "", ""}, fileName_{pset.get<std::string>("fileName", "hist.root")} {
   TDirectory::TContext keepCurrent;
   file_ = std::make_unique<TFile>(fileName_.c_str(), "RECREATE");
   if (file_->IsZombie())
     throw Exception(errors::Configuration)
-      << "TFileService cannot create the file \"" << fileName_ << "\" (services.TFileService."
-      << "fileName): " << file_->GetErrorMessage() << "\n";
+        << "TFileService cannot create the file \"" << fileName_ << "\" (services.TFileService."
+        << "fileName): " << file_->GetErrorMessage() << "\n";
   activities.sPreModuleConstruction.watch(this, &TFileService::enterModule);
   activities.sPostModuleConstruction.watch(this, &TFileService::leaveModule);
   activities.sPreModule.watch(this, &TFileService::enterModule);
   activities.sPostModule.watch(this, &TFileService::leaveModule);
 }
 
-TFileService::~TFileService()
-{
+TFileService::~TFileService() {
   try {
     TDirectory::TContext keepCurrent;
     file_->Write();
     file_->Close();
-  }
-  catch (std::exception const& error) {
+  } catch (std::exception const& error) {
     mf::LogError("TFileService") << "Writing \"" << fileName_ << "\" failed: " << error.what();
   }
 }
 
-TFile& TFileService::file() const { return *file_; }
+TFile& TFileService::file() const {
+  return *file_;
+}
 
-void TFileService::enterModule(ModuleDescription const& description)
-{
+void TFileService::enterModule(ModuleDescription const& description) {
   currentModuleLabel_ = description.moduleLabel();
 }
 
-void TFileService::leaveModule(ModuleDescription const&) { currentModuleLabel_.clear(); }
+void TFileService::leaveModule(ModuleDescription const&) {
+  currentModuleLabel_.clear();
+}
 
 } // namespace art
 

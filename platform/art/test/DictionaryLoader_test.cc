@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(DictionaryLoader, LoadsTheLibraryTheIndexNames)
-{
+TEST(DictionaryLoader, LoadsTheLibraryTheIndexNames) {
   // The index is read on first use: point it at a file of this test's own making first.
   std::string const path = "dictionary_loader_test.index";
   std::ofstream{path} << "arttest::Thing\t" VESK_BINARY_DIR "/lib/libarttest_NoOpProducer.so\n"
@@ -22,8 +21,7 @@ TEST(DictionaryLoader, LoadsTheLibraryTheIndexNames)
   try {
     art::DictionaryLoader::load("arttest::Broken");
     FAIL() << "no exception";
-  }
-  catch (art::Exception const& error) {
+  } catch (art::Exception const& error) {
     EXPECT_EQ(error.category(), "DictionaryNotFound");
     EXPECT_NE(std::string{error.what()}.find("arttest::Broken"), std::string::npos);
   }

@@ -13,18 +13,17 @@ namespace {
 
 /// Runs a job and returns what the TestRecorder service recorded (entries with `prefix` only,
 /// when given).
-std::vector<std::string> recordedCalls(std::string const& document, std::string const& only = "")
-{
+std::vector<std::string> recordedCalls(std::string const& document, std::string const& only = "") {
   art::EventProcessor processor{fhicl::parse_document_string(document)};
   processor.runToCompletion();
   std::vector<std::string> calls = art::ServiceHandle<arttest::Recorder>()->calls();
   if (!only.empty())
-    std::erase_if(calls, [&](std::string const& call) { return call.find(only) == std::string::npos; });
+    std::erase_if(calls,
+                  [&](std::string const& call) { return call.find(only) == std::string::npos; });
   return calls;
 }
 
-TEST(EventProcessor, CallsEveryLifecycleHookInOrder)
-{
+TEST(EventProcessor, CallsEveryLifecycleHookInOrder) {
   auto const calls = recordedCalls(R"(
     process_name: LIFE
     services: { TestRecorder: {} }
@@ -36,16 +35,38 @@ TEST(EventProcessor, CallsEveryLifecycleHookInOrder)
       }
       p1: [ a, b ]
     })");
-  std::vector<std::string> const expected{
-    "a:construct", "b:construct", "a:beginJob", "b:beginJob", "signal:postBeginJob",
-    "signal:preBeginRun 1", "a:beginRun 1", "b:beginRun 1", "signal:postBeginRun 1",
-    "a:beginSubRun 1.0", "b:beginSubRun 1.0",
-    "signal:preProcessEvent 1", "a:event 1.0.1", "signal:postProcessEvent 1", // a fails: b skipped
-    "signal:preProcessEvent 2", "a:event 1.0.2", "b:event 1.0.2", "signal:postProcessEvent 2",
-    "a:endSubRun 1.0", "b:endSubRun 1.0", "a:beginSubRun 1.1", "b:beginSubRun 1.1",
-    "signal:preProcessEvent 1", "a:event 1.1.1", "signal:postProcessEvent 1",
-    "a:endSubRun 1.1", "b:endSubRun 1.1", "a:endRun 1", "b:endRun 1", "signal:preEndJob",
-    "a:endJob", "b:endJob"};
+  std::vector<std::string> const expected{"a:construct",
+                                          "b:construct",
+                                          "a:beginJob",
+                                          "b:beginJob",
+                                          "signal:postBeginJob",
+                                          "signal:preBeginRun 1",
+                                          "a:beginRun 1",
+                                          "b:beginRun 1",
+                                          "signal:postBeginRun 1",
+                                          "a:beginSubRun 1.0",
+                                          "b:beginSubRun 1.0",
+                                          "signal:preProcessEvent 1",
+                                          "a:event 1.0.1",
+                                          "signal:postProcessEvent 1", // a fails: b skipped
+                                          "signal:preProcessEvent 2",
+                                          "a:event 1.0.2",
+                                          "b:event 1.0.2",
+                                          "signal:postProcessEvent 2",
+                                          "a:endSubRun 1.0",
+                                          "b:endSubRun 1.0",
+                                          "a:beginSubRun 1.1",
+                                          "b:beginSubRun 1.1",
+                                          "signal:preProcessEvent 1",
+                                          "a:event 1.1.1",
+                                          "signal:postProcessEvent 1",
+                                          "a:endSubRun 1.1",
+                                          "b:endSubRun 1.1",
+                                          "a:endRun 1",
+                                          "b:endRun 1",
+                                          "signal:preEndJob",
+                                          "a:endJob",
+                                          "b:endJob"};
   EXPECT_EQ(calls, expected);
 }
 
@@ -70,78 +91,78 @@ std::string const pathJob = R"(
     }
   )";
 
-TEST(EventProcessor, FiltersStopTheirPathAndSelectEndPathModules)
-{
+TEST(EventProcessor, FiltersStopTheirPathAndSelectEndPathModules) {
   struct Case {
     char const* triggerPaths;
     char const* prefix;
     std::vector<std::string> expected;
   };
   Case const cases[] = {
-    // "after" sits on both paths but runs once for each event where either filter passed.
-    {"[ pTwo, pThree ]", "after:event", {"after:event 1.0.2", "after:event 1.0.3",
-                                         "after:event 1.0.4", "after:event 1.0.6"}},
-    {"[ pTwo, pThree ]", "any:", {"any:analyze 2", "any:analyze 3", "any:analyze 4",
-                                  "any:analyze 6"}},
-    {"[ pTwo, pThree ]", "onlyThree:", {"onlyThree:analyze 3", "onlyThree:analyze 6"}},
-    {"[ pNotTwo ]", "any:", {"any:analyze 1", "any:analyze 3", "any:analyze 5"}},
-    {"[ pIgnoreTwo ]", "any:", {"any:analyze 1", "any:analyze 2", "any:analyze 3",
-                                "any:analyze 4", "any:analyze 5", "any:analyze 6"}},
+      // "after" sits on both paths but runs once for each event where either filter passed.
+      {"[ pTwo, pThree ]",
+       "after:event",
+       {"after:event 1.0.2", "after:event 1.0.3", "after:event 1.0.4", "after:event 1.0.6"}},
+      {"[ pTwo, pThree ]",
+       "any:",
+       {"any:analyze 2", "any:analyze 3", "any:analyze 4", "any:analyze 6"}},
+      {"[ pTwo, pThree ]", "onlyThree:", {"onlyThree:analyze 3", "onlyThree:analyze 6"}},
+      {"[ pNotTwo ]", "any:", {"any:analyze 1", "any:analyze 3", "any:analyze 5"}},
+      {"[ pIgnoreTwo ]",
+       "any:",
+       {"any:analyze 1", "any:analyze 2", "any:analyze 3", "any:analyze 4", "any:analyze 5",
+        "any:analyze 6"}},
   };
   for (auto const& c : cases) {
-    std::string const job = pathJob + "physics.trigger_paths: " + c.triggerPaths +
-                            "\nphysics.end_paths: [ e ]\n";
+    std::string const job =
+        pathJob + "physics.trigger_paths: " + c.triggerPaths + "\nphysics.end_paths: [ e ]\n";
     std::string const prefix = c.prefix;
     // onlyThree selects pThree, which must then be a trigger path.
-    std::string const adjusted =
-      std::string{c.triggerPaths}.find("pThree") == std::string::npos
-        ? job + "physics.analyzers.onlyThree.SelectEvents: @erase\n"
-        : job;
+    std::string const adjusted = std::string{c.triggerPaths}.find("pThree") == std::string::npos
+                                     ? job + "physics.analyzers.onlyThree.SelectEvents: @erase\n"
+                                     : job;
     EXPECT_EQ(recordedCalls(adjusted, prefix), c.expected) << c.triggerPaths << " " << prefix;
   }
 }
 
-std::string failureOf(std::string const& document)
-{
+std::string failureOf(std::string const& document) {
   try {
     art::EventProcessor processor{fhicl::parse_document_string(document)};
     processor.runToCompletion();
-  }
-  catch (art::Exception const& error) {
+  } catch (art::Exception const& error) {
     return error.category() + "|" + error.what();
   }
   return "";
 }
 
-TEST(EventProcessor, ConfigurationErrorsNameTheKey)
-{
+TEST(EventProcessor, ConfigurationErrorsNameTheKey) {
   struct Case {
     char const* document;
     std::vector<char const*> mentions;
   };
   Case const cases[] = {
-    {"source: { module_type: EmptyEvent maxEvents: 1 }"
-     " physics: { producers: { p: { module_type: NoSuchModule } } t: [ p ] }",
-     {"Configuration|", "physics.producers.p.module_type", "NoSuchModule"}},
-    {"source: { module_type: EmptyEvent maxEvents: 1 }"
-     " physics: { producers: { p: { Mode: None } } t: [ p ] }",
-     {"Configuration|", "physics.producers.p.module_type"}},
-    {"source: { module_type: EmptyEvent maxEvents: 1 }"
-     " physics: { analyzers: { p: { module_type: Misbehaving Mode: None } } e: [ p ] }",
-     {"Configuration|", "physics.analyzers.p", "of kind producer, expected analyzer"}},
-    {"source: { module_type: EmptyEvent maxEvents: 1 } physics: { t: [ ghost ] }",
-     {"Configuration|", "physics.t", "ghost"}},
-    {"source: { module_type: NoSuchSource }", {"Configuration|", "source.module_type"}},
-    {"source: { module_type: EmptyEvent maxEvents: 1 }"
-     " physics: { producers: { p: { module_type: Misbehaving Mode: None } }"
-     " analyzers: { p: { module_type: RecordingAnalyzer Name: p } } t: [ p ] }",
-     {"Configuration|", "physics.analyzers.p", "also used in physics.producers"}},
-    {"source: { module_type: EmptyEvent maxEvents: 1 } services: { NoSuchService: {} }",
-     {"ServiceNotFound|", "services.NoSuchService"}},
-    {"source: { module_type: EmptyEvent maxEvents: 1 }"
-     " physics: { analyzers: { a: { module_type: RecordingAnalyzer Name: a SelectEvents: [ x ] } }"
-     " e: [ a ] }",
-     {"Configuration|", "physics.analyzers.a.SelectEvents", "\"x\""}},
+      {"source: { module_type: EmptyEvent maxEvents: 1 }"
+       " physics: { producers: { p: { module_type: NoSuchModule } } t: [ p ] }",
+       {"Configuration|", "physics.producers.p.module_type", "NoSuchModule"}},
+      {"source: { module_type: EmptyEvent maxEvents: 1 }"
+       " physics: { producers: { p: { Mode: None } } t: [ p ] }",
+       {"Configuration|", "physics.producers.p.module_type"}},
+      {"source: { module_type: EmptyEvent maxEvents: 1 }"
+       " physics: { analyzers: { p: { module_type: Misbehaving Mode: None } } e: [ p ] }",
+       {"Configuration|", "physics.analyzers.p", "of kind producer, expected analyzer"}},
+      {"source: { module_type: EmptyEvent maxEvents: 1 } physics: { t: [ ghost ] }",
+       {"Configuration|", "physics.t", "ghost"}},
+      {"source: { module_type: NoSuchSource }", {"Configuration|", "source.module_type"}},
+      {"source: { module_type: EmptyEvent maxEvents: 1 }"
+       " physics: { producers: { p: { module_type: Misbehaving Mode: None } }"
+       " analyzers: { p: { module_type: RecordingAnalyzer Name: p } } t: [ p ] }",
+       {"Configuration|", "physics.analyzers.p", "also used in physics.producers"}},
+      {"source: { module_type: EmptyEvent maxEvents: 1 } services: { NoSuchService: {} }",
+       {"ServiceNotFound|", "services.NoSuchService"}},
+      {"source: { module_type: EmptyEvent maxEvents: 1 }"
+       " physics: { analyzers: { a: { module_type: RecordingAnalyzer Name: a SelectEvents: [ x ] } "
+       "}"
+       " e: [ a ] }",
+       {"Configuration|", "physics.analyzers.a.SelectEvents", "\"x\""}},
   };
   for (auto const& c : cases) {
     std::string const failure = failureOf(c.document);
@@ -154,8 +175,7 @@ TEST(EventProcessor, ConfigurationErrorsNameTheKey)
 
 namespace {
 
-TEST(EventProcessor, PluginSourceDeliversStoredProductsAndOutputsWriteSelectedEvents)
-{
+TEST(EventProcessor, PluginSourceDeliversStoredProductsAndOutputsWriteSelectedEvents) {
   auto const calls = recordedCalls(R"(
     services: { TestRecorder: { WatchSignals: false } }
     source: {
@@ -174,16 +194,15 @@ TEST(EventProcessor, PluginSourceDeliversStoredProductsAndOutputsWriteSelectedEv
     )");
   // f passes event 5 only; r (no SelectEvents) follows the same trigger result.
   std::vector<std::string> const expected{
-    "f:construct", "f:beginJob", "out:open x.root",
-    "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "f:event 1.0.2",
-    "f:endSubRun 1.0", "out:writeSubRun 1.0", "f:beginSubRun 1.1",
-    "f:event 1.1.5", "r:analyze 5 value 500", "out:write 5 products 1",
-    "f:endSubRun 1.1", "out:writeSubRun 1.1", "f:endRun 1", "out:writeRun 1",
-    "f:beginRun 2", "f:beginSubRun 2.0", "f:event 2.0.1", "f:endSubRun 2.0",
-    "out:writeSubRun 2.0", "f:endRun 2", "out:writeRun 2",
-    // second input: the same list again, cut by maxEvents after its first event
-    "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "f:endSubRun 1.0",
-    "out:writeSubRun 1.0", "f:endRun 1", "out:writeRun 1", "f:endJob"};
+      "f:construct", "f:beginJob", "out:open x.root", "f:beginRun 1", "f:beginSubRun 1.0",
+      "f:event 1.0.1", "f:event 1.0.2", "f:endSubRun 1.0", "out:writeSubRun 1.0",
+      "f:beginSubRun 1.1", "f:event 1.1.5", "r:analyze 5 value 500", "out:write 5 products 1",
+      "f:endSubRun 1.1", "out:writeSubRun 1.1", "f:endRun 1", "out:writeRun 1", "f:beginRun 2",
+      "f:beginSubRun 2.0", "f:event 2.0.1", "f:endSubRun 2.0", "out:writeSubRun 2.0", "f:endRun 2",
+      "out:writeRun 2",
+      // second input: the same list again, cut by maxEvents after its first event
+      "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "f:endSubRun 1.0",
+      "out:writeSubRun 1.0", "f:endRun 1", "out:writeRun 1", "f:endJob"};
   EXPECT_EQ(calls, expected);
 }
 

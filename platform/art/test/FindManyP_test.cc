@@ -12,12 +12,10 @@ namespace {
 
 using arttest::InMemoryJob;
 
-std::string categoryOf(std::function<void()> const& call)
-{
+std::string categoryOf(std::function<void()> const& call) {
   try {
     call();
-  }
-  catch (art::Exception const& error) {
+  } catch (art::Exception const& error) {
     return error.category();
   }
   return "";
@@ -27,8 +25,7 @@ std::string categoryOf(std::function<void()> const& call)
 /// 0, track 2 to slice 2, track 3 to slice 0; slice 1 has none. Stored as Assns<double,int>
 /// (track to slice) with a float datum 10*track key.
 struct SliceTrackEvent : ::testing::Test {
-  SliceTrackEvent()
-  {
+  SliceTrackEvent() {
     job.declare<std::vector<int>>(slicer);
     job.declare<std::vector<double>>(tracker);
     job.declare<art::Assns<double, int, float>>(tracker);
@@ -61,16 +58,14 @@ struct SliceTrackEvent : ::testing::Test {
   std::unique_ptr<art::EventPrincipal> principal;
 };
 
-std::vector<double> values(std::vector<art::Ptr<double>> const& ptrs)
-{
+std::vector<double> values(std::vector<art::Ptr<double>> const& ptrs) {
   std::vector<double> out;
   for (auto const& ptr : ptrs)
     out.push_back(*ptr);
   return out;
 }
 
-TEST_F(SliceTrackEvent, FindManyPFromTheOtherSideOfTheStoredAssns)
-{
+TEST_F(SliceTrackEvent, FindManyPFromTheOtherSideOfTheStoredAssns) {
   art::Event const event{*principal, reader};
   auto const slices = event.getValidHandle<std::vector<int>>("slicer");
   art::FindManyP<double> const tracksOfSlice{slices, event, "tracker"};
@@ -94,8 +89,7 @@ TEST_F(SliceTrackEvent, FindManyPFromTheOtherSideOfTheStoredAssns)
   EXPECT_DOUBLE_EQ(*(*partner)[2].second, 3.0);
 }
 
-TEST_F(SliceTrackEvent, FindManyPInTheStoredDirectionFromPtrLists)
-{
+TEST_F(SliceTrackEvent, FindManyPInTheStoredDirectionFromPtrLists) {
   art::Event const event{*principal, reader};
   auto const tracks = event.getValidHandle<std::vector<double>>("tracker");
   std::vector<art::Ptr<double>> ptrs{art::Ptr<double>{tracks, 3}, art::Ptr<double>{tracks, 2}};
@@ -112,8 +106,7 @@ TEST_F(SliceTrackEvent, FindManyPInTheStoredDirectionFromPtrLists)
   EXPECT_FLOAT_EQ(*withData.data(0).front(), 10.0f);
 }
 
-TEST_F(SliceTrackEvent, MissingAssociationGivesInvalidFindManyP)
-{
+TEST_F(SliceTrackEvent, MissingAssociationGivesInvalidFindManyP) {
   art::Event const event{*principal, reader};
   auto const slices = event.getValidHandle<std::vector<int>>("slicer");
   art::FindManyP<double> const none{slices, event, "nobody"};
@@ -125,8 +118,7 @@ TEST_F(SliceTrackEvent, MissingAssociationGivesInvalidFindManyP)
   EXPECT_EQ(categoryOf([&] { noneOne.at(0); }), "LogicError");
 }
 
-TEST_F(SliceTrackEvent, FindOneP)
-{
+TEST_F(SliceTrackEvent, FindOneP) {
   art::Event const event{*principal, reader};
   auto const tracks = event.getValidHandle<std::vector<double>>("tracker");
   art::FindOneP<int> const sliceOfTrack{tracks, event, "tracker"};

@@ -7,11 +7,10 @@
 
 namespace {
 
-TEST(JobOptions, CommandLineOverridesTheJobDocument)
-{
-  auto const options = art::JobOptions::parse({"-c", "job.fcl", "-s", "a.root", "b.root", "-o",
-                                               "out.root", "-T", "hist.root", "-n", "3",
-                                               "--nskip", "2", "--process-name", "Again"});
+TEST(JobOptions, CommandLineOverridesTheJobDocument) {
+  auto const options =
+      art::JobOptions::parse({"-c", "job.fcl", "-s", "a.root", "b.root", "-o", "out.root", "-T",
+                              "hist.root", "-n", "3", "--nskip", "2", "--process-name", "Again"});
   EXPECT_EQ(options.configFile, "job.fcl");
   fhicl::ParameterSet job = fhicl::parse_document_string(R"(
     process_name: First
@@ -29,8 +28,7 @@ TEST(JobOptions, CommandLineOverridesTheJobDocument)
   EXPECT_EQ(job.get<std::string>("outputs.second.fileName"), "keep.root");
 }
 
-TEST(JobOptions, OutputOverrideNeedsAnOutputModule)
-{
+TEST(JobOptions, OutputOverrideNeedsAnOutputModule) {
   auto const options = art::JobOptions::parse({"-c", "job.fcl", "-o", "out.root"});
   fhicl::ParameterSet job = fhicl::parse_document_string("process_name: P");
   EXPECT_THROW(options.applyTo(job), art::Exception);

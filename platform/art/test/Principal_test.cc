@@ -14,25 +14,20 @@ namespace {
 using arttest::InMemoryJob;
 
 /// The category and text of the art::Exception `call` throws ("" when it throws none).
-template <class Call>
-std::pair<std::string, std::string> thrown(Call&& call)
-{
+template <class Call> std::pair<std::string, std::string> thrown(Call&& call) {
   try {
     call();
-  }
-  catch (art::Exception const& error) {
+  } catch (art::Exception const& error) {
     return {error.category(), error.what()};
   }
   return {};
 }
 
-bool contains(std::string const& text, std::string const& part)
-{
+bool contains(std::string const& text, std::string const& part) {
   return text.find(part) != std::string::npos;
 }
 
-TEST(Event, PutThenGetByLabelInstanceAndProcess)
-{
+TEST(Event, PutThenGetByLabelInstanceAndProcess) {
   InMemoryJob job;
   auto producer = job.module("maker");
   job.declare<std::vector<int>>(producer);
@@ -59,8 +54,7 @@ TEST(Event, PutThenGetByLabelInstanceAndProcess)
   EXPECT_EQ(event.getSubRun().subRun(), 0u);
 }
 
-TEST(Event, MissingProductGivesAFailedHandleThatThrowsWhenUsed)
-{
+TEST(Event, MissingProductGivesAFailedHandleThatThrowsWhenUsed) {
   InMemoryJob job;
   auto reader = job.module("reader");
   auto principal = job.newEvent();
@@ -80,8 +74,7 @@ TEST(Event, MissingProductGivesAFailedHandleThatThrowsWhenUsed)
   EXPECT_EQ(thrown([&] { (void)*empty; }).first, "NullPointerError");
 }
 
-TEST(Event, RefusesUndeclaredDuplicateAndNullPuts)
-{
+TEST(Event, RefusesUndeclaredDuplicateAndNullPuts) {
   InMemoryJob job;
   auto producer = job.module("maker");
   job.declare<std::vector<int>>(producer);
@@ -89,7 +82,7 @@ TEST(Event, RefusesUndeclaredDuplicateAndNullPuts)
   art::Event event{*principal, producer};
 
   auto const [undeclared, undeclaredText] =
-    thrown([&] { event.put(std::make_unique<std::vector<int>>(), "extra"); });
+      thrown([&] { event.put(std::make_unique<std::vector<int>>(), "extra"); });
   EXPECT_EQ(undeclared, "ProductRegistrationFailure");
   EXPECT_TRUE(contains(undeclaredText, "std::vector<int>")) << undeclaredText;
   EXPECT_TRUE(contains(undeclaredText, "maker")) << undeclaredText;
@@ -97,7 +90,7 @@ TEST(Event, RefusesUndeclaredDuplicateAndNullPuts)
 
   event.put(std::make_unique<std::vector<int>>(1, 5));
   auto const [duplicate, duplicateText] =
-    thrown([&] { event.put(std::make_unique<std::vector<int>>(1, 6)); });
+      thrown([&] { event.put(std::make_unique<std::vector<int>>(1, 6)); });
   EXPECT_EQ(duplicate, "InsertFailure");
   EXPECT_TRUE(contains(duplicateText, "maker")) << duplicateText;
   // The first product stays.
@@ -109,8 +102,7 @@ TEST(Event, RefusesUndeclaredDuplicateAndNullPuts)
             "NullPointerError");
 }
 
-TEST(Event, LatestProcessWinsWithoutProcessName)
-{
+TEST(Event, LatestProcessWinsWithoutProcessName) {
   InMemoryJob job{"Reco2"};
   auto old = job.module("hits");
   auto const& oldDescription = job.declare<int>(old, "", "Reco1");
@@ -132,8 +124,7 @@ TEST(Event, LatestProcessWinsWithoutProcessName)
   EXPECT_EQ(*all[1], 2);
 }
 
-TEST(Run, HoldsItsOwnProducts)
-{
+TEST(Run, HoldsItsOwnProducts) {
   InMemoryJob job;
   auto summer = job.module("summer");
   job.declare<double, art::InRun>(summer, "total");
@@ -155,8 +146,7 @@ TEST(Run, HoldsItsOwnProducts)
 class CountingReader : public art::DelayedReader {
 public:
   explicit CountingReader(int& reads) : reads_{reads} {}
-  std::unique_ptr<art::EDProduct> readProduct(art::BranchDescription const&) override
-  {
+  std::unique_ptr<art::EDProduct> readProduct(art::BranchDescription const&) override {
     ++reads_;
     return std::make_unique<art::Wrapper<int>>(std::make_unique<int>(40 + reads_));
   }
@@ -165,8 +155,7 @@ private:
   int& reads_;
 };
 
-TEST(Event, DelayedReadingAndRemoveCachedProduct)
-{
+TEST(Event, DelayedReadingAndRemoveCachedProduct) {
   InMemoryJob job;
   auto input = job.module("input");
   job.declare<int>(input);

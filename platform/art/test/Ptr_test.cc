@@ -13,19 +13,16 @@ namespace {
 
 using arttest::InMemoryJob;
 
-std::string categoryOf(std::function<void()> const& call)
-{
+std::string categoryOf(std::function<void()> const& call) {
   try {
     call();
-  }
-  catch (art::Exception const& error) {
+  } catch (art::Exception const& error) {
     return error.category();
   }
   return "";
 }
 
-TEST(Ptr, FromHandleResolvesToTheElement)
-{
+TEST(Ptr, FromHandleResolvesToTheElement) {
   InMemoryJob job;
   auto maker = job.module("maker");
   job.declare<std::vector<int>>(maker);
@@ -51,8 +48,7 @@ TEST(Ptr, FromHandleResolvesToTheElement)
   EXPECT_EQ(*all[0] + *all[1] + *all[2], 18);
 }
 
-TEST(Ptr, IntoOwnOutputBeforePutResolvesAfterPut)
-{
+TEST(Ptr, IntoOwnOutputBeforePutResolvesAfterPut) {
   InMemoryJob job;
   auto maker = job.module("maker");
   job.declare<std::vector<double>>(maker, "fits");
@@ -73,8 +69,7 @@ TEST(Ptr, IntoOwnOutputBeforePutResolvesAfterPut)
             "ProductRegistrationFailure");
 }
 
-TEST(Ptr, ReadWithoutGetterResolvesOnceTheGetterIsSet)
-{
+TEST(Ptr, ReadWithoutGetterResolvesOnceTheGetterIsSet) {
   InMemoryJob job;
   auto maker = job.module("maker");
   job.declare<std::vector<int>>(maker);
@@ -88,8 +83,7 @@ TEST(Ptr, ReadWithoutGetterResolvesOnceTheGetterIsSet)
   EXPECT_EQ(*ptr, 9);
 }
 
-TEST(Ptr, EventPtrReachesRunProducts)
-{
+TEST(Ptr, EventPtrReachesRunProducts) {
   InMemoryJob job;
   auto maker = job.module("maker");
   auto const& description = job.declare<std::vector<int>, art::InRun>(maker);
@@ -100,8 +94,7 @@ TEST(Ptr, EventPtrReachesRunProducts)
   EXPECT_EQ(*ptr, 4);
 }
 
-TEST(Ptr, EqualityAndOrderByProductIDThenKey)
-{
+TEST(Ptr, EqualityAndOrderByProductIDThenKey) {
   art::ProductID const low{10};
   art::ProductID const high{20};
   struct Case {
@@ -110,10 +103,10 @@ TEST(Ptr, EqualityAndOrderByProductIDThenKey)
     std::strong_ordering expected;
   };
   Case const cases[] = {
-    {{low, 1, nullptr}, {low, 1, nullptr}, std::strong_ordering::equal},
-    {{low, 1, nullptr}, {low, 2, nullptr}, std::strong_ordering::less},
-    {{low, 9, nullptr}, {high, 0, nullptr}, std::strong_ordering::less},
-    {{high, 0, nullptr}, {low, 9, nullptr}, std::strong_ordering::greater},
+      {{low, 1, nullptr}, {low, 1, nullptr}, std::strong_ordering::equal},
+      {{low, 1, nullptr}, {low, 2, nullptr}, std::strong_ordering::less},
+      {{low, 9, nullptr}, {high, 0, nullptr}, std::strong_ordering::less},
+      {{high, 0, nullptr}, {low, 9, nullptr}, std::strong_ordering::greater},
   };
   for (auto const& c : cases) {
     EXPECT_EQ(c.a <=> c.b, c.expected);
@@ -121,8 +114,7 @@ TEST(Ptr, EqualityAndOrderByProductIDThenKey)
   }
 }
 
-TEST(Ptr, NullPtr)
-{
+TEST(Ptr, NullPtr) {
   art::Ptr<int> const null;
   EXPECT_TRUE(null.isNull());
   EXPECT_FALSE(null.isAvailable());
@@ -131,8 +123,7 @@ TEST(Ptr, NullPtr)
   EXPECT_EQ(categoryOf([&] { (void)*null; }), "InvalidReference");
 }
 
-TEST(Ptr, WrongElementTypeIsRefused)
-{
+TEST(Ptr, WrongElementTypeIsRefused) {
   InMemoryJob job;
   auto maker = job.module("maker");
   job.declare<std::vector<int>>(maker);
@@ -143,8 +134,7 @@ TEST(Ptr, WrongElementTypeIsRefused)
   EXPECT_EQ(categoryOf([&] { (void)*wrong; }), "ProductDoesNotSupportPtr");
 }
 
-TEST(PtrVector, KeepsOrderAndSortsByValue)
-{
+TEST(PtrVector, KeepsOrderAndSortsByValue) {
   InMemoryJob job;
   auto maker = job.module("maker");
   job.declare<std::vector<int>>(maker);

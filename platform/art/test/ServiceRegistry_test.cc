@@ -15,15 +15,13 @@ struct Calibration {
 /// A service that uses another one while it is being made.
 struct Geometry {
   Geometry(fhicl::ParameterSet const& pset, art::ActivityRegistry&)
-    : planes{pset.get<int>("Planes")}, scale{art::ServiceHandle<Calibration>()->scale}
-  {}
+      : planes{pset.get<int>("Planes")}, scale{art::ServiceHandle<Calibration>()->scale} {}
   int planes;
   double scale;
 };
 
 struct Counter {
-  Counter(fhicl::ParameterSet const&, art::ActivityRegistry& activities)
-  {
+  Counter(fhicl::ParameterSet const&, art::ActivityRegistry& activities) {
     activities.sPostBeginJob.watch([this] { ++calls; });
   }
   int calls{0};
@@ -34,21 +32,18 @@ struct ServiceRegistryTest : ::testing::Test {
   art::ServiceRegistry& registry = art::ServiceRegistry::instance();
 };
 
-TEST_F(ServiceRegistryTest, MissingServiceIsServiceNotFoundNamingIt)
-{
+TEST_F(ServiceRegistryTest, MissingServiceIsServiceNotFoundNamingIt) {
   try {
     art::ServiceHandle<Calibration> const handle;
     FAIL() << "no exception";
-  }
-  catch (art::Exception const& error) {
+  } catch (art::Exception const& error) {
     EXPECT_EQ(error.category(), "ServiceNotFound");
     EXPECT_NE(std::string{error.what()}.find("Calibration"), std::string::npos) << error.what();
   }
   EXPECT_FALSE(registry.isAvailable<Calibration>());
 }
 
-TEST_F(ServiceRegistryTest, AddedAndConfiguredServicesAreOneInstanceEach)
-{
+TEST_F(ServiceRegistryTest, AddedAndConfiguredServicesAreOneInstanceEach) {
   registry.add(std::make_shared<Calibration>(Calibration{2.0}));
   registry.configure("Geometry", std::make_shared<art::detail::ServiceHelper<Geometry>>(),
                      fhicl::parse_document_string("Planes: 12"));
@@ -61,8 +56,7 @@ TEST_F(ServiceRegistryTest, AddedAndConfiguredServicesAreOneInstanceEach)
   EXPECT_THROW(registry.add(std::make_shared<Calibration>()), art::Exception);
 }
 
-TEST_F(ServiceRegistryTest, ServicesWatchSignalsAndResetForgetsEverything)
-{
+TEST_F(ServiceRegistryTest, ServicesWatchSignalsAndResetForgetsEverything) {
   registry.configure("Counter", std::make_shared<art::detail::ServiceHelper<Counter>>(),
                      fhicl::ParameterSet{});
   registry.makeAll();
@@ -73,16 +67,14 @@ TEST_F(ServiceRegistryTest, ServicesWatchSignalsAndResetForgetsEverything)
   EXPECT_TRUE(registry.activityRegistry().sPostBeginJob.empty());
 }
 
-TEST_F(ServiceRegistryTest, FailingConstructionNamesTheService)
-{
+TEST_F(ServiceRegistryTest, FailingConstructionNamesTheService) {
   registry.configure("Geometry", std::make_shared<art::detail::ServiceHelper<Geometry>>(),
                      fhicl::ParameterSet{});
   registry.add(std::make_shared<Calibration>());
   try {
     registry.makeAll();
     FAIL() << "no exception";
-  }
-  catch (art::Exception const& error) {
+  } catch (art::Exception const& error) {
     EXPECT_EQ(error.category(), "Configuration");
     std::string const text = error.what();
     EXPECT_NE(text.find("Geometry"), std::string::npos) << text;

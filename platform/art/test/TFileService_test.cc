@@ -1,6 +1,6 @@
-#include "art_root_io/TFileService.h"
 #include "art/Framework/Services/Registry/ServiceHandle.h"
 #include "art/Framework/Services/Registry/ServiceRegistry.h"
+#include "art_root_io/TFileService.h"
 #include "canvas/Persistency/Provenance/ModuleDescription.h"
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/parse.h"
@@ -17,8 +17,7 @@ namespace {
 struct TFileServiceTest : ::testing::Test {
   ~TFileServiceTest() override { registry.reset(); }
 
-  void configure(std::string const& fileName)
-  {
+  void configure(std::string const& fileName) {
     registry.configure("TFileService", art::ServiceRegistry::linkedService("TFileService"),
                        fhicl::parse_document_string("fileName: \"" + fileName + "\""));
     registry.makeAll();
@@ -27,8 +26,7 @@ struct TFileServiceTest : ::testing::Test {
   art::ServiceRegistry& registry = art::ServiceRegistry::instance();
 };
 
-TEST_F(TFileServiceTest, MakesObjectsInTheDirectoryOfTheCallingModule)
-{
+TEST_F(TFileServiceTest, MakesObjectsInTheDirectoryOfTheCallingModule) {
   configure("tfileservice_test.root");
   art::ModuleDescription const tracker{"tracker", "KalmanTrack", art::ModuleKind::Producer, "T"};
   art::ModuleDescription const other{"other", "Ana", art::ModuleKind::Analyzer, "T"};
@@ -59,8 +57,7 @@ TEST_F(TFileServiceTest, MakesObjectsInTheDirectoryOfTheCallingModule)
   EXPECT_EQ(otherHits->GetNbinsX(), 5);
 }
 
-TEST_F(TFileServiceTest, UnwritableFileIsAConfigurationError)
-{
+TEST_F(TFileServiceTest, UnwritableFileIsAConfigurationError) {
   EXPECT_THROW(configure("/nonexistent-directory/hist.root"), art::Exception);
 }
 

@@ -14,10 +14,10 @@ namespace arttest {
 
 struct InMemoryJob {
   explicit InMemoryJob(std::string const& process = "TEST")
-    : registry{process}
-    , run{std::make_unique<art::RunPrincipal>(art::RunID{1}, art::Timestamp{}, registry)}
-    , subRun{std::make_unique<art::SubRunPrincipal>(art::SubRunID{1, 0}, art::Timestamp{}, registry)}
-  {
+      : registry{process}, run{std::make_unique<art::RunPrincipal>(art::RunID{1}, art::Timestamp{},
+                                                                   registry)},
+        subRun{std::make_unique<art::SubRunPrincipal>(art::SubRunID{1, 0}, art::Timestamp{},
+                                                      registry)} {
     subRun->setRunPrincipal(run.get());
   }
 
@@ -25,24 +25,22 @@ struct InMemoryJob {
   template <class T, art::BranchType B = art::InEvent>
   art::BranchDescription const& declare(art::ModuleDescription& module,
                                         std::string const& instance = "",
-                                        std::string process = "")
-  {
-    if (process.empty()) process = registry.processName();
+                                        std::string process = "") {
+    if (process.empty())
+      process = registry.processName();
     auto const& description = registry.add(art::BranchDescription{
-      B, art::typeName<T>(), module.moduleLabel(), instance, process, typeid(T)});
+        B, art::typeName<T>(), module.moduleLabel(), instance, process, typeid(T)});
     module.addProducedProduct(&description);
     return description;
   }
 
-  art::ModuleDescription module(std::string const& label)
-  {
+  art::ModuleDescription module(std::string const& label) {
     return art::ModuleDescription{label, "Test", art::ModuleKind::Producer, registry.processName()};
   }
 
-  std::unique_ptr<art::EventPrincipal> newEvent(art::EventNumber_t number = 1)
-  {
-    auto event = std::make_unique<art::EventPrincipal>(art::EventID{1, 0, number},
-                                                       art::Timestamp{}, false, registry);
+  std::unique_ptr<art::EventPrincipal> newEvent(art::EventNumber_t number = 1) {
+    auto event = std::make_unique<art::EventPrincipal>(art::EventID{1, 0, number}, art::Timestamp{},
+                                                       false, registry);
     event->setSubRunPrincipal(subRun.get());
     return event;
   }

@@ -18,8 +18,7 @@ struct Result {
   std::string err;
 };
 
-std::string slurp(std::string const& path)
-{
+std::string slurp(std::string const& path) {
   std::ifstream in{path};
   std::ostringstream text;
   text << in.rdbuf();
@@ -27,8 +26,7 @@ std::string slurp(std::string const& path)
 }
 
 /// Runs vesk with `arguments` in the test's working directory.
-Result runVesk(std::string const& name, std::string const& arguments)
-{
+Result runVesk(std::string const& name, std::string const& arguments) {
   std::string const out = name + ".out";
   std::string const err = name + ".err";
   std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:. " VESK_PROGRAM " " +
@@ -39,31 +37,27 @@ Result runVesk(std::string const& name, std::string const& arguments)
 }
 
 Result runDocument(std::string const& name, std::string const& document,
-                   std::string const& extra = "")
-{
+                   std::string const& extra = "") {
   std::ofstream{name + ".fcl"} << document;
   return runVesk(name, "-c " + name + ".fcl " + extra);
 }
 
-bool contains(std::string const& text, std::string const& part)
-{
+bool contains(std::string const& text, std::string const& part) {
   return text.find(part) != std::string::npos;
 }
 
-TEST(Vesk, RunsTheDemoJob)
-{
+TEST(Vesk, RunsTheDemoJob) {
   Result const result = runVesk("demo", "-c demo.fcl");
   ASSERT_EQ(result.status, 0) << result.err;
   // Events 1-5 in each of two subruns: the even ones, 2 and 4 twice, carry 3 and 2 numbers
   // (event n has n%3+1); the producer runs for all ten events, five per subrun.
   EXPECT_TRUE(contains(result.out, "NumberChecker: events 4 numbers 10 subrun counts 5 5 "))
-    << result.out;
+      << result.out;
   EXPECT_TRUE(contains(result.out, "Events total = 10 passed = 4 failed = 6")) << result.out;
   EXPECT_TRUE(contains(result.out, "numbers (NumberProducer)")) << result.out;
 }
 
-TEST(Vesk, CommandLineOverridesEventCountsAndProcessName)
-{
+TEST(Vesk, CommandLineOverridesEventCountsAndProcessName) {
   // After skipping 1.0.1 and 1.0.2, four events: 1.0.3, 1.0.4, 1.0.5, 1.1.1. Only 1.0.4 is even,
   // so the checker (expecting 4) fails at the end of the job, saying what it saw.
   Result const result = runVesk("skip", "-c demo.fcl -n 4 --nskip 2 --process-name Again");
@@ -72,8 +66,7 @@ TEST(Vesk, CommandLineOverridesEventCountsAndProcessName)
   EXPECT_TRUE(contains(result.err, "NumberChecker/check")) << result.err;
 }
 
-TEST(Vesk, FailuresNameModuleTypeAndEvent)
-{
+TEST(Vesk, FailuresNameModuleTypeAndEvent) {
   std::string const head = "source: { module_type: EmptyEvent maxEvents: 2 }\n";
   auto job = [&](std::string const& mode) {
     return head + "physics: { producers: { bad: { module_type: Misbehaving Mode: " + mode +
@@ -85,24 +78,30 @@ TEST(Vesk, FailuresNameModuleTypeAndEvent)
     std::vector<std::string> mentions;
   };
   std::vector<Case> const cases = {
-    {"unknown_type",
-     head + "physics: { producers: { p: { module_type: NoSuchModule } } t: [ p ] }\n",
-     {"NoSuchModule", "physics.producers.p.module_type"}},
-    {"constructor", job("ThrowInConstructor"),
-     {"Misbehaving/bad", "constructing", "refuses to be built"}},
-    {"put_twice", job("PutTwice"),
-     {"InsertFailure", "Misbehaving/bad", "run: 1 subRun: 0 event: 1", "std::vector<int>"}},
-    {"put_undeclared", job("PutUndeclared"),
-     {"ProductRegistrationFailure", "Misbehaving/bad", "run: 1 subRun: 0 event: 1",
-      "std::vector<double>", "undeclared"}},
-    {"read_missing", job("ReadMissing"),
-     {"ProductNotFound", "Misbehaving/bad", "event: 1", "std::vector<float>", "nowhere",
-      "nothing"}},
-    {"std_exception", job("ThrowStd"),
-     {"StdException", "Misbehaving/bad", "event: 1", "a plain standard exception"}},
-    {"missing_service", job("UseMissingService"),
-     {"ServiceNotFound", "Misbehaving/bad", "Recorder"}},
-    {"bad_document", "physics: { p: [ \n", {"Configuration", "bad_document.fcl"}},
+      {"unknown_type",
+       head + "physics: { producers: { p: { module_type: NoSuchModule } } t: [ p ] }\n",
+       {"NoSuchModule", "physics.producers.p.module_type"}},
+      {"constructor",
+       job("ThrowInConstructor"),
+       {"Misbehaving/bad", "constructing", "refuses to be built"}},
+      {"put_twice",
+       job("PutTwice"),
+       {"InsertFailure", "Misbehaving/bad", "run: 1 subRun: 0 event: 1", "std::vector<int>"}},
+      {"put_undeclared",
+       job("PutUndeclared"),
+       {"ProductRegistrationFailure", "Misbehaving/bad", "run: 1 subRun: 0 event: 1",
+        "std::vector<double>", "undeclared"}},
+      {"read_missing",
+       job("ReadMissing"),
+       {"ProductNotFound", "Misbehaving/bad", "event: 1", "std::vector<float>", "nowhere",
+        "nothing"}},
+      {"std_exception",
+       job("ThrowStd"),
+       {"StdException", "Misbehaving/bad", "event: 1", "a plain standard exception"}},
+      {"missing_service",
+       job("UseMissingService"),
+       {"ServiceNotFound", "Misbehaving/bad", "Recorder"}},
+      {"bad_document", "physics: { p: [ \n", {"Configuration", "bad_document.fcl"}},
   };
   for (auto const& c : cases) {
     Result const result = runDocument(c.name, c.document);
@@ -112,8 +111,7 @@ TEST(Vesk, FailuresNameModuleTypeAndEvent)
   }
 }
 
-TEST(Vesk, RefusesBadCommandLines)
-{
+TEST(Vesk, RefusesBadCommandLines) {
   for (char const* arguments : {"", "-c", "-c demo.fcl -n many", "-c demo.fcl --bogus"}) {
     Result const result = runVesk("usage", arguments);
     EXPECT_NE(result.status, 0) << arguments;

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   std::vector<std::string> const arguments(argv + 1, argv + argc);
   return art::runJobFromCommandLine(arguments, std::cout, std::cerr);
 }

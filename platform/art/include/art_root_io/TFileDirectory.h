@@ -16,9 +16,7 @@ class TFileService;
 class TFileDirectory {
 public:
   /// Makes a T in this directory from `args` (owned by the directory).
-  template <class T, class... Args>
-  T* make(Args&&... args) const
-  {
+  template <class T, class... Args> T* make(Args&&... args) const {
     DirectoryGuard guard{*this};
     return new T(std::forward<Args>(args)...); // ROOT semantics: the current directory owns it
   }

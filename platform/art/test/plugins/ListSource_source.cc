@@ -14,22 +14,20 @@ class ListDriver {
 public:
   ListDriver(fhicl::ParameterSet const& pset, art::ProductRegistryHelper& products,
              art::SourceHelper const& principals)
-    : events_{pset.get<std::vector<std::vector<unsigned>>>("Events")}, principals_{principals}
-  {
+      : events_{pset.get<std::vector<std::vector<unsigned>>>("Events")}, principals_{principals} {
     products.reconstitutes<std::vector<int>, art::InEvent>("list");
   }
 
-  void readFile(std::string const& name, art::FileBlock*& block)
-  {
+  void readFile(std::string const& name, art::FileBlock*& block) {
     next_ = 0;
     block = std::make_unique<art::FileBlock>(name).release(); // the framework owns it
   }
 
   bool readNext(art::RunPrincipal const* run, art::SubRunPrincipal const* subRun,
                 art::RunPrincipal*& newRun, art::SubRunPrincipal*& newSubRun,
-                art::EventPrincipal*& newEvent)
-  {
-    if (next_ == events_.size()) return false;
+                art::EventPrincipal*& newEvent) {
+    if (next_ == events_.size())
+      return false;
     auto const& id = events_[next_++];
     if (run == nullptr || run->run() != id.at(0))
       newRun = principals_.makeRunPrincipal(id.at(0), art::Timestamp{});
@@ -37,7 +35,7 @@ public:
       newSubRun = principals_.makeSubRunPrincipal(id.at(0), id.at(1), art::Timestamp{});
     newEvent = principals_.makeEventPrincipal(id.at(0), id.at(1), id.at(2), art::Timestamp{42});
     art::put_product_in_principal(
-      std::make_unique<std::vector<int>>(1, static_cast<int>(100 * id.at(2))), *newEvent, "list");
+        std::make_unique<std::vector<int>>(1, static_cast<int>(100 * id.at(2))), *newEvent, "list");
     return true;
   }
 

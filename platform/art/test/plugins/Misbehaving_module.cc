@@ -17,27 +17,23 @@ namespace arttest {
 class Misbehaving : public art::EDProducer {
 public:
   explicit Misbehaving(fhicl::ParameterSet const& pset)
-    : art::EDProducer{pset}, mode_{pset.get<std::string>("Mode")}
-  {
+      : art::EDProducer{pset}, mode_{pset.get<std::string>("Mode")} {
     if (mode_ == "ThrowInConstructor")
       throw art::Exception(art::errors::Configuration) << "Misbehaving refuses to be built\n";
     produces<std::vector<int>>();
   }
 
-  void produce(art::Event& event) override
-  {
+  void produce(art::Event& event) override {
     if (mode_ == "PutTwice") {
       event.put(std::make_unique<std::vector<int>>(1, 1));
       event.put(std::make_unique<std::vector<int>>(1, 2));
-    }
-    else if (mode_ == "PutUndeclared")
+    } else if (mode_ == "PutUndeclared")
       event.put(std::make_unique<std::vector<double>>(1, 1.0), "undeclared");
     else if (mode_ == "ReadMissing") {
       art::Handle<std::vector<float>> missing;
       event.getByLabel(art::InputTag{"nowhere", "nothing"}, missing);
       (void)missing->size();
-    }
-    else if (mode_ == "ThrowStd")
+    } else if (mode_ == "ThrowStd")
       throw std::runtime_error("a plain standard exception");
     else if (mode_ == "UseMissingService")
       art::ServiceHandle<Recorder>()->record("unreachable");

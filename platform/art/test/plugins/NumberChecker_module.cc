@@ -15,13 +15,10 @@ namespace arttest {
 class NumberChecker : public art::EDAnalyzer {
 public:
   explicit NumberChecker(fhicl::ParameterSet const& pset)
-    : art::EDAnalyzer{pset}
-    , tag_{pset.get<std::string>("NumberLabel")}
-    , expectedEvents_{pset.get<int>("ExpectedEvents")}
-  {}
+      : art::EDAnalyzer{pset}, tag_{pset.get<std::string>("NumberLabel")},
+        expectedEvents_{pset.get<int>("ExpectedEvents")} {}
 
-  void analyze(art::Event const& event) override
-  {
+  void analyze(art::Event const& event) override {
     auto const numbers = event.getValidHandle<std::vector<int>>(tag_);
     auto const texts = event.getValidHandle<std::vector<std::string>>(tag_);
     int const n = static_cast<int>(event.event());
@@ -45,28 +42,25 @@ public:
     numbersSeen_ += static_cast<int>(numbers->size());
   }
 
-  void endSubRun(art::SubRun const& subRun) override
-  {
+  void endSubRun(art::SubRun const& subRun) override {
     art::Handle<int> count;
     if (subRun.getByLabel(art::InputTag{tag_.label(), "eventCount"}, count))
       subRunCounts_ += std::to_string(*count) + " ";
   }
 
-  void endJob() override
-  {
+  void endJob() override {
     std::cout << "NumberChecker: events " << events_ << " numbers " << numbersSeen_
               << " subrun counts " << subRunCounts_ << "\n";
     if (events_ != expectedEvents_)
       throw art::Exception(art::errors::LogicError)
-        << "NumberChecker saw " << events_ << " events, expected " << expectedEvents_ << "\n";
+          << "NumberChecker saw " << events_ << " events, expected " << expectedEvents_ << "\n";
   }
 
 private:
-  void check(bool ok, art::Event const& event, char const* what) const
-  {
+  void check(bool ok, art::Event const& event, char const* what) const {
     if (!ok)
       throw art::Exception(art::errors::LogicError)
-        << "NumberChecker: wrong " << what << " in " << event.id() << "\n";
+          << "NumberChecker: wrong " << what << " in " << event.id() << "\n";
   }
 
   art::InputTag tag_;

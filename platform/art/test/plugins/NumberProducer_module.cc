@@ -15,8 +15,7 @@ namespace arttest {
 
 class NumberProducer : public art::EDProducer {
 public:
-  explicit NumberProducer(fhicl::ParameterSet const& pset) : art::EDProducer{pset}
-  {
+  explicit NumberProducer(fhicl::ParameterSet const& pset) : art::EDProducer{pset} {
     produces<std::vector<int>>();
     produces<std::vector<std::string>>();
     produces<art::Assns<std::string, int>>();
@@ -25,8 +24,7 @@ public:
 
   void beginSubRun(art::SubRun&) override { eventsInSubRun_ = 0; }
 
-  void produce(art::Event& event) override
-  {
+  void produce(art::Event& event) override {
     auto numbers = std::make_unique<std::vector<int>>();
     auto texts = std::make_unique<std::vector<std::string>>();
     auto assns = std::make_unique<art::Assns<std::string, int>>();
@@ -45,8 +43,7 @@ public:
     ++eventsInSubRun_;
   }
 
-  void endSubRun(art::SubRun& subRun) override
-  {
+  void endSubRun(art::SubRun& subRun) override {
     subRun.put(std::make_unique<int>(eventsInSubRun_), "eventCount");
   }
 

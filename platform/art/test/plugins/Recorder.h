@@ -17,15 +17,16 @@ namespace arttest {
 class Recorder {
 public:
   Recorder(fhicl::ParameterSet const& pset, art::ActivityRegistry& activities)
-    : watchSignals_{pset.get<bool>("WatchSignals", true)}
-  {
-    if (!watchSignals_) return;
+      : watchSignals_{pset.get<bool>("WatchSignals", true)} {
+    if (!watchSignals_)
+      return;
     activities.sPostBeginJob.watch([this] { record("signal:postBeginJob"); });
     activities.sPreEndJob.watch([this] { record("signal:preEndJob"); });
     activities.sPreBeginRun.watch(
-      [this](art::Run const& run) { record("signal:preBeginRun " + std::to_string(run.run())); });
-    activities.sPostBeginRun.watch(
-      [this](art::Run const& run) { record("signal:postBeginRun " + std::to_string(run.run())); });
+        [this](art::Run const& run) { record("signal:preBeginRun " + std::to_string(run.run())); });
+    activities.sPostBeginRun.watch([this](art::Run const& run) {
+      record("signal:postBeginRun " + std::to_string(run.run()));
+    });
     activities.sPreProcessEvent.watch([this](art::Event const& event) {
       record("signal:preProcessEvent " + std::to_string(event.event()));
     });

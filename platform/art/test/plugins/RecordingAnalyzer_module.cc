@@ -11,13 +11,10 @@ namespace arttest {
 class RecordingAnalyzer : public art::EDAnalyzer {
 public:
   explicit RecordingAnalyzer(fhicl::ParameterSet const& pset)
-    : art::EDAnalyzer{pset}
-    , name_{pset.get<std::string>("Name")}
-    , readLabel_{pset.get<std::string>("ReadLabel", "")}
-  {}
+      : art::EDAnalyzer{pset}, name_{pset.get<std::string>("Name")},
+        readLabel_{pset.get<std::string>("ReadLabel", "")} {}
 
-  void analyze(art::Event const& event) override
-  {
+  void analyze(art::Event const& event) override {
     std::string call = name_ + ":analyze " + std::to_string(event.event());
     if (!readLabel_.empty())
       call += " value " + std::to_string(event.getValidHandle<std::vector<int>>(readLabel_)->at(0));

@@ -12,29 +12,24 @@ namespace arttest {
 class RecordingOutput : public art::OutputModule {
 public:
   explicit RecordingOutput(fhicl::ParameterSet const& pset)
-    : art::OutputModule{pset}, fileName_{pset.get<std::string>("fileName")}
-  {}
+      : art::OutputModule{pset}, fileName_{pset.get<std::string>("fileName")} {}
 
   void beginJob() override { log("open " + fileName_); }
 
-  void write(art::EventPrincipal const& event) override
-  {
+  void write(art::EventPrincipal const& event) override {
     int products = 0;
     event.forEachProduct([&](art::BranchDescription const&, art::EDProduct const&) { ++products; });
     log("write " + std::to_string(event.id().event()) + " products " + std::to_string(products));
   }
-  void writeSubRun(art::SubRunPrincipal const& subRun) override
-  {
+  void writeSubRun(art::SubRunPrincipal const& subRun) override {
     log("writeSubRun " + std::to_string(subRun.run()) + "." + std::to_string(subRun.subRun()));
   }
-  void writeRun(art::RunPrincipal const& run) override
-  {
+  void writeRun(art::RunPrincipal const& run) override {
     log("writeRun " + std::to_string(run.run()));
   }
 
 private:
-  void log(std::string const& what)
-  {
+  void log(std::string const& what) {
     art::ServiceHandle<Recorder>()->record(moduleDescription().moduleLabel() + ":" + what);
   }
 

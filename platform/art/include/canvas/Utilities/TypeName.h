@@ -1,9 +1,10 @@
 #pragma once
 // The spelling of a product's C++ type as ROOT and the framework write it, derived at compile time.
 //
-// Products are keyed by this spelling (not by typeid().name(), which is compiler specific). Template
-// arguments are written without blanks, except between two closing brackets:
-//   std::vector<rb::Track>, art::Assns<rb::Track,rb::Cluster,void>, std::vector<std::vector<float> >
+// Products are keyed by this spelling (not by typeid().name(), which is compiler specific).
+// Template arguments are written without blanks, except between two closing brackets:
+//   std::vector<rb::Track>, art::Assns<rb::Track,rb::Cluster,void>,
+//   std::vector<std::vector<float> >
 // Each library declares the spelling of its own classes once, at global scope:
 //   ART_DECLARE_TYPE_NAME(rb::Track)
 // and the spellings of containers of them follow.
@@ -27,35 +28,27 @@ std::string templateSpelling(std::string const& base, std::vector<std::string> c
 } // namespace detail
 
 /// The spelling of T, computed once.
-template <class T>
-std::string const& typeName()
-{
+template <class T> std::string const& typeName() {
   static std::string const spelling = TypeName<T>::name();
   return spelling;
 }
 
-template <class T>
-struct TypeName<T const> {
+template <class T> struct TypeName<T const> {
   static std::string name() { return TypeName<T>::name(); }
 };
 
-template <class T>
-struct TypeName<std::vector<T>> {
+template <class T> struct TypeName<std::vector<T>> {
   static std::string name() { return detail::templateSpelling("std::vector", {typeName<T>()}); }
 };
 
-template <class K, class V>
-struct TypeName<std::map<K, V>> {
-  static std::string name()
-  {
+template <class K, class V> struct TypeName<std::map<K, V>> {
+  static std::string name() {
     return detail::templateSpelling("std::map", {typeName<K>(), typeName<V>()});
   }
 };
 
-template <class A, class B>
-struct TypeName<std::pair<A, B>> {
-  static std::string name()
-  {
+template <class A, class B> struct TypeName<std::pair<A, B>> {
+  static std::string name() {
     return detail::templateSpelling("std::pair", {typeName<A>(), typeName<B>()});
   }
 };
@@ -64,8 +57,7 @@ struct TypeName<std::pair<A, B>> {
 
 /// Declares the spelling of a (non-template) type; use at global scope, with the qualified name.
 #define ART_DECLARE_TYPE_NAME(...)                                                                 \
-  template <>                                                                                      \
-  struct art::TypeName<__VA_ARGS__> {                                                              \
+  template <> struct art::TypeName<__VA_ARGS__> {                                                  \
     static std::string name() { return #__VA_ARGS__; }                                             \
   }
 

@@ -43,7 +43,6 @@ public:
 
 #define DEFINE_ART_INPUT_SOURCE(klass)                                                             \
   extern "C" art::InputSource* make(fhicl::ParameterSet const& pset,                               \
-                                    art::InputSourceDescription& description)                      \
-  {                                                                                                \
+                                    art::InputSourceDescription& description) {                    \
     return std::make_unique<klass>(pset, description).release();                                   \
   }

@@ -48,8 +48,7 @@ public:
 
   // Framework interface.
   virtual ModuleKind kind() const noexcept = 0;
-  std::vector<ProductDeclaration> const& productDeclarations() const noexcept
-  {
+  std::vector<ProductDeclaration> const& productDeclarations() const noexcept {
     return declarations_;
   }
   ModuleDescription& mutableModuleDescription() noexcept { return description_; }
@@ -65,9 +64,7 @@ protected:
 
   /// Declares a product this module puts into the event (B = InEvent), subrun (InSubRun) or run
   /// (InRun) under `instance`. Call in the constructor.
-  template <class T, BranchType B = InEvent>
-  void produces(std::string const& instance = "")
-  {
+  template <class T, BranchType B = InEvent> void produces(std::string const& instance = "") {
     declare(B, typeName<T>(), typeid(T), instance);
   }
 

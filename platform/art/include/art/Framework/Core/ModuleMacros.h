@@ -23,9 +23,7 @@ class ParameterSet;
 namespace art::detail {
 
 /// The kind of a module class, from its base.
-template <class Module>
-constexpr ModuleKind moduleKindOf()
-{
+template <class Module> constexpr ModuleKind moduleKindOf() {
   if constexpr (std::is_base_of_v<EDAnalyzer, Module>)
     return ModuleKind::Analyzer;
   else if constexpr (std::is_base_of_v<EDFilter, Module>)
@@ -42,8 +40,7 @@ constexpr ModuleKind moduleKindOf()
 /// Constructs a module and its worker.
 template <class Module>
 std::unique_ptr<Worker> makeWorker(fhicl::ParameterSet const& pset,
-                                   ModuleDescription const& description)
-{
+                                   ModuleDescription const& description) {
   return std::make_unique<Worker>(std::make_unique<Module>(pset), description);
 }
 
@@ -51,8 +48,9 @@ std::unique_ptr<Worker> makeWorker(fhicl::ParameterSet const& pset,
 
 #define DEFINE_ART_MODULE(klass)                                                                   \
   extern "C" art::Worker* make_worker(fhicl::ParameterSet const& pset,                             \
-                                      art::ModuleDescription const& description)                   \
-  {                                                                                                \
+                                      art::ModuleDescription const& description) {                 \
     return art::detail::makeWorker<klass>(pset, description).release();                            \
   }                                                                                                \
-  extern "C" int moduleType() { return static_cast<int>(art::detail::moduleKindOf<klass>()); }
+  extern "C" int moduleType() {                                                                    \
+    return static_cast<int>(art::detail::moduleKindOf<klass>());                                   \
+  }

@@ -20,8 +20,7 @@ public:
   /// Declares that the source delivers products of type T in branch type B under `moduleLabel`
   /// and `instance`, made by the current process.
   template <class T, BranchType B = InEvent>
-  void reconstitutes(std::string const& moduleLabel, std::string const& instance = "")
-  {
+  void reconstitutes(std::string const& moduleLabel, std::string const& instance = "") {
     declarations_.push_back({B, typeName<T>(), std::type_index{typeid(T)}, moduleLabel, instance});
   }
 

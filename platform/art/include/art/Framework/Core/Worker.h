@@ -45,8 +45,7 @@ public:
   std::chrono::nanoseconds timeSpent() const noexcept { return timeSpent_; }
 
 private:
-  template <class Call>
-  auto timed(ActivityRegistry& activities, Call&& call);
+  template <class Call> auto timed(ActivityRegistry& activities, Call&& call);
 
   std::unique_ptr<ModuleBase> module_;
   Counts counts_;

@@ -13,8 +13,7 @@ namespace art {
 class Event : public DataViewImpl {
 public:
   Event(EventPrincipal& principal, ModuleDescription const& module)
-    : DataViewImpl{principal, module}, principal_{principal}, module_{module}
-  {}
+      : DataViewImpl{principal, module}, principal_{principal}, module_{module} {}
 
   EventID id() const noexcept { return principal_.id(); }
   RunNumber_t run() const noexcept { return principal_.id().run(); }

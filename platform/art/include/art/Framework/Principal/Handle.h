@@ -18,8 +18,7 @@ namespace detail {
 /// The result of a product lookup: the product and its provenance, or the reason of failure.
 /// Dereferencing a failed handle throws its stored exception (ProductNotFound naming the type,
 /// label and instance).
-template <class T>
-class Handle {
+template <class T> class Handle {
 public:
   using element_type = T;
 
@@ -28,12 +27,10 @@ public:
   /// A valid handle.
   Handle(T const* product, BranchDescription const* provenance, ProductID id,
          EDProductGetter const* getter)
-    : product_{product}, provenance_{provenance}, id_{id}, getter_{getter}
-  {}
+      : product_{product}, provenance_{provenance}, id_{id}, getter_{getter} {}
   /// A failed handle carrying why.
   explicit Handle(std::shared_ptr<art::Exception const> whyFailed)
-    : whyFailed_{std::move(whyFailed)}
-  {}
+      : whyFailed_{std::move(whyFailed)} {}
 
   bool isValid() const noexcept { return product_ != nullptr; }
   bool failedToGet() const noexcept { return whyFailed_ != nullptr; }
@@ -42,10 +39,11 @@ public:
   T const& operator*() const { return *product(); }
   T const* operator->() const { return product(); }
   /// The product; throws the stored failure, or NullPointerError for an empty handle.
-  T const* product() const
-  {
-    if (product_ != nullptr) return product_;
-    if (whyFailed_) throw *whyFailed_;
+  T const* product() const {
+    if (product_ != nullptr)
+      return product_;
+    if (whyFailed_)
+      throw *whyFailed_;
     detail::throwEmptyHandle(typeName<T>());
   }
 
@@ -69,18 +67,14 @@ private:
 
 /// A handle that is valid by construction (getValidHandle throws instead of returning a failed
 /// one).
-template <class T>
-class ValidHandle {
+template <class T> class ValidHandle {
 public:
   using element_type = T;
 
   /// Takes a valid handle; a failed or empty one throws its failure.
   explicit ValidHandle(Handle<T> const& handle)
-    : product_{handle.product()}
-    , provenance_{handle.provenance()}
-    , id_{handle.id()}
-    , getter_{handle.productGetter()}
-  {}
+      : product_{handle.product()},
+        provenance_{handle.provenance()}, id_{handle.id()}, getter_{handle.productGetter()} {}
 
   bool isValid() const noexcept { return true; }
   bool failedToGet() const noexcept { return false; }

@@ -41,8 +41,8 @@ public:
   /// The partner product cached with `description`'s product, made by `makePartner` on first
   /// request; nullptr when the product itself is absent.
   EDProduct const* partnerProduct(
-    BranchDescription const& description,
-    std::function<std::unique_ptr<EDProduct>(EDProduct const&)> const& makePartner) const;
+      BranchDescription const& description,
+      std::function<std::unique_ptr<EDProduct>(EDProduct const&)> const& makePartner) const;
   /// Drops the cached copy of a product that the delayed reader can read again; false when
   /// there is no reader or nothing was cached.
   bool removeCachedProduct(BranchDescription const& description) const;
@@ -52,7 +52,7 @@ public:
   /// Calls `visit` for every present product, in registry order (reading through the delayed
   /// reader as needed).
   void forEachProduct(
-    std::function<void(BranchDescription const&, EDProduct const&)> const& visit) const;
+      std::function<void(BranchDescription const&, EDProduct const&)> const& visit) const;
 
   /// Ptr resolution: the product with this id in this principal, or nullptr.
   EDProduct const* getIt(ProductID id) const override;

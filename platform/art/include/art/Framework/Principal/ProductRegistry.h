@@ -68,14 +68,11 @@ private:
   };
   struct KeyLess {
     using is_transparent = void;
-    template <class A, class B>
-    bool operator()(A const& a, B const& b) const
-    {
+    template <class A, class B> bool operator()(A const& a, B const& b) const {
       return tied(a) < tied(b);
     }
     template <class K>
-    static std::tuple<int, std::string_view, std::string_view, std::string_view> tied(K const& k)
-    {
+    static std::tuple<int, std::string_view, std::string_view, std::string_view> tied(K const& k) {
       return {k.branchType, k.typeName, k.label, k.instance};
     }
   };

@@ -9,8 +9,7 @@ namespace art {
 class Run : public DataViewImpl {
 public:
   Run(RunPrincipal& principal, ModuleDescription const& module)
-    : DataViewImpl{principal, module}, principal_{principal}
-  {}
+      : DataViewImpl{principal, module}, principal_{principal} {}
 
   RunID id() const noexcept { return principal_.id(); }
   RunNumber_t run() const noexcept { return principal_.run(); }

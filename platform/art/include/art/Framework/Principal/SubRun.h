@@ -12,8 +12,7 @@ namespace art {
 class SubRun : public DataViewImpl {
 public:
   SubRun(SubRunPrincipal& principal, ModuleDescription const& module)
-    : DataViewImpl{principal, module}, principal_{principal}, module_{module}
-  {}
+      : DataViewImpl{principal, module}, principal_{principal}, module_{module} {}
 
   SubRunID id() const noexcept { return principal_.id(); }
   RunNumber_t run() const noexcept { return principal_.run(); }

@@ -9,15 +9,13 @@
 
 namespace art {
 
-template <class L, class R, class D = void>
-class Assns;
+template <class L, class R, class D = void> class Assns;
 
 /// Associations between elements of two products: a list of (Ptr<L>, Ptr<R>) pairs.
 ///
 /// A stored Assns<L,R> also answers a lookup as Assns<R,L> (its partner): the framework makes the
 /// swapped copy on first request and caches it with the product.
-template <class L, class R>
-class Assns<L, R, void> {
+template <class L, class R> class Assns<L, R, void> {
 public:
   using left_t = L;
   using right_t = R;
@@ -39,8 +37,7 @@ public:
   const_iterator end() const noexcept { return pairs_.end(); }
 
   /// The same associations read from the other side.
-  partner_t swapped() const
-  {
+  partner_t swapped() const {
     partner_t partner;
     partner.pairs_.reserve(pairs_.size());
     for (auto const& [left, right] : pairs_)
@@ -51,13 +48,11 @@ public:
 protected:
   std::vector<assn_t> pairs_;
 
-  template <class, class, class>
-  friend class Assns;
+  template <class, class, class> friend class Assns;
 };
 
 /// Associations that carry one datum of type D per pair.
-template <class L, class R, class D>
-class Assns : public Assns<L, R, void> {
+template <class L, class R, class D> class Assns : public Assns<L, R, void> {
 public:
   using data_t = D;
   using partner_t = Assns<R, L, D>;
@@ -66,8 +61,7 @@ public:
   Assns() = default;
 
   /// Adds one association with its datum.
-  void addSingle(Ptr<L> const& left, Ptr<R> const& right, D const& datum)
-  {
+  void addSingle(Ptr<L> const& left, Ptr<R> const& right, D const& datum) {
     Assns<L, R, void>::addSingle(left, right);
     data_.push_back(datum);
   }
@@ -75,8 +69,7 @@ public:
   D const& data(size_type i) const { return data_.at(i); }
 
   /// The same associations and data read from the other side.
-  partner_t swapped() const
-  {
+  partner_t swapped() const {
     partner_t partner;
     static_cast<Assns<R, L, void>&>(partner) = Assns<L, R, void>::swapped();
     partner.data_ = data_;
@@ -89,24 +82,19 @@ private:
 
   std::vector<D> data_;
 
-  template <class, class, class>
-  friend class Assns;
+  template <class, class, class> friend class Assns;
 };
 
-template <class L, class R, class D>
-struct TypeName<Assns<L, R, D>> {
-  static std::string name()
-  {
+template <class L, class R, class D> struct TypeName<Assns<L, R, D>> {
+  static std::string name() {
     return detail::templateSpelling("art::Assns", {typeName<L>(), typeName<R>(), typeName<D>()});
   }
 };
 
 namespace detail {
 /// Whether T is an Assns (and so has a partner type).
-template <class T>
-struct IsAssns : std::false_type {};
-template <class L, class R, class D>
-struct IsAssns<Assns<L, R, D>> : std::true_type {};
+template <class T> struct IsAssns : std::false_type {};
+template <class L, class R, class D> struct IsAssns<Assns<L, R, D>> : std::true_type {};
 } // namespace detail
 
 } // namespace art

@@ -23,9 +23,7 @@ namespace detail {
 [[noreturn]] void throwQueryIndex(char const* queryName, std::size_t index, std::size_t size);
 
 /// The Ptrs to the elements of a vector product a handle refers to.
-template <class H>
-auto ptrsOfHandle(H const& handle)
-{
+template <class H> auto ptrsOfHandle(H const& handle) {
   using A = typename H::element_type::value_type;
   std::vector<Ptr<A>> ptrs;
   fill_ptr_vector(ptrs, handle);
@@ -38,8 +36,7 @@ auto ptrsOfHandle(H const& handle)
 template <class A, class B, class D>
 bool collectAssociated(std::vector<Ptr<A>> const& from, DataViewImpl const& view,
                        InputTag const& tag, std::vector<std::vector<Ptr<B>>>& partners,
-                       std::vector<std::vector<D const*>>* data, std::string& why)
-{
+                       std::vector<std::vector<D const*>>* data, std::string& why) {
   Handle<Assns<A, B, D>> assns;
   if (!view.getByLabel(tag, assns)) {
     why = assns.whyFailed() ? assns.whyFailed()->what() : "association not found";
@@ -49,15 +46,18 @@ bool collectAssociated(std::vector<Ptr<A>> const& from, DataViewImpl const& view
   for (std::size_t i = 0; i != from.size(); ++i)
     positions[from[i]].push_back(i);
   partners.assign(from.size(), {});
-  if (data != nullptr) data->assign(from.size(), {});
+  if (data != nullptr)
+    data->assign(from.size(), {});
   for (std::size_t pair = 0; pair != assns->size(); ++pair) {
     auto const& [left, right] = (*assns)[pair];
     auto const found = positions.find(left);
-    if (found == positions.end()) continue;
+    if (found == positions.end())
+      continue;
     for (std::size_t const position : found->second) {
       partners[position].push_back(right);
       if constexpr (!std::is_void_v<D>) {
-        if (data != nullptr) (*data)[position].push_back(&assns->data(pair));
+        if (data != nullptr)
+          (*data)[position].push_back(&assns->data(pair));
       }
     }
   }
@@ -69,8 +69,7 @@ bool collectAssociated(std::vector<Ptr<A>> const& from, DataViewImpl const& view
 /// PtrVector<A>), the Ptrs to the B objects an Assns<A,B,D> (or its partner Assns<B,A,D>) in the
 /// event associates with it, in the association's order.
 /// When the association is absent, isValid() is false and at()/get()/data() throw LogicError.
-template <class B, class D = void>
-class FindManyP {
+template <class B, class D = void> class FindManyP {
 public:
   using value_type = std::vector<Ptr<B>>;
   using size_type = std::size_t;
@@ -78,21 +77,18 @@ public:
 
   /// From a handle (Handle or ValidHandle) to a std::vector<A>.
   template <class H>
-    requires requires { typename H::element_type::value_type; }
-  FindManyP(H const& handle, DataViewImpl const& view, InputTag const& tag)
-  {
+  requires requires { typename H::element_type::value_type; }
+  FindManyP(H const& handle, DataViewImpl const& view, InputTag const& tag) {
     fill(detail::ptrsOfHandle(handle), view, tag);
   }
   /// From a list of Ptrs.
   template <class A>
-  FindManyP(std::vector<Ptr<A>> const& ptrs, DataViewImpl const& view, InputTag const& tag)
-  {
+  FindManyP(std::vector<Ptr<A>> const& ptrs, DataViewImpl const& view, InputTag const& tag) {
     fill(ptrs, view, tag);
   }
   /// From a PtrVector.
   template <class A>
-  FindManyP(PtrVector<A> const& ptrs, DataViewImpl const& view, InputTag const& tag)
-  {
+  FindManyP(PtrVector<A> const& ptrs, DataViewImpl const& view, InputTag const& tag) {
     fill(std::vector<Ptr<A>>(ptrs.begin(), ptrs.end()), view, tag);
   }
 
@@ -101,37 +97,33 @@ public:
   /// Number of A objects asked about (0 when invalid).
   size_type size() const noexcept { return partners_.size(); }
   /// The Ptrs associated with the i-th A object.
-  value_type const& at(size_type i) const
-  {
+  value_type const& at(size_type i) const {
     check(i);
     return partners_[i];
   }
   /// Appends the Ptrs associated with the i-th A object to `out`; returns how many.
-  size_type get(size_type i, value_type& out) const
-  {
+  size_type get(size_type i, value_type& out) const {
     value_type const& found = at(i);
     out.insert(out.end(), found.begin(), found.end());
     return found.size();
   }
   /// The data of the associations of the i-th A object (for D other than void).
-  dataColl_t const& data(size_type i) const
-    requires(!std::is_void_v<D>)
-  {
+  dataColl_t const& data(size_type i) const requires(!std::is_void_v<D>) {
     check(i);
     return data_[i];
   }
 
 private:
   template <class A>
-  void fill(std::vector<Ptr<A>> const& ptrs, DataViewImpl const& view, InputTag const& tag)
-  {
+  void fill(std::vector<Ptr<A>> const& ptrs, DataViewImpl const& view, InputTag const& tag) {
     valid_ = detail::collectAssociated<A, B, D>(ptrs, view, tag, partners_,
                                                 std::is_void_v<D> ? nullptr : &data_, why_);
   }
-  void check(size_type i) const
-  {
-    if (!valid_) detail::throwInvalidQuery("FindManyP", why_);
-    if (i >= partners_.size()) detail::throwQueryIndex("FindManyP", i, partners_.size());
+  void check(size_type i) const {
+    if (!valid_)
+      detail::throwInvalidQuery("FindManyP", why_);
+    if (i >= partners_.size())
+      detail::throwQueryIndex("FindManyP", i, partners_.size());
   }
 
   bool valid_{false};

@@ -22,8 +22,7 @@ namespace detail {
 /// A persistent reference to element `key` of a sequence product (std::vector) identified by its
 /// ProductID. It resolves lazily through the EDProductGetter (the principal) it was made with and
 /// caches the address. Equality and order: by ProductID, then key.
-template <class T>
-class Ptr {
+template <class T> class Ptr {
 public:
   using key_type = std::size_t;
   using value_type = T;
@@ -36,19 +35,17 @@ public:
 
   /// Element `key` of the product a handle refers to (a Handle or ValidHandle of a vector of T).
   template <class H>
-    requires requires(H const& h) {
-      h.id();
-      h.productGetter();
-    }
+  requires requires(H const& h) {
+    h.id();
+    h.productGetter();
+  }
   Ptr(H const& handle, key_type key)
-    : id_{handle.id()}, key_{key}, getter_{handle.productGetter()}
-  {}
+      : id_{handle.id()}, key_{key}, getter_{handle.productGetter()} {}
 
   /// Element `key` of product `id`, resolved through `getter` when first dereferenced; the
   /// product may be put after the Ptr is made (the module's own output).
   Ptr(ProductID id, key_type key, EDProductGetter const* getter)
-    : id_{id}, key_{key}, getter_{getter}
-  {}
+      : id_{id}, key_{key}, getter_{getter} {}
 
   /// Element `key` of product `id` whose address is already known.
   Ptr(ProductID id, T const* item, key_type key) : id_{id}, key_{key}, item_{item} {}
@@ -64,10 +61,11 @@ public:
   bool isNull() const noexcept { return !id_.isValid() || key_ == invalidKey; }
   bool isNonnull() const noexcept { return !isNull(); }
   /// True when the referred element can be reached now.
-  bool isAvailable() const
-  {
-    if (item_ != nullptr) return true;
-    if (isNull() || getter_ == nullptr) return false;
+  bool isAvailable() const {
+    if (item_ != nullptr)
+      return true;
+    if (isNull() || getter_ == nullptr)
+      return false;
     EDProduct const* product = getter_->getIt(id_);
     return product != nullptr && product->isPresent() && key_ < product->elementCount();
   }
@@ -76,8 +74,7 @@ public:
 
   /// Sets the getter a Ptr read from a file resolves through (the principal being read) and
   /// forgets any cached address.
-  void setProductGetter(EDProductGetter const* getter) noexcept
-  {
+  void setProductGetter(EDProductGetter const* getter) noexcept {
     getter_ = getter;
     item_ = nullptr;
   }
@@ -86,21 +83,21 @@ public:
   ProductID id() const noexcept { return id_; }
   EDProductGetter const* productGetter() const noexcept { return getter_; }
 
-  friend bool operator==(Ptr const& a, Ptr const& b) noexcept
-  {
+  friend bool operator==(Ptr const& a, Ptr const& b) noexcept {
     return a.id_ == b.id_ && a.key_ == b.key_;
   }
-  friend std::strong_ordering operator<=>(Ptr const& a, Ptr const& b) noexcept
-  {
-    if (auto order = a.id_ <=> b.id_; order != 0) return order;
+  friend std::strong_ordering operator<=>(Ptr const& a, Ptr const& b) noexcept {
+    if (auto order = a.id_ <=> b.id_; order != 0)
+      return order;
     return a.key_ <=> b.key_;
   }
 
 private:
-  T const* checkedGet() const
-  {
-    if (item_ != nullptr) return item_;
-    if (isNull()) detail::throwUnresolvablePtr(typeName<T>(), id_, key_, "the Ptr is null");
+  T const* checkedGet() const {
+    if (item_ != nullptr)
+      return item_;
+    if (isNull())
+      detail::throwUnresolvablePtr(typeName<T>(), id_, key_, "the Ptr is null");
     if (getter_ == nullptr)
       detail::throwUnresolvablePtr(typeName<T>(), id_, key_, "the Ptr has no product getter");
     EDProduct const* product = getter_->getIt(id_);
@@ -116,15 +113,12 @@ private:
   mutable T const* item_{nullptr};
 };
 
-template <class T>
-struct TypeName<Ptr<T>> {
+template <class T> struct TypeName<Ptr<T>> {
   static std::string name() { return detail::templateSpelling("art::Ptr", {typeName<T>()}); }
 };
 
 /// Fills `ptrs` with one Ptr per element of the vector product a handle refers to.
-template <class T, class H>
-void fill_ptr_vector(std::vector<Ptr<T>>& ptrs, H const& handle)
-{
+template <class T, class H> void fill_ptr_vector(std::vector<Ptr<T>>& ptrs, H const& handle) {
   std::size_t const count = handle->size();
   ptrs.reserve(ptrs.size() + count);
   for (std::size_t key = 0; key != count; ++key)

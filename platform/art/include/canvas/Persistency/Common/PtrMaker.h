@@ -9,12 +9,10 @@ namespace art {
 
 /// Makes Ptrs into the calling module's own std::vector<T> output (declared with
 /// produces<std::vector<T>>(instance)), also before that product is put; they resolve once it is.
-template <class T>
-class PtrMaker {
+template <class T> class PtrMaker {
 public:
   PtrMaker(DataViewImpl const& view, std::string const& instance = "")
-    : id_{view.getProductID<std::vector<T>>(instance)}, getter_{view.productGetter(id_)}
-  {}
+      : id_{view.getProductID<std::vector<T>>(instance)}, getter_{view.productGetter(id_)} {}
 
   /// The Ptr to element `key` of the output.
   Ptr<T> operator()(std::size_t key) const { return Ptr<T>{id_, key, getter_}; }

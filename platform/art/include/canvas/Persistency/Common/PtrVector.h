@@ -10,8 +10,7 @@
 namespace art {
 
 /// An ordered list of Ptrs to elements of (possibly several) products.
-template <class T>
-class PtrVector {
+template <class T> class PtrVector {
 public:
   using value_type = Ptr<T>;
   using size_type = std::size_t;
@@ -25,7 +24,9 @@ public:
   void clear() noexcept { ptrs_.clear(); }
   void reserve(size_type n) { ptrs_.reserve(n); }
   iterator erase(const_iterator position) { return ptrs_.erase(position); }
-  iterator insert(const_iterator position, Ptr<T> const& ptr) { return ptrs_.insert(position, ptr); }
+  iterator insert(const_iterator position, Ptr<T> const& ptr) {
+    return ptrs_.insert(position, ptr);
+  }
 
   size_type size() const noexcept { return ptrs_.size(); }
   bool empty() const noexcept { return ptrs_.empty(); }
@@ -45,9 +46,7 @@ public:
   /// Sorts by the referred values with std::less<T>.
   void sort() { sort(std::less<T>{}); }
   /// Sorts by the referred values with `compare` (a stable sort).
-  template <class Compare>
-  void sort(Compare compare)
-  {
+  template <class Compare> void sort(Compare compare) {
     std::stable_sort(ptrs_.begin(), ptrs_.end(),
                      [&compare](Ptr<T> const& a, Ptr<T> const& b) { return compare(*a, *b); });
   }
@@ -58,12 +57,8 @@ private:
   std::vector<Ptr<T>> ptrs_;
 };
 
-template <class T>
-struct TypeName<PtrVector<T>> {
-  static std::string name()
-  {
-    return detail::templateSpelling("art::PtrVector", {typeName<T>()});
-  }
+template <class T> struct TypeName<PtrVector<T>> {
+  static std::string name() { return detail::templateSpelling("art::PtrVector", {typeName<T>()}); }
 };
 
 } // namespace art

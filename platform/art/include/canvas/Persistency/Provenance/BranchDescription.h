@@ -12,9 +12,8 @@ namespace art {
 /// Owned by the job's ProductRegistry; its address stays valid for the whole job.
 class BranchDescription {
 public:
-  BranchDescription(BranchType branchType, std::string producedClassName,
-                    std::string moduleLabel, std::string instanceName, std::string processName,
-                    std::type_index runtimeType);
+  BranchDescription(BranchType branchType, std::string producedClassName, std::string moduleLabel,
+                    std::string instanceName, std::string processName, std::type_index runtimeType);
 
   BranchType branchType() const noexcept { return branchType_; }
   /// The type spelling, e.g. "std::vector<rb::Track>".
@@ -27,7 +26,8 @@ public:
   /// "<friendly type>_<label>_<instance>_<process>." (with the trailing dot, as ROOT branches).
   std::string const& branchName() const noexcept { return branchName_; }
   ProductID productID() const noexcept { return productID_; }
-  /// The run-time C++ type (std::type_index(typeid(void)) when known only by name, e.g. from a file).
+  /// The run-time C++ type (std::type_index(typeid(void)) when known only by name, e.g. from a
+  /// file).
   std::type_index runtimeType() const noexcept { return runtimeType_; }
 
   /// Dense index of this description in its registry, used by principals as a slot number.

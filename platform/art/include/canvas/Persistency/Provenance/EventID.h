@@ -42,8 +42,7 @@ class EventID {
 public:
   EventID() = default;
   constexpr EventID(RunNumber_t run, SubRunNumber_t subRun, EventNumber_t event)
-    : run_{run}, subRun_{subRun}, event_{event}
-  {}
+      : run_{run}, subRun_{subRun}, event_{event} {}
   constexpr RunNumber_t run() const noexcept { return run_; }
   constexpr SubRunNumber_t subRun() const noexcept { return subRun_; }
   constexpr EventNumber_t event() const noexcept { return event_; }

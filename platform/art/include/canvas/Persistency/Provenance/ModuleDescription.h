@@ -20,11 +20,8 @@ public:
   ModuleDescription() = default;
   ModuleDescription(std::string moduleLabel, std::string moduleName, ModuleKind kind,
                     std::string processName)
-    : moduleLabel_{std::move(moduleLabel)}
-    , moduleName_{std::move(moduleName)}
-    , kind_{kind}
-    , processName_{std::move(processName)}
-  {}
+      : moduleLabel_{std::move(moduleLabel)}, moduleName_{std::move(moduleName)}, kind_{kind},
+        processName_{std::move(processName)} {}
 
   /// The label the job gives the module, e.g. "tracks".
   std::string const& moduleLabel() const noexcept { return moduleLabel_; }
@@ -34,12 +31,10 @@ public:
   std::string const& processName() const noexcept { return processName_; }
 
   /// Products this module declared, once registered.
-  std::vector<BranchDescription const*> const& producedProducts() const noexcept
-  {
+  std::vector<BranchDescription const*> const& producedProducts() const noexcept {
     return produced_;
   }
-  void addProducedProduct(BranchDescription const* description)
-  {
+  void addProducedProduct(BranchDescription const* description) {
     produced_.push_back(description);
   }
 

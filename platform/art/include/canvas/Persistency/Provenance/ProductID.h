@@ -35,7 +35,6 @@ std::ostream& operator<<(std::ostream& os, ProductID id);
 
 } // namespace art
 
-template <>
-struct std::hash<art::ProductID> {
+template <> struct std::hash<art::ProductID> {
   std::size_t operator()(art::ProductID id) const noexcept { return id.value(); }
 };

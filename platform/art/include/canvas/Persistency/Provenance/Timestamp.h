@@ -14,8 +14,7 @@ public:
 
   constexpr TimeValue_t value() const noexcept { return value_; }
   constexpr std::uint32_t timeLow() const noexcept { return static_cast<std::uint32_t>(value_); }
-  constexpr std::uint32_t timeHigh() const noexcept
-  {
+  constexpr std::uint32_t timeHigh() const noexcept {
     return static_cast<std::uint32_t>(value_ >> 32);
   }
   /// The invalid (zero) time stamp.

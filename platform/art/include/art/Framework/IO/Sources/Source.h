@@ -28,30 +28,31 @@ namespace detail {
 ///   void closeCurrentFile()
 /// Source keys: fileNames (list, default empty: each handed to readFile in turn), maxSubRuns
 /// (-1: no limit) and maxEvents (-1: no limit; the framework applies it).
-template <class T>
-class Source : public InputSource {
+template <class T> class Source : public InputSource {
 public:
   Source(fhicl::ParameterSet const& pset, InputSourceDescription& description)
-    : sourceHelper_{description}
-    , driver_{std::make_unique<T>(pset, registryHelper_, sourceHelper_)}
-    , fileNames_{pset.get<std::vector<std::string>>("fileNames", {})}
-    , maxSubRuns_{pset.get<long>("maxSubRuns", -1)}
-  {
+      : sourceHelper_{description}, driver_{std::make_unique<T>(pset, registryHelper_,
+                                                                sourceHelper_)},
+        fileNames_{pset.get<std::vector<std::string>>("fileNames", {})}, maxSubRuns_{pset.get<long>(
+                                                                             "maxSubRuns", -1)} {
     pset.get<long>("maxEvents", -1); // read here for its type check; the framework applies it
     registryHelper_.registerProducts(description.productRegistry);
   }
 
-  ItemType nextItemType() override
-  {
+  ItemType nextItemType() override {
     while (true) {
-      if (pendingRun_) return IsRun;
+      if (pendingRun_)
+        return IsRun;
       if (pendingSubRun_) {
-        if (maxSubRuns_ >= 0 && subRunsRead_ >= maxSubRuns_) return stop();
+        if (maxSubRuns_ >= 0 && subRunsRead_ >= maxSubRuns_)
+          return stop();
         return IsSubRun;
       }
-      if (pendingEvent_) return IsEvent;
+      if (pendingEvent_)
+        return IsEvent;
       if (!fileOpen_) {
-        if (nextFile_ >= fileNames_.size()) return IsStop;
+        if (nextFile_ >= fileNames_.size())
+          return IsStop;
         return IsFile;
       }
       RunPrincipal* run = nullptr;
@@ -61,48 +62,45 @@ public:
       pendingRun_.reset(run);
       pendingSubRun_.reset(subRun);
       pendingEvent_.reset(event);
-      if (!more) closeFile(); // what it handed over with "false" is still delivered
+      if (!more)
+        closeFile(); // what it handed over with "false" is still delivered
     }
   }
 
-  std::unique_ptr<FileBlock> readFile() override
-  {
+  std::unique_ptr<FileBlock> readFile() override {
     FileBlock* block = nullptr;
     driver_->readFile(fileNames_.at(nextFile_++), block);
-    if (block == nullptr) detail::throwNoFileBlock();
+    if (block == nullptr)
+      detail::throwNoFileBlock();
     fileOpen_ = true;
     return std::unique_ptr<FileBlock>{block};
   }
 
-  void closeFile() override
-  {
-    if (!fileOpen_) return;
+  void closeFile() override {
+    if (!fileOpen_)
+      return;
     driver_->closeCurrentFile();
     fileOpen_ = false;
   }
 
-  std::unique_ptr<RunPrincipal> readRun() override
-  {
+  std::unique_ptr<RunPrincipal> readRun() override {
     currentRun_ = pendingRun_.get();
     currentSubRun_ = nullptr;
     return std::move(pendingRun_);
   }
 
-  std::unique_ptr<SubRunPrincipal> readSubRun(RunPrincipal const&) override
-  {
+  std::unique_ptr<SubRunPrincipal> readSubRun(RunPrincipal const&) override {
     ++subRunsRead_;
     currentSubRun_ = pendingSubRun_.get();
     return std::move(pendingSubRun_);
   }
 
-  std::unique_ptr<EventPrincipal> readEvent(SubRunPrincipal const&) override
-  {
+  std::unique_ptr<EventPrincipal> readEvent(SubRunPrincipal const&) override {
     return std::move(pendingEvent_);
   }
 
 private:
-  ItemType stop()
-  {
+  ItemType stop() {
     pendingSubRun_.reset();
     pendingEvent_.reset();
     closeFile();

@@ -25,15 +25,14 @@ namespace detail {
 /// (InsertFailure when it is already there, NullPointerError for an empty pointer).
 template <class T>
 void put_product_in_principal(std::unique_ptr<T>&& product, Principal& principal,
-                              std::string const& moduleLabel, std::string const& instance = "")
-{
+                              std::string const& moduleLabel, std::string const& instance = "") {
   ProductRegistry const& registry = principal.productRegistry();
-  BranchDescription const* description =
-    registry.find(principal.branchType(), typeName<T>(), moduleLabel, instance,
-                  registry.processName());
+  BranchDescription const* description = registry.find(
+      principal.branchType(), typeName<T>(), moduleLabel, instance, registry.processName());
   if (description == nullptr)
     detail::throwUndeclaredSourceProduct(typeName<T>(), moduleLabel, instance);
-  if (!product) detail::throwNullSourceProduct(typeName<T>(), moduleLabel, instance);
+  if (!product)
+    detail::throwNullSourceProduct(typeName<T>(), moduleLabel, instance);
   principal.put(*description, std::make_unique<Wrapper<T>>(std::move(product)));
 }
 

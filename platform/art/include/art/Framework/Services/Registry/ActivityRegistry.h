@@ -13,27 +13,21 @@ class SubRun;
 class ModuleDescription;
 
 /// A list of callbacks the framework invokes at one point of the job.
-template <class... Args>
-class GlobalSignal {
+template <class... Args> class GlobalSignal {
 public:
   using slot_type = std::function<void(Args...)>;
 
   /// Adds a callback (called in the order added).
   void watch(slot_type slot) { slots_.push_back(std::move(slot)); }
   /// Adds a member function of `object` as callback.
-  template <class T>
-  void watch(T* object, void (T::*method)(Args...))
-  {
+  template <class T> void watch(T* object, void (T::*method)(Args...)) {
     slots_.push_back([object, method](Args... args) { (object->*method)(args...); });
   }
-  template <class T>
-  void watch(T const* object, void (T::*method)(Args...) const)
-  {
+  template <class T> void watch(T const* object, void (T::*method)(Args...) const) {
     slots_.push_back([object, method](Args... args) { (object->*method)(args...); });
   }
   /// Calls every callback.
-  void invoke(Args... args) const
-  {
+  void invoke(Args... args) const {
     for (auto const& slot : slots_)
       slot(args...);
   }

@@ -5,8 +5,7 @@
 namespace art {
 
 /// Access to the job's service of type T (ServiceNotFound when the job has none).
-template <class T>
-class ServiceHandle {
+template <class T> class ServiceHandle {
 public:
   ServiceHandle() : service_{&ServiceRegistry::instance().get<T>()} {}
 

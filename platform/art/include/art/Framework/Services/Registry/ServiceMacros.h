@@ -17,8 +17,7 @@
 #define DECLARE_ART_SERVICE(klass, scope)
 
 #define DEFINE_ART_SERVICE(klass)                                                                  \
-  extern "C" art::detail::ServiceHelperBase* create_service_helper()                               \
-  {                                                                                                \
+  extern "C" art::detail::ServiceHelperBase* create_service_helper() {                             \
     return std::make_unique<art::detail::ServiceHelper<klass>>().release();                        \
   }
 
@@ -28,7 +27,7 @@
   namespace {                                                                                      \
   [[maybe_unused]] bool const ART_LINKED_SERVICE_CONCAT(artLinkedService_, __LINE__) = [] {        \
     art::ServiceRegistry::registerLinkedService(                                                   \
-      name, std::make_unique<art::detail::ServiceHelper<klass>>());                                \
+        name, std::make_unique<art::detail::ServiceHelper<klass>>());                              \
     return true;                                                                                   \
   }();                                                                                             \
   }

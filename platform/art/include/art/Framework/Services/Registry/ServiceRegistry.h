@@ -32,28 +32,17 @@ public:
 
   /// The service of type T; made now if configured but not yet made. ServiceNotFound naming the
   /// type when the job has no such service.
-  template <class T>
-  T& get()
-  {
-    return *static_cast<T*>(find(typeid(T)));
-  }
+  template <class T> T& get() { return *static_cast<T*>(find(typeid(T))); }
   /// Whether a service of type T is present or configured.
-  template <class T>
-  bool isAvailable() const
-  {
-    return isKnown(typeid(T));
-  }
+  template <class T> bool isAvailable() const { return isKnown(typeid(T)); }
   /// Adds a ready service instance (replacing none: a second one of the same type is a
   /// Configuration error).
-  template <class T>
-  void add(std::shared_ptr<T> service)
-  {
+  template <class T> void add(std::shared_ptr<T> service) {
     addWrapper(std::make_unique<detail::ServiceWrapper<T>>(std::move(service)));
   }
 
   /// Configures a service to be made from `helper` with `pset` (under the name `name`).
-  void configure(std::string const& name,
-                 std::shared_ptr<detail::ServiceHelperBase const> helper,
+  void configure(std::string const& name, std::shared_ptr<detail::ServiceHelperBase const> helper,
                  fhicl::ParameterSet const& pset);
   /// Makes every configured service not yet made, in configuration order.
   void makeAll();
@@ -67,8 +56,7 @@ public:
   static void registerLinkedService(std::string const& name,
                                     std::unique_ptr<detail::ServiceHelperBase> helper);
   /// The helper registered under `name` by a linked library, or nullptr.
-  static std::shared_ptr<detail::ServiceHelperBase const> linkedService(
-    std::string const& name);
+  static std::shared_ptr<detail::ServiceHelperBase const> linkedService(std::string const& name);
 
 private:
   ServiceRegistry() = default;

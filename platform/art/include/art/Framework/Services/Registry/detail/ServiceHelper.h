@@ -26,8 +26,7 @@ public:
 };
 
 /// Owner of a service of type T.
-template <class T>
-class ServiceWrapper : public ServiceWrapperBase {
+template <class T> class ServiceWrapper : public ServiceWrapperBase {
 public:
   explicit ServiceWrapper(std::shared_ptr<T> service) : service_{std::move(service)} {}
   void* address() const noexcept override { return service_.get(); }
@@ -53,12 +52,10 @@ public:
 };
 
 /// The helper of service class T, constructed as T(pset, activities).
-template <class T>
-class ServiceHelper : public ServiceHelperBase {
+template <class T> class ServiceHelper : public ServiceHelperBase {
 public:
   std::unique_ptr<ServiceWrapperBase> make(fhicl::ParameterSet const& pset,
-                                           ActivityRegistry& activities) const override
-  {
+                                           ActivityRegistry& activities) const override {
     auto service = std::make_shared<T>(pset, activities);
     return std::make_unique<ServiceWrapper<T>>(std::move(service));
   }
