@@ -50,7 +50,7 @@ protected:
 
   /// Writes the TH2 record (version 5): TH1 record, fScalefactor, fTsumwy, fTsumwy2, fTsumwxy.
   void WriteTH2(root::WriteBuffer& buffer) const;
-  /// Reads an embedded TH2 record (versions 3 to 5 share one layout).
+  /// Reads an embedded TH2 record (versions 4 and 5 share one layout).
   void ReadTH2(root::ReadBuffer& buffer);
 
   Double_t fScalefactor = 1; ///< scale factor

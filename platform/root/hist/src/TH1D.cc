@@ -48,8 +48,9 @@ void TH1D::Streamer(root::WriteBuffer& buffer) const {
 }
 
 std::unique_ptr<TObject> TH1D::ReadRecord(root::ReadBuffer& buffer, int version) {
-  // Versions 1 to 3 share one layout: the TH1 record, then the TArrayD cells.
-  if (version < 1 || version > 3) {
+  // Versions 2 (ROOT 6.08) and 3 (current) share one layout: the TH1 record, then the
+  // TArrayD cells.
+  if (version < 2 || version > 3) {
     buffer.Fail("TH1D class version " + std::to_string(version) + " is not supported");
   }
   auto histogram = std::make_unique<TH1D>();

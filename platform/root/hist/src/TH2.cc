@@ -213,8 +213,8 @@ void TH2::WriteTH2(root::WriteBuffer& buffer) const {
 
 void TH2::ReadTH2(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TH2");
-  if (header.version < 3 || header.version > 5) {
-    buffer.Fail("TH2 class version " + std::to_string(header.version) + " is not supported (3 to 5 are)");
+  if (header.version < 4 || header.version > 5) {
+    buffer.Fail("TH2 class version " + std::to_string(header.version) + " is not supported (4 and 5 are)");
   }
   ReadTH1(buffer);
   fScalefactor = buffer.ReadDouble();
