@@ -42,7 +42,8 @@ Bytes BlockHeader(const char* tag, std::uint8_t method, std::size_t compressed, 
 // Each zlib block inflates, with zlib itself, to its slice of the input; big payloads are
 // split into blocks of at most 0xFFFFFF bytes.
 TEST(Compression, ZlibBlocksInflateWithZlib) {
-  for (const std::size_t size : {std::size_t{1000}, std::size_t{0xFFFFFF + 12345}}) {
+  // The last size leaves an 8-byte last block, which does not shrink by itself.
+  for (const std::size_t size : {std::size_t{1000}, std::size_t{0xFFFFFF + 12345}, std::size_t{2 * 0xFFFFFF + 8}}) {
     SCOPED_TRACE(size);
     const Bytes input = Compressible(size);
     const Bytes stored = root::detail::CompressPayload(input, 101);
@@ -66,7 +67,7 @@ TEST(Compression, ZlibBlocksInflateWithZlib) {
       ++blocks;
     }
     EXPECT_EQ(output, input);
-    EXPECT_EQ(blocks, size > 0xFFFFFF ? 2 : 1);
+    EXPECT_EQ(blocks, static_cast<int>((size + 0xFFFFFE) / 0xFFFFFF));
   }
 }
 

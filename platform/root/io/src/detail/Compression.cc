@@ -27,14 +27,15 @@ void Store24(std::uint32_t value, std::uint8_t* bytes) {
   bytes[2] = static_cast<std::uint8_t>((value >> 16) & 0xFFu);
 }
 
-// Compresses one block with zlib; false when the result would not be smaller.
+// Compresses one block with zlib; false when its compressed size does not fit the 3-byte field.
+// A block that does not shrink is kept: only the payload as a whole must shrink.
 bool CompressZlibBlock(std::span<const std::uint8_t> input, int level, std::vector<std::uint8_t>& out) {
   uLongf bound = compressBound(static_cast<uLong>(input.size()));
   std::vector<std::uint8_t> block(kBlockHeaderSize + bound);
   if (compress2(block.data() + kBlockHeaderSize, &bound, input.data(), static_cast<uLong>(input.size()),
                 level) != Z_OK)
     return false;
-  if (bound >= input.size() || bound > kMaxBlockSize) return false;
+  if (bound > kMaxBlockSize) return false;
   block[0] = 'Z';
   block[1] = 'L';
   block[2] = Z_DEFLATED;

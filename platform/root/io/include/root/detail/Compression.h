@@ -13,8 +13,9 @@ inline constexpr std::size_t kMaxBlockSize = 0xFFFFFF;
 /// Compresses `payload` for a key at `setting` (algorithm*100 + level; 0, 100 or level 0 mean
 /// none; 1..9 are old zlib settings). Writing supports zlib only: other algorithms are written
 /// with zlib at the same level. Returns the blocks (9-byte header each, at most kMaxBlockSize
-/// input bytes per block) or, when compression does not make the data smaller, a copy of
-/// `payload` (a key is compressed exactly when its stored size is below fObjlen).
+/// input bytes per block) or, when compression does not make the whole payload smaller, a copy
+/// of `payload` (a key is compressed exactly when its stored size is below fObjlen). A short last
+/// block that does not shrink by itself does not make the whole payload stored raw.
 std::vector<std::uint8_t> CompressPayload(std::span<const std::uint8_t> payload, int setting);
 
 /// Decompresses the blocks in `stored` into exactly `uncompressedSize` bytes. Takes zlib "ZL",
