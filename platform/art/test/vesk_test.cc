@@ -1,11 +1,16 @@
 // Runs the job runner as a separate program on job documents and checks its exit status and
 // output.
+#include "TFile.h"
+#include "TH1F.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +60,32 @@ TEST(Vesk, RunsTheDemoJob) {
       << result.out;
   EXPECT_TRUE(contains(result.out, "Events total = 10 passed = 4 failed = 6")) << result.out;
   EXPECT_TRUE(contains(result.out, "numbers (NumberProducer)")) << result.out;
+}
+
+TEST(Vesk, FileServiceWritesHistogramsPerModuleLabelToTheFileOfDashT) {
+  std::remove("vesk_hist.root");
+  Result const result = runDocument("histograms", R"(
+    source: { module_type: EmptyEvent maxEvents: 4 }
+    services: { TFileService: { fileName: "ignored.root" } }
+    physics: {
+      producers: { numbers: { module_type: NumberProducer } }
+      analyzers: { plots: { module_type: HistogramMaker NumberLabel: numbers } }
+      p: [ numbers ]
+      e: [ plots ]
+    })",
+                                    "-T vesk_hist.root");
+  ASSERT_EQ(result.status, 0) << result.err;
+  auto file = std::make_unique<TFile>("vesk_hist.root");
+  ASSERT_FALSE(file->IsZombie());
+  auto* events = file->Get<TH1F>("plots/events");
+  ASSERT_NE(events, nullptr);
+  EXPECT_DOUBLE_EQ(events->GetEntries(), 4.0);
+  auto* numbers = file->Get<TH1F>("plots/values/numbers");
+  ASSERT_NE(numbers, nullptr);
+  // Events 1-4 put 10,11 | 20,21,22 | 30 | 40,41: eight numbers, one per unit bin of [0,120).
+  EXPECT_DOUBLE_EQ(numbers->GetEntries(), 8.0);
+  EXPECT_DOUBLE_EQ(numbers->GetBinContent(23), 1.0); // 22 lies in [22,23), bin 23
+  EXPECT_DOUBLE_EQ(numbers->GetBinContent(24), 0.0);
 }
 
 TEST(Vesk, CommandLineOverridesEventCountsAndProcessName) {

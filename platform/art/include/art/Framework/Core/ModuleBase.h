@@ -3,15 +3,12 @@
 #include "canvas/Persistency/Provenance/BranchType.h"
 #include "canvas/Persistency/Provenance/ModuleDescription.h"
 #include "canvas/Utilities/TypeName.h"
+#include "fhiclcpp/ParameterSet.h" // every module reads one
 
 #include <string>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
-
-namespace fhicl {
-class ParameterSet;
-}
 
 namespace art {
 
