@@ -211,7 +211,9 @@ void ToySimulator::AddCosmicMuon(Generated& event) {
   double const time = fRandom.Uniform(0, fConfig.windowLength);
   int const pdg = fRandom.Uniform() < 0.55 ? -13 : 13;
   std::size_t const first = event.particles.size();
-  AddMuon(event, pdg, truthIndex, start, direction, 1e9, time, false);
+  // Cosmic muons cross the detector carrying a few GeV: their range goes 5 to 50 m beyond it.
+  double const range = LengthInside(start, direction) + fRandom.Uniform(500, 5000);
+  AddMuon(event, pdg, truthIndex, start, direction, range, time, false);
   simb::MCTruth truth;
   truth.SetOrigin(simb::kCosmicRay);
   truth.Add(event.particles[first]);

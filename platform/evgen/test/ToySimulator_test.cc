@@ -130,6 +130,11 @@ TEST(ToySimulator, EventContents) {
     ASSERT_EQ(event.truths.size(), 2u);
     EXPECT_TRUE(event.truths[0].NeutrinoSet());
     EXPECT_EQ(event.truths[1].Origin(), simb::kCosmicRay);
+    // A cosmic muon carries its range beyond the detector, 5 to 50 m, plus what it crosses
+    // (at most the detector's diagonal, about 63 m), at 2.1 MeV per cm.
+    simb::MCParticle const& cosmic = event.truths[1].GetParticle(0);
+    EXPECT_GT(cosmic.E(0), 500 * 0.0021);
+    EXPECT_LT(cosmic.E(0), (5000 + 6300) * 0.0021 + 0.106);
     // A 200 cm beam muon starting in the inner 80 % of the far detector stops inside and decays.
     bool michel = false;
     for (auto const& particle : event.particles)

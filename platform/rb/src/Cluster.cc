@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -178,16 +178,14 @@ TVector3 Cluster::MeanXYZ(AveragingScheme scheme) const {
 
 double Cluster::MeanTNS(AveragingScheme scheme) const {
   MeanOf time;
-  std::unique_ptr<art::ServiceHandle<geo::Geometry>> geometry;
+  std::optional<art::ServiceHandle<geo::Geometry>> geometry;
+  if (scheme == kByEnergy) geometry.emplace();
   calib::LightModel const light;
   auto const visit = [&](art::PtrVector<CellHit> const& cells, std::vector<double> const& weights) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       CellHit const& hit = *cells[i];
       double weight = weights[i];
-      if (scheme == kByEnergy) {
-        if (!geometry) geometry = std::make_unique<art::ServiceHandle<geo::Geometry>>();
-        weight *= light.EnergyFromPE(hit.PE(), W(&hit), PlaceOf(**geometry, hit).halfLength);
-      }
+      if (geometry) weight *= light.EnergyFromPE(hit.PE(), W(&hit), PlaceOf(**geometry, hit).halfLength);
       time.Add(hit.TNS(), weight);
     }
   };
