@@ -253,3 +253,23 @@ TEST(KalmanTrackModule, MinHitsBelowOneIsAConfigurationError)
     EXPECT_NE(text.find("MinHits"), std::string::npos) << text;
   }
 }
+
+TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuons)
+{
+  // The reconstruction demo on 50 events: the toy simulation's validation analyzer matches
+  // tracks to true muons through the back-tracker and logs the fraction found.
+  const std::string command = std::string(VESK_BINARY_DIR) +
+                              "/bin/vesk -c kalmandemo.fcl -n 50 > kalmandemo.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream log("kalmandemo.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  const auto at = text.find("true muons ");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::istringstream summary(text.substr(at + 11));
+  long trueMuons = 0;
+  long found = 0;
+  std::string word;
+  summary >> trueMuons >> word >> word >> found; // "<n>, found <m>"
+  EXPECT_GE(trueMuons, 90) << text.substr(at, 80);
+  EXPECT_GE(found, 0.9 * trueMuons) << text.substr(at, 80);
+}
