@@ -6,6 +6,9 @@
 //                               then one slice per generated interaction that made hits (its
 //                               hits are those it deposited most energy in); ID = index
 //   std::vector<simb::MCTruth>, std::vector<sim::Particle>, std::vector<sim::FLSHit>   truth
+//   std::vector<rawdata::RawDigit>   one simulated digit per hit, in hit order: logical and DAQ
+//                               channel packed as geo::HardwareChannelMap documents, one ADC
+//                               sample (nano-slice version 0), TDC = time / 15.625 ns (64 MHz)
 //   sumdata::POTSum (in each subrun, at its end): one spill per event, POTPerSpill each
 // Configuration, all optional (defaults in brackets): Seed [12345], NBeamMuons [1],
 // NCosmicMuons [1], NElectronShowers [0], NHadronicBlobs [0], NNoiseHits [5],
@@ -15,6 +18,8 @@
 // TimeSmear [5], PEPerGeV [8000], AttenuationLength [1200], ThresholdPE [1], POTPerSpill [4.9e13].
 
 #include "Geometry/Geometry.h"
+#include "Geometry/HardwareChannelMap.h"
+#include "RawData/RawDigit.h"
 #include "RecoBase/CellHit.h"
 #include "RecoBase/Cluster.h"
 #include "Simulation/FLSHit.h"
@@ -31,6 +36,7 @@
 #include "cetlib_except/exception.h"
 #include "fhiclcpp/ParameterSet.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -51,6 +57,7 @@ private:
 
   double fPOTPerSpill;
   std::unique_ptr<ToySimulator> fSimulator;
+  std::unique_ptr<geo::HardwareChannelMap> fChannelMap;
   int fSpillsInSubRun = 0;
 };
 
@@ -84,7 +91,9 @@ ToySimConfig ToyDetSim::ConfigFrom(fhicl::ParameterSet const& pset) {
 ToyDetSim::ToyDetSim(fhicl::ParameterSet const& pset)
     : art::EDProducer(pset), fPOTPerSpill(pset.get<double>("POTPerSpill", 4.9e13)) {
   try {
-    fSimulator = std::make_unique<ToySimulator>(ConfigFrom(pset), *art::ServiceHandle<geo::Geometry>());
+    art::ServiceHandle<geo::Geometry> geometry;
+    fSimulator = std::make_unique<ToySimulator>(ConfigFrom(pset), *geometry);
+    fChannelMap = std::make_unique<geo::HardwareChannelMap>(*geometry);
   } catch (std::invalid_argument const& e) {
     throw cet::exception("Configuration") << "ToyDetSim: " << e.what() << "\n";
   }
@@ -94,12 +103,22 @@ ToyDetSim::ToyDetSim(fhicl::ParameterSet const& pset)
   produces<std::vector<simb::MCTruth>>();
   produces<std::vector<sim::Particle>>();
   produces<std::vector<sim::FLSHit>>();
+  produces<std::vector<rawdata::RawDigit>>();
   produces<sumdata::POTSum, art::InSubRun>();
 }
 
 void ToyDetSim::produce(art::Event& event) {
   ToyEvent toy = fSimulator->Simulate();
   std::size_t const nHits = toy.hits.size();
+  auto digits = std::make_unique<std::vector<rawdata::RawDigit>>();
+  digits->reserve(nHits);
+  for (auto const& hit : toy.hits) {
+    geo::OfflineChan const channel = hit.OfflineChan();
+    digits->emplace_back(geo::HardwareChannelMap::LogicalChannel(channel),
+                         geo::HardwareChannelMap::EncodeDaqChannel(fChannelMap->Hardware(hit.Plane(), hit.Cell())),
+                         std::vector<std::int16_t>{hit.ADC()}, static_cast<std::int32_t>(std::lround(hit.TNS() / 15.625)));
+    digits->back().SetMC();
+  }
   // The hits go in first: slices refer to them, and adding a hit to a slice reads its view.
   event.put(std::make_unique<std::vector<rb::CellHit>>(std::move(toy.hits)));
   art::PtrMaker<rb::CellHit> const hitPtr(event);
@@ -121,6 +140,7 @@ void ToyDetSim::produce(art::Event& event) {
   event.put(std::make_unique<std::vector<simb::MCTruth>>(std::move(toy.truths)));
   event.put(std::make_unique<std::vector<sim::Particle>>(std::move(toy.particles)));
   event.put(std::make_unique<std::vector<sim::FLSHit>>(std::move(toy.deposits)));
+  event.put(std::move(digits));
   ++fSpillsInSubRun;
 }
 

@@ -45,4 +45,21 @@ OfflineChan HardwareChannelMap::Offline(HardwareChannel const& address) const {
   return OfflineChan(static_cast<std::uint16_t>(plane), static_cast<std::uint16_t>(cell));
 }
 
+std::uint32_t HardwareChannelMap::EncodeDaqChannel(HardwareChannel const& address) {
+  if (address.pixel >= 32 || address.feb >= 64 || address.dcm >= 64 || address.diblock >= 64)
+    throw cet::exception("ChannelMap") << "diblock " << address.diblock << " DCM " << address.dcm << " FEB "
+                                       << address.feb << " pixel " << address.pixel
+                                       << " does not fit a packed DAQ channel\n";
+  return address.pixel | (address.feb << 5) | (address.dcm << 11) | (address.diblock << 17);
+}
+
+HardwareChannel HardwareChannelMap::DecodeDaqChannel(std::uint32_t daqChannel) {
+  HardwareChannel address;
+  address.pixel = daqChannel & 0x1Fu;
+  address.feb = (daqChannel >> 5) & 0x3Fu;
+  address.dcm = (daqChannel >> 11) & 0x3Fu;
+  address.diblock = (daqChannel >> 17) & 0x3Fu;
+  return address;
+}
+
 }  // namespace geo

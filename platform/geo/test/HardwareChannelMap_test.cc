@@ -53,4 +53,17 @@ TEST(HardwareChannelMap, IsABijectionOnEveryDetector) {
   }
 }
 
+TEST(HardwareChannelMap, PackedChannels) {
+  // 3 | 9 << 5 | 12 << 11 | 14 << 17 = 3 + 288 + 24576 + 1835008.
+  geo::HardwareChannel const address{14, 12, 9, 3};
+  EXPECT_EQ(geo::HardwareChannelMap::EncodeDaqChannel(address), 1859875u);
+  EXPECT_EQ(geo::HardwareChannelMap::DecodeDaqChannel(1859875u), address);
+  EXPECT_EQ(geo::HardwareChannelMap::DecodeDaqChannel(0xFF800000u | 1859875u), address);
+  EXPECT_EQ(geo::HardwareChannelMap::LogicalChannel(geo::OfflineChan(895, 383)), 895u * 65536 + 383);
+  EXPECT_EQ(geo::HardwareChannelMap::FromLogicalChannel(895u * 65536 + 383), geo::OfflineChan(895, 383));
+  for (geo::HardwareChannel bad : {geo::HardwareChannel{1, 1, 0, 32}, geo::HardwareChannel{1, 1, 64, 0},
+                                   geo::HardwareChannel{1, 64, 0, 0}, geo::HardwareChannel{64, 1, 0, 0}})
+    EXPECT_THROW(geo::HardwareChannelMap::EncodeDaqChannel(bad), cet::exception);
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // per subrun for the test to compare. A broken invariant throws, so the job fails.
 
 #include "BackTracker/BackTracker.h"
+#include "Geometry/Geometry.h"
+#include "Geometry/HardwareChannelMap.h"
+#include "RawData/RawDigit.h"
 #include "RecoBase/CellHit.h"
 #include "RecoBase/Cluster.h"
 #include "Simulation/FLSHit.h"
@@ -47,6 +50,18 @@ public:
       throw cet::exception("ToyDetSimCheck") << "hits in slices " << sliceCount.size() << " of " << hits->size() << "\n";
     for (auto const& [key, count] : sliceCount)
       if (count != 1) throw cet::exception("ToyDetSimCheck") << "hit " << key << " is in " << count << " slices\n";
+
+    auto const digits = event.getValidHandle<std::vector<rawdata::RawDigit>>(fLabel);
+    if (digits->size() != hits->size()) throw cet::exception("ToyDetSimCheck") << "one digit per hit expected\n";
+    geo::HardwareChannelMap const channelMap(*art::ServiceHandle<geo::Geometry>());
+    for (std::size_t i = 0; i < hits->size(); ++i) {
+      rb::CellHit const& hit = (*hits)[i];
+      rawdata::RawDigit const& digit = (*digits)[i];
+      geo::OfflineChan const channel = geo::HardwareChannelMap::FromLogicalChannel(digit.Channel());
+      if (channel.Plane() != hit.Plane() || channel.Cell() != hit.Cell() || digit.ADC() != hit.ADC() || !digit.IsMC() ||
+          !(channelMap.Offline(geo::HardwareChannelMap::DecodeDaqChannel(digit.DaqChannel())) == channel))
+        throw cet::exception("ToyDetSimCheck") << "digit " << i << " does not match its hit\n";
+    }
 
     art::ServiceHandle<cheat::BackTracker> backTracker;
     if (!backTracker->HaveTruthInfo()) throw cet::exception("ToyDetSimCheck") << "no truth in the back-tracker\n";

@@ -3,6 +3,8 @@
 #include "Geometry/GeometryBase.h"
 #include "Geometry/OfflineChan.h"
 
+#include <cstdint>
+
 namespace geo {
 
 /// A readout address: diblock and DCM (both counted from 1), front-end board and APD pixel
@@ -24,6 +26,10 @@ struct HardwareChannel {
 /// - a front-end board reads 32 cells of one plane: feb = 2 * k + (cell % 64) / 32, k being the
 ///   plane's rank among the planes of its view in the diblock;
 /// - pixel = cell % 32.
+///
+/// Packed forms, as raw digits carry them: the logical channel is (plane << 16) | cell; the DAQ
+/// channel holds the pixel in bits 0-4, the FEB in bits 5-10, the DCM in bits 11-16 and the
+/// diblock in bits 17-22.
 class HardwareChannelMap {
 public:
   /// The map of the geometry's current detector (kept by reference).
@@ -37,6 +43,20 @@ public:
   OfflineChan Offline(HardwareChannel const& address) const;
   /// Number of DCMs per diblock.
   unsigned int DCMsPerDiblock() const;
+
+  /// The packed DAQ channel of an address; throws cet::exception (category "ChannelMap") when
+  /// a field does not fit (pixel 32 or more, FEB, DCM or diblock 64 or more).
+  static std::uint32_t EncodeDaqChannel(HardwareChannel const& address);
+  /// The address of a packed DAQ channel (bits above 22 are ignored).
+  static HardwareChannel DecodeDaqChannel(std::uint32_t daqChannel);
+  /// The packed logical channel of (plane, cell).
+  static std::uint32_t LogicalChannel(OfflineChan const& channel) {
+    return (static_cast<std::uint32_t>(channel.Plane()) << 16) | channel.Cell();
+  }
+  /// The channel of a packed logical channel.
+  static OfflineChan FromLogicalChannel(std::uint32_t logical) {
+    return OfflineChan(static_cast<std::uint16_t>(logical >> 16), static_cast<std::uint16_t>(logical & 0xFFFFu));
+  }
 
 private:
   unsigned int Columns(unsigned int cells) const { return (cells + 63) / 64; }
