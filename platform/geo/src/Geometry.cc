@@ -34,4 +34,6 @@ Geometry::Geometry(fhicl::ParameterSet const& pset, art::ActivityRegistry&) : Ge
 
 Geometry::Geometry(veskdaq::cnv::DetId detId) : GeometryBase(detId) {}
 
+Geometry::Geometry(DetectorDescription const& description) : GeometryBase(description) {}
+
 }  // namespace geo

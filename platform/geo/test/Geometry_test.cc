@@ -183,6 +183,9 @@ TEST(Geometry, ServiceConfiguration) {
   EXPECT_NEAR(fromFile.DetHalfWidth(), 5.0, 1e-12);
   EXPECT_NEAR(fromFile.DetHalfHeight(), 7.5, 1e-12);
 
+  geo::Geometry const direct(geo::DetectorDescription::ReadFile(path));
+  EXPECT_EQ(direct.NPlanes(), 4u);
+  EXPECT_NEAR(direct.DetLength(), 20.0, 1e-12);
   EXPECT_THROW(geo::Geometry(fhicl::parse_document_string("Detector: \"moon\""), registry), cet::exception);
   EXPECT_THROW(geo::Geometry(fhicl::parse_document_string("DescriptionFile: \"/nonexistent.geo\""), registry),
                cet::exception);

@@ -25,6 +25,9 @@ public:
   Geometry(fhicl::ParameterSet const& pset, art::ActivityRegistry& registry);
   /// The geometry of a detector, without the framework.
   explicit Geometry(veskdaq::cnv::DetId detId);
+  /// The geometry of a description (e.g. DetectorDescription::ReadFile of a file), without
+  /// the framework.
+  explicit Geometry(DetectorDescription const& description);
 };
 
 }  // namespace geo
