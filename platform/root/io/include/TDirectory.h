@@ -36,18 +36,18 @@ public:
   static void SetCurrentDirectory(TDirectory* directory);
 
   /// Saves the current directory and restores it when destroyed; optionally makes
-  /// `newCurrent` current meanwhile.
+  /// `newCurrent` current meanwhile. When the saved directory is deleted in between (its file
+  /// was closed), "no directory" is restored instead of a dangling pointer.
   class TContext {
   public:
-    TContext() : fPrevious(CurrentDirectory()) {}
-    explicit TContext(TDirectory* newCurrent) : fPrevious(CurrentDirectory()) {
-      SetCurrentDirectory(newCurrent);
-    }
-    ~TContext() { SetCurrentDirectory(fPrevious); }
+    TContext();
+    explicit TContext(TDirectory* newCurrent);
+    ~TContext();
     TContext(const TContext&) = delete;
     TContext& operator=(const TContext&) = delete;
 
   private:
+    friend class TDirectory;
     TDirectory* fPrevious;
   };
 

@@ -18,6 +18,7 @@
 
 namespace {
 TDirectory* gCurrentDirectory = nullptr;
+std::vector<TDirectory::TContext*> gContexts;  // live contexts, told when a directory dies
 constexpr std::int64_t kMaxSmallSeek = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kDirectoryRecordSize = 60;
 
@@ -52,8 +53,19 @@ TDirectory::TDirectory(TFile* file, TDirectory* mother, const char* name, const 
   FillUUID(fUUID);
 }
 
+TDirectory::TContext::TContext() : fPrevious(CurrentDirectory()) { gContexts.push_back(this); }
+
+TDirectory::TContext::TContext(TDirectory* newCurrent) : TContext() { SetCurrentDirectory(newCurrent); }
+
+TDirectory::TContext::~TContext() {
+  std::erase(gContexts, this);
+  SetCurrentDirectory(fPrevious);
+}
+
 TDirectory::~TDirectory() {
   if (gCurrentDirectory == this) gCurrentDirectory = nullptr;
+  for (TContext* context : gContexts)
+    if (context->fPrevious == this) context->fPrevious = nullptr;
   ClearContents();
 }
 

@@ -355,6 +355,19 @@ TEST(TDirectoryRules, CurrentDirectoryAndOwnership) {
   EXPECT_EQ(file.GetKey("owned"), nullptr);
 }
 
+// A saved directory that is deleted while saved (its file closed) is not restored.
+TEST(TDirectoryRules, ContextOfAClosedFileRestoresNoDirectory) {
+  auto file = std::make_unique<TFile>(Temp("context.root").c_str(), "RECREATE");
+  TDirectory* sub = file->mkdir("sub");
+  sub->cd();
+  {
+    TDirectory::TContext context;
+    file.reset();
+    EXPECT_EQ(gDirectory, nullptr);
+  }
+  EXPECT_EQ(gDirectory, nullptr);
+}
+
 TEST(TDirectoryRules, WritingNeedsAWritableDirectory) {
   TDirectory::SetCurrentDirectory(nullptr);
   EXPECT_EQ(TNamed("n", "").Write(), 0);
