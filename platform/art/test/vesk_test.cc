@@ -143,7 +143,8 @@ TEST(Vesk, FailuresNameModuleTypeAndEvent) {
 }
 
 TEST(Vesk, RefusesBadCommandLines) {
-  for (char const* arguments : {"", "-c", "-c demo.fcl -n many", "-c demo.fcl --bogus"}) {
+  for (char const* arguments :
+       {"", "-c", "-c demo.fcl -n many", "-c demo.fcl --bogus", "-c no_such_job.fcl"}) {
     Result const result = runVesk("usage", arguments);
     EXPECT_NE(result.status, 0) << arguments;
     EXPECT_TRUE(contains(result.err, "Configuration")) << arguments << "\n" << result.err;
