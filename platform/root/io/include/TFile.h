@@ -25,6 +25,10 @@ class FileWriter;
 /// deletes the objects attached to its directories and makes "no directory" current when the
 /// current directory was inside this file. Nothing is written without Write(): Close only
 /// writes the StreamerInfo, key lists, free segments and header (as ROOT does).
+/// UPDATE appends: the replaced key lists and StreamerInfo record stay in the file as unused
+/// space; a file opened for update and not changed is left untouched.
+/// Payloads are written with zlib at the setting's level whatever its algorithm; reading takes
+/// zlib, LZMA, LZ4 and ZSTD.
 class TFile : public TDirectory {
 public:
   TFile(const char* name, const char* option = "READ", const char* title = "",
