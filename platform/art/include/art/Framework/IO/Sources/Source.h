@@ -31,10 +31,11 @@ namespace detail {
 template <class T> class Source : public InputSource {
 public:
   Source(fhicl::ParameterSet const& pset, InputSourceDescription& description)
-      : sourceHelper_{description}, driver_{std::make_unique<T>(pset, registryHelper_,
-                                                                sourceHelper_)},
-        fileNames_{pset.get<std::vector<std::string>>("fileNames", {})}, maxSubRuns_{pset.get<long>(
-                                                                             "maxSubRuns", -1)} {
+      : sourceHelper_{description} {
+    // In this order: the driver declares its products, then the source keys are read.
+    driver_ = std::make_unique<T>(pset, registryHelper_, sourceHelper_);
+    fileNames_ = pset.get<std::vector<std::string>>("fileNames", {});
+    maxSubRuns_ = pset.get<long>("maxSubRuns", -1);
     pset.get<long>("maxEvents", -1); // read here for its type check; the framework applies it
     registryHelper_.registerProducts(description.productRegistry);
   }
@@ -112,7 +113,7 @@ private:
   ProductRegistryHelper registryHelper_;
   std::unique_ptr<T> driver_;
   std::vector<std::string> fileNames_;
-  long maxSubRuns_;
+  long maxSubRuns_{-1};
   long subRunsRead_{0};
   std::size_t nextFile_{0};
   bool fileOpen_{false};
