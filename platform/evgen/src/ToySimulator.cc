@@ -146,7 +146,9 @@ int ToySimulator::AddMuon(Generated& event, int pdg, int truthIndex, TVector3 co
 
   // A muon that stops inside may decay; its electron takes 10 to 53 MeV in a random direction.
   TVector3 const end = points.back();
-  if (mayStop && !exits && fRandom.Uniform() < fConfig.michelProbability) {
+  bool const endInside = std::abs(end.X()) < fGeometry.DetHalfWidth() && std::abs(end.Y()) < fGeometry.DetHalfHeight() &&
+                         end.Z() > 0 && end.Z() < fGeometry.DetLength();
+  if (mayStop && !exits && endInside && fRandom.Uniform() < fConfig.michelProbability) {
     int const electronId = event.nextTrackId++;
     double const kinetic = fRandom.Uniform(0.010, 0.053);
     TVector3 const electronDirection = RandomDirection();
