@@ -398,6 +398,10 @@ namespace {
 // 3 GB (a sparse hole on disk) before writing, as a big file would be.
 TEST(TFileWriteLayout, PositionsBeyondTwoGigabytesUse64BitSeeks) {
   const std::string path = Temp("sparse-large.root");
+  struct RemoveAtEnd {
+    std::string path;
+    ~RemoveAtEnd() { std::filesystem::remove(path); }
+  } removeAtEnd{path};
   {
     TFile file(path.c_str(), "RECREATE");
     file.WriteObject(TNamed("low", "before the hole"), nullptr);
@@ -423,7 +427,6 @@ TEST(TFileWriteLayout, PositionsBeyondTwoGigabytesUse64BitSeeks) {
   EXPECT_EQ(dump["objects"]["low"]["fTitle"].String(), "before the hole");
   EXPECT_EQ(dump["objects"]["high"]["fTitle"].String(), "after the hole");
   EXPECT_EQ(dump["objects"]["far/inner"]["fTitle"].String(), "far away");
-  std::filesystem::remove(path);
 }
 
 }  // namespace
