@@ -9,13 +9,18 @@
 //   std::vector<rawdata::RawDigit>   one simulated digit per hit, in hit order: logical and DAQ
 //                               channel packed as geo::HardwareChannelMap documents, one ADC
 //                               sample (nano-slice version 0), TDC = time / 15.625 ns (64 MHz)
+//   with TruthClusters: true, also under the instance "truth": std::vector<rb::Cluster>, one
+//                               cluster per particle holding the hits it deposited most
+//                               energy in, ID = 1000 * track id, in track-id order, and
+//                               art::Assns<rb::Cluster, rb::CellHit> of each with its hits
 //   sumdata::POTSum (in each subrun, at its end): one spill per event, POTPerSpill each
 // Configuration, all optional (defaults in brackets): Seed [12345], NBeamMuons [1],
 // NCosmicMuons [1], NElectronShowers [0], NHadronicBlobs [0], NNoiseHits [5],
 // MichelProbability [0.8], BeamProtonProbability [0.5], MuonLengthMin [100], MuonLengthMax [600],
 // ElectronEnergyMin [1], ElectronEnergyMax [3], Scatter [false], ScatterStep [20],
 // ScatterAngle [0.02], SpillTime [218000], SpillWidth [10000], WindowLength [500000],
-// TimeSmear [5], PEPerGeV [8000], AttenuationLength [1200], ThresholdPE [1], POTPerSpill [4.9e13].
+// TimeSmear [5], PEPerGeV [8000], AttenuationLength [1200], ThresholdPE [1], POTPerSpill [4.9e13],
+// TruthClusters [false].
 
 #include "Geometry/Geometry.h"
 #include "Geometry/HardwareChannelMap.h"
@@ -32,11 +37,14 @@
 #include "art/Framework/Principal/Event.h"
 #include "art/Framework/Principal/SubRun.h"
 #include "art/Framework/Services/Registry/ServiceHandle.h"
+#include "canvas/Persistency/Common/Assns.h"
 #include "canvas/Persistency/Common/PtrMaker.h"
 #include "cetlib_except/exception.h"
 #include "fhiclcpp/ParameterSet.h"
 
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -54,8 +62,11 @@ public:
 
 private:
   static ToySimConfig ConfigFrom(fhicl::ParameterSet const& pset);
+  /// Puts the per-particle clusters of the event's hits and their hit associations.
+  void PutTruthClusters(art::Event& event, ToyEvent const& toy, art::PtrMaker<rb::CellHit> const& hitPtr) const;
 
   double fPOTPerSpill;
+  bool fTruthClusters;
   std::unique_ptr<ToySimulator> fSimulator;
   std::unique_ptr<geo::HardwareChannelMap> fChannelMap;
   int fSpillsInSubRun = 0;
@@ -89,7 +100,8 @@ ToySimConfig ToyDetSim::ConfigFrom(fhicl::ParameterSet const& pset) {
 }
 
 ToyDetSim::ToyDetSim(fhicl::ParameterSet const& pset)
-    : art::EDProducer(pset), fPOTPerSpill(pset.get<double>("POTPerSpill", 4.9e13)) {
+    : art::EDProducer(pset), fPOTPerSpill(pset.get<double>("POTPerSpill", 4.9e13)),
+      fTruthClusters(pset.get<bool>("TruthClusters", false)) {
   try {
     art::ServiceHandle<geo::Geometry> geometry;
     fSimulator = std::make_unique<ToySimulator>(ConfigFrom(pset), *geometry);
@@ -104,6 +116,10 @@ ToyDetSim::ToyDetSim(fhicl::ParameterSet const& pset)
   produces<std::vector<sim::Particle>>();
   produces<std::vector<sim::FLSHit>>();
   produces<std::vector<rawdata::RawDigit>>();
+  if (fTruthClusters) {
+    produces<std::vector<rb::Cluster>>("truth");
+    produces<art::Assns<rb::Cluster, rb::CellHit>>("truth");
+  }
   produces<sumdata::POTSum, art::InSubRun>();
 }
 
@@ -137,11 +153,48 @@ void ToyDetSim::produce(art::Event& event) {
   }
 
   event.put(std::move(slices));
+  if (fTruthClusters) PutTruthClusters(event, toy, hitPtr);
   event.put(std::make_unique<std::vector<simb::MCTruth>>(std::move(toy.truths)));
   event.put(std::make_unique<std::vector<sim::Particle>>(std::move(toy.particles)));
   event.put(std::make_unique<std::vector<sim::FLSHit>>(std::move(toy.deposits)));
   event.put(std::move(digits));
   ++fSpillsInSubRun;
+}
+
+void ToyDetSim::PutTruthClusters(art::Event& event, ToyEvent const& toy, art::PtrMaker<rb::CellHit> const& hitPtr) const {
+  // The particle with the most energy in each channel.
+  std::map<std::uint32_t, std::map<int, double>> energyByChannel;
+  for (auto const& deposit : toy.deposits)
+    energyByChannel[(static_cast<std::uint32_t>(deposit.GetPlane()) << 16) | deposit.GetCell()][deposit.GetTrackID()] +=
+        deposit.GetEdep();
+  std::map<int, std::vector<std::size_t>> hitsOfTrack;
+  for (std::size_t i = 0; i < toy.hitInteraction.size(); ++i) {
+    if (toy.hitInteraction[i] < 0) continue;
+    rb::CellHit const& hit = *hitPtr(i);
+    auto const found = energyByChannel.find((static_cast<std::uint32_t>(hit.Plane()) << 16) | hit.Cell());
+    if (found == energyByChannel.end()) continue;
+    int best = 0;
+    double most = -1;
+    for (auto const& [trackId, energy] : found->second)
+      if (energy > most) {
+        most = energy;
+        best = trackId;
+      }
+    hitsOfTrack[best].push_back(i);
+  }
+  auto clusters = std::make_unique<std::vector<rb::Cluster>>();
+  auto links = std::make_unique<art::Assns<rb::Cluster, rb::CellHit>>();
+  art::PtrMaker<rb::Cluster> const clusterPtr(event, "truth");
+  for (auto const& [trackId, indices] : hitsOfTrack) {
+    rb::Cluster cluster(geo::kXorY, 1000 * trackId);
+    for (std::size_t i : indices) {
+      cluster.Add(hitPtr(i));
+      links->addSingle(clusterPtr(clusters->size()), hitPtr(i));
+    }
+    clusters->push_back(cluster);
+  }
+  event.put(std::move(clusters), "truth");
+  event.put(std::move(links), "truth");
 }
 
 void ToyDetSim::beginSubRun(art::SubRun&) { fSpillsInSubRun = 0; }

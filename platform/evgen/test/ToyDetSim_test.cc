@@ -117,4 +117,14 @@ TEST(ToyTrackValidation, FindsEveryMuonOfCheatedTracks) {
   EXPECT_NE(all.find("events 3;"), std::string::npos) << all;
 }
 
+TEST(ToyDetSim, TruthClustersOnRequest) {
+  std::string job = Job("fd", 5);
+  job.replace(job.find("POTPerSpill: 2.5e13"), 19, "POTPerSpill: 2.5e13 TruthClusters: true");
+  std::string const checker = "ToyDetSimCheck SimLabel: \"toysim\"";
+  job.replace(job.find(checker), checker.size(), checker + " TruthClusters: true");
+  Result const result = RunJob("toysim_truth_clusters", job);
+  ASSERT_EQ(result.status, 0) << result.err << "\n" << job;
+  EXPECT_NE(result.out.find("ToyDetSimCheck truth clusters "), std::string::npos) << result.out;
+}
+
 }  // namespace

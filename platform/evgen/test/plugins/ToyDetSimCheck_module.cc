@@ -13,11 +13,14 @@
 #include "art/Framework/Core/EDAnalyzer.h"
 #include "art/Framework/Core/ModuleMacros.h"
 #include "art/Framework/Principal/Event.h"
+#include "canvas/Persistency/Common/FindManyP.h"
+#include "canvas/Utilities/InputTag.h"
 #include "art/Framework/Principal/SubRun.h"
 #include "art/Framework/Services/Registry/ServiceHandle.h"
 #include "cetlib_except/exception.h"
 #include "fhiclcpp/ParameterSet.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <string>
@@ -28,7 +31,8 @@ namespace evgentest {
 class ToyDetSimCheck : public art::EDAnalyzer {
 public:
   explicit ToyDetSimCheck(fhicl::ParameterSet const& pset)
-      : art::EDAnalyzer(pset), fLabel(pset.get<std::string>("SimLabel")) {}
+      : art::EDAnalyzer(pset), fLabel(pset.get<std::string>("SimLabel")),
+        fTruthClusters(pset.get<bool>("TruthClusters", false)) {}
 
   void analyze(art::Event const& event) override {
     auto const hits = event.getValidHandle<std::vector<rb::CellHit>>(fLabel);
@@ -72,6 +76,7 @@ public:
       if (matches.empty() || matches.front().purity <= 0.5)
         throw cet::exception("ToyDetSimCheck") << "slice " << s << " does not belong to one interaction\n";
     }
+    if (fTruthClusters) CheckTruthClusters(event, slices->front().NCell(), hits->size());
     double pe = 0;
     for (auto const& hit : *hits) pe += hit.PE();
     std::cout << "ToyDetSimCheck event " << event.event() << " hits " << hits->size() << " pe " << pe << " slices "
@@ -85,7 +90,38 @@ public:
   }
 
 private:
+  /// Each truth cluster holds the hits its particle dominates; together they hold every
+  /// signal hit once, and the association lists exactly the cluster's hits.
+  void CheckTruthClusters(art::Event const& event, std::size_t noiseHits, std::size_t allHits) const {
+    auto const clusters = event.getValidHandle<std::vector<rb::Cluster>>(art::InputTag(fLabel, "truth"));
+    art::FindManyP<rb::CellHit> const hitsOf(clusters, event, art::InputTag(fLabel, "truth"));
+    art::ServiceHandle<cheat::BackTracker> backTracker;
+    std::size_t heldHits = 0;
+    int previousId = -1;
+    for (std::size_t c = 0; c < clusters->size(); ++c) {
+      rb::Cluster const& cluster = (*clusters)[c];
+      if (cluster.ID() % 1000 != 0 || cluster.ID() <= previousId)
+        throw cet::exception("ToyDetSimCheck") << "truth cluster IDs must be 1000 * track id, ascending\n";
+      previousId = cluster.ID();
+      std::vector<art::Ptr<rb::CellHit>> linked = hitsOf.at(c);
+      auto const cells = cluster.AllCells();
+      std::vector<art::Ptr<rb::CellHit>> held(cells.begin(), cells.end());
+      std::sort(linked.begin(), linked.end());
+      std::sort(held.begin(), held.end());
+      if (linked != held) throw cet::exception("ToyDetSimCheck") << "the association differs from the cluster\n";
+      for (unsigned int i = 0; i < cluster.NCell(); ++i) {
+        auto const ides = backTracker->HitToTrackIDE(cluster.Cell(i));
+        if (ides.empty() || ides.front().trackID * 1000 != cluster.ID())
+          throw cet::exception("ToyDetSimCheck") << "hit not dominated by the cluster's particle\n";
+      }
+      heldHits += cluster.NCell();
+    }
+    if (heldHits + noiseHits != allHits) throw cet::exception("ToyDetSimCheck") << "truth clusters miss hits\n";
+    std::cout << "ToyDetSimCheck truth clusters " << clusters->size() << "\n";
+  }
+
   std::string fLabel;
+  bool fTruthClusters;
 };
 
 }  // namespace evgentest
