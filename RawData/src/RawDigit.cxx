@@ -49,7 +49,8 @@ int16_t RawDigit::ADC() const {
     return daqdataformats::DataFormatException(
         function, __FILE__, __LINE__,
         "NanoSlice Version " + std::to_string(fVersion) + " digit with " +
-            std::to_string(fADC.size()) + " samples: " + why,
+            std::to_string(fADC.size()) + " samples (channel " + std::to_string(fChannel) +
+            ", DAQ channel " + std::to_string(fDaqChannel) + "): " + why,
         "", "");
   };
   if (fADC.size() != nSamples) {

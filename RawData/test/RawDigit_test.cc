@@ -70,7 +70,11 @@ TEST(RawDigitTest, PulseHeightByVersion) {
       digit.ADC();
       ADD_FAILURE() << "no exception";
     } catch (const daqdataformats::DataFormatException& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.refusalStart, 0), 0u) << e.what();
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind(c.refusalStart, 0), 0u) << text;
+      if (c.refusalStart.find("is not allowed") == std::string::npos) {
+        EXPECT_NE(text.find("(channel 1, DAQ channel 2)"), std::string::npos) << text;
+      }
     }
     EXPECT_EQ(digit.fADC, c.samples) << "the digit must stay unchanged";
   }
