@@ -8,6 +8,7 @@
 #include "art/Framework/Principal/Handle.h"
 #include "canvas/Persistency/Common/Assns.h"
 #include "canvas/Utilities/Exception.h"
+#include "cetlib_except/exception.h"
 #include "fhiclcpp/ParameterSet.h"
 #include "messagefacility/MessageLogger/MessageLogger.h"
 #include "trkalg/SortChans.h"
@@ -88,6 +89,30 @@ namespace trk {
     fObeyPreselection = pset.get<bool>("ObeyPreselection");
   }
 
+  bool KalmanTrack::CellExists(const rb::CellHit& hit, geo::View_t view) const
+  {
+    if (hit.Plane() >= fgeom->NPlanes() || hit.View() != view) return false;
+    const geo::PlaneGeo* plane = fgeom->Plane(hit.Plane());
+    return plane->View() == view && plane->Cell(hit.Cell()) != nullptr;
+  }
+
+  TVector3 KalmanTrack::SliceMean(const rb::Cluster& slice) const
+  {
+    try {
+      return slice.MeanXYZ(rb::kByEnergy);
+    }
+    catch (const cet::exception&) {
+      // A hit outside the detector: the mean of the hits that are inside (they are warned
+      // about and skipped when the hit lists are made).
+      rb::Cluster inside(geo::kXorY, slice.ID());
+      for (const geo::View_t view : {geo::kX, geo::kY})
+        for (unsigned int i = 0; i < slice.NCell(view); ++i)
+          if (CellExists(*slice.Cell(view, i), view))
+            inside.Add(slice.Cell(view, i), slice.Weight(view, i));
+      return inside.MeanXYZ(rb::kByEnergy);
+    }
+  }
+
   void KalmanTrack::FillViewList(const art::PtrVector<rb::CellHit>& hits, geo::View_t view,
                                  std::vector<trk::LocatedChan>& list, double& zMin,
                                  double& zMax, double& cellW, double& cellL) const
@@ -96,16 +121,13 @@ namespace trk {
     bool first = true;
     for (const auto& hit : hits) {
       if (!seen.insert(hit).second) continue; // a hit listed twice counts once
-      const unsigned int planeNumber = hit->Plane();
-      const geo::PlaneGeo* plane =
-        planeNumber < fgeom->NPlanes() ? fgeom->Plane(planeNumber) : nullptr;
-      const geo::CellGeo* cell = plane != nullptr ? plane->Cell(hit->Cell()) : nullptr;
-      if (cell == nullptr || plane->View() != view || hit->View() != view) {
+      if (!CellExists(*hit, view)) {
         mf::LogWarning("KalmanTrack")
-          << "skipping hit at plane " << planeNumber << " cell " << hit->Cell() << " view "
+          << "skipping hit at plane " << hit->Plane() << " cell " << hit->Cell() << " view "
           << hit->View() << ": no such cell of that view in the detector";
         continue;
       }
+      const geo::CellGeo* cell = fgeom->Plane(hit->Plane())->Cell(hit->Cell());
       trk::LocatedChan chan(hit->Plane(), hit->Cell());
       chan.SetHit(hit);
       double xyz[3];
@@ -132,7 +154,7 @@ namespace trk {
     avgXPosZRange.clear();
     avgYPos.clear();
     avgYPosZRange.clear();
-    const TVector3 mean = slice.MeanXYZ(rb::kByEnergy);
+    const TVector3 mean = SliceMean(slice);
     avgX = mean.X();
     avgY = mean.Y();
 

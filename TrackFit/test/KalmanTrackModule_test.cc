@@ -4,6 +4,7 @@
 // wrote about the event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -33,7 +34,7 @@ namespace {
 
   /// Hits of `count` slices, each a clean line of 4 hits per view: X hits on planes 0, 2, 4, 6
   /// and Y hits on planes 1, 3, 5, 7, slice s in cells 4 s + 2 (straight along z).
-  std::string Hits(int count)
+  std::string Hits(int count, const std::string& extra = "")
   {
     std::ostringstream out;
     out << "[";
@@ -42,11 +43,11 @@ namespace {
         if (s + k > 0) out << ", ";
         out << "[" << k << ", " << 4 * s + 2 << ", " << (k % 2) << ", 30]";
       }
-    out << "]";
+    out << extra << "]";
     return out.str();
   }
 
-  std::string Slices(int count, int noiseSlice)
+  std::string Slices(int count, int noiseSlice, int extraHits = 0)
   {
     std::ostringstream out;
     out << "[";
@@ -54,6 +55,8 @@ namespace {
       if (s > 0) out << ", ";
       out << "{ hits: [";
       for (int k = 0; k < 8; ++k) out << (k > 0 ? ", " : "") << 8 * s + k;
+      if (s == 0)
+        for (int e = 0; e < extraHits; ++e) out << ", " << 8 * count + e;
       out << "] noise: " << (s == noiseSlice ? "true" : "false") << " }";
     }
     out << "]";
@@ -61,6 +64,7 @@ namespace {
   }
 
   struct JobSpec {
+    std::string extraHits; ///< more hits, in FHiCL, appended to the first slice
     int slices = 4;
     int noiseSlice = -1;
     std::string vetoes;             ///< extra producers (veto lists), already in FHiCL
@@ -85,8 +89,11 @@ namespace {
         << "physics: {\n  producers: {\n";
     std::string path = "[";
     if (spec.withSlices) {
-      job << "    slicer: { module_type: KalmanTestSlices Hits: " << Hits(spec.slices)
-          << " Slices: " << Slices(spec.slices, spec.noiseSlice) << " }\n"
+      const int extraHits =
+        static_cast<int>(std::count(spec.extraHits.begin(), spec.extraHits.end(), '['));
+      job << "    slicer: { module_type: KalmanTestSlices Hits: "
+          << Hits(spec.slices, spec.extraHits)
+          << " Slices: " << Slices(spec.slices, spec.noiseSlice, extraHits) << " }\n"
           << "    other: { module_type: KalmanTestSlices Hits: " << Hits(spec.slices)
           << " Slices: " << Slices(spec.slices, -1) << " }\n";
       path += "slicer, other";
@@ -212,6 +219,23 @@ TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries)
     EXPECT_EQ(dump.tracks.size(), c.expectedTracks) << c.what;
     EXPECT_EQ(dump.filtered, std::vector<int>{0}) << "no filter list in the event";
   }
+}
+
+TEST(KalmanTrackModule, HitsOutsideTheDetectorAreSkippedWithAWarning)
+{
+  // Cell 25 of a 20-cell plane, plane 60 of a 20-plane detector, and an X hit on Y plane 3.
+  JobSpec spec;
+  spec.slices = 1;
+  spec.extraHits = ", [4, 25, 0, 30], [60, 2, 0, 30], [3, 2, 0, 30]";
+  Dump dump;
+  ASSERT_EQ(RunJob("outside", spec, dump), 0);
+  ASSERT_EQ(dump.tracks.size(), 2u);
+  EXPECT_EQ(dump.tracks[0].hits, 4);
+  EXPECT_EQ(dump.tracks[1].hits, 4);
+  std::ifstream log("outside.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  for (const char* where : {"plane 4 cell 25", "plane 60 cell 2", "plane 3 cell 2"})
+    EXPECT_NE(text.find(std::string("skipping hit at ") + where), std::string::npos) << where;
 }
 
 TEST(KalmanTrackModule, ViewsBelowMinHitsAreNotSearched)

@@ -172,6 +172,10 @@ namespace trk {
                         const HitTable& dirs) const;
     /// Moves the end points of a plane-propagated track onto its end cells.
     void ExtendTrackEnds(rb::Track& track) const;
+    /// Whether the hit's plane and cell exist in the detector and belong to `view`.
+    bool CellExists(const rb::CellHit& hit, geo::View_t view) const;
+    /// The slice's energy-weighted mean position, over the hits inside the detector.
+    TVector3 SliceMean(const rb::Cluster& slice) const;
     /// Builds the working list of one view of a slice; returns the smallest and largest z and the
     /// first hit's cell half width and depth.
     void FillViewList(const art::PtrVector<rb::CellHit>& hits, geo::View_t view,
