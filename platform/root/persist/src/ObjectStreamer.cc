@@ -308,9 +308,34 @@ void ObjectStreamer::WriteValue(WriteBuffer& buffer, std::string_view typeName,
   WriteValue(buffer, Plan(typeName), static_cast<const unsigned char*>(value));
 }
 
+const TypePlan& ObjectStreamer::ClassPlan(std::string_view className) {
+  const TypePlan& plan = Plan(className);
+  if (plan.kind != TypePlan::Kind::Class && plan.kind != TypePlan::Kind::Custom) {
+    throw PersistError("type " + plan.name + " is not a class; its members cannot be streamed alone");
+  }
+  return plan;
+}
+
+void ObjectStreamer::WriteMembers(WriteBuffer& buffer, std::string_view className,
+                                  const void* object) {
+  WriteBody(buffer, ClassPlan(className), static_cast<const unsigned char*>(object));
+}
+
+void ObjectStreamer::ReadMembers(ReadBuffer& buffer, std::string_view className, void* object) {
+  const TypePlan& plan = ClassPlan(className);
+  Check(plan);
+  ReadBody(buffer, plan, static_cast<unsigned char*>(object));
+}
+
 void ObjectStreamer::WriteRecord(WriteBuffer& buffer, const TypePlan& plan,
                                  const unsigned char* object) {
   buffer.StartObject(plan.version);
+  WriteBody(buffer, plan, object);
+  buffer.EndObject();
+}
+
+void ObjectStreamer::WriteBody(WriteBuffer& buffer, const TypePlan& plan,
+                               const unsigned char* object) {
   if (plan.kind == TypePlan::Kind::Custom) {
     plan.access->custom->write(*this, buffer, object);
   } else {
@@ -328,7 +353,6 @@ void ObjectStreamer::WriteRecord(WriteBuffer& buffer, const TypePlan& plan,
       }
     }
   }
-  buffer.EndObject();
 }
 
 void ObjectStreamer::WriteValue(WriteBuffer& buffer, const TypePlan& plan,
@@ -403,6 +427,16 @@ void ObjectStreamer::ReadRecord(ReadBuffer& buffer, const TypePlan& plan, unsign
                              std::to_string(header.version) + ", the dictionary has version " +
                              std::to_string(plan.version));
   }
+  ReadBody(buffer, plan, object);
+  if (static_cast<std::int64_t>(buffer.Offset()) != header.end) {
+    buffer.FailAt(start, "record of class " + plan.name + " holds " +
+                             std::to_string(header.end - static_cast<std::int64_t>(start)) +
+                             " bytes, its members took " +
+                             std::to_string(buffer.Offset() - start));
+  }
+}
+
+void ObjectStreamer::ReadBody(ReadBuffer& buffer, const TypePlan& plan, unsigned char* object) {
   if (plan.kind == TypePlan::Kind::Custom) {
     plan.access->custom->read(*this, buffer, object);
   } else {
@@ -419,12 +453,6 @@ void ObjectStreamer::ReadRecord(ReadBuffer& buffer, const TypePlan& plan, unsign
         ReadValue(buffer, *member.plan, at + static_cast<std::size_t>(i) * member.plan->size);
       }
     }
-  }
-  if (static_cast<std::int64_t>(buffer.Offset()) != header.end) {
-    buffer.FailAt(start, "record of class " + plan.name + " holds " +
-                             std::to_string(header.end - static_cast<std::int64_t>(start)) +
-                             " bytes, its members took " +
-                             std::to_string(buffer.Offset() - start));
   }
 }
 

@@ -50,6 +50,12 @@ public:
   /// the registry. Throws PersistError (registry, version, member list) or root::IOError (bytes).
   void ReadObject(ReadBuffer& buffer, std::string_view typeName, void* object);
 
+  /// Writes the members of the class object at `object` without its record header, as ROOT
+  /// writes the object of an unsplit top-level branch.
+  void WriteMembers(WriteBuffer& buffer, std::string_view className, const void* object);
+  /// Reads what WriteMembers wrote (checks as ReadObject).
+  void ReadMembers(ReadBuffer& buffer, std::string_view className, void* object);
+
   /// Adds to `infos` the StreamerInfo records of `typeName` and of every class it stores, the
   /// used classes first. Throws PersistError for a type that cannot be stored.
   void CollectStreamerInfos(std::string_view typeName, StreamerInfoSet& infos);
@@ -80,7 +86,10 @@ private:
   void WriteValue(WriteBuffer& buffer, const TypePlan& plan, const unsigned char* value);
   void ReadValue(ReadBuffer& buffer, const TypePlan& plan, unsigned char* value);
   void WriteRecord(WriteBuffer& buffer, const TypePlan& plan, const unsigned char* object);
+  void WriteBody(WriteBuffer& buffer, const TypePlan& plan, const unsigned char* object);
   void ReadRecord(ReadBuffer& buffer, const TypePlan& plan, unsigned char* object);
+  void ReadBody(ReadBuffer& buffer, const TypePlan& plan, unsigned char* object);
+  const TypePlan& ClassPlan(std::string_view className);
   StreamerInfo InfoOf(const TypePlan& plan);
   std::uint32_t ChecksumOf(const TypePlan& plan);
   void Collect(const TypePlan& plan, StreamerInfoSet& infos, std::vector<const TypePlan*>& seen);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "art_root_io/FileMetadata.h"
+#include "art_root_io/OutputTree.h"
+#include "canvas/Persistency/Provenance/BranchDescription.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TFile;
+
+namespace art {
+class Principal;
+}  // namespace art
+
+namespace art::root_io {
+
+/// An event file being written: the trees "Events", "SubRuns" and "Runs", one branch per product
+/// kind (named after BranchDescription::branchName) plus the auxiliary branch, and on Close the
+/// metadata. The branches of a tree are fixed by its first entry: the product kinds of the
+/// registry that `keep` accepts. A product's branch is compressed at its wrapper dictionary's
+/// "compression" property (a zlib level) when it has one, else at the file's setting.
+class RootOutputFile {
+public:
+  /// Which product kinds to store.
+  using Selector = std::function<bool(BranchDescription const&)>;
+
+  /// Creates `fileName` (RECREATE) with compression `compressionLevel` (zlib, 0 for none).
+  RootOutputFile(const std::string& fileName, int compressionLevel, Selector keep);
+  ~RootOutputFile();
+  RootOutputFile(const RootOutputFile&) = delete;
+  RootOutputFile& operator=(const RootOutputFile&) = delete;
+
+  /// Appends an entry for `principal` to its tree; `auxiliary` is the address of its
+  /// EventAuxiliary, SubRunAuxiliary or RunAuxiliary.
+  void Write(Principal const& principal, const void* auxiliary);
+  /// Finishes the trees, writes the metadata and closes the file.
+  void Close();
+
+private:
+  struct TreeState;
+  TreeState& Prepare(Principal const& principal);
+
+  std::string fFileName;
+  int fCompression;
+  Selector fKeep;
+  std::unique_ptr<TFile> fFile;
+  std::vector<std::unique_ptr<TreeState>> fTrees;
+  FileMetadata fMetadata;
+  bool fClosed = false;
+};
+
+}  // namespace art::root_io

@@ -1,0 +1,135 @@
+#include "art_root_io/RootOutputFile.h"
+
+#include "TClass.h"
+#include "TFile.h"
+#include "art/Framework/Core/DictionaryLoader.h"
+#include "art/Framework/Principal/Principal.h"
+#include "art/Framework/Principal/ProductRegistry.h"
+#include "canvas/Utilities/Exception.h"
+
+#include <algorithm>
+
+namespace art::root_io {
+
+namespace {
+
+/// Loads the dictionaries of a product type and its wrapper; a type without one is an error
+/// that names it.
+const TClass& WrapperClass(const std::string& productType) {
+  const std::string wrapper = WrapperName(productType);
+  DictionaryLoader::load(productType);
+  DictionaryLoader::load(wrapper);
+  const TClass* description = TClass::GetClass(wrapper);
+  if (description == nullptr) {
+    throw Exception(errors::DictionaryNotFound)
+        << "No dictionary for the product type " << productType << " (class " << wrapper
+        << " is not registered): it cannot be stored\n";
+  }
+  return *description;
+}
+
+int CompressionOf(const TClass& wrapper, int fileCompression) {
+  const auto level = wrapper.GetProperty("compression");
+  if (!level) return fileCompression;
+  try {
+    const int value = std::stoi(*level);
+    if (value < 0 || value > 9) throw std::out_of_range("level");
+    return value == 0 ? 0 : 100 + value;
+  } catch (const std::exception&) {
+    throw Exception(errors::Configuration)
+        << "class " << wrapper.GetName() << ": property compression \"" << *level
+        << "\" is not a level from 0 to 9\n";
+  }
+}
+
+}  // namespace
+
+struct RootOutputFile::TreeState {
+  BranchType branchType;
+  std::unique_ptr<OutputTree> tree;
+  std::vector<BranchDescription const*> products;
+  std::vector<const TClass*> wrappers;
+  std::vector<void*> emptyWrappers;  // written for absent products
+  ~TreeState() {
+    for (std::size_t i = 0; i < emptyWrappers.size(); ++i) wrappers[i]->Destructor(emptyWrappers[i]);
+  }
+};
+
+RootOutputFile::RootOutputFile(const std::string& fileName, int compressionLevel, Selector keep)
+    : fFileName(fileName),
+      fCompression(compressionLevel <= 0 ? 0 : 100 + std::min(compressionLevel, 9)),
+      fKeep(std::move(keep)) {
+  fFile = std::make_unique<TFile>(fileName.c_str(), "RECREATE", "", fCompression);
+  if (fFile->IsZombie()) {
+    throw Exception(errors::FileOpenError)
+        << "RootOutput cannot create " << fileName << ": " << fFile->GetErrorMessage() << "\n";
+  }
+}
+
+RootOutputFile::~RootOutputFile() {
+  if (!fClosed && fFile) {
+    try {
+      Close();
+    } catch (...) {
+      // A destructor must not throw; Close() reports errors when called explicitly.
+    }
+  }
+}
+
+RootOutputFile::TreeState& RootOutputFile::Prepare(Principal const& principal) {
+  const BranchType type = principal.branchType();
+  for (auto& state : fTrees) {
+    if (state->branchType == type) return *state;
+  }
+  auto state = std::make_unique<TreeState>();
+  state->branchType = type;
+  state->tree = std::make_unique<OutputTree>(*fFile, TreeName(type), "");
+  const char* auxiliaryClass = type == InEvent    ? "art::EventAuxiliary"
+                               : type == InSubRun ? "art::SubRunAuxiliary"
+                                                  : "art::RunAuxiliary";
+  state->tree->AddBranch(AuxiliaryBranch(type), auxiliaryClass, fCompression);
+  for (BranchDescription const& description : principal.productRegistry().all()) {
+    if (description.branchType() != type || !fKeep(description)) continue;
+    const TClass& wrapper = WrapperClass(description.producedClassName());
+    state->tree->AddBranch(description.branchName(), wrapper.GetName(),
+                           CompressionOf(wrapper, fCompression));
+    state->products.push_back(&description);
+    state->wrappers.push_back(&wrapper);
+    state->emptyWrappers.push_back(wrapper.New());
+    StoredProduct stored;
+    stored.branchType = type;
+    stored.className = description.producedClassName();
+    stored.moduleLabel = description.moduleLabel();
+    stored.instanceName = description.productInstanceName();
+    stored.processName = description.processName();
+    stored.productID = description.productID().value();
+    stored.branchName = description.branchName();
+    fMetadata.products.push_back(stored);
+  }
+  fMetadata.processHistory = principal.productRegistry().processHistory();
+  fTrees.push_back(std::move(state));
+  return *fTrees.back();
+}
+
+void RootOutputFile::Write(Principal const& principal, const void* auxiliary) {
+  TreeState& state = Prepare(principal);
+  std::vector<const void*> objects;
+  objects.reserve(state.products.size() + 1);
+  objects.push_back(auxiliary);
+  for (std::size_t i = 0; i < state.products.size(); ++i) {
+    EDProduct const* product = principal.product(*state.products[i]);
+    objects.push_back(product != nullptr ? dynamic_cast<const void*>(product)
+                                         : state.emptyWrappers[i]);
+  }
+  state.tree->Fill(objects);
+}
+
+void RootOutputFile::Close() {
+  if (fClosed) return;
+  fClosed = true;
+  for (auto& state : fTrees) state->tree->Finish();
+  fMetadata.Write(*fFile);
+  fFile->Close();
+}
+
+}  // namespace art::root_io

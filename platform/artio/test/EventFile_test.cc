@@ -1,0 +1,364 @@
+#include "TBranch.h"
+#include "TFile.h"
+#include "TH1F.h"
+#include "TTree.h"
+#include "art_root_io/Auxiliaries.h"
+#include "art_root_io/FileMetadata.h"
+#include "art_root_io/FrameworkDictionary.h"
+#include "art_root_io/OutputTree.h"
+#include "artiotest/TestProducts.h"
+#include "canvas/Persistency/Provenance/BranchDescription.h"
+#include "canvas/Persistency/Provenance/ProductID.h"
+#include "root/detail/KeyHeader.h"
+#include "root/testing/JsrootDump.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in{path, std::ios::binary};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// Runs vesk on `document` with `arguments`; status -1 when it did not exit normally (a crash).
+Result RunJob(const std::string& name, const std::string& document,
+              const std::string& arguments = "") {
+  std::ofstream{name + ".fcl"} << document;
+  const std::string command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:. " +
+                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl " + arguments +
+                              " >" + name + ".out 2>" + name + ".err";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+const char* kWriteJob = R"(
+process_name: first
+source: { module_type: EmptyEvent maxEvents: 4 numberEventsInSubRun: 2 }
+physics: {
+  producers: { make: { module_type: ShapesProducer } }
+  p: [ make ]
+  e: [ out ]
+}
+outputs: { out: { module_type: RootOutput fileName: "first.root" } }
+)";
+
+const char* kCopyJob = R"(
+process_name: second
+source: { module_type: RootInput fileNames: [ "first.root" ] }
+physics: {
+  producers: { copier: { module_type: RecordCopier source: make } }
+  analyzers: { check: { module_type: ShapesChecker source: make } }
+  p: [ copier ]
+  e: [ check, out ]
+}
+outputs: { out: { module_type: RootOutput fileName: "second.root" } }
+)";
+
+const char* kCheckJob = R"(
+process_name: third
+source: { module_type: RootInput fileNames: [ "second.root" ] }
+physics: {
+  analyzers: { check: { module_type: ShapesChecker source: make copier: copier checkCopies: true } }
+  e: [ check ]
+}
+)";
+
+/// Writes first.root and second.root once for the whole suite.
+class EventFiles : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    first = RunJob("write", kWriteJob);
+    second = RunJob("copy", kCopyJob);
+  }
+  static Result first;
+  static Result second;
+};
+Result EventFiles::first;
+Result EventFiles::second;
+
+TEST_F(EventFiles, ProductsSurviveTwoJobsMemberByMember) {
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_TRUE(Contains(second.out, "ShapesChecker checked 4 events")) << second.out;
+  // The third job reads the second job's file: the first job's products, the copies and the
+  // associations made in the second job from Ptrs read in the first file.
+  const Result third = RunJob("check", kCheckJob);
+  ASSERT_EQ(third.status, 0) << third.err;
+  EXPECT_TRUE(Contains(third.out, "ShapesChecker checked 4 events")) << third.out;
+}
+
+TEST_F(EventFiles, ReadsSeveralFilesInSequenceWithLimits) {
+  ASSERT_EQ(second.status, 0) << second.err;
+  struct Case {
+    const char* arguments;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"-s first.root first.root", "checked 8 events"},
+      {"-s first.root -n 3 --nskip 2", "checked 2 events"},
+      {"-s second.root first.root -n 5", "checked 5 events"},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunJob("sequence", R"(
+process_name: fourth
+source: { module_type: RootInput fileNames: [ "none.root" ] }
+physics: { analyzers: { check: { module_type: ShapesChecker source: make } } e: [ check ] }
+)", c.arguments);
+    EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
+    EXPECT_TRUE(Contains(result.out, c.expected)) << c.arguments << ": " << result.out;
+  }
+}
+
+std::uint32_t Hash(std::uint32_t id, const std::string& text) {
+  for (unsigned char c : text) id = id * 3 + c;
+  return id;
+}
+
+TEST_F(EventFiles, StoreTheDictionaryVersionsAndChecksums) {
+  ASSERT_EQ(first.status, 0) << first.err;
+  TFile file("first.root");
+  ASSERT_FALSE(file.IsZombie());
+  const root::StreamerInfo* record = file.FindStreamerInfo("arttest::Record");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->classVersion, 3);
+  std::uint32_t id = Hash(0, "arttest::Record");
+  id = Hash(Hash(id, "a"), "int");
+  id = Hash(Hash(id, "b"), "float");
+  id = Hash(Hash(id, "name"), "string");
+  EXPECT_EQ(record->checksum, id);
+
+  const root::StreamerInfo* wrapper =
+      file.FindStreamerInfo("art::Wrapper<vector<arttest::Record> >");
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->classVersion, 10);
+  ASSERT_EQ(wrapper->elements.size(), 3u);
+  EXPECT_EQ(wrapper->elements[0].name, "art::EDProduct");
+  EXPECT_EQ(wrapper->elements[1].name, "present");
+  EXPECT_EQ(wrapper->elements[1].type, 18);
+  EXPECT_EQ(wrapper->elements[2].name, "obj");
+  EXPECT_EQ(wrapper->elements[2].typeName, "vector<arttest::Record>");
+  // The base's checksum enters the wrapper's: EDProduct has no members.
+  std::uint32_t base = Hash(0, "art::EDProduct");
+  std::uint32_t expected = Hash(Hash(0, "art::Wrapper<vector<arttest::Record> >"),
+                                "art::EDProduct") * 3 + base;
+  expected = Hash(Hash(expected, "present"), "bool");
+  expected = Hash(Hash(expected, "obj"), "vector<arttest::Record>");
+  EXPECT_EQ(wrapper->checksum, expected);
+
+  const root::StreamerInfo* ptr = file.FindStreamerInfo("art::Ptr<arttest::Record>");
+  ASSERT_NE(ptr, nullptr);
+  EXPECT_EQ(ptr->classVersion, 10);
+  ASSERT_EQ(ptr->elements.size(), 2u);
+  EXPECT_EQ(ptr->elements[0].name, "productID");
+  EXPECT_EQ(ptr->elements[1].name, "key");
+  const root::StreamerInfo* shapes = file.FindStreamerInfo("arttest::Shapes");
+  ASSERT_NE(shapes, nullptr);
+  EXPECT_EQ(shapes->classVersion, 7);
+  EXPECT_NE(file.FindStreamerInfo("TVector3"), nullptr);
+  EXPECT_NE(file.FindStreamerInfo("TH2F"), nullptr);
+}
+
+/// The second byte of the zlib stream of the first compressed block of the key at `seek`: its
+/// FLEVEL bits say the level class (0x01 fastest, 0x9C default, 0xDA best).
+int ZlibFlagByte(TFile& file, const std::string& path, long long seek, int nbytes) {
+  const root::detail::KeyRecord key = file.ReadKeyRecord(seek, nbytes);
+  const std::string bytes = Slurp(path);
+  const auto at = static_cast<std::size_t>(seek) + static_cast<std::size_t>(key.header.keylen);
+  EXPECT_EQ(bytes.substr(at, 2), "ZL");
+  return static_cast<unsigned char>(bytes[at + 10]);
+}
+
+TEST_F(EventFiles, CompressEachBranchAtItsDictionarysLevel) {
+  ASSERT_EQ(first.status, 0) << first.err;
+  TFile file("first.root");
+  auto* events = file.Get<TTree>("Events");
+  ASSERT_NE(events, nullptr);
+  struct Case {
+    const char* branch;
+    int settings;
+    int flagByte;
+  };
+  const Case cases[] = {
+      {"arttestPackeds_make__first.", 109, 0xDA},
+      {"arttestRecords_make__first.", 101, 0x01},
+      {"arttestShapess_make__first.", 101, 0x01},
+  };
+  for (const Case& c : cases) {
+    TBranch* branch = events->GetBranch(c.branch);
+    ASSERT_NE(branch, nullptr) << c.branch;
+    EXPECT_EQ(branch->GetCompressionSettings(), c.settings) << c.branch;
+    ASSERT_GE(branch->GetWriteBasket(), 1) << c.branch;
+    EXPECT_EQ(ZlibFlagByte(file, "first.root", branch->GetBasketSeek()[0],
+                           branch->GetBasketBytes()[0]),
+              c.flagByte)
+        << c.branch;
+  }
+}
+
+TEST_F(EventFiles, JsrootListsTheTreesAndDecodesAVectorOfRecords) {
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string dump =
+      root::testing::JsrootDump("first.root", {"Events:arttestRecords_make__first."});
+  for (const char* key : {"\"Events\"", "\"SubRuns\"", "\"Runs\"", "\"ProductRegistry\""}) {
+    EXPECT_TRUE(Contains(dump, key)) << key << "\n" << dump;
+  }
+  // Event 3 holds MakeRecords(3): a = 30, 31, 32, 33, 34 with names r3_0 ... r3_4.
+  for (const char* value : {"\"r1_0\"", "\"r3_4\"", "\"a\":34", "\"b\":1.5"}) {
+    EXPECT_TRUE(Contains(dump, value)) << value << "\n" << dump.substr(0, 3000);
+  }
+}
+
+/// Writes an event file whose one event product has type `productType` (as the registry of this
+/// test process describes it), with `fill` giving the product object.
+void WriteCraftedFile(const std::string& path, const std::string& productType,
+                      const void* product) {
+  TFile file(path.c_str(), "RECREATE");
+  const std::string branchName = "crafted_make__first.";
+  {
+    art::root_io::OutputTree events(file, "Events", "");
+    events.AddBranch("EventAuxiliary", "art::EventAuxiliary", 101);
+    if (product != nullptr) {
+      events.AddBranch(branchName, art::root_io::WrapperName(productType), 101);
+    }
+    art::root_io::EventAuxiliary auxiliary;
+    auxiliary.run = 1;
+    auxiliary.event = 1;
+    std::vector<const void*> objects{&auxiliary};
+    if (product != nullptr) objects.push_back(product);
+    events.Fill(objects);
+    events.Finish();
+    for (const char* tree : {"SubRuns", "Runs"}) {
+      art::root_io::OutputTree empty(file, tree, "");
+      empty.Finish();
+    }
+  }
+  art::root_io::FileMetadata metadata;
+  art::root_io::StoredProduct stored;
+  stored.className = productType;
+  stored.moduleLabel = "make";
+  stored.processName = "first";
+  stored.branchName = art::friendlyName(productType) + "_make__first.";
+  stored.productID = art::productIDForBranchName(stored.branchName).value();
+  metadata.products.push_back(stored);
+  metadata.processHistory = {"first"};
+  metadata.Write(file);
+  file.Close();
+}
+
+TEST_F(EventFiles, RefuseFilesTheyCannotReadWithAClearMessage) {
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string good = Slurp("first.root");
+  auto writeBytes = [](const std::string& path, const std::string& bytes) {
+    std::ofstream{path, std::ios::binary} << bytes;
+  };
+  // Damaged copies of a good file.
+  writeBytes("cut_header.root", good.substr(0, 60));
+  writeBytes("cut_half.root", good.substr(0, good.size() / 2));
+  writeBytes("cut_end.root", good.substr(0, good.size() - 40));
+  std::string scrambled = good;
+  for (std::size_t i = 400; i < scrambled.size() - 2000; i += 97) scrambled[i] ^= 0x5A;
+  writeBytes("scrambled.root", scrambled);
+  // A ROOT file that is not an event file.
+  {
+    TFile histograms("histograms.root", "RECREATE");
+    TH1F h("h", "h", 4, 0.0, 1.0);
+    h.SetDirectory(nullptr);
+    histograms.WriteObject(h);
+    histograms.Close();
+  }
+  // An event file holding a product type without a dictionary.
+  WriteCraftedFile("unknown.root", "arttest::Unknown", nullptr);
+
+  struct Case {
+    const char* file;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"cut_header.root", "cut_header.root"}, {"cut_half.root", "cut_half.root"},
+      {"cut_end.root", "cut_end.root"},       {"scrambled.root", "scrambled.root"},
+      {"missing.root", "missing.root"},       {"histograms.root", "is not an event file"},
+      {"unknown.root", "arttest::Unknown"},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunJob("refuse", kCheckJob, std::string("-s ") + c.file);
+    EXPECT_GT(result.status, 0) << c.file << " (a status of -1 is a crash): " << result.err;
+    EXPECT_LT(result.status, 128) << c.file;
+    EXPECT_TRUE(Contains(result.err, c.mentions)) << c.file << ": " << result.err;
+  }
+}
+
+TEST_F(EventFiles, RefuseClassesStoredDifferentlyFromTheirDictionary) {
+  using arttest::Record;
+  using root::persist::Class;
+  struct Case {
+    const char* what;
+    std::function<root::persist::DictionaryEntry()> record;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"newer version",
+       [] {
+         return Class<Record>("arttest::Record", 4)
+             .Member("a", &Record::a)
+             .Member("b", &Record::b)
+             .Member("name", &Record::name)
+             .Entry();
+       },
+       "class version 4"},
+      {"member missing",
+       [] {
+         return Class<Record>("arttest::Record", 3)
+             .Member("a", &Record::a)
+             .Member("name", &Record::name)
+             .Entry();
+       },
+       "arttest::Record"},
+  };
+  for (const Case& c : cases) {
+    {
+      // This process registers the changed layout (it answers before the real dictionary, which
+      // this process never loads) and writes a file with it.
+      std::vector<root::persist::DictionaryEntry> entries;
+      entries.push_back(c.record());
+      entries.push_back(root::persist::Vector<std::vector<Record>>("std::vector<arttest::Record>",
+                                                                   "arttest::Record"));
+      entries.push_back(
+          art::root_io::Wrapper<std::vector<Record>>("std::vector<arttest::Record>"));
+      const root::persist::Dictionary changed(std::move(entries));
+      const art::Wrapper<std::vector<Record>> product(
+          std::make_unique<std::vector<Record>>(arttest::MakeRecords(1)));
+      WriteCraftedFile("changed.root", "std::vector<arttest::Record>", &product);
+    }
+    const Result result = RunJob("changed", kCheckJob, "-s changed.root");
+    EXPECT_GT(result.status, 0) << c.what << ": " << result.err;
+    EXPECT_LT(result.status, 128) << c.what;
+    EXPECT_TRUE(Contains(result.err, c.mentions)) << c.what << ": " << result.err;
+    EXPECT_TRUE(Contains(result.err, "changed.root")) << c.what << ": " << result.err;
+  }
+}
+
+}  // namespace
