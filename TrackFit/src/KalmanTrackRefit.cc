@@ -39,8 +39,12 @@ namespace trk {
     auto along = [&](int index) { return zProp ? hits[index].z : hits[index].v; };
     auto measured = [&](int index) { return zProp ? hits[index].v : hits[index].z; };
 
-    // Single-plane candidate in cell mode: the cell centres, oriented along zDir.
-    if (!zProp && hits[flagged.front()].plane == hits[flagged.back()].plane) {
+    // Single-plane candidate in cell mode (judged on the plane-order mask, since the first and
+    // last hits in cell order may share a plane while others do not): the cell centres,
+    // oriented along zDir.
+    HitMask planeOrder = trkHits;
+    if (!zProp) CellToPlaneSortHits(planeOrder);
+    if (!zProp && IsSinglePlane(planeOrder)) {
       for (const int h : flagged) {
         trkTrajs[h] = {hits[h].v, hits[h].z};
         trkDirs[h] = {zDir > 0 ? 1. : -1., 0.};

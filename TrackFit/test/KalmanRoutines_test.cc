@@ -668,3 +668,71 @@ TEST(KalmanFindTracks, ShiftingAllHitsShiftsTheTracks)
     }
   }
 }
+
+TEST(KalmanRefit, CellModeSinglePlaneTestLooksAtEveryHit)
+{
+  // Cell order (2,4) (4,5) (2,6): the first and last hits share plane 2, the middle one does
+  // not, so the candidate is refitted rather than laid on its cell centres.
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{2, 4}, {4, 5}, {2, 6}});
+  layout.Load(*module);
+  Mask mask(3, true);
+  Table trajs{{CellV(4), PlaneZ(2)}, {CellV(5), PlaneZ(4)}, {CellV(6), PlaneZ(2)}};
+  Table dirs(3, {1., 0.});
+  Cov cov{3., 0.1, 0.01};
+  int outlier = -1;
+  module->FilterOnly(mask, trajs, dirs, cov, +1, false, outlier);
+  EXPECT_NE(cov, (Cov{3., 0.1, 0.01})) << "the refit ran";
+  EXPECT_NE(trajs[1], (std::array<double, 2>{CellV(5), PlaneZ(4)}));
+}
+
+TEST(KalmanRefit, HitsWithoutLightWeighEqually)
+{
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{0, 5, 0.f}, {2, 5, 0.f}, {4, 5, 0.f}, {4, 6, 0.f}});
+  layout.Load(*module);
+  Mask mask(4, true);
+  Table trajs{{-18., PlaneZ(0)}, {-18., PlaneZ(2)}, {-16., PlaneZ(4)}, {-16., PlaneZ(4)}};
+  Table dirs(4, {0., 1.});
+  Cov cov{4. / 3., 1. / 6., 1. / 24.};
+  int outlier = -1;
+  const double chi2 = module->FilterOnly(mask, trajs, dirs, cov, +1, true, outlier);
+  EXPECT_TRUE(std::isfinite(chi2));
+  // The last layer's two hits (v = -18 and -14) average to -16 with equal weights.
+  EXPECT_NEAR(trajs[2][0], trajs[3][0], 1e-12);
+  EXPECT_LT(std::abs(trajs[3][0] + 16.), 2.);
+}
+
+TEST(KalmanGapCheck, NoSplitThatWouldLeaveNothingBehind)
+{
+  // The first point lies three cells off its hit (0,5): the segment to the second point falls
+  // through cells 8 and 7 of plane 0 before any hit of the candidate. The split at cell 7 after
+  // a falling segment would move both hits to the far part, so it is not made.
+  auto module = MakeModule({{"MinGapProb", "1e-4"}});
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}});
+  layout.Load(*module);
+  Mask mask(2, true);
+  const Table trajs{{-6., PlaneZ(0)}, {-18., PlaneZ(2)}};
+  Mask far;
+  module->CheckTrack(mask, trajs, true, far);
+  EXPECT_EQ(mask, (Mask{true, true}));
+  EXPECT_EQ(far, (Mask{false, false}));
+}
+
+TEST(KalmanFindTracks, RemoveHitsFromSignalKeepsTheOrderOfTheRest)
+{
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}, {6, 9}});
+  layout.Load(*module);
+  rb::Track track(rb::Cluster(geo::kX, 0), -18., 3.5, 0., 1., 0);
+  track.Add(module->fSliceChans[1].GetHit(), 1.);
+  track.Add(module->fSliceChans[3].GetHit(), 1.);
+  EXPECT_EQ(module->RemoveHitsFromSignal(track), 2);
+  EXPECT_EQ(module->fNChans, 2);
+  ASSERT_EQ(module->fSliceChans.size(), 2u);
+  EXPECT_EQ(module->fSliceChans[0].Plane(), 0);
+  EXPECT_EQ(module->fSliceChans[1].Plane(), 4);
+  // A track of hits that are no longer free removes nothing.
+  EXPECT_EQ(module->RemoveHitsFromSignal(track), 0);
+  EXPECT_EQ(module->fNChans, 2);
+}

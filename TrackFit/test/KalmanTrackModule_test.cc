@@ -47,7 +47,7 @@ namespace {
     return out.str();
   }
 
-  std::string Slices(int count, int noiseSlice, int extraHits = 0)
+  std::string Slices(int count, int noiseSlice, int extraHits = 0, bool repeatFirstHit = false)
   {
     std::ostringstream out;
     out << "[";
@@ -57,6 +57,7 @@ namespace {
       for (int k = 0; k < 8; ++k) out << (k > 0 ? ", " : "") << 8 * s + k;
       if (s == 0)
         for (int e = 0; e < extraHits; ++e) out << ", " << 8 * count + e;
+      if (s == 0 && repeatFirstHit) out << ", 0";
       out << "] noise: " << (s == noiseSlice ? "true" : "false") << " }";
     }
     out << "]";
@@ -64,6 +65,7 @@ namespace {
   }
 
   struct JobSpec {
+    bool repeatFirstHit = false; ///< list the first slice's first hit twice
     std::string extraHits; ///< more hits, in FHiCL, appended to the first slice
     int slices = 4;
     int noiseSlice = -1;
@@ -93,7 +95,8 @@ namespace {
         static_cast<int>(std::count(spec.extraHits.begin(), spec.extraHits.end(), '['));
       job << "    slicer: { module_type: KalmanTestSlices Hits: "
           << Hits(spec.slices, spec.extraHits)
-          << " Slices: " << Slices(spec.slices, spec.noiseSlice, extraHits) << " }\n"
+          << " Slices: " << Slices(spec.slices, spec.noiseSlice, extraHits, spec.repeatFirstHit)
+          << " }\n"
           << "    other: { module_type: KalmanTestSlices Hits: " << Hits(spec.slices)
           << " Slices: " << Slices(spec.slices, -1) << " }\n";
       path += "slicer, other";
@@ -236,6 +239,18 @@ TEST(KalmanTrackModule, HitsOutsideTheDetectorAreSkippedWithAWarning)
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   for (const char* where : {"plane 4 cell 25", "plane 60 cell 2", "plane 3 cell 2"})
     EXPECT_NE(text.find(std::string("skipping hit at ") + where), std::string::npos) << where;
+}
+
+TEST(KalmanTrackModule, AHitListedTwiceCountsOnce)
+{
+  JobSpec spec;
+  spec.slices = 1;
+  spec.repeatFirstHit = true;
+  Dump dump;
+  ASSERT_EQ(RunJob("twice", spec, dump), 0);
+  ASSERT_EQ(dump.tracks.size(), 2u);
+  EXPECT_EQ(dump.tracks[0].hits, 4);
+  EXPECT_EQ(dump.tracks[1].hits, 4);
 }
 
 TEST(KalmanTrackModule, ViewsBelowMinHitsAreNotSearched)
