@@ -226,8 +226,9 @@ TEST_F(EventFiles, JsrootListsTheTreesAndDecodesAVectorOfRecords) {
   for (const char* key : {"\"Events\"", "\"SubRuns\"", "\"Runs\"", "\"ProductRegistry\""}) {
     EXPECT_TRUE(Contains(dump, key)) << key << "\n" << dump;
   }
-  // Event 3 holds MakeRecords(3): a = 30, 31, 32, 33, 34 with names r3_0 ... r3_4.
-  for (const char* value : {"\"r1_0\"", "\"r3_4\"", "\"a\":34", "\"b\":1.5"}) {
+  // Event 2 holds MakeRecords(2): a = 20 ... 23, b = 0, 0.5, 1, 1.5, names r2_0 ... r2_3.
+  for (const char* value : {"\"present\": true", "\"name\": \"r1_0\"", "\"name\": \"r2_3\"",
+                            "\"a\": 23", "\"b\": 1.5"}) {
     EXPECT_TRUE(Contains(dump, value)) << value << "\n" << dump.substr(0, 3000);
   }
 }

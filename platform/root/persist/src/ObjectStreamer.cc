@@ -348,6 +348,13 @@ void ObjectStreamer::WriteBody(WriteBuffer& buffer, const TypePlan& plan,
     }
     for (const TypePlan::Part& member : plan.members) {
       const unsigned char* at = object + member.offset;
+      if (member.plan->kind == TypePlan::Kind::String) {
+        // A std::string member is an STL member: a record around the TString.
+        buffer.StartObject(kCollectionVersion);
+        buffer.WriteTString(*reinterpret_cast<const std::string*>(at));
+        buffer.EndObject();
+        continue;
+      }
       for (int i = 0; i < member.length; ++i) {
         WriteValue(buffer, *member.plan, at + static_cast<std::size_t>(i) * member.plan->size);
       }
@@ -449,6 +456,16 @@ void ObjectStreamer::ReadBody(ReadBuffer& buffer, const TypePlan& plan, unsigned
     }
     for (const TypePlan::Part& member : plan.members) {
       unsigned char* at = object + member.offset;
+      if (member.plan->kind == TypePlan::Kind::String) {
+        const std::size_t start = buffer.Offset();
+        const ObjectHeader header = buffer.ReadObjectHeader("string");
+        *reinterpret_cast<std::string*>(at) = buffer.ReadTString();
+        if (static_cast<std::int64_t>(buffer.Offset()) != header.end) {
+          buffer.FailAt(start, "string member " + member.name + " of class " + plan.name +
+                                   " has a wrong byte count");
+        }
+        continue;
+      }
       for (int i = 0; i < member.length; ++i) {
         ReadValue(buffer, *member.plan, at + static_cast<std::size_t>(i) * member.plan->size);
       }

@@ -131,14 +131,15 @@ std::vector<std::uint8_t> Write(ObjectStreamer& streamer, const std::string& typ
   return buffer.Release();
 }
 
-// Hand-computed bytes of test::Simple{1, 0.5, "hi"}: byte count 17 (2 version + 4 + 8 + 3),
-// version 2, the int, the double 0.5 (0x3FE0...), the string as a TString.
+// Hand-computed bytes of test::Simple{1, 0.5, "hi"}: byte count 23 (2 version + 4 + 8 + 9),
+// version 2, the int, the double 0.5 (0x3FE0...), the string member as a record (byte count 5,
+// version 6) around the TString.
 TEST(ObjectStreamer, WritesAClassRecordInRootsEncoding) {
   ObjectStreamer streamer;
   const Simple simple{1, 0.5, "hi"};
-  const std::vector<std::uint8_t> expected = {0x40, 0x00, 0x00, 0x11, 0x00, 0x02, 0x00, 0x00,
-                                              0x00, 0x01, 0x3F, 0xE0, 0x00, 0x00, 0x00, 0x00,
-                                              0x00, 0x00, 0x02, 'h',  'i'};
+  const std::vector<std::uint8_t> expected = {
+      0x40, 0x00, 0x00, 0x17, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x3F, 0xE0, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x05, 0x00, 0x06, 0x02, 'h',  'i'};
   EXPECT_EQ(Write(streamer, "test::Simple", &simple), expected);
 }
 

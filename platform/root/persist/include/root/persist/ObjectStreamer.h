@@ -26,7 +26,8 @@ struct TypePlan;
 /// registry (TClass) and its side table (ClassAccess) in ROOT's encoding, and makes the
 /// StreamerInfo records that describe what it writes.
 ///
-/// Stored forms: fundamentals big-endian; std::string as a TString; fixed arrays inline; a class
+/// Stored forms: fundamentals big-endian; std::string as a TString (a std::string member inside a
+/// record of its own: byte count, version 6); fixed arrays inline; a class
 /// as a record (byte count, class version) holding its bases' records and its members; a
 /// container as a record (byte count, version 6) with an i32 count and the elements (each class
 /// element a record of its own, map entries as pair records); a pointer to a registered class as
