@@ -51,6 +51,62 @@ struct MeanOf {
   }
 };
 
+/// A straight line v(z) through the cell centres of one view's hits (v: the coordinate those
+/// hits measure), by least squares; the plain mean of v when the hits lie in one plane.
+struct LineFit {
+  bool empty = true;
+  double meanZ = 0, meanV = 0, slope = 0;
+
+  LineFit(geo::GeometryBase const& geometry, art::PtrVector<CellHit> const& cells, int axis) {
+    if (cells.empty()) return;
+    empty = false;
+    std::vector<std::pair<double, double>> points;  // (z, v)
+    points.reserve(cells.size());
+    for (auto const& cell : cells) {
+      CellPlace const place = PlaceOf(geometry, *cell);
+      points.emplace_back(place.center[2], place.center[axis]);
+      meanZ += place.center[2];
+      meanV += place.center[axis];
+    }
+    meanZ /= static_cast<double>(points.size());
+    meanV /= static_cast<double>(points.size());
+    double spreadZ = 0, covariance = 0;
+    for (auto const& [z, v] : points) {
+      spreadZ += (z - meanZ) * (z - meanZ);
+      covariance += (z - meanZ) * (v - meanV);
+    }
+    if (spreadZ > 0) slope = covariance / spreadZ;
+  }
+
+  /// The position along the cell at `here` (cm from its centre, clamped to the cell), the
+  /// line's value being the coordinate `along` of that cell's axis; 0 without hits.
+  double AlongCell(CellPlace const& here, int along) const {
+    if (empty) return 0;
+    double const estimate = meanV + slope * (here.center[2] - meanZ);
+    return std::clamp(estimate - here.center[along], -here.halfLength, here.halfLength);
+  }
+};
+
+/// The energy of hits at the clusters' base estimate of W, with both views' lines fitted once.
+class HitEnergies {
+public:
+  HitEnergies(geo::GeometryBase const& geometry, art::PtrVector<CellHit> const& xCells,
+              art::PtrVector<CellHit> const& yCells)
+      : fGeometry(geometry), fFitOfX(geometry, xCells, 0), fFitOfY(geometry, yCells, 1) {}
+
+  double Of(CellHit const& hit) const {
+    CellPlace const place = PlaceOf(fGeometry, hit);
+    // An X-view cell runs along y, estimated from the Y hits; a Y-view cell along x.
+    double const w = hit.View() == geo::kX ? fFitOfY.AlongCell(place, 1) : fFitOfX.AlongCell(place, 0);
+    return fLight.EnergyFromPE(hit.PE(), w, place.halfLength);
+  }
+
+private:
+  geo::GeometryBase const& fGeometry;
+  LineFit fFitOfX, fFitOfY;
+  calib::LightModel fLight;
+};
+
 }  // namespace
 
 Cluster::Cluster(geo::View_t view, int id) : fView(view), fID(id) {}
@@ -158,7 +214,8 @@ unsigned int Cluster::MaxPlane(geo::View_t view) const {
 
 TVector3 Cluster::MeanXYZ(AveragingScheme scheme) const {
   art::ServiceHandle<geo::Geometry> geometry;
-  calib::LightModel const light;
+  std::optional<HitEnergies> energies;
+  if (scheme == kByEnergy) energies.emplace(*geometry, fXCell, fYCell);
   MeanOf x, y, z;
   auto const visit = [&](art::PtrVector<CellHit> const& cells, std::vector<double> const& weights,
                          MeanOf& transverse, int axis) {
@@ -166,7 +223,7 @@ TVector3 Cluster::MeanXYZ(AveragingScheme scheme) const {
       CellHit const& hit = *cells[i];
       CellPlace const place = PlaceOf(*geometry, hit);
       double weight = weights[i];
-      if (scheme == kByEnergy) weight *= light.EnergyFromPE(hit.PE(), W(&hit), place.halfLength);
+      if (energies) weight *= energies->Of(hit);
       transverse.Add(place.center[axis], weight);
       z.Add(place.center[2], weight);
     }
@@ -179,13 +236,16 @@ TVector3 Cluster::MeanXYZ(AveragingScheme scheme) const {
 double Cluster::MeanTNS(AveragingScheme scheme) const {
   MeanOf time;
   std::optional<art::ServiceHandle<geo::Geometry>> geometry;
-  if (scheme == kByEnergy) geometry.emplace();
-  calib::LightModel const light;
+  std::optional<HitEnergies> energies;
+  if (scheme == kByEnergy) {
+    geometry.emplace();
+    energies.emplace(**geometry, fXCell, fYCell);
+  }
   auto const visit = [&](art::PtrVector<CellHit> const& cells, std::vector<double> const& weights) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       CellHit const& hit = *cells[i];
       double weight = weights[i];
-      if (geometry) weight *= light.EnergyFromPE(hit.PE(), W(&hit), PlaceOf(**geometry, hit).halfLength);
+      if (energies) weight *= energies->Of(hit);
       time.Add(hit.TNS(), weight);
     }
   };
@@ -242,44 +302,20 @@ double Cluster::TotalPE() const {
 double Cluster::TotalGeV() const {
   if (NCell() == 0) return 0;
   art::ServiceHandle<geo::Geometry> geometry;
-  calib::LightModel const light;
+  HitEnergies const energies(*geometry, fXCell, fYCell);
   double sum = 0;
   for (auto const* cells : {&fXCell, &fYCell})
-    for (auto const& cell : *cells)
-      sum += light.EnergyFromPE(cell->PE(), W(cell.get()), PlaceOf(*geometry, *cell).halfLength);
+    for (auto const& cell : *cells) sum += energies.Of(*cell);
   return sum;
 }
 
 double Cluster::W(CellHit const* hit) const {
   if (hit == nullptr) throw cet::exception("Cluster") << "W() of a null hit\n";
-  art::PtrVector<CellHit> const& others = hit->View() == geo::kX ? fYCell : fXCell;
+  bool const isX = hit->View() == geo::kX;
+  art::PtrVector<CellHit> const& others = isX ? fYCell : fXCell;
   if (others.empty()) return 0;
   art::ServiceHandle<geo::Geometry> geometry;
-  CellPlace const here = PlaceOf(*geometry, *hit);
-  int const axis = hit->View() == geo::kX ? 1 : 0;  // the coordinate along the hit's cell
-
-  // Straight line v(z) through the other view's cell centres, by least squares.
-  std::vector<std::pair<double, double>> points;  // (z, v)
-  points.reserve(others.size());
-  double meanZ = 0, meanV = 0;
-  for (auto const& other : others) {
-    CellPlace const there = PlaceOf(*geometry, *other);
-    points.emplace_back(there.center[2], there.center[axis]);
-    meanZ += there.center[2];
-    meanV += there.center[axis];
-  }
-  meanZ /= static_cast<double>(points.size());
-  meanV /= static_cast<double>(points.size());
-  double spreadZ = 0, covariance = 0;
-  for (auto const& [z, v] : points) {
-    spreadZ += (z - meanZ) * (z - meanZ);
-    covariance += (z - meanZ) * (v - meanV);
-  }
-  double estimate = meanV;
-  if (spreadZ > 0) estimate += covariance / spreadZ * (here.center[2] - meanZ);
-  // The local position is measured from the cell centre, which sits at 0 along the cell.
-  double const local = estimate - here.center[axis];
-  return std::clamp(local, -here.halfLength, here.halfLength);
+  return LineFit(*geometry, others, isX ? 1 : 0).AlongCell(PlaceOf(*geometry, *hit), isX ? 1 : 0);
 }
 
 }  // namespace rb

@@ -36,7 +36,8 @@ inline constexpr unsigned int kNoPlane = 0xFFFFFFFFu;
 ///   plain mean is used. MeanTNS likewise (0 for an empty cluster).
 /// - MinXYZ/MaxXYZ: extremes of the cell centres, x over X hits, y over Y hits, z over all;
 ///   0 for a coordinate without hits.
-/// - Hit energy (kByEnergy, TotalGeV): calib::LightModel's EnergyFromPE at the hit's W.
+/// - Hit energy (kByEnergy, TotalGeV): calib::LightModel's EnergyFromPE at this class's own
+///   estimate of W (an override of W in a derived class does not change the energies).
 /// A hit Ptr that cannot be resolved raises the framework's exception.
 class Cluster {
 public:
