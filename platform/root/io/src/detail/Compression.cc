@@ -114,6 +114,7 @@ std::vector<std::uint8_t> DecompressPayload(std::span<const std::uint8_t> stored
   // The output grows block by block, so a corrupt size field cannot make a huge allocation
   // before the data behind it is checked.
   std::vector<std::uint8_t> out;
+  out.reserve(std::min<std::size_t>(uncompressedSize, std::size_t{64} << 20));  // untouched until used
   std::size_t in = 0;
   std::size_t produced = 0;
   while (produced < uncompressedSize) {
