@@ -33,7 +33,7 @@ namespace trk::detail {
       return 0.;
     if (!ClipAxis(va, dv, rect.centerV - rect.halfV, rect.centerV + rect.halfV, tLow, tHigh))
       return 0.;
-    return (tHigh - tLow) * std::hypot(dz, dv);
+    return (tHigh - tLow) * std::sqrt(dz * dz + dv * dv);
   }
 
   std::array<double, 2> BestPointInRect(const CellRect& rect, double tz, double tv, double dz,
@@ -58,7 +58,7 @@ namespace trk::detail {
       {rect.centerZ + rect.halfZ, rect.centerV + rect.halfV},
       {rect.centerZ - rect.halfZ, rect.centerV + rect.halfV},
     }};
-    const double norm = std::hypot(dz, dv);
+    const double norm = std::sqrt(dz * dz + dv * dv);
     std::array<double, 4> distance{};
     for (int i = 0; i < 4; ++i)
       distance[i] = std::abs((-(corners[i][0] - tz) * dv + (corners[i][1] - tv) * dz) / norm);
