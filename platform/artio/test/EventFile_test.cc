@@ -233,6 +233,33 @@ TEST_F(EventFiles, JsrootListsTheTreesAndDecodesAVectorOfRecords) {
   }
 }
 
+/// FNV-1a (32 bit) of a branch name: the ProductID the framework gives it.
+std::uint32_t Fnv1a(const std::string& text) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+TEST_F(EventFiles, JsrootDecodesEveryShapeOfAClass) {
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string dump =
+      root::testing::JsrootDump("first.root", {"Events:arttestShapess_make__first."});
+  // Values of event 1 (FillShapes): span (-4, 0.25), an owned record "seven" then a null, the
+  // histogram "occupancy", where = (1, -1, 0.001), best = Ptr to record 2 of the records product.
+  const std::string recordsID = std::to_string(Fnv1a("arttestRecords_make__first."));
+  const std::string expected[] = {
+      "\"first\": -4", "\"second\": 0.25", "\"name\": \"seven\"", "null",
+      "\"fName\": \"occupancy\"", "\"fX\": 1", "\"fZ\": 0.001",
+      "\"_typename\": \"pair<arttest::Key,arttest::Record>\"",
+      "\"productID\": " + recordsID + ",\n         \"key\": 2"};
+  for (const std::string& value : expected) {
+    EXPECT_TRUE(Contains(dump, value)) << value;
+  }
+}
+
 /// Writes an event file whose one event product has type `productType` (as the registry of this
 /// test process describes it), with `fill` giving the product object.
 void WriteCraftedFile(const std::string& path, const std::string& productType,

@@ -376,18 +376,8 @@ void ObjectStreamer::WriteValue(WriteBuffer& buffer, const TypePlan& plan,
       WriteRecord(buffer, plan, value);
       return;
     case TypePlan::Kind::Collection: {
-      const CollectionAccess& collection = *plan.access->collection;
-      const std::size_t count = collection.size(value);
-      if (count > 0x7FFFFFFF) {
-        throw PersistError("container " + plan.name + " holds " + std::to_string(count) +
-                           " elements, more than a record can count");
-      }
       buffer.StartObject(kCollectionVersion);
-      buffer.WriteInt(static_cast<std::int32_t>(count));
-      const TypePlan& element = *plan.element;
-      collection.forEach(value, [&](const void* item) {
-        WriteValue(buffer, element, static_cast<const unsigned char*>(item));
-      });
+      WriteCollectionBody(buffer, plan, value);
       buffer.EndObject();
       return;
     }
@@ -489,20 +479,9 @@ void ObjectStreamer::ReadValue(ReadBuffer& buffer, const TypePlan& plan, unsigne
       const std::size_t start = buffer.Offset();
       const ObjectHeader header = buffer.ReadObjectHeader(plan.storedName.c_str());
       if (header.end < 0) buffer.FailAt(start, "container " + plan.name + " has no byte count");
-      const std::int32_t count = buffer.ReadInt();
-      if (count < 0 || static_cast<std::size_t>(count) > buffer.Remaining()) {
-        buffer.FailAt(start, "container " + plan.name + " claims " + std::to_string(count) +
-                                 " elements, more than its record holds");
-      }
-      const CollectionAccess& collection = *plan.access->collection;
-      collection.clear(value);
-      const TypePlan& element = *plan.element;
-      collection.append(value, static_cast<std::size_t>(count), [&](void* item) {
-        ReadValue(buffer, element, static_cast<unsigned char*>(item));
-      });
+      ReadCollectionBody(buffer, plan, value);
       if (static_cast<std::int64_t>(buffer.Offset()) != header.end) {
-        buffer.FailAt(start, "container " + plan.name + " record does not end after its " +
-                                 std::to_string(count) + " elements");
+        buffer.FailAt(start, "container " + plan.name + " record does not end after its elements");
       }
       return;
     }
@@ -557,6 +536,58 @@ void ObjectStreamer::ReadValue(ReadBuffer& buffer, const TypePlan& plan, unsigne
       return;
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Container bodies: the count, then the elements. A container inside a container has no record
+// of its own, and the entries of a map are the pair's members without the pair's record (as
+// ROOT writes them object-wise).
+
+void ObjectStreamer::WriteCollectionBody(WriteBuffer& buffer, const TypePlan& plan,
+                                         const unsigned char* value) {
+  const CollectionAccess& collection = *plan.access->collection;
+  const std::size_t count = collection.size(value);
+  if (count > 0x7FFFFFFF) {
+    throw PersistError("container " + plan.name + " holds " + std::to_string(count) +
+                       " elements, more than a record can count");
+  }
+  buffer.WriteInt(static_cast<std::int32_t>(count));
+  const TypePlan& element = *plan.element;
+  const bool isMap = collection.kind == "map";
+  collection.forEach(value, [&](const void* item) {
+    const auto* at = static_cast<const unsigned char*>(item);
+    if (element.kind == TypePlan::Kind::Collection) {
+      WriteCollectionBody(buffer, element, at);
+    } else if (isMap && element.kind == TypePlan::Kind::Class) {
+      WriteBody(buffer, element, at);
+    } else {
+      WriteValue(buffer, element, at);
+    }
+  });
+}
+
+void ObjectStreamer::ReadCollectionBody(ReadBuffer& buffer, const TypePlan& plan,
+                                        unsigned char* value) {
+  const std::size_t start = buffer.Offset();
+  const std::int32_t count = buffer.ReadInt();
+  if (count < 0 || static_cast<std::size_t>(count) > buffer.Remaining()) {
+    buffer.FailAt(start, "container " + plan.name + " claims " + std::to_string(count) +
+                             " elements, more than its record holds");
+  }
+  const CollectionAccess& collection = *plan.access->collection;
+  collection.clear(value);
+  const TypePlan& element = *plan.element;
+  const bool isMap = collection.kind == "map";
+  collection.append(value, static_cast<std::size_t>(count), [&](void* item) {
+    auto* at = static_cast<unsigned char*>(item);
+    if (element.kind == TypePlan::Kind::Collection) {
+      ReadCollectionBody(buffer, element, at);
+    } else if (isMap && element.kind == TypePlan::Kind::Class) {
+      ReadBody(buffer, element, at);
+    } else {
+      ReadValue(buffer, element, at);
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

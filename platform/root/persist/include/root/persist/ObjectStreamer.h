@@ -30,7 +30,8 @@ struct TypePlan;
 /// record of its own: byte count, version 6); fixed arrays inline; a class
 /// as a record (byte count, class version) holding its bases' records and its members; a
 /// container as a record (byte count, version 6) with an i32 count and the elements (each class
-/// element a record of its own, map entries as pair records); a pointer to a registered class as
+/// element a record of its own; a container element without a record; a map entry as the members
+/// of its pair, key then value); a pointer to a registered class as
 /// ROOT's object pointer (0 for null, else byte count, class tag, record); a pointer to a ROOT
 /// object (TH2F*) through root_io's object-pointer writing.
 ///
@@ -90,6 +91,8 @@ private:
   void WriteBody(WriteBuffer& buffer, const TypePlan& plan, const unsigned char* object);
   void ReadRecord(ReadBuffer& buffer, const TypePlan& plan, unsigned char* object);
   void ReadBody(ReadBuffer& buffer, const TypePlan& plan, unsigned char* object);
+  void WriteCollectionBody(WriteBuffer& buffer, const TypePlan& plan, const unsigned char* value);
+  void ReadCollectionBody(ReadBuffer& buffer, const TypePlan& plan, unsigned char* value);
   const TypePlan& ClassPlan(std::string_view className);
   StreamerInfo InfoOf(const TypePlan& plan);
   std::uint32_t ChecksumOf(const TypePlan& plan);
