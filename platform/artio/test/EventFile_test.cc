@@ -1,5 +1,6 @@
 #include "TBranch.h"
 #include "TFile.h"
+#include "TClass.h"
 #include "TH1F.h"
 #include "TTree.h"
 #include "art_root_io/Auxiliaries.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -130,6 +132,56 @@ physics: { analyzers: { check: { module_type: ShapesChecker source: make } } e: 
 )", c.arguments);
     EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
     EXPECT_TRUE(Contains(result.out, c.expected)) << c.arguments << ": " << result.out;
+  }
+}
+
+TEST_F(EventFiles, OutputFollowsTheCommandLineAndTheOutputCommands) {
+  struct Case {
+    const char* arguments;
+    const char* file;
+    bool packedKept;
+  };
+  const Case cases[] = {
+      {"-o renamed.root", "renamed.root", true},
+      {"-o dropped.root", "dropped.root", false},
+  };
+  for (const Case& c : cases) {
+    std::string document = kWriteJob;
+    if (!c.packedKept) {
+      document += "outputs.out.outputCommands: [ \"keep *\", \"drop arttestPackeds_*_*_*\" ]\n";
+    }
+    const Result result = RunJob("options", document, c.arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    TFile file(c.file);
+    ASSERT_FALSE(file.IsZombie()) << c.file;
+    auto* events = file.Get<TTree>("Events");
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->GetEntries(), 4);
+    EXPECT_NE(events->GetBranch("arttestRecords_make__first."), nullptr) << c.file;
+    EXPECT_EQ(events->GetBranch("arttestPackeds_make__first.") != nullptr, c.packedKept)
+        << c.file;
+  }
+}
+
+TEST(Dictionaries, RegisterWhenLoadedAndUnregisterWhenUnloaded) {
+  const char* names[] = {"arttest::Shapes", "std::map<arttest::Key,arttest::Record>",
+                         "art::Wrapper<std::vector<arttest::Packed> >"};
+  for (const char* name : names) EXPECT_EQ(TClass::GetClass(name), nullptr) << name;
+  void* library = ::dlopen(TEST_DICTIONARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << ::dlerror();
+  for (const char* name : names) {
+    const TClass* description = TClass::GetClass(name);
+    ASSERT_NE(description, nullptr) << name;
+    EXPECT_NE(root::persist::ClassAccessTable::Instance().Find(name), nullptr) << name;
+  }
+  EXPECT_EQ(TClass::GetClass("arttest::Shapes")->GetProperty("ClassVersion"), "7");
+  EXPECT_EQ(TClass::GetClass("art::Wrapper<std::vector<arttest::Packed> >")
+                ->GetProperty("compression"),
+            "9");
+  ASSERT_EQ(::dlclose(library), 0);
+  for (const char* name : names) {
+    EXPECT_EQ(TClass::GetClass(name), nullptr) << name;
+    EXPECT_EQ(root::persist::ClassAccessTable::Instance().Find(name), nullptr) << name;
   }
 }
 
