@@ -127,4 +127,20 @@ TEST(ToyDetSim, TruthClustersOnRequest) {
   EXPECT_NE(result.out.find("ToyDetSimCheck truth clusters "), std::string::npos) << result.out;
 }
 
+TEST(ToyDetSim, ServicesComeFromTheJobConfiguration) {
+  std::string job = Job("nd", 8);
+  std::string const services = "BackTracker: { SimLabel: \"toysim\" }";
+  job.replace(job.find(services), services.size(),
+              services + " LiveGeometry: { InstrumentedFront: 5 } BadChanList: { BadChannels: [[1, 2]] }"
+                         " Calibrator: { UncalibratedChannels: [[0, 3]] }");
+  std::string const checker = "ToyDetSimCheck SimLabel: \"toysim\"";
+  job.replace(job.find(checker), checker.size(), checker + " CheckServices: true");
+  Result const result = RunJob("toysim_services", job);
+  ASSERT_EQ(result.status, 0) << result.err << "\n" << job;
+  // The near detector is 192 * 6.6 = 1267.2 cm long; channel (1, 2) is bad, (2, 1) is not;
+  // channel (0, 3) has no calibration.
+  EXPECT_NE(result.out.find("ToyDetSimCheck services live 5 1267.2 bad 10 calibrated 0"), std::string::npos)
+      << result.out;
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // per subrun for the test to compare. A broken invariant throws, so the job fails.
 
 #include "BackTracker/BackTracker.h"
+#include "Calibrator/Calibrator.h"
+#include "ChannelInfo/BadChanList.h"
 #include "Geometry/Geometry.h"
+#include "Geometry/LiveGeometry.h"
 #include "Geometry/HardwareChannelMap.h"
 #include "RawData/RawDigit.h"
 #include "RecoBase/CellHit.h"
@@ -32,7 +35,21 @@ class ToyDetSimCheck : public art::EDAnalyzer {
 public:
   explicit ToyDetSimCheck(fhicl::ParameterSet const& pset)
       : art::EDAnalyzer(pset), fLabel(pset.get<std::string>("SimLabel")),
-        fTruthClusters(pset.get<bool>("TruthClusters", false)) {}
+        fTruthClusters(pset.get<bool>("TruthClusters", false)),
+        fCheckServices(pset.get<bool>("CheckServices", false)) {}
+
+  /// With CheckServices, reports what the live-geometry, bad-channel and calibrator services
+  /// answer, to show that the job made them from its configuration.
+  void beginJob() override {
+    if (!fCheckServices) return;
+    double front = 0, back = 0, front2 = 0, back2 = 0;
+    art::ServiceHandle<geo::LiveGeometry>()->InstrumentedDetEnds(front, back, front2, back2);
+    art::ServiceHandle<chaninfo::BadChanList> badChannels;
+    rb::RecoHit const calibrated =
+        art::ServiceHandle<calib::Calibrator>()->MakeRecoHit(rb::CellHit(0, 3, geo::kX, 80.0f, 0, 0.0f), 0.0);
+    std::cout << "ToyDetSimCheck services live " << front << " " << back << " bad " << badChannels->IsBad(1, 2)
+              << badChannels->IsBad(2, 1) << " calibrated " << calibrated.IsCalibrated() << "\n";
+  }
 
   void analyze(art::Event const& event) override {
     auto const hits = event.getValidHandle<std::vector<rb::CellHit>>(fLabel);
@@ -122,6 +139,7 @@ private:
 
   std::string fLabel;
   bool fTruthClusters;
+  bool fCheckServices;
 };
 
 }  // namespace evgentest
