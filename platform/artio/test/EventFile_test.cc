@@ -105,12 +105,15 @@ Result EventFiles::second;
 TEST_F(EventFiles, ProductsSurviveTwoJobsMemberByMember) {
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_TRUE(Contains(second.out, "ShapesChecker checked 4 events")) << second.out;
+  // Two subruns of two events each, in one run of four.
+  EXPECT_TRUE(Contains(second.out, "ShapesChecker checked 4 events; subrun 2 subrun 2 run 4"))
+      << second.out;
   // The third job reads the second job's file: the first job's products, the copies and the
   // associations made in the second job from Ptrs read in the first file.
   const Result third = RunJob("check", kCheckJob);
   ASSERT_EQ(third.status, 0) << third.err;
-  EXPECT_TRUE(Contains(third.out, "ShapesChecker checked 4 events")) << third.out;
+  EXPECT_TRUE(Contains(third.out, "ShapesChecker checked 4 events; subrun 2 subrun 2 run 4"))
+      << third.out;
 }
 
 TEST_F(EventFiles, ReadsSeveralFilesInSequenceWithLimits) {

@@ -1,11 +1,15 @@
 // Checks, in a job that reads an event file, every product ShapesProducer (label `source`) put
 // for event n against the values rebuilt independently (TestProducts.h), dereferences every Ptr
 // and association, and with `checkCopies` also the products of RecordCopier (label `copier`).
-// Any difference throws; endJob prints "ShapesChecker checked <N> events".
+// Any difference throws; endJob prints "ShapesChecker checked <N> events; subruns <a b ...>;
+// runs <a ...>" with the event counts of the subrun and run summary records.
 #include "art/Framework/Core/EDAnalyzer.h"
 #include "art/Framework/Core/ModuleMacros.h"
 #include "artiotest/TestProducts.h"
 #include "canvas/Utilities/Exception.h"
+#include "art/Framework/Principal/Handle.h"
+#include "art/Framework/Principal/Run.h"
+#include "art/Framework/Principal/SubRun.h"
 #include "fhiclcpp/ParameterSet.h"
 
 #include <cstdio>
@@ -69,9 +73,34 @@ public:
     ++checked_;
   }
 
-  void endJob() override { std::printf("ShapesChecker checked %u events\n", checked_); }
+  void endSubRun(art::SubRun const& subRun) override {
+    summaries_ += " subrun " + summary(subRun, "subrun", subRun.subRun());
+  }
+
+  void endRun(art::Run const& run) override {
+    summaries_ += " run " + summary(run, "run", run.run());
+  }
+
+  void endJob() override {
+    std::printf("ShapesChecker checked %u events;%s\n", checked_, summaries_.c_str());
+  }
 
 private:
+  template <class Principal>
+  std::string summary(Principal const& principal, const char* kind, unsigned number) const {
+    art::Handle<std::vector<Record>> records;
+    if (!principal.getByLabel(art::InputTag{source_, std::string(kind) + "Summary"}, records)) {
+      return "none";
+    }
+    if (records->size() != 1 || (*records)[0].name != kind ||
+        (*records)[0].b != static_cast<float>(number)) {
+      throw art::Exception(art::errors::LogicError)
+          << "ShapesChecker: the " << kind << " summary of " << number << " is wrong\n";
+    }
+    return std::to_string((*records)[0].a);
+  }
+
+  std::string summaries_;
   std::string source_;
   std::string copier_;
   bool checkCopies_;
