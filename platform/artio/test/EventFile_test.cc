@@ -6,6 +6,7 @@
 #include "art_root_io/Auxiliaries.h"
 #include "art_root_io/FileMetadata.h"
 #include "art_root_io/FrameworkDictionary.h"
+#include "art_root_io/InputTree.h"
 #include "art_root_io/OutputTree.h"
 #include "artiotest/TestProducts.h"
 #include "canvas/Persistency/Provenance/BranchDescription.h"
@@ -392,6 +393,57 @@ TEST_F(EventFiles, RefuseFilesTheyCannotReadWithAClearMessage) {
     EXPECT_LT(result.status, 128) << c.file;
     EXPECT_TRUE(Contains(result.err, c.mentions)) << c.file << ": " << result.err;
   }
+}
+
+/// Reads every product of every entry of `path` as RootInput does; throws on any refusal.
+void ReadEverything(const std::string& path) {
+  TFile file(path.c_str());
+  if (file.IsZombie()) throw std::runtime_error(file.GetErrorMessage());
+  const auto metadata = art::root_io::FileMetadata::Read(file);
+  root::persist::ObjectStreamer streamer;
+  streamer.SetStoredStreamerInfos(&file.GetStreamerInfoList(), path);
+  for (art::BranchType type : {art::InEvent, art::InSubRun, art::InRun}) {
+    art::root_io::InputTree tree(file, art::root_io::TreeName(type));
+    for (const auto& product : metadata.products) {
+      if (product.branchType != type) continue;
+      const TClass* wrapper = TClass::GetClass(art::root_io::WrapperName(product.className));
+      if (wrapper == nullptr) throw std::runtime_error("no dictionary");
+      for (long long entry = 0; entry < tree.GetEntries(); ++entry) {
+        void* object = wrapper->New();
+        try {
+          tree.ReadEntry(product.branchName, entry, wrapper->GetName(), streamer, object);
+        } catch (...) {
+          wrapper->Destructor(object);
+          throw;
+        }
+        wrapper->Destructor(object);
+      }
+    }
+  }
+}
+
+// Every damaged byte is either harmless or refused with an exception: never a crash, an endless
+// loop or a read out of bounds (the sanitizers watch).
+TEST_F(EventFiles, DamagedBytesAnywhereAreRefusedOrHarmless) {
+  ASSERT_EQ(first.status, 0) << first.err;
+  void* library = ::dlopen(TEST_DICTIONARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << ::dlerror();
+  ASSERT_NO_THROW(ReadEverything("first.root"));
+  const std::string good = Slurp("first.root");
+  int refused = 0;
+  const std::size_t step = good.size() / 300 + 1;
+  for (std::size_t at = 0; at < good.size(); at += step) {
+    std::string damaged = good;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
+    std::ofstream{"flipped.root", std::ios::binary} << damaged;
+    try {
+      ReadEverything("flipped.root");
+    } catch (const std::exception&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  ::dlclose(library);
 }
 
 TEST_F(EventFiles, RefuseClassesStoredDifferentlyFromTheirDictionary) {

@@ -1,7 +1,9 @@
+#include "TClass.h"
 #include "TH2F.h"
 #include "TVector3.h"
 #include "root/ReadBuffer.h"
 #include "root/WriteBuffer.h"
+#include "root/persist/ClassAccess.h"
 #include "root/persist/Dictionary.h"
 #include "root/persist/ObjectStreamer.h"
 #include "root/persist/PersistError.h"
@@ -217,6 +219,56 @@ TEST(ObjectStreamer, ComparatorSeesEveryMember) {
     changes[i](changed);
     EXPECT_FALSE(SameShapes(reference, changed)) << "change " << i;
   }
+}
+
+// What the registry and its side table give a reader besides members: aliases, properties,
+// allocation and release, copy construction, and element access of containers.
+TEST(Dictionary, RegistersEverythingAReaderNeeds) {
+  const TClass* vector = TClass::GetClass("std::vector<int32_t>");
+  ASSERT_NE(vector, nullptr);
+  EXPECT_EQ(vector->GetName(), "std::vector<int>");
+  EXPECT_EQ(vector->GetProperty("collection"), "vector");
+  EXPECT_EQ(vector->GetProperty("value_type"), "int");
+  const TClass* shapes = TClass::GetClass("test::Shapes");
+  ASSERT_NE(shapes, nullptr);
+  EXPECT_EQ(shapes->GetProperty("ClassVersion"), "9");
+  ASSERT_EQ(shapes->GetListOfBases().size(), 1u);
+  EXPECT_EQ(shapes->GetListOfBases()[0].GetName(), "test::Base");
+  // Shapes is polymorphic: its Base part follows the virtual table pointer.
+  const Shapes probe;
+  EXPECT_EQ(shapes->GetListOfBases()[0].GetDelta(),
+            static_cast<std::size_t>(reinterpret_cast<const char*>(static_cast<const Base*>(&probe)) -
+                                     reinterpret_cast<const char*>(&probe)));
+  const TClass* base = TClass::GetClass("test::Base");
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetDataMember("id")->GetAccess(), TDataMember::EAccess::kProtected);
+
+  const auto* access = root::persist::ClassAccessTable::Instance().Find("test::Shapes");
+  ASSERT_NE(access, nullptr);
+  const Shapes original = FullShapes();
+  void* made = shapes->New();
+  access->destruct(made);
+  access->copyConstruct(made, &original);
+  EXPECT_TRUE(SameShapes(original, *static_cast<Shapes*>(made)));
+  shapes->Destructor(made);
+
+  const auto* map = root::persist::ClassAccessTable::Instance().Find("std::map<int,test::Simple>");
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(map->collection);
+  std::map<int, Simple> entries;
+  map->collection->append(&entries, 2, [n = 0](void* pair) mutable {
+    auto& entry = *static_cast<std::pair<int, Simple>*>(pair);
+    entry.first = 10 - n;
+    entry.second.a = n++;
+  });
+  EXPECT_EQ(map->collection->size(&entries), 2u);
+  std::vector<int> keys;
+  map->collection->forEach(&entries, [&keys](const void* pair) {
+    keys.push_back(static_cast<const std::pair<const int, Simple>*>(pair)->first);
+  });
+  EXPECT_EQ(keys, (std::vector<int>{9, 10}));
+  map->collection->clear(&entries);
+  EXPECT_TRUE(entries.empty());
 }
 
 std::uint32_t Hash(std::uint32_t id, const std::string& text) {
