@@ -189,6 +189,21 @@ TEST(Dictionaries, RegisterWhenLoadedAndUnregisterWhenUnloaded) {
   }
 }
 
+TEST(EventFileOutput, RefusesAProductTypeWithoutDictionary) {
+  // NumberProducer (the framework's test plug-in) puts std::vector<int> first, whose wrapper no
+  // dictionary registers.
+  const Result result = RunJob("nodictionary", R"(
+process_name: first
+source: { module_type: EmptyEvent maxEvents: 1 }
+physics: { producers: { numbers: { module_type: NumberProducer } } p: [ numbers ] e: [ out ] }
+outputs: { out: { module_type: RootOutput fileName: "nodictionary.root" } }
+)");
+  EXPECT_GT(result.status, 0) << result.err;
+  EXPECT_LT(result.status, 128);
+  EXPECT_TRUE(Contains(result.err, "DictionaryNotFound")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "std::vector<int>")) << result.err;
+}
+
 std::uint32_t Hash(std::uint32_t id, const std::string& text) {
   for (unsigned char c : text) id = id * 3 + c;
   return id;

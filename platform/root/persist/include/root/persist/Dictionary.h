@@ -32,6 +32,12 @@ struct DictionaryEntry {
   std::unique_ptr<ClassAccess> access;
 };
 
+/// An entry for a description built elsewhere (e.g. TClassBuilder::Build()) that needs nothing
+/// beyond the class registry: a class stored member by member.
+inline DictionaryEntry Described(std::unique_ptr<TClass> description) {
+  return {std::move(description), nullptr};
+}
+
 /// The copy constructor and destructor of T, type-erased.
 template <class T>
 std::unique_ptr<ClassAccess> ValueAccess() {
