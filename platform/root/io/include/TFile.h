@@ -61,8 +61,8 @@ public:
   int GetCompressionLevel() const { return fCompress % 100; }
   void SetCompressionLevel(int level) { fCompress = (fCompress / 100) * 100 + level; }
 
-  /// fVersion of the header (ROOT release, e.g. 62806; + 1000000 for a large file).
-  int GetVersion() const { return fVersion; }
+  /// fVersion of the header (ROOT release, e.g. 62806; + 1000000 in the 64-bit layout).
+  int GetVersion() const { return fLargeHeader ? fVersion + 1000000 : fVersion; }
   /// fEND: end of the used part of the file (while writing: where the next record goes).
   std::int64_t GetEND() const;
   /// fBEGIN: position of the first record (100).
@@ -122,7 +122,7 @@ private:
   std::int32_t fNbytesFree = 0;
   std::int32_t fNbytesInfo = 0;
   std::int32_t fNbytesBegin = 0;  ///< bytes of the top directory key record
-  int fVersion = 62806;
+  int fVersion = 62806;  ///< the release number, without the 64-bit layout's 1000000
   int fCompress = 101;
   bool fLargeHeader = false;
   bool fZombie = false;

@@ -127,6 +127,7 @@ void TFile::ReadHeader() {
     fVersion = buffer.ReadInt();
     fBegin = buffer.ReadInt();
     fLargeHeader = fVersion >= 1000000;
+    if (fLargeHeader) fVersion -= 1000000;  // kept as the release number
     if (fLargeHeader) {
       fEnd = buffer.ReadLong64();
       fSeekFree = buffer.ReadLong64();
@@ -204,6 +205,7 @@ void TFile::OpenForUpdate() {
   OpenForReading();
   fWriter = std::make_unique<root::detail::FileWriter>(GetName(), true);
   fWriter->SetEnd(fEnd);
+  fWriter->SetForceLarge(fLargeHeader);  // a file in the 64-bit layout stays in it
   for (const root::StreamerInfo& info : fStoredInfos) fInfosToWrite.Add(info);
   // The key list, StreamerInfo and free segments are written anew on close, when something
   // was written (see Close).

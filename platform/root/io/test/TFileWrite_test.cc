@@ -430,3 +430,34 @@ TEST(TFileWriteLayout, PositionsBeyondTwoGigabytesUse64BitSeeks) {
 }
 
 }  // namespace
+
+namespace {
+
+// UPDATE of a file in the 64-bit layout, adding a key and a new subdirectory.
+TEST(TFileModes, UpdateOfALargeLayoutFile) {
+  const std::string path = Temp("update-large.root");
+  WriteSampleFile(path, 101, true);
+  {
+    TFile file(path.c_str(), "UPDATE");
+    ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
+    EXPECT_TRUE(file.IsLarge());
+    file.WriteObject(TNamed("later", "added by update"), nullptr);
+    TDirectory* fresh = file.mkdir("fresh");
+    ASSERT_NE(fresh, nullptr);
+    fresh->WriteObject(TNamed("leaf", "in a new directory"), nullptr);
+    file.Close();
+  }
+  {
+    TFile file(path.c_str());
+    EXPECT_TRUE(file.IsLarge());
+    EXPECT_EQ(file.GetVersion(), 1062806);
+  }
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"probe", "later", "fresh/leaf", "sub/deeper/deepest"}));
+  EXPECT_EQ(dump["keys"].Elements().size(), 8u);
+  EXPECT_EQ(dump["objects"]["probe"]["fLabel"].String(), "probe label");
+  EXPECT_EQ(dump["objects"]["later"]["fTitle"].String(), "added by update");
+  EXPECT_EQ(dump["objects"]["fresh/leaf"]["fTitle"].String(), "in a new directory");
+  EXPECT_EQ(dump["objects"]["sub/deeper/deepest"]["fTitle"].String(), "two levels down");
+}
+
+}  // namespace
