@@ -8,6 +8,7 @@
 #include "art_root_io/FrameworkDictionary.h"
 #include "art_root_io/InputTree.h"
 #include "art_root_io/OutputTree.h"
+#include "artiotest/RunJob.h"
 #include "artiotest/TestProducts.h"
 #include "canvas/Persistency/Provenance/BranchDescription.h"
 #include "canvas/Persistency/Provenance/ProductID.h"
@@ -30,33 +31,10 @@
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in{path, std::ios::binary};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-/// Runs vesk on `document` with `arguments`; status -1 when it did not exit normally (a crash).
-Result RunJob(const std::string& name, const std::string& document,
-              const std::string& arguments = "") {
-  std::ofstream{name + ".fcl"} << document;
-  const std::string command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:. " +
-                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl " + arguments +
-                              " >" + name + ".out 2>" + name + ".err";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using Result = arttest::JobResult;
+using arttest::Contains;
+using arttest::RunJob;
+using arttest::Slurp;
 
 const char* kWriteJob = R"(
 process_name: first

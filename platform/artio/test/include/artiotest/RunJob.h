@@ -1,0 +1,45 @@
+#pragma once
+
+// Runs vesk on a job document in the test's working directory.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace arttest {
+
+/// What a vesk run gave: exit status (-1 when it did not exit normally, e.g. a crash), standard
+/// output and standard error.
+struct JobResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+/// The whole content of a file ("" when missing).
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in{path, std::ios::binary};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// Writes `document` to <name>.fcl and runs vesk on it with `arguments`.
+inline JobResult RunJob(const std::string& name, const std::string& document,
+                        const std::string& arguments = "") {
+  std::ofstream{name + ".fcl"} << document;
+  const std::string command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:. " +
+                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl " + arguments +
+                              " >" + name + ".out 2>" + name + ".err";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
+}
+
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace arttest
