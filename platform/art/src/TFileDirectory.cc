@@ -34,13 +34,8 @@ TDirectory* TFileDirectory::cd() const {
   return directory;
 }
 
-TFileDirectory::DirectoryGuard::DirectoryGuard(TFileDirectory const& directory)
-    : previous_{TDirectory::CurrentDirectory()} {
+TFileDirectory::DirectoryGuard::DirectoryGuard(TFileDirectory const& directory) {
   directory.cd();
-}
-
-TFileDirectory::DirectoryGuard::~DirectoryGuard() {
-  TDirectory::SetCurrentDirectory(previous_);
 }
 
 } // namespace art

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "TDirectory.h"
+
 #include <string>
 #include <utility>
 
 class TFile;
-class TDirectory;
 
 namespace art {
 
@@ -31,16 +32,14 @@ protected:
   TFileDirectory(TFileService const& service, std::string relativePath, std::string title);
 
 private:
-  /// Makes the directory current for its lifetime and restores the previous current directory.
+  /// Makes the directory current for its lifetime and restores the previous current directory
+  /// (or none, when that directory was deleted meanwhile).
   class DirectoryGuard {
   public:
     explicit DirectoryGuard(TFileDirectory const& directory);
-    ~DirectoryGuard();
-    DirectoryGuard(DirectoryGuard const&) = delete;
-    DirectoryGuard& operator=(DirectoryGuard const&) = delete;
 
   private:
-    TDirectory* previous_;
+    TDirectory::TContext context_;
   };
 
   TFileService const& service_;
