@@ -6,8 +6,10 @@
 #include "art/Framework/Principal/Principal.h"
 #include "art/Framework/Principal/ProductRegistry.h"
 #include "canvas/Utilities/Exception.h"
+#include "messagefacility/MessageLogger/MessageLogger.h"
 
 #include <algorithm>
+#include <set>
 
 namespace art::root_io {
 
@@ -50,6 +52,8 @@ struct RootOutputFile::TreeState {
   std::vector<BranchDescription const*> products;
   std::vector<const TClass*> wrappers;
   std::vector<void*> emptyWrappers;  // written for absent products
+  std::size_t registrySize = 0;      // registry size when the branches were last compared
+  std::set<std::string> warned;      // products reported as not stored
   ~TreeState() {
     for (std::size_t i = 0; i < emptyWrappers.size(); ++i) wrappers[i]->Destructor(emptyWrappers[i]);
   }
@@ -107,12 +111,29 @@ RootOutputFile::TreeState& RootOutputFile::Prepare(Principal const& principal) {
     fMetadata.products.push_back(stored);
   }
   fMetadata.processHistory = principal.productRegistry().processHistory();
+  state->registrySize = principal.productRegistry().size();
   fTrees.push_back(std::move(state));
   return *fTrees.back();
 }
 
 void RootOutputFile::Write(Principal const& principal, const void* auxiliary) {
   TreeState& state = Prepare(principal);
+  // Product kinds that appear after the tree's first entry (a later input file) cannot get a
+  // branch any more: say so once rather than drop them silently.
+  if (principal.productRegistry().size() != state.registrySize) {
+    state.registrySize = principal.productRegistry().size();
+    for (BranchDescription const& description : principal.productRegistry().all()) {
+      if (description.branchType() != state.branchType || !fKeep(description)) continue;
+      if (std::find(state.products.begin(), state.products.end(), &description) !=
+              state.products.end() ||
+          !state.warned.insert(description.branchName()).second) {
+        continue;
+      }
+      mf::LogWarning("RootOutput")
+          << "product " << description.branchName() << " appeared after the first entry of tree "
+          << TreeName(state.branchType) << " in " << fFileName << "; it is not stored";
+    }
+  }
   std::vector<const void*> objects;
   objects.reserve(state.products.size() + 1);
   objects.push_back(auxiliary);

@@ -145,6 +145,31 @@ TEST_F(EventFiles, OutputFollowsTheCommandLineAndTheOutputCommands) {
   }
 }
 
+// Reading first.root then second.root: the copies of the second file appear after the output's
+// first entry; they are reported as not stored, and the rest is written.
+TEST_F(EventFiles, ReportProductsThatAppearAfterTheFirstEntry) {
+  ASSERT_EQ(second.status, 0) << second.err;
+  const Result merged = RunJob("merge", R"(
+process_name: merge
+source: { module_type: RootInput fileNames: [ "first.root", "second.root" ] }
+physics: { e: [ out ] }
+outputs: { out: { module_type: RootOutput fileName: "merged.root" } }
+)");
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_TRUE(Contains(merged.out + merged.err,
+                       "product arttestRecords_copier_copy_second. appeared after the first entry"))
+      << merged.out << merged.err;
+  const Result check = RunJob("mergecheck", kCheckJob, "-s merged.root");
+  EXPECT_GT(check.status, 0) << "the copies were not stored, the check must miss them";
+  const Result plain = RunJob("mergeplain", R"(
+process_name: fourth
+source: { module_type: RootInput fileNames: [ "merged.root" ] }
+physics: { analyzers: { check: { module_type: ShapesChecker source: make } } e: [ check ] }
+)");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_TRUE(Contains(plain.out, "ShapesChecker checked 8 events")) << plain.out;
+}
+
 TEST(Dictionaries, RegisterWhenLoadedAndUnregisterWhenUnloaded) {
   const char* names[] = {"arttest::Shapes", "std::map<arttest::Key,arttest::Record>",
                          "art::Wrapper<std::vector<arttest::Packed> >"};
