@@ -154,6 +154,9 @@ namespace trk {
       }
     };
 
+    std::vector<int> layer;
+    std::vector<char> examined;
+    std::vector<double> best(2);
     while (!done && ((zDir == 1 && current < n - 1) || (zDir == -1 && current > 0))) {
       const bool startsLayer = zProp ? hits[next].plane == expectedPlane
                                      : hits[next].cell == expectedCell;
@@ -163,7 +166,7 @@ namespace trk {
       }
 
       // The layer: the run of hits with the same plane (cell) from the next index on.
-      std::vector<int> layer;
+      layer.clear();
       const int key = layerKey(next);
       int end = next;
       while (!outOfRange(end) && layerKey(end) == key) {
@@ -203,8 +206,7 @@ namespace trk {
         }
       }
 
-      std::vector<bool> examined(layer.size(), false);
-      std::vector<double> best(2);
+      examined.assign(layer.size(), 0);
       while (true) {
         int chosen = -1;
         if (layer.size() == 1) {
@@ -231,7 +233,7 @@ namespace trk {
           }
         }
         if (chosen < 0) break;
-        examined[chosen] = true;
+        examined[chosen] = 1;
 
         const int index = layer[chosen];
         const HitInfo& hit = hits[index];
