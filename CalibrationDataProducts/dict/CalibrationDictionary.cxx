@@ -14,11 +14,12 @@
 #include "CalibrationDataProducts/MeanStruct.h"
 #include "CalibrationDataProducts/PCHit.h"
 #include "CalibrationDataProducts/TCTrack.h"
-#include "FrameworkDictionaryHelpers.h"
 #include "RecoBase/Track.h"
+#include "art_root_io/FrameworkDictionary.h"
+#include "root/persist/Dictionary.h"
 
 #include <map>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,16 +29,16 @@ constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
 
 template <>
 struct DictionaryAccess<caldp::PCHit> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using caldp::PCHit;
-    return dictionary::VersionedClass<PCHit>("caldp::PCHit", 4)
+    return root::persist::Class<PCHit>("caldp::PCHit", 4)
         .Member("plane", &PCHit::plane, {}, kProtected)
         .Member("cell", &PCHit::cell, {}, kProtected)
         .Member("diblock", &PCHit::diblock, {}, kProtected)
         .Member("dcm", &PCHit::dcm, {}, kProtected)
         .Member("apd", &PCHit::apd, {}, kProtected)
         .Member("pixel", &PCHit::pixel, {}, kProtected)
-        .Member("view", &PCHit::view, "geo::View_t", kProtected)
+        .Member("view", &PCHit::view, "int", kProtected)
         .Member("pe", &PCHit::pe, {}, kProtected)
         .Member("path", &PCHit::path, {}, kProtected)
         .Member("w", &PCHit::w, {}, kProtected)
@@ -48,16 +49,16 @@ struct DictionaryAccess<caldp::PCHit> {
         .Member("flightLen", &PCHit::flightLen, {}, kProtected)
         .Member("readDist", &PCHit::readDist, {}, kProtected)
         .Member("poissonLambda", &PCHit::poissonLambda, {}, kProtected)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<caldp::TCTrack> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using caldp::TCTrack;
     const char* hitList = "std::vector<art::Ptr<caldp::PCHit> >";
-    return dictionary::VersionedClass<TCTrack>("caldp::TCTrack", 4)
+    return root::persist::Class<TCTrack>("caldp::TCTrack", 4)
         .Member("fXPCHits", &TCTrack::fXPCHits, hitList, kProtected)
         .Member("fYPCHits", &TCTrack::fYPCHits, hitList, kProtected)
         .Member("fDropPCHits", &TCTrack::fDropPCHits, hitList, kProtected)
@@ -65,15 +66,15 @@ struct DictionaryAccess<caldp::TCTrack> {
         .Member("fStop", &TCTrack::fStop, "TVector3", kProtected)
         .Member("fTotalLength", &TCTrack::fTotalLength, {}, kProtected)
         .Member("fFiberVelocity", &TCTrack::fFiberVelocity, {}, kProtected)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<caldp::DCMSummary> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using caldp::DCMSummary;
-    return dictionary::VersionedClass<DCMSummary>("caldp::DCMSummary", 10)
+    return root::persist::Class<DCMSummary>("caldp::DCMSummary", 10)
         .Member("sTime", &DCMSummary::sTime, {}, kProtected)
         .Member("eTime", &DCMSummary::eTime, {}, kProtected)
         .Member("dcmOffsetCount", &DCMSummary::dcmOffsetCount, "std::vector<std::vector<int> >",
@@ -83,73 +84,73 @@ struct DictionaryAccess<caldp::DCMSummary> {
         .Member("dcmOffsetSumSquare", &DCMSummary::dcmOffsetSumSquare,
                 "std::vector<std::vector<float> >", kProtected)
         .Member("dcmUse", &DCMSummary::dcmUse, "std::vector<int>", kProtected)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<caldp::DCMOffset> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using caldp::DCMOffset;
-    return dictionary::VersionedClass<DCMOffset>("caldp::DCMOffset", 11)
+    return root::persist::Class<DCMOffset>("caldp::DCMOffset", 11)
         .Member("dcm", &DCMOffset::dcm, {}, kProtected)
         .Member("offset", &DCMOffset::offset, {}, kProtected)
         .Member("sigma", &DCMOffset::sigma, {}, kProtected)
         .Member("stats", &DCMOffset::stats, {}, kProtected)
         .Member("sTime", &DCMOffset::sTime, {}, kProtected)
         .Member("eTime", &DCMOffset::eTime, {}, kProtected)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<caldp::DriftResponse> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using caldp::DriftResponse;
-    return dictionary::VersionedClass<DriftResponse>("caldp::DriftResponse", 2)
+    return root::persist::Class<DriftResponse>("caldp::DriftResponse", 2)
         .Member("run", &DriftResponse::run, {}, kPrivate)
         .Member("startTime", &DriftResponse::startTime, {}, kPrivate)
         .Member("endTime", &DriftResponse::endTime, {}, kPrivate)
         .Member("meanMap", &DriftResponse::meanMap, "std::map<int,caldp::MeanStruct>", kPrivate)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<caldp::AttenHistsMap> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using caldp::AttenHistsMap;
-    return dictionary::VersionedClass<AttenHistsMap>("caldp::AttenHistsMap", 10)
+    return root::persist::Class<AttenHistsMap>("caldp::AttenHistsMap", 10)
         .Member("fMap", &AttenHistsMap::fMap, "std::map<geo::OfflineChan,caldp::AttenHists>",
                 kProtected)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<caldp::LiteProfile> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using caldp::LiteProfile;
-    return dictionary::VersionedClass<LiteProfile>("caldp::LiteProfile", 10)
+    return root::persist::Class<LiteProfile>("caldp::LiteProfile", 10)
         .Member("fMinW", &LiteProfile::fMinW, {}, kProtected)
         .Member("fMaxW", &LiteProfile::fMaxW, {}, kProtected)
         .Member("fCount", &LiteProfile::fCount, {}, kProtected)
         .Member("fSum", &LiteProfile::fSum, {}, kProtected)
         .Member("fSqSum", &LiteProfile::fSqSum, {}, kProtected)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<caldp::AttenProfilesMap> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using caldp::AttenProfilesMap;
-    return dictionary::VersionedClass<AttenProfilesMap>("caldp::AttenProfilesMap", 11)
+    return root::persist::Class<AttenProfilesMap>("caldp::AttenProfilesMap", 11)
         .Member("fMinW", &AttenProfilesMap::fMinW, {}, kProtected)
         .Member("fMaxW", &AttenProfilesMap::fMaxW, {}, kProtected)
         .Member("fMap", &AttenProfilesMap::fMap,
                 "std::map<geo::OfflineChan,caldp::AttenProfiles>", kProtected)
-        .Build();
+        .Entry();
   }
 };
 
@@ -157,60 +158,60 @@ namespace caldp {
 
 namespace {
 
-std::unique_ptr<TClass> DCMTimeClass() {
-  return dictionary::VersionedClass<DCMTime>("caldp::DCMTime", 11)
+root::persist::DictionaryEntry DCMTimeClass() {
+  return root::persist::Class<DCMTime>("caldp::DCMTime", 11)
       .Member("dcmNum", &DCMTime::dcmNum)
       .Member("dcmHits", &DCMTime::dcmHits)
       .Member("dcmTime", &DCMTime::dcmTime)
       .Member("sigma", &DCMTime::sigma)
-      .Build();
+      .Entry();
 }
 
-std::unique_ptr<TClass> DCMStatClass() {
-  return dictionary::VersionedClass<DCMStat>("caldp::DCMStat", 11)
+root::persist::DictionaryEntry DCMStatClass() {
+  return root::persist::Class<DCMStat>("caldp::DCMStat", 11)
       .Member("dcmList", &DCMStat::dcmList, "std::vector<caldp::DCMTime>")
-      .Build();
+      .Entry();
 }
 
-std::unique_ptr<TClass> MeanStructClass() {
-  return dictionary::VersionedClass<MeanStruct>("caldp::MeanStruct", 2)
+root::persist::DictionaryEntry MeanStructClass() {
+  return root::persist::Class<MeanStruct>("caldp::MeanStruct", 2)
       .Member("mean", &MeanStruct::mean)
       .Member("meanerr", &MeanStruct::meanerr)
       .Member("rms", &MeanStruct::rms)
       .Member("nhits", &MeanStruct::nhits)
-      .Build();
+      .Entry();
 }
 
-std::unique_ptr<TClass> AttenHistsClass() {
-  return dictionary::VersionedClass<AttenHists>("caldp::AttenHists", 10)
+root::persist::DictionaryEntry AttenHistsClass() {
+  return root::persist::Class<AttenHists>("caldp::AttenHists", 10)
       .Member("WPE", &AttenHists::WPE, "TH2F*")
       .Member("WPE_corr", &AttenHists::WPE_corr, "TH2F*")
       .Member("WPE_corr_xy", &AttenHists::WPE_corr_xy, "TH2F*")
       .Member("WPE_corr_z", &AttenHists::WPE_corr_z, "TH2F*")
       .Member("WPE_corr_xy_truth", &AttenHists::WPE_corr_xy_truth, "TH2F*")
-      .Build();
+      .Entry();
 }
 
-std::unique_ptr<TClass> AttenProfilesClass() {
-  return dictionary::VersionedClass<AttenProfiles>("caldp::AttenProfiles", 11)
+root::persist::DictionaryEntry AttenProfilesClass() {
+  return root::persist::Class<AttenProfiles>("caldp::AttenProfiles", 11)
       .Member("WPE", &AttenProfiles::WPE, "caldp::LiteProfile")
       .Member("WPE_corr", &AttenProfiles::WPE_corr, "caldp::LiteProfile")
       .Member("WPE_corr_xy", &AttenProfiles::WPE_corr_xy, "caldp::LiteProfile")
       .Member("WPE_corr_z", &AttenProfiles::WPE_corr_z, "caldp::LiteProfile")
       .Member("WPE_corr_xy_truth", &AttenProfiles::WPE_corr_xy_truth, "caldp::LiteProfile")
-      .Build();
+      .Entry();
 }
 
 /// Every description of this dictionary, in registration order.
-std::vector<std::unique_ptr<TClass>> AllDescriptions() {
-  using dictionary::Map;
-  using dictionary::Pair;
-  using dictionary::Ptr;
-  using dictionary::Vector;
-  using dictionary::Wrapper;
+std::vector<root::persist::DictionaryEntry> AllDescriptions() {
+  using root::persist::Map;
+  using root::persist::Pair;
+  using root::persist::Vector;
+  using art::root_io::Ptr;
+  using art::root_io::Wrapper;
   using ChanProfiles = std::map<geo::OfflineChan, AttenProfiles>;
   using ChanHists = std::map<geo::OfflineChan, AttenHists>;
-  std::vector<std::unique_ptr<TClass>> all;
+  std::vector<root::persist::DictionaryEntry> all;
 
   // Classes.
   all.push_back(DictionaryAccess<PCHit>::Describe());
@@ -233,8 +234,8 @@ std::vector<std::unique_ptr<TClass>> AllDescriptions() {
       "caldp::AttenProfiles"));
   all.push_back(Pair<geo::OfflineChan, AttenHists>("std::pair<geo::OfflineChan,caldp::AttenHists>",
                                                    "geo::OfflineChan", "caldp::AttenHists"));
-  all.push_back(Pair<int, MeanStruct>("std::pair<int,caldp::MeanStruct>", "int",
-                                      "caldp::MeanStruct"));
+  all.push_back(
+      Pair<int, MeanStruct>("std::pair<int,caldp::MeanStruct>", "int", "caldp::MeanStruct"));
 
   // Containers.
   all.push_back(Vector<std::vector<PCHit>>("std::vector<caldp::PCHit>", "caldp::PCHit"));
@@ -250,7 +251,8 @@ std::vector<std::unique_ptr<TClass>> AllDescriptions() {
   all.push_back(Vector<std::vector<std::vector<float>>>("std::vector<std::vector<float> >",
                                                         "std::vector<float>"));
   all.push_back(Vector<std::vector<std::vector<int>>>("std::vector<std::vector<int> >",
-                                                      "std::vector<int>", {"std::vector<std::vector<int32_t> >"}));
+                                                      "std::vector<int>",
+                                                      {"std::vector<std::vector<int32_t> >"}));
   all.push_back(Vector<std::vector<float>>("std::vector<float>", "float"));
   all.push_back(Vector<std::vector<int>>("std::vector<int>", "int", {"std::vector<int32_t>"}));
   all.push_back(Vector<std::vector<art::Ptr<PCHit>>>("std::vector<art::Ptr<caldp::PCHit> >",
@@ -272,50 +274,37 @@ std::vector<std::unique_ptr<TClass>> AllDescriptions() {
                                "std::pair<geo::OfflineChan,caldp::AttenHists>"));
 
   // Pointers.
-  all.push_back(Ptr<PCHit>("art::Ptr<caldp::PCHit>", "caldp::PCHit"));
-  all.push_back(Ptr<DCMStat>("art::Ptr<caldp::DCMStat>", "caldp::DCMStat"));
-  all.push_back(Ptr<DCMSummary>("art::Ptr<caldp::DCMSummary>", "caldp::DCMSummary"));
-  all.push_back(Ptr<DriftResponse>("art::Ptr<caldp::DriftResponse>", "caldp::DriftResponse"));
+  all.push_back(Ptr<PCHit>("caldp::PCHit"));
+  all.push_back(Ptr<DCMStat>("caldp::DCMStat"));
+  all.push_back(Ptr<DCMSummary>("caldp::DCMSummary"));
+  all.push_back(Ptr<DriftResponse>("caldp::DriftResponse"));
 
   // Associations with tracks, both directions, with their product wrappers.
-  dictionary::AddAssociations<rb::Track, PCHit>(all, "rb::Track", "caldp::PCHit");
-  dictionary::AddAssociations<rb::Track, TCTrack>(all, "rb::Track", "caldp::TCTrack");
-  dictionary::AddAssociations<rb::Track, DCMStat>(all, "rb::Track", "caldp::DCMStat");
+  art::root_io::AddAssociations<rb::Track, PCHit>(all, "rb::Track", "caldp::PCHit");
+  art::root_io::AddAssociations<rb::Track, TCTrack>(all, "rb::Track", "caldp::TCTrack");
+  art::root_io::AddAssociations<rb::Track, DCMStat>(all, "rb::Track", "caldp::DCMStat");
 
   // Products.
-  all.push_back(Wrapper<std::vector<PCHit>>("art::Wrapper<std::vector<caldp::PCHit> >",
-                                            "std::vector<caldp::PCHit>"));
-  all.push_back(Wrapper<std::vector<TCTrack>>("art::Wrapper<std::vector<caldp::TCTrack> >",
-                                              "std::vector<caldp::TCTrack>"));
-  all.push_back(Wrapper<std::vector<DCMStat>>("art::Wrapper<std::vector<caldp::DCMStat> >",
-                                              "std::vector<caldp::DCMStat>"));
-  all.push_back(Wrapper<std::vector<DCMSummary>>("art::Wrapper<std::vector<caldp::DCMSummary> >",
-                                                 "std::vector<caldp::DCMSummary>"));
-  all.push_back(Wrapper<std::vector<DCMOffset>>("art::Wrapper<std::vector<caldp::DCMOffset> >",
-                                                "std::vector<caldp::DCMOffset>"));
-  auto driftResponses = Wrapper<std::vector<DriftResponse>>(
-      "art::Wrapper<std::vector<caldp::DriftResponse> >", "std::vector<caldp::DriftResponse>");
+  all.push_back(Wrapper<std::vector<PCHit>>("std::vector<caldp::PCHit>"));
+  all.push_back(Wrapper<std::vector<TCTrack>>("std::vector<caldp::TCTrack>"));
+  all.push_back(Wrapper<std::vector<DCMStat>>("std::vector<caldp::DCMStat>"));
+  all.push_back(Wrapper<std::vector<DCMSummary>>("std::vector<caldp::DCMSummary>"));
+  all.push_back(Wrapper<std::vector<DCMOffset>>("std::vector<caldp::DCMOffset>"));
+  auto driftResponses = Wrapper<std::vector<DriftResponse>>("std::vector<caldp::DriftResponse>");
   // Drift responses are stored at the highest compression level.
-  driftResponses->SetProperty("compression", "9");
+  driftResponses.description->SetProperty("compression", "9");
   all.push_back(std::move(driftResponses));
-  all.push_back(Wrapper<DCMSummary>("art::Wrapper<caldp::DCMSummary>", "caldp::DCMSummary"));
-  all.push_back(
-      Wrapper<AttenHistsMap>("art::Wrapper<caldp::AttenHistsMap>", "caldp::AttenHistsMap"));
-  all.push_back(Wrapper<AttenProfilesMap>("art::Wrapper<caldp::AttenProfilesMap>",
-                                          "caldp::AttenProfilesMap"));
-  all.push_back(Wrapper<LiteProfile>("art::Wrapper<caldp::LiteProfile>", "caldp::LiteProfile"));
-  all.push_back(Wrapper<std::map<int, MeanStruct>>("art::Wrapper<std::map<int,caldp::MeanStruct> >",
-                                                   "std::map<int,caldp::MeanStruct>"));
-  all.push_back(
-      Wrapper<ChanHists>("art::Wrapper<std::map<geo::OfflineChan,caldp::AttenHists> >",
-                         "std::map<geo::OfflineChan,caldp::AttenHists>"));
-  all.push_back(
-      Wrapper<ChanProfiles>("art::Wrapper<std::map<geo::OfflineChan,caldp::AttenProfiles> >",
-                            "std::map<geo::OfflineChan,caldp::AttenProfiles>"));
+  all.push_back(Wrapper<DCMSummary>("caldp::DCMSummary"));
+  all.push_back(Wrapper<AttenHistsMap>("caldp::AttenHistsMap"));
+  all.push_back(Wrapper<AttenProfilesMap>("caldp::AttenProfilesMap"));
+  all.push_back(Wrapper<LiteProfile>("caldp::LiteProfile"));
+  all.push_back(Wrapper<std::map<int, MeanStruct>>("std::map<int,caldp::MeanStruct>"));
+  all.push_back(Wrapper<ChanHists>("std::map<geo::OfflineChan,caldp::AttenHists>"));
+  all.push_back(Wrapper<ChanProfiles>("std::map<geo::OfflineChan,caldp::AttenProfiles>"));
   return all;
 }
 
-const dictionary::Registrations registrations(AllDescriptions());
+const root::persist::Dictionary registrations(AllDescriptions());
 
 } // namespace
 

@@ -38,7 +38,7 @@ TEST_F(CalibrationDictionaryTest, Classes) {
        {{"plane", "int", prot, 0},          {"cell", "int", prot, 4},
         {"diblock", "int", prot, 8},        {"dcm", "int", prot, 12},
         {"apd", "int", prot, 16},           {"pixel", "int", prot, 20},
-        {"view", "geo::View_t", prot, 24},  {"pe", "float", prot, 28},
+        {"view", "int", prot, 24},  {"pe", "float", prot, 28},
         {"path", "float", prot, 32},        {"w", "float", prot, 36},
         {"trueMeV", "float", prot, 40},     {"truePE", "float", prot, 44},
         {"tns", "float", prot, 48},         {"goodTime", "bool", prot, 52},
@@ -291,7 +291,7 @@ TEST_F(CalibrationDictionaryTest, OffsetsReachProtectedMembers) {
 }
 
 TEST(CalibrationDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
-  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY);
+  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY, PLATFORM_LIBRARY);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST_F(QuasiElasticIDDictionaryTest, AssociationsBothWaysAndProducts) {
 }
 
 TEST(QuasiElasticIDDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
-  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY);
+  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY, PLATFORM_LIBRARY);
 }
 
 } // namespace

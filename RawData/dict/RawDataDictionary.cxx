@@ -1,22 +1,22 @@
 // pennick: registers the raw-data classes, their containers and product wrappers with the class
 // registry while the library is loaded.
 
-#include "FrameworkDictionaryHelpers.h"
 #include "RawData/DAQHeader.h"
 #include "RawData/FlatDAQData.h"
 #include "RawData/RawDigit.h"
 #include "RawData/RawTrigger.h"
+#include "art_root_io/FrameworkDictionary.h"
+#include "root/persist/Dictionary.h"
 
-#include <memory>
 #include <vector>
 
 /// Describes the raw-data classes with non-public members.
 template <>
 struct DictionaryAccess<rawdata::RawDigit> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using rawdata::RawDigit;
     constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
-    return dictionary::VersionedClass<RawDigit>("rawdata::RawDigit", 15)
+    return root::persist::Class<RawDigit>("rawdata::RawDigit", 15)
         .Member("fFrameSequenceNumber", &RawDigit::fFrameSequenceNumber)
         .Member("fFEBStatus", &RawDigit::fFEBStatus)
         .Member("fDebugMode", &RawDigit::fDebugMode)
@@ -29,19 +29,19 @@ struct DictionaryAccess<rawdata::RawDigit> {
         .Member("fChannel", &RawDigit::fChannel, {}, kPrivate)
         .Member("fDaqChannel", &RawDigit::fDaqChannel, {}, kPrivate)
         .Member("fMCBits", &RawDigit::fMCBits, {}, kPrivate)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<rawdata::DAQHeader> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using rawdata::DAQHeader;
     constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
-    return dictionary::VersionedClass<DAQHeader>("rawdata::DAQHeader", 11)
+    return root::persist::Class<DAQHeader>("rawdata::DAQHeader", 11)
         .Member("fStatus", &DAQHeader::fStatus, {}, kPrivate)
         .Member("fDetId", &DAQHeader::fDetId, {}, kPrivate)
-        .Build();
+        .Entry();
   }
 };
 
@@ -49,8 +49,8 @@ namespace rawdata {
 
 namespace {
 
-std::unique_ptr<TClass> RawTriggerClass() {
-  return dictionary::VersionedClass<RawTrigger>("rawdata::RawTrigger", 10)
+root::persist::DictionaryEntry RawTriggerClass() {
+  return root::persist::Class<RawTrigger>("rawdata::RawTrigger", 10)
       .Member("fTriggerHeader_Source", &RawTrigger::fTriggerHeader_Source)
       .Member("fTriggerHeader_SourceID", &RawTrigger::fTriggerHeader_SourceID)
       .Member("fTriggerHeader_SourceSubID", &RawTrigger::fTriggerHeader_SourceSubID)
@@ -69,19 +69,19 @@ std::unique_ptr<TClass> RawTriggerClass() {
       .Member("fTriggerMask_TMod", &RawTrigger::fTriggerMask_TMod)
       .Member("fTriggerMask_TriggerType", &RawTrigger::fTriggerMask_TriggerType)
       .Member("fTriggerMask_Prescale", &RawTrigger::fTriggerMask_Prescale)
-      .Build();
+      .Entry();
 }
 
-std::unique_ptr<TClass> FlatDAQDataClass() {
-  return dictionary::VersionedClass<FlatDAQData>("rawdata::FlatDAQData", 10)
+root::persist::DictionaryEntry FlatDAQDataClass() {
+  return root::persist::Class<FlatDAQData>("rawdata::FlatDAQData", 10)
       .Member("fRawBuffer", &FlatDAQData::fRawBuffer, "std::vector<char>")
-      .Build();
+      .Entry();
 }
 
 /// Every description of this dictionary, in registration order.
-std::vector<std::unique_ptr<TClass>> AllDescriptions() {
-  using dictionary::Vector;
-  std::vector<std::unique_ptr<TClass>> all;
+std::vector<root::persist::DictionaryEntry> AllDescriptions() {
+  using root::persist::Vector;
+  std::vector<root::persist::DictionaryEntry> all;
   all.push_back(DictionaryAccess<RawDigit>::Describe());
   all.push_back(RawTriggerClass());
   all.push_back(DictionaryAccess<DAQHeader>::Describe());
@@ -99,20 +99,16 @@ std::vector<std::unique_ptr<TClass>> AllDescriptions() {
       Vector<std::vector<short>>("std::vector<short>", "short", {"std::vector<int16_t>"}));
   all.push_back(Vector<std::vector<char>>("std::vector<char>", "char"));
 
-  using dictionary::Wrapper;
-  all.push_back(Wrapper<std::vector<RawDigit>>("art::Wrapper<std::vector<rawdata::RawDigit> >",
-                                               "std::vector<rawdata::RawDigit>"));
-  all.push_back(Wrapper<std::vector<RawTrigger>>(
-      "art::Wrapper<std::vector<rawdata::RawTrigger> >", "std::vector<rawdata::RawTrigger>"));
-  all.push_back(Wrapper<std::vector<DAQHeader>>("art::Wrapper<std::vector<rawdata::DAQHeader> >",
-                                                "std::vector<rawdata::DAQHeader>"));
-  all.push_back(Wrapper<std::vector<FlatDAQData>>(
-      "art::Wrapper<std::vector<rawdata::FlatDAQData> >", "std::vector<rawdata::FlatDAQData>"));
-  all.push_back(Wrapper<DAQHeader>("art::Wrapper<rawdata::DAQHeader>", "rawdata::DAQHeader"));
+  using art::root_io::Wrapper;
+  all.push_back(Wrapper<std::vector<RawDigit>>("std::vector<rawdata::RawDigit>"));
+  all.push_back(Wrapper<std::vector<RawTrigger>>("std::vector<rawdata::RawTrigger>"));
+  all.push_back(Wrapper<std::vector<DAQHeader>>("std::vector<rawdata::DAQHeader>"));
+  all.push_back(Wrapper<std::vector<FlatDAQData>>("std::vector<rawdata::FlatDAQData>"));
+  all.push_back(Wrapper<DAQHeader>("rawdata::DAQHeader"));
   return all;
 }
 
-const dictionary::Registrations registrations(AllDescriptions());
+const root::persist::Dictionary registrations(AllDescriptions());
 
 } // namespace
 

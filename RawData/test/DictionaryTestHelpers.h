@@ -135,8 +135,11 @@ private:
 /// Checks a dictionary against the index the build writes: every type the index assigns to the
 /// library is registered once it is loaded, and every name that loading it (and the
 /// dictionaries it links) registers is in the index; unloading it removes its types again. Call
-/// it while the library is not loaded.
-inline void ExpectIndexMatchesRegistrations(const char* library) {
+/// it while the library is not loaded. `platform` is a platform library the dictionary links,
+/// loaded first so that the framework's own registrations are not counted.
+inline void ExpectIndexMatchesRegistrations(const char* library, const char* platform) {
+  void* platformHandle = dlopen(platform, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(platformHandle, nullptr) << dlerror();
   const auto before = TClassTable::Instance().GetClassNames();
   void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(handle, nullptr) << dlerror();
@@ -149,13 +152,14 @@ inline void ExpectIndexMatchesRegistrations(const char* library) {
   for (const auto& name : TClassTable::Instance().GetClassNames()) {
     if (std::find(before.begin(), before.end(), name) == before.end()) {
       EXPECT_NE(std::find(indexed.begin(), indexed.end(), name), indexed.end())
-          << name << " is registered but not indexed";
+          << "\"" << name << "\" is registered but not indexed";
     }
   }
   ASSERT_EQ(dlclose(handle), 0);
   for (const auto& type : assigned) {
     EXPECT_EQ(TClass::GetClass(type), nullptr) << type << " is still registered after unloading";
   }
+  dlclose(platformHandle);
 }
 
 } // namespace dictionary_test

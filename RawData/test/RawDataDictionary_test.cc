@@ -188,7 +188,7 @@ TEST_F(RawDataDictionaryTest, ProductWrappers) {
 }
 
 TEST(RawDataDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
-  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY);
+  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY, PLATFORM_LIBRARY);
 }
 
 TEST(RawDataDictionaryUnloadTest, UnloadingRemovesTheRegistrations) {

@@ -1,16 +1,16 @@
 // marrowin: registers the likelihood-identification products, their containers, pointers,
 // associations and product wrappers with the class registry while the library is loaded.
 
-#include "FrameworkDictionaryHelpers.h"
 #include "RecoBase/Cluster.h"
 #include "RecoBase/PID.h"
 #include "RecoBase/Shower.h"
 #include "ZEZEredozo/EventLID.h"
 #include "ZEZEredozo/LID.h"
 #include "ZEZEredozo/ShowerLID.h"
+#include "art_root_io/FrameworkDictionary.h"
+#include "root/persist/Dictionary.h"
 
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -20,9 +20,9 @@ constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
 
 template <>
 struct DictionaryAccess<slid::LID> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using slid::LID;
-    return dictionary::VersionedClass<LID>("slid::LID", 16)
+    return root::persist::Class<LID>("slid::LID", 16)
         .BaseClass<rb::PID>("rb::PID")
         .Member("fAlgName", &LID::fAlgName, {}, kProtected)
         .Member("fAlgDescription", &LID::fAlgDescription, {}, kProtected)
@@ -31,26 +31,26 @@ struct DictionaryAccess<slid::LID> {
         .Member("fShwE", &LID::fShwE)
         .Member("fNueEnergy", &LID::fNueEnergy)
         .Member("fIsMuon", &LID::fIsMuon)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<slid::EventLID> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using slid::EventLID;
-    return dictionary::VersionedClass<EventLID>("slid::EventLID", 17)
+    return root::persist::Class<EventLID>("slid::EventLID", 17)
         .BaseClass<rb::PID>("rb::PID")
         .Member("fPIDWithE", &EventLID::fPIDWithE, {}, kPrivate)
-        .Build();
+        .Entry();
   }
 };
 
 template <>
 struct DictionaryAccess<slid::ShowerLID> {
-  static std::unique_ptr<TClass> Describe() {
+  static root::persist::DictionaryEntry Describe() {
     using slid::ShowerLID;
-    return dictionary::VersionedClass<ShowerLID>("slid::ShowerLID", 20)
+    return root::persist::Class<ShowerLID>("slid::ShowerLID", 20)
         .BaseClass<rb::PID>("rb::PID")
         .Member("fAlgName", &ShowerLID::fAlgName, {}, kProtected)
         .Member("fAlgDescription", &ShowerLID::fAlgDescription, {}, kProtected)
@@ -84,7 +84,7 @@ struct DictionaryAccess<slid::ShowerLID> {
         .Member("fHadE", &ShowerLID::fHadE)
         .Member("fPartLongLL", &ShowerLID::fPartLongLL, "std::map<int,float>")
         .Member("fPartTransLL", &ShowerLID::fPartTransLL, "std::map<int,float>")
-        .Build();
+        .Entry();
   }
 };
 
@@ -93,12 +93,13 @@ namespace slid {
 namespace {
 
 /// Every description of this dictionary, in registration order.
-std::vector<std::unique_ptr<TClass>> AllDescriptions() {
-  using dictionary::Ptr;
-  using dictionary::Vector;
-  using dictionary::Wrapper;
+std::vector<root::persist::DictionaryEntry> AllDescriptions() {
+  using art::root_io::AddAssociations;
+  using art::root_io::Ptr;
+  using art::root_io::Wrapper;
+  using root::persist::Vector;
   using LLMap = std::map<int, float>;
-  std::vector<std::unique_ptr<TClass>> all;
+  std::vector<root::persist::DictionaryEntry> all;
 
   all.push_back(DictionaryAccess<LID>::Describe());
   all.push_back(DictionaryAccess<EventLID>::Describe());
@@ -113,33 +114,29 @@ std::vector<std::unique_ptr<TClass>> AllDescriptions() {
       Vector<std::vector<EventLID*>>("std::vector<slid::EventLID*>", "slid::EventLID*"));
   all.push_back(
       Vector<std::vector<ShowerLID*>>("std::vector<slid::ShowerLID*>", "slid::ShowerLID*"));
-  all.push_back(dictionary::Map<LLMap>("std::map<int,float>", "int", "float",
-                                       "std::pair<int,float>"));
-  all.push_back(dictionary::Pair<int, float>("std::pair<int,float>", "int", "float"));
+  all.push_back(root::persist::Map<LLMap>("std::map<int,float>", "int", "float",
+                                          "std::pair<int,float>"));
+  all.push_back(root::persist::Pair<int, float>("std::pair<int,float>", "int", "float"));
 
-  all.push_back(Ptr<LID>("art::Ptr<slid::LID>", "slid::LID"));
-  all.push_back(Ptr<EventLID>("art::Ptr<slid::EventLID>", "slid::EventLID"));
-  all.push_back(Ptr<ShowerLID>("art::Ptr<slid::ShowerLID>", "slid::ShowerLID"));
-  all.push_back(Ptr<LLMap>("art::Ptr<std::map<int,float> >", "std::map<int,float>"));
+  all.push_back(Ptr<LID>("slid::LID"));
+  all.push_back(Ptr<EventLID>("slid::EventLID"));
+  all.push_back(Ptr<ShowerLID>("slid::ShowerLID"));
+  all.push_back(Ptr<LLMap>("std::map<int,float>"));
 
-  dictionary::AddAssociations<rb::Cluster, LID>(all, "rb::Cluster", "slid::LID");
-  dictionary::AddAssociations<rb::Cluster, EventLID>(all, "rb::Cluster", "slid::EventLID");
-  dictionary::AddAssociations<rb::Cluster, ShowerLID>(all, "rb::Cluster", "slid::ShowerLID");
-  dictionary::AddAssociations<rb::Shower, ShowerLID>(all, "rb::Shower", "slid::ShowerLID");
-  dictionary::AddAssociations<LID, ShowerLID>(all, "slid::LID", "slid::ShowerLID");
+  AddAssociations<rb::Cluster, LID>(all, "rb::Cluster", "slid::LID");
+  AddAssociations<rb::Cluster, EventLID>(all, "rb::Cluster", "slid::EventLID");
+  AddAssociations<rb::Cluster, ShowerLID>(all, "rb::Cluster", "slid::ShowerLID");
+  AddAssociations<rb::Shower, ShowerLID>(all, "rb::Shower", "slid::ShowerLID");
+  AddAssociations<LID, ShowerLID>(all, "slid::LID", "slid::ShowerLID");
 
-  all.push_back(
-      Wrapper<std::vector<LID>>("art::Wrapper<std::vector<slid::LID> >", "std::vector<slid::LID>"));
-  all.push_back(Wrapper<std::vector<EventLID>>("art::Wrapper<std::vector<slid::EventLID> >",
-                                               "std::vector<slid::EventLID>"));
-  all.push_back(Wrapper<std::vector<ShowerLID>>("art::Wrapper<std::vector<slid::ShowerLID> >",
-                                                "std::vector<slid::ShowerLID>"));
-  all.push_back(
-      Wrapper<LLMap>("art::Wrapper<std::map<int,float> >", "std::map<int,float>"));
+  all.push_back(Wrapper<std::vector<LID>>("std::vector<slid::LID>"));
+  all.push_back(Wrapper<std::vector<EventLID>>("std::vector<slid::EventLID>"));
+  all.push_back(Wrapper<std::vector<ShowerLID>>("std::vector<slid::ShowerLID>"));
+  all.push_back(Wrapper<LLMap>("std::map<int,float>"));
   return all;
 }
 
-const dictionary::Registrations registrations(AllDescriptions());
+const root::persist::Dictionary registrations(AllDescriptions());
 
 } // namespace
 

@@ -151,7 +151,7 @@ TEST_F(LikelihoodIDDictionaryTest, OffsetsReachTheMaps) {
 }
 
 TEST(LikelihoodIDDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
-  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY);
+  dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY, PLATFORM_LIBRARY);
 }
 
 } // namespace
