@@ -736,3 +736,38 @@ TEST(KalmanFindTracks, RemoveHitsFromSignalKeepsTheOrderOfTheRest)
   EXPECT_EQ(module->RemoveHitsFromSignal(track), 0);
   EXPECT_EQ(module->fNChans, 2);
 }
+
+TEST(KalmanSlice, MeanPositionBinsAlongZ)
+{
+  // X hits at z 3.5, 115.5, 227.5 (planes 0, 16, 32): extent 224 cm, two bins of 112 cm and the
+  // zero-width bin at the far end; the hit at 115.5 lies on the inner edge and counts in both
+  // neighbours. Y hits at z 10.5 and 38.5 span less than 100 cm: one bin.
+  auto module = MakeModule({{"MinHits", "10"}}); // no view is searched
+  const HitLayout xHits(geo::kX, {{0, 5}, {16, 10}, {32, 15}});
+  const HitLayout yHits(geo::kY, {{1, 3}, {5, 7}});
+  xHits.Load(*module);
+  rb::Cluster slice(geo::kXorY, 0);
+  for (std::size_t k = 0; k < 3; ++k)
+    slice.Add(art::Ptr<rb::CellHit>(art::ProductID(11), &xHits.Hits()[k], k), 1.);
+  for (std::size_t k = 0; k < 2; ++k)
+    slice.Add(art::Ptr<rb::CellHit>(art::ProductID(12), &yHits.Hits()[k], k), 1.);
+  EXPECT_TRUE(module->TracksOfSlice(slice).empty());
+  using Ranges = std::vector<std::vector<double>>;
+  EXPECT_EQ(module->avgXPosZRange, (Ranges{{3.5, 115.5}, {115.5, 227.5}, {227.5, 227.5}}));
+  ASSERT_EQ(module->avgXPos.size(), 3u);
+  EXPECT_DOUBLE_EQ(module->avgXPos[0], (-18. + 2.) / 2.);
+  EXPECT_DOUBLE_EQ(module->avgXPos[1], (2. + 22.) / 2.);
+  EXPECT_DOUBLE_EQ(module->avgXPos[2], 22.);
+  EXPECT_EQ(module->avgYPosZRange, (Ranges{{10.5, 38.5}}));
+  ASSERT_EQ(module->avgYPos.size(), 1u);
+  EXPECT_DOUBLE_EQ(module->avgYPos[0], (-26. + -10.) / 2.);
+
+  // Without X hits: the single bin (100000, 0) holding the slice's mean x.
+  rb::Cluster onlyY(geo::kXorY, 0);
+  for (std::size_t k = 0; k < 2; ++k)
+    onlyY.Add(art::Ptr<rb::CellHit>(art::ProductID(12), &yHits.Hits()[k], k), 1.);
+  module->TracksOfSlice(onlyY);
+  EXPECT_EQ(module->avgXPosZRange, (Ranges{{100000., 0.}}));
+  ASSERT_EQ(module->avgXPos.size(), 1u);
+  EXPECT_EQ(module->avgXPos[0], module->avgX);
+}
