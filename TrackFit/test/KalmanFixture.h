@@ -70,16 +70,16 @@ namespace kalmantest {
   /// One view's hits, kept alive for the Ptrs that point at them.
   class HitLayout {
   public:
-    struct Spec {
+    struct Place {
       int plane;
       int cell;
       float pe = 20.f;
     };
 
-    /// Makes the hits of `specs` (in that order, keys 0, 1, ...) in `view`.
-    HitLayout(geo::View_t view, std::vector<Spec> specs) : fView(view)
+    /// Makes the hits of `places` (in that order, keys 0, 1, ...) in `view`.
+    HitLayout(geo::View_t view, std::vector<Place> places) : fView(view)
     {
-      for (const auto& s : specs)
+      for (const auto& s : places)
         fHits.emplace_back(static_cast<std::uint16_t>(s.plane),
                            static_cast<std::uint16_t>(s.cell), view, s.pe, 100, 0.f);
     }

@@ -441,7 +441,7 @@ TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
   // crossed over 6 cm, so each miss has a probability of about exp(-80).
   struct Case {
     const char* what;
-    std::vector<HitLayout::Spec> specs;
+    std::vector<HitLayout::Place> places;
     double minGapProb;
     Mask expectedNear;
     Mask expectedFar;
@@ -461,12 +461,12 @@ TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
   for (const auto& c : cases) {
     auto module = MakeModule({{"MinGapProb", std::to_string(c.minGapProb)},
                               {"BadChannels", c.badChannels ? "true" : "false"}});
-    const HitLayout layout(geo::kX, c.specs);
+    const HitLayout layout(geo::kX, c.places);
     layout.Load(*module);
     module->avgY = 0.;
     Mask mask(4, true);
     Table trajs(4);
-    for (int h = 0; h < 4; ++h) trajs[h] = {-18., PlaneZ(c.specs[h].plane)};
+    for (int h = 0; h < 4; ++h) trajs[h] = {-18., PlaneZ(c.places[h].plane)};
     Mask far;
     module->CheckTrack(mask, trajs, true, far);
     EXPECT_EQ(mask, c.expectedNear) << c.what;
@@ -562,10 +562,10 @@ TEST(KalmanFindTracks, LongTrackLoopPrefersTheLongCandidate)
   // line, so its chi-square per hit is well above 0) and a perfectly straight 10-hit line
   // (cell 17 on X planes 0..18, chi-square 0). The first search with LongTrackLoop accepts
   // only candidates of at least 0.85 * 20 = 17 hits.
-  std::vector<HitLayout::Spec> specs;
-  for (int k = 0; k < 20; ++k) specs.push_back({2 * k, 2 + k / 2});
-  for (int k = 0; k < 10; ++k) specs.push_back({2 * k, 17});
-  const HitLayout layout(geo::kX, specs);
+  std::vector<HitLayout::Place> places;
+  for (int k = 0; k < 20; ++k) places.push_back({2 * k, 2 + k / 2});
+  for (int k = 0; k < 10; ++k) places.push_back({2 * k, 17});
+  const HitLayout layout(geo::kX, places);
   struct Case {
     const char* loop;
     unsigned int firstTrackHits;
@@ -607,15 +607,15 @@ TEST(KalmanFindTracks, SinglePlaneTrackStartsNearTheSliceMean)
 
 namespace {
   /// Two sloped lines and two stray hits, shifted by whole cells and planes.
-  std::vector<HitLayout::Spec> ShiftedLayout(int cellShift, int planeShift)
+  std::vector<HitLayout::Place> ShiftedLayout(int cellShift, int planeShift)
   {
-    std::vector<HitLayout::Spec> specs;
-    for (int k = 0; k < 9; ++k) specs.push_back({2 * k + planeShift, 2 + k + cellShift, 25.f + k});
+    std::vector<HitLayout::Place> places;
+    for (int k = 0; k < 9; ++k) places.push_back({2 * k + planeShift, 2 + k + cellShift, 25.f + k});
     for (int k = 0; k < 7; ++k)
-      specs.push_back({2 * k + 4 + planeShift, 15 - k / 2 + cellShift, 30.f - k});
-    specs.push_back({6 + planeShift, 14 + cellShift, 12.f});
-    specs.push_back({20 + planeShift, 1 + cellShift, 9.f});
-    return specs;
+      places.push_back({2 * k + 4 + planeShift, 15 - k / 2 + cellShift, 30.f - k});
+    places.push_back({6 + planeShift, 14 + cellShift, 12.f});
+    places.push_back({20 + planeShift, 1 + cellShift, 9.f});
+    return places;
   }
 
   struct Found {

@@ -64,7 +64,7 @@ namespace {
     return out.str();
   }
 
-  struct JobSpec {
+  struct JobSetup {
     bool repeatFirstHit = false; ///< list the first slice's first hit twice
     std::string extraHits; ///< more hits, in FHiCL, appended to the first slice
     int slices = 4;
@@ -76,7 +76,7 @@ namespace {
   };
 
   /// Runs the job; returns vesk's exit status and fills `dump`.
-  int RunJob(const std::string& name, const JobSpec& spec, Dump& dump)
+  int RunJob(const std::string& name, const JobSetup& setup, Dump& dump)
   {
     const std::string dumpFile = name + ".dump.txt";
     std::remove(dumpFile.c_str());
@@ -90,19 +90,19 @@ namespace {
         << "source: { module_type: EmptyEvent maxEvents: 1 }\n"
         << "physics: {\n  producers: {\n";
     std::string path = "[";
-    if (spec.withSlices) {
+    if (setup.withSlices) {
       const int extraHits =
-        static_cast<int>(std::count(spec.extraHits.begin(), spec.extraHits.end(), '['));
+        static_cast<int>(std::count(setup.extraHits.begin(), setup.extraHits.end(), '['));
       job << "    slicer: { module_type: KalmanTestSlices Hits: "
-          << Hits(spec.slices, spec.extraHits)
-          << " Slices: " << Slices(spec.slices, spec.noiseSlice, extraHits, spec.repeatFirstHit)
+          << Hits(setup.slices, setup.extraHits)
+          << " Slices: " << Slices(setup.slices, setup.noiseSlice, extraHits, setup.repeatFirstHit)
           << " }\n"
-          << "    other: { module_type: KalmanTestSlices Hits: " << Hits(spec.slices)
-          << " Slices: " << Slices(spec.slices, -1) << " }\n";
+          << "    other: { module_type: KalmanTestSlices Hits: " << Hits(setup.slices)
+          << " Slices: " << Slices(setup.slices, -1) << " }\n";
       path += "slicer, other";
     }
-    job << spec.vetoes;
-    for (const auto& label : spec.vetoLabels) path += ", " + label;
+    job << setup.vetoes;
+    for (const auto& label : setup.vetoLabels) path += ", " + label;
     job << "    kalman: @local::kalmantrack\n";
     path += std::string(path.size() > 1 ? ", " : "") + "kalman]";
     job << "  }\n  analyzers: {\n"
@@ -111,7 +111,7 @@ namespace {
         << "  p1: " << path << "\n  e1: [dump]\n"
         << "  trigger_paths: [p1]\n  end_paths: [e1]\n}\n";
     job << "physics.producers.kalman.ClusterInput: \"slicer\"\n";
-    for (const auto& [key, value] : spec.kalman)
+    for (const auto& [key, value] : setup.kalman)
       job << "physics.producers.kalman." << key << ": " << value << "\n";
     const std::string jobFile = name + ".fcl";
     std::ofstream(jobFile) << job.str();
@@ -174,13 +174,13 @@ TEST(KalmanTrackModule, VetoUnionAndSliceIdentifiers)
     {"ignore", false, {0, 0, 2, 2, 3, 3}, {0, 0, 2, 2, 3, 3}},
   };
   for (const auto& c : cases) {
-    JobSpec spec;
-    spec.noiseSlice = 1;
-    spec.vetoes = kVetoes;
-    spec.vetoLabels = {"veto1", "veto2", "veto3", "veto4"};
-    spec.kalman["ObeyPreselection"] = c.obey ? "true" : "false";
+    JobSetup setup;
+    setup.noiseSlice = 1;
+    setup.vetoes = kVetoes;
+    setup.vetoLabels = {"veto1", "veto2", "veto3", "veto4"};
+    setup.kalman["ObeyPreselection"] = c.obey ? "true" : "false";
     Dump dump;
-    ASSERT_EQ(RunJob(std::string("veto_") + c.what, spec, dump), 0) << c.what;
+    ASSERT_EQ(RunJob(std::string("veto_") + c.what, setup, dump), 0) << c.what;
     EXPECT_EQ(dump.filtered, (std::vector<int>{1, 0, 0, 1})) << c.what;
     ASSERT_EQ(dump.tracks.size(), c.expectedIds.size()) << c.what;
     ASSERT_EQ(dump.assns.size(), c.expectedIds.size()) << c.what;
@@ -213,12 +213,12 @@ TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries)
     {"just above the count passes", "1000", "0.0201", 2},
   };
   for (const auto& c : cases) {
-    JobSpec spec;
-    spec.slices = 1;
-    spec.kalman["MaxHitCut"] = c.maxHitCut;
-    spec.kalman["MaxSliceHits"] = c.maxSliceHits;
+    JobSetup setup;
+    setup.slices = 1;
+    setup.kalman["MaxHitCut"] = c.maxHitCut;
+    setup.kalman["MaxSliceHits"] = c.maxSliceHits;
     Dump dump;
-    ASSERT_EQ(RunJob("cuts", spec, dump), 0) << c.what;
+    ASSERT_EQ(RunJob("cuts", setup, dump), 0) << c.what;
     EXPECT_EQ(dump.tracks.size(), c.expectedTracks) << c.what;
     EXPECT_EQ(dump.filtered, std::vector<int>{0}) << "no filter list in the event";
   }
@@ -227,11 +227,11 @@ TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries)
 TEST(KalmanTrackModule, HitsOutsideTheDetectorAreSkippedWithAWarning)
 {
   // Cell 25 of a 20-cell plane, plane 60 of a 20-plane detector, and an X hit on Y plane 3.
-  JobSpec spec;
-  spec.slices = 1;
-  spec.extraHits = ", [4, 25, 0, 30], [60, 2, 0, 30], [3, 2, 0, 30]";
+  JobSetup setup;
+  setup.slices = 1;
+  setup.extraHits = ", [4, 25, 0, 30], [60, 2, 0, 30], [3, 2, 0, 30]";
   Dump dump;
-  ASSERT_EQ(RunJob("outside", spec, dump), 0);
+  ASSERT_EQ(RunJob("outside", setup, dump), 0);
   ASSERT_EQ(dump.tracks.size(), 2u);
   EXPECT_EQ(dump.tracks[0].hits, 4);
   EXPECT_EQ(dump.tracks[1].hits, 4);
@@ -243,11 +243,11 @@ TEST(KalmanTrackModule, HitsOutsideTheDetectorAreSkippedWithAWarning)
 
 TEST(KalmanTrackModule, AHitListedTwiceCountsOnce)
 {
-  JobSpec spec;
-  spec.slices = 1;
-  spec.repeatFirstHit = true;
+  JobSetup setup;
+  setup.slices = 1;
+  setup.repeatFirstHit = true;
   Dump dump;
-  ASSERT_EQ(RunJob("twice", spec, dump), 0);
+  ASSERT_EQ(RunJob("twice", setup, dump), 0);
   ASSERT_EQ(dump.tracks.size(), 2u);
   EXPECT_EQ(dump.tracks[0].hits, 4);
   EXPECT_EQ(dump.tracks[1].hits, 4);
@@ -255,24 +255,24 @@ TEST(KalmanTrackModule, AHitListedTwiceCountsOnce)
 
 TEST(KalmanTrackModule, ViewsBelowMinHitsAreNotSearched)
 {
-  JobSpec spec;
-  spec.slices = 1;
-  spec.kalman["MinHits"] = "5";
+  JobSetup setup;
+  setup.slices = 1;
+  setup.kalman["MinHits"] = "5";
   Dump dump;
-  ASSERT_EQ(RunJob("minhits", spec, dump), 0);
+  ASSERT_EQ(RunJob("minhits", setup, dump), 0);
   EXPECT_TRUE(dump.tracks.empty());
 }
 
 TEST(KalmanTrackModule, EmptyAndMissingSliceProducts)
 {
-  JobSpec none;
+  JobSetup none;
   none.slices = 0;
   Dump dump;
   ASSERT_EQ(RunJob("noslices", none, dump), 0);
   EXPECT_TRUE(dump.tracks.empty());
   EXPECT_TRUE(dump.assns.empty());
 
-  JobSpec missing;
+  JobSetup missing;
   missing.withSlices = false;
   Dump unused;
   EXPECT_NE(RunJob("missing", missing, unused), 0);
@@ -281,12 +281,12 @@ TEST(KalmanTrackModule, EmptyAndMissingSliceProducts)
 TEST(KalmanTrackModule, MinHitsBelowOneIsAConfigurationError)
 {
   for (const char* value : {"0", "-2"}) {
-    JobSpec spec;
-    spec.slices = 1;
-    spec.kalman["MinHits"] = value;
+    JobSetup setup;
+    setup.slices = 1;
+    setup.kalman["MinHits"] = value;
     Dump dump;
     const std::string name = std::string("badminhits") + value;
-    EXPECT_NE(RunJob(name, spec, dump), 0) << value;
+    EXPECT_NE(RunJob(name, setup, dump), 0) << value;
     std::ifstream log(name + ".log");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("MinHits"), std::string::npos) << text;
