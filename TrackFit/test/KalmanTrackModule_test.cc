@@ -278,14 +278,14 @@ TEST(KalmanTrackModule, EmptyAndMissingSliceProducts)
   EXPECT_NE(RunJob("missing", missing, unused), 0);
 }
 
-TEST(KalmanTrackModule, MinHitsBelowOneIsAConfigurationError)
+TEST(KalmanTrackModule, MinHitsMissingOrBelowOneIsAConfigurationError)
 {
-  for (const char* value : {"0", "-2"}) {
+  for (const char* value : {"0", "-2", "@erase"}) {
     JobSetup setup;
     setup.slices = 1;
     setup.kalman["MinHits"] = value;
     Dump dump;
-    const std::string name = std::string("badminhits") + value;
+    const std::string name = std::string("badminhits") + (value[0] == '@' ? "missing" : value);
     EXPECT_NE(RunJob(name, setup, dump), 0) << value;
     std::ifstream log(name + ".log");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
