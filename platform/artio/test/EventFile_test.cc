@@ -127,6 +127,21 @@ TEST_F(EventFiles, OutputFollowsTheCommandLineAndTheOutputCommands) {
       {"-o renamed.root", "renamed.root", true},
       {"-o dropped.root", "dropped.root", false},
   };
+  // SelectEvents: with the even-event filter on a trigger path, only events 2 and 4 are written.
+  {
+    std::string document = kWriteJob;
+    document += R"(
+physics.filters: { even: { module_type: EvenEventFilter } }
+physics.t: [ even ]
+outputs.out.SelectEvents: [ t ]
+)";
+    const Result selected = RunJob("selected", document, "-o selected.root");
+    ASSERT_EQ(selected.status, 0) << selected.err;
+    TFile file("selected.root");
+    auto* events = file.Get<TTree>("Events");
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->GetEntries(), 2);
+  }
   for (const Case& c : cases) {
     std::string document = kWriteJob;
     if (!c.packedKept) {

@@ -151,6 +151,24 @@ std::string ElementSummary(const StreamerElement& element) {
 
 }  // namespace
 
+namespace {
+
+/// Whether ROOT class `derived` is `base` or derives from it, by the bases of their StreamerInfo
+/// records (ROOT objects keep TObject first, so a pointer to one is a pointer to the other).
+bool InheritsFrom(const std::string& derived, const std::string& base, int depth = 0) {
+  if (derived == base) return true;
+  StreamerInfo info;
+  if (depth > 16 || !FindStreamerInfo(derived, info)) return false;
+  for (const StreamerElement& element : info.elements) {
+    if (element.kind == StreamerElement::Kind::Base && InheritsFrom(element.name, base, depth + 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 ObjectStreamer::ObjectStreamer() = default;
 ObjectStreamer::~ObjectStreamer() = default;
 
@@ -383,6 +401,7 @@ void ObjectStreamer::WriteValue(WriteBuffer& buffer, const TypePlan& plan,
     }
     case TypePlan::Kind::ObjectPointer: {
       const TObject* object = *reinterpret_cast<const TObject* const*>(value);
+      if (object != nullptr) fDynamicClasses.insert(object->ClassName());
       buffer.WriteObjectPointer(object);
       return;
     }
@@ -497,9 +516,9 @@ void ObjectStreamer::ReadValue(ReadBuffer& buffer, const TypePlan& plan, unsigne
         buffer.FailAt(start, "pointer to " + plan.storedName +
                                  ": a shared or unreadable object is not supported here");
       }
-      if (ref.className != plan.storedName) {
+      if (!InheritsFrom(ref.className, plan.storedName)) {
         buffer.FailAt(start, "pointer to " + plan.storedName + " holds an object of class " +
-                                 ref.className);
+                                 ref.className + ", which does not derive from it");
       }
       *slot = ref.owned.release();
       return;
@@ -692,6 +711,7 @@ std::uint32_t ObjectStreamer::ChecksumOf(const TypePlan& plan) {
 void ObjectStreamer::CollectStreamerInfos(std::string_view typeName, StreamerInfoSet& infos) {
   std::vector<const TypePlan*> seen;
   Collect(Plan(typeName), infos, seen);
+  for (const std::string& dynamic : fDynamicClasses) infos.AddClass(dynamic);
 }
 
 void ObjectStreamer::Collect(const TypePlan& plan, StreamerInfoSet& infos,

@@ -87,6 +87,15 @@ bool SameShapes(const Shapes& x, const Shapes& y) {
   return true;
 }
 
+/// Holds a histogram through a pointer to its base class.
+struct Holder {
+  Holder() = default;
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  ~Holder() { delete any; }
+  TH1* any = nullptr;
+};
+
 using root::persist::Class;
 using root::persist::Map;
 using root::persist::Pair;
@@ -114,6 +123,8 @@ const root::persist::Dictionary gDictionary([] {
                     .Member("where", &Shapes::where, "TVector3")
                     .Member("histogram", &Shapes::histogram, "TH2F*")
                     .Entry());
+  all.push_back(root::persist::Described(
+      TClassBuilder<Holder>("test::Holder", 1).Member("any", &Holder::any, "TH1*").Build()));
   all.push_back(Vector<std::vector<float>>("std::vector<float>", "float"));
   all.push_back(Vector<std::vector<std::vector<float>>>("std::vector<std::vector<float> >",
                                                         "std::vector<float>"));
@@ -269,6 +280,30 @@ TEST(Dictionary, RegistersEverythingAReaderNeeds) {
   EXPECT_EQ(keys, (std::vector<int>{9, 10}));
   map->collection->clear(&entries);
   EXPECT_TRUE(entries.empty());
+}
+
+// A TH1* holding a TH2F is stored with the dynamic class, whose StreamerInfo the file then needs,
+// and read back as a TH2F.
+TEST(ObjectStreamer, StoresObjectPointersWithTheirDynamicClass) {
+  Holder holder;
+  auto* histogram = new TH2F("h2", "", 2, 0.0, 1.0, 2, 0.0, 1.0);
+  histogram->SetDirectory(nullptr);
+  histogram->Fill(0.25, 0.75, 3.0);
+  holder.any = histogram;
+  ObjectStreamer writer;
+  const std::vector<std::uint8_t> bytes = Write(writer, "test::Holder", &holder);
+  root::StreamerInfoSet infos;
+  writer.CollectStreamerInfos("test::Holder", infos);
+  EXPECT_TRUE(infos.Contains("TH2F"));
+  EXPECT_TRUE(infos.Contains("TH1"));
+
+  ObjectStreamer reader;
+  root::ReadBuffer buffer(bytes, 0, "memory");
+  Holder back;
+  reader.ReadObject(buffer, "test::Holder", &back);
+  ASSERT_NE(back.any, nullptr);
+  EXPECT_STREQ(back.any->ClassName(), "TH2F");
+  EXPECT_EQ(back.any->GetBinContent(1, 2), 3.0);
 }
 
 std::uint32_t Hash(std::uint32_t id, const std::string& text) {

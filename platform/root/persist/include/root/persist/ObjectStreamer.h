@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,8 @@ struct TypePlan;
 /// element a record of its own; a container element without a record; a map entry as the members
 /// of its pair, key then value); a pointer to a registered class as
 /// ROOT's object pointer (0 for null, else byte count, class tag, record); a pointer to a ROOT
-/// object (TH2F*) through root_io's object-pointer writing.
+/// object (TH2F*, or a TH1* holding a TH2F) through root_io's object-pointer writing, with the
+/// object's dynamic class; reading accepts an object of the declared class or one derived from it.
 ///
 /// A streamer caches what it resolved from the registry: keep one per file (or job) and drop it
 /// before dictionaries are unloaded. Not thread-safe.
@@ -59,7 +61,8 @@ public:
   void ReadMembers(ReadBuffer& buffer, std::string_view className, void* object);
 
   /// Adds to `infos` the StreamerInfo records of `typeName` and of every class it stores, the
-  /// used classes first. Throws PersistError for a type that cannot be stored.
+  /// used classes first, and those of the ROOT objects written through pointers so far (their
+  /// dynamic classes). Throws PersistError for a type that cannot be stored.
   void CollectStreamerInfos(std::string_view typeName, StreamerInfoSet& infos);
   /// The StreamerInfo record of the registered class `className` (not a container).
   StreamerInfo MakeStreamerInfo(std::string_view className);
@@ -105,6 +108,7 @@ private:
   std::string fStoredFile;
   std::map<const TypePlan*, bool> fChecked;
   const void* fReadContext = nullptr;
+  std::set<std::string> fDynamicClasses;  // classes of ROOT objects written through pointers
 };
 
 }  // namespace root::persist
