@@ -210,29 +210,4 @@ private:
   std::vector<std::unique_ptr<ClassAccessRegistrar>> fAccess;
 };
 
-/// Registers only the side-table parts of entries (container access, custom stored forms) for
-/// classes that another dictionary registers in the class registry: what a dictionary written
-/// before the streamer's helpers needs in addition, keyed by the same class names.
-class AccessDictionary {
-public:
-  /// Registers the access part of every entry that has one; descriptions are dropped.
-  explicit AccessDictionary(std::vector<DictionaryEntry> entries) {
-    for (auto& entry : entries) {
-      if (entry.access) {
-        fAccess.push_back(std::make_unique<ClassAccessRegistrar>(entry.description->GetName(),
-                                                                 std::move(entry.access)));
-      }
-    }
-  }
-  /// Unregisters in reverse order.
-  ~AccessDictionary() {
-    while (!fAccess.empty()) fAccess.pop_back();
-  }
-  AccessDictionary(const AccessDictionary&) = delete;
-  AccessDictionary& operator=(const AccessDictionary&) = delete;
-
-private:
-  std::vector<std::unique_ptr<ClassAccessRegistrar>> fAccess;
-};
-
 }  // namespace root::persist
