@@ -201,11 +201,24 @@ namespace trk {
         if ((h < a.size() && a[h]) != (h < b.size() && b[h])) return false;
       return true;
     };
+    // Masks with different first or last hits differ: compare those cheaply first.
+    std::vector<std::pair<int, int>> ends(trkHits.size());
+    for (std::size_t k = 0; k < trkHits.size(); ++k) {
+      const std::size_t size = std::min(n, trkHits[k].size());
+      int first = -1;
+      int last = -1;
+      for (std::size_t h = 0; h < size; ++h)
+        if (trkHits[k][h]) {
+          if (first < 0) first = static_cast<int>(h);
+          last = static_cast<int>(h);
+        }
+      ends[k] = {first, last};
+    }
     for (std::size_t i = 0; i < trkHits.size(); ++i) {
       if (ignoreTrk[i]) continue;
       for (std::size_t j = i + 1; j < trkHits.size(); ++j) {
         if (ignoreTrk[j] || zProps[i] != zProps[j] || nTrkHits[i] != nTrkHits[j]) continue;
-        if (!sameMask(trkHits[i], trkHits[j])) continue;
+        if (ends[i] != ends[j] || !sameMask(trkHits[i], trkHits[j])) continue;
         if (Chi2[i] > Chi2[j]) {
           ignoreTrk[i] = true;
           break;
