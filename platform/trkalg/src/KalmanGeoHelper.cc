@@ -152,7 +152,9 @@ namespace trk {
                                        double dv) const
   {
     const auto point = detail::BestPointInRect(detail::CellRect{cz, cv, halfZ, halfV}, tz, tv, dz, dv);
-    out.assign(point.begin(), point.end());
+    out.resize(2);
+    out[0] = point[0];
+    out[1] = point[1];
   }
 
 } // namespace trk
