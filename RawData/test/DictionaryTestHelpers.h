@@ -6,6 +6,9 @@
 
 #include "TClass.h"
 #include "TClassTable.h"
+#include "root/ReadBuffer.h"
+#include "root/WriteBuffer.h"
+#include "root/persist/ObjectStreamer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -161,5 +165,44 @@ inline void ExpectIndexMatchesRegistrations(const char* library, const char* pla
   }
   dlclose(platformHandle);
 }
+
+/// The bytes the generic streamer writes for `object` registered as `type`.
+inline std::vector<std::uint8_t> Streamed(const std::string& type, const void* object) {
+  root::persist::ObjectStreamer writer;
+  root::WriteBuffer buffer;
+  writer.WriteObject(buffer, type, object);
+  return buffer.Release();
+}
+
+/// `value` written by one streamer as `type` and read back by another into a fresh T; every
+/// byte written must be read.
+template <class T>
+T StreamedCopy(const std::string& type, const T& value) {
+  const std::vector<std::uint8_t> bytes = Streamed(type, &value);
+  root::ReadBuffer buffer(bytes, 0, "memory");
+  root::persist::ObjectStreamer reader;
+  T back;
+  reader.ReadObject(buffer, type, &back);
+  EXPECT_EQ(buffer.Remaining(), 0u) << type;
+  return back;
+}
+
+/// Loads a library (another dictionary the tested one needs) for as long as it lives.
+class LoadedLibrary {
+public:
+  explicit LoadedLibrary(const char* path) : fHandle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    EXPECT_NE(fHandle, nullptr) << dlerror();
+  }
+  ~LoadedLibrary() {
+    if (fHandle != nullptr) {
+      dlclose(fHandle);
+    }
+  }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+private:
+  void* fHandle;
+};
 
 } // namespace dictionary_test
