@@ -30,6 +30,12 @@ const TClass& WrapperClass(const std::string& productType) {
   return *description;
 }
 
+const char* AuxiliaryClass(BranchType type) {
+  return type == InEvent ? "art::EventAuxiliary"
+         : type == InSubRun ? "art::SubRunAuxiliary"
+                            : "art::RunAuxiliary";
+}
+
 int CompressionOf(const TClass& wrapper, int fileCompression) {
   const auto level = wrapper.GetProperty("compression");
   if (!level) return fileCompression;
@@ -88,10 +94,7 @@ RootOutputFile::TreeState& RootOutputFile::Prepare(Principal const& principal) {
   auto state = std::make_unique<TreeState>();
   state->branchType = type;
   state->tree = std::make_unique<OutputTree>(*fFile, TreeName(type), "");
-  const char* auxiliaryClass = type == InEvent    ? "art::EventAuxiliary"
-                               : type == InSubRun ? "art::SubRunAuxiliary"
-                                                  : "art::RunAuxiliary";
-  state->tree->AddBranch(AuxiliaryBranch(type), auxiliaryClass, fCompression);
+  state->tree->AddBranch(AuxiliaryBranch(type), AuxiliaryClass(type), fCompression);
   for (BranchDescription const& description : principal.productRegistry().all()) {
     if (description.branchType() != type || !fKeep(description)) continue;
     const TClass& wrapper = WrapperClass(description.producedClassName());
@@ -149,6 +152,16 @@ void RootOutputFile::Close() {
   if (fClosed) return;
   fClosed = true;
   for (auto& state : fTrees) state->tree->Finish();
+  // A tree that never got an entry (no event selected, say) is still written, so that the file
+  // is an event file with no entries rather than no event file at all.
+  for (BranchType type : {InEvent, InSubRun, InRun}) {
+    const bool written = std::any_of(fTrees.begin(), fTrees.end(),
+                                     [type](const auto& state) { return state->branchType == type; });
+    if (written) continue;
+    OutputTree empty(*fFile, TreeName(type), "");
+    empty.AddBranch(AuxiliaryBranch(type), AuxiliaryClass(type), fCompression);
+    empty.Finish();
+  }
   fMetadata.Write(*fFile);
   fFile->Close();
 }

@@ -141,6 +141,12 @@ outputs.out.SelectEvents: [ t ]
     auto* events = file.Get<TTree>("Events");
     ASSERT_NE(events, nullptr);
     EXPECT_EQ(events->GetEntries(), 2);
+    // With only event 1, none is selected: the file is an event file without events.
+    const Result none = RunJob("noneselected", document, "-o noneselected.root -n 1");
+    ASSERT_EQ(none.status, 0) << none.err;
+    const Result read = RunJob("readnone", kCheckJob, "-s noneselected.root");
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(Contains(read.out, "ShapesChecker checked 0 events")) << read.out;
   }
   for (const Case& c : cases) {
     std::string document = kWriteJob;
