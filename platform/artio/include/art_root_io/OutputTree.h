@@ -12,8 +12,9 @@ class TFile;
 namespace art::root_io {
 
 /// A tree of an event file being written: one unsplit object branch per stored type (ROOT's
-/// TBranchElement with fID -1 and a TLeafElement), each entry the member-wise record of the
-/// object written by the generic streamer; baskets of about 32 kB go to the file as they fill,
+/// TBranchElement with fID -1 and a TLeafElement), each entry the object's members as the generic
+/// streamer writes them, without the object's own record header (as ROOT stores the object of an
+/// unsplit top-level branch); baskets of about 32 kB go to the file as they fill,
 /// each compressed at its branch's setting. Finish() writes the tree record (TTree version 20)
 /// and records the StreamerInfo of every class stored.
 class OutputTree {
