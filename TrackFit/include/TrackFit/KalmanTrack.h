@@ -45,7 +45,7 @@ namespace trk {
     /// Finds the tracks of every selected slice of the event and puts them.
     void produce(art::Event& evt) override;
     /// Reads the twelve configuration keys; MinHits below 1 is refused.
-    void reconfigure(const fhicl::ParameterSet& pset);
+    void reconfigure(const fhicl::ParameterSet& pset) override;
     /// Finds the tracks of one slice that passed the selection: prepares the slice's working
     /// state (mean positions, per-view hit lists) and searches the X view, then the Y view.
     /// Returns the X tracks followed by the Y tracks, identifiers not yet set. Needs the
