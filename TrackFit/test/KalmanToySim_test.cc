@@ -212,27 +212,40 @@ TEST(KalmanToySim, OneCleanMuonPerView)
 
 TEST(KalmanToySim, TwoSeparatedMuons)
 {
-  auto finder = MakeFinder();
-  const auto sim = Simulate({kFarA, kFarB}, 0);
-  const auto tracks = finder->TracksOfSlice(sim->slice);
-  for (const geo::View_t view : {geo::kX, geo::kY}) {
-    const auto viewTracks = ViewTracks(tracks, view);
-    ASSERT_EQ(viewTracks.size(), 2u) << "view " << view;
-    // Match each track to the muon that gave most of its hits.
-    std::set<int> matched;
-    for (const auto& track : viewTracks) {
-      std::map<int, int> hitsOf;
-      for (unsigned int h = 0; h < track.NCell(); ++h) ++hitsOf[sim->origin[track.Cell(h).key()]];
-      const auto best = std::max_element(hitsOf.begin(), hitsOf.end(), [](auto a, auto b) {
-        return a.second < b.second;
-      });
-      const int muon = best->first;
-      matched.insert(muon);
-      ASSERT_GE(muon, 0);
-      ExpectMatches(track, muon == 0 ? kFarA : kFarB, muon, *sim, view,
-                    "muon " + std::to_string(muon) + " view " + std::to_string(view));
+  struct Case {
+    const char* what;
+    veskdaq::cnv::DetId detector;
+    Muon first;
+    Muon second;
+  };
+  const Case cases[] = {
+    {"far detector", veskdaq::cnv::kFARDET, kFarA, kFarB},
+    {"near detector", veskdaq::cnv::kNEARDET, kNear, {{-150., -150., 200.}, {-120., -160., 1150.}}},
+  };
+  for (const auto& c : cases) {
+    DetectorScope scope(c.detector);
+    auto finder = MakeFinder();
+    const auto sim = Simulate({c.first, c.second}, 0);
+    const auto tracks = finder->TracksOfSlice(sim->slice);
+    for (const geo::View_t view : {geo::kX, geo::kY}) {
+      const std::string where = std::string(c.what) + " view " + std::to_string(view);
+      const auto viewTracks = ViewTracks(tracks, view);
+      ASSERT_EQ(viewTracks.size(), 2u) << where;
+      // Match each track to the muon that gave most of its hits.
+      std::set<int> matched;
+      for (const auto& track : viewTracks) {
+        std::map<int, int> hitsOf;
+        for (unsigned int h = 0; h < track.NCell(); ++h) ++hitsOf[sim->origin[track.Cell(h).key()]];
+        const auto best = std::max_element(hitsOf.begin(), hitsOf.end(),
+                                           [](auto a, auto b) { return a.second < b.second; });
+        const int muon = best->first;
+        matched.insert(muon);
+        ASSERT_GE(muon, 0) << where;
+        ExpectMatches(track, muon == 0 ? c.first : c.second, muon, *sim, view,
+                      where + " muon " + std::to_string(muon));
+      }
+      EXPECT_EQ(matched, (std::set<int>{0, 1})) << where;
     }
-    EXPECT_EQ(matched, (std::set<int>{0, 1})) << "view " << view;
   }
 }
 
