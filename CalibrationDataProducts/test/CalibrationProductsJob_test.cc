@@ -1,0 +1,87 @@
+// Calibration products written to an event file by one vesk job and read back member by member
+// by another; the drift responses' branch is compressed at level 9.
+#include "TBranch.h"
+#include "TFile.h"
+#include "TObjArray.h"
+#include "TTree.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct JobResult {
+  int status;
+  std::string output;
+};
+
+/// Writes `document` to <name>.fcl in the working directory and runs vesk on it; standard
+/// output and error together.
+JobResult RunJob(const std::string& name, const std::string& document) {
+  std::ofstream(name + ".fcl") << document;
+  const std::string command = "FHICL_FILE_PATH=.:" VESK_SOURCE_DIR "/job " +
+                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl >" + name +
+                              ".log 2>&1";
+  const int raw = std::system(command.c_str());
+  std::ifstream log(name + ".log");
+  std::ostringstream text;
+  text << log.rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+TEST(CalibrationProductsJob, RoundTripThroughTwoJobs) {
+  std::remove("calibration_products.root");
+  const JobResult write = RunJob("calibwrite", R"(
+process_name: calibwrite
+source: { module_type: EmptyEvent maxEvents: 3 }
+physics: {
+  producers: { calib: { module_type: CalibrationProductsProducer } }
+  p: [ calib ]
+  e: [ out ]
+}
+outputs: { out: { module_type: RootOutput fileName: "calibration_products.root" } }
+)");
+  ASSERT_EQ(write.status, 0) << write.output;
+
+  const JobResult read = RunJob("calibread", R"(
+process_name: calibread
+source: { module_type: RootInput fileNames: [ "calibration_products.root" ] }
+physics: {
+  analyzers: { check: { module_type: CalibrationProductsChecker Source: calib } }
+  e: [ check ]
+}
+)");
+  ASSERT_EQ(read.status, 0) << read.output;
+  EXPECT_NE(read.output.find("CalibrationProductsChecker checked 3 events and 1 runs"),
+            std::string::npos)
+      << read.output;
+
+  // Compression setting 109 (zlib, level 9) on the drift responses' branch only.
+  TFile file("calibration_products.root");
+  ASSERT_FALSE(file.IsZombie());
+  auto* events = file.Get<TTree>("Events");
+  ASSERT_NE(events, nullptr);
+  int driftBranches = 0;
+  int profileBranches = 0;
+  for (TObject* object : *events->GetListOfBranches()) {
+    const auto* branch = static_cast<TBranch*>(object);
+    const std::string name = branch->GetName();
+    if (name.find("DriftResponse") != std::string::npos) {
+      ++driftBranches;
+      EXPECT_EQ(branch->GetCompressionSettings(), 109) << name;
+    } else if (name.find("LiteProfile") != std::string::npos) {
+      ++profileBranches;
+      EXPECT_NE(branch->GetCompressionSettings(), 109) << name;
+    }
+  }
+  EXPECT_EQ(driftBranches, 1);
+  EXPECT_EQ(profileBranches, 1);
+}
+
+} // namespace
