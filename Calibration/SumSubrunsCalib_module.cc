@@ -80,7 +80,9 @@ void SumSubrunsCalib::reconfigure(fhicl::ParameterSet const& pset) {
   }
 }
 
-bool SumSubrunsCalib::filter(art::Event&) { return false; }
+bool SumSubrunsCalib::filter(art::Event&) {
+  return false;
+}
 
 bool SumSubrunsCalib::endSubRun(art::SubRun& subRun) {
   for (std::int64_t wide = fMinBlock; wide <= fMaxBlock; ++wide) {
@@ -117,7 +119,9 @@ bool SumSubrunsCalib::endRun(art::Run& run) {
   return true;
 }
 
-std::string SumSubrunsCalib::BlockInstance(int block) { return "block" + std::to_string(block); }
+std::string SumSubrunsCalib::BlockInstance(int block) {
+  return "block" + std::to_string(block);
+}
 
 } // namespace calib
 
