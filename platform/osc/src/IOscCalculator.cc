@@ -1,0 +1,7 @@
+#include "OscLib/IOscCalculator.h"
+
+namespace osc {
+
+IOscCalculator::~IOscCalculator() = default;
+
+} // namespace osc
