@@ -318,6 +318,41 @@ TEST(KalmanFilter, AcceptsAHitUpToTheAllowedIncrement)
   }
 }
 
+TEST(KalmanFilter, CellModeFollowsCellsWithTheRolesOfWidthAndDepthExchanged)
+{
+  // Cell order (2,5) (2,6) (4,7); a same-plane seed of the first two (covariance
+  // {3, 0.75, 0.375}) followed along v. State: z = 17.5, dz/dv = 0, R = L^2/3 = 3. The first two
+  // layers leave {P00, P01, P11} = {2.357290, 0.321527, 0.151851}; the third hit, 4 cm further
+  // in v and 14 cm further in z, gives dchi2 = 1.603275 and the state z = 28.197596,
+  // dz/dv = 1.023008 at v = -10.
+  struct Case {
+    double allowed;
+    int expectedHits;
+  };
+  for (const Case c : {Case{1.6, 2}, Case{1.61, 3}}) {
+    auto module = MakeModule({{"DeltaChiAllowed", std::to_string(c.allowed)}});
+    const HitLayout layout(geo::kX, {{2, 5}, {2, 6}, {4, 7}});
+    layout.Load(*module);
+    Mask mask{true, true, false};
+    Table trajs{{CellV(5), PlaneZ(2)}, {CellV(6), PlaneZ(2)}, {0., 0.}};
+    Table dirs{{1., 0.}, {1., 0.}, {0., 0.}};
+    Cov cov{3., 0.75, 0.375};
+    int nHits = 2;
+    const double chi2 = module->FilterTracker(+1, false, mask, trajs, dirs, cov, nHits, -1);
+    EXPECT_EQ(nHits, c.expectedHits) << c.allowed;
+    if (c.expectedHits == 3) {
+      EXPECT_NEAR(chi2, 1.6032749, 1e-6);
+      EXPECT_DOUBLE_EQ(trajs[2][0], CellV(7));
+      EXPECT_NEAR(trajs[2][1], 28.197596, 1e-5);
+      const double slope = 1.0230083;
+      EXPECT_NEAR(dirs[2][1], slope / std::sqrt(1. + slope * slope), 1e-6);
+    }
+    else {
+      EXPECT_EQ(chi2, 0.);
+    }
+  }
+}
+
 TEST(KalmanFilter, ZeroIncrementIsAcceptedAtZeroAllowance)
 {
   auto module = MakeModule({{"DeltaChiAllowed", "0"}});
