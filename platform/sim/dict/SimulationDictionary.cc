@@ -121,8 +121,8 @@ namespace {
 /// space part (a TVector3 record) and the time part.
 root::persist::DictionaryEntry LorentzVectorEntry() {
   auto entry = root::persist::Class<TLorentzVector>("TLorentzVector", 4)
-                   .Member("fP", TLorentzVector::StoredSpacePart(), "TVector3")
-                   .Member("fE", TLorentzVector::StoredTimePart())
+                   .Member("fP", TLorentzVector::StoredSpacePart(), "TVector3", kPrivate)
+                   .Member("fE", TLorentzVector::StoredTimePart(), {}, kPrivate)
                    .Entry();
   root::persist::CustomStreamer custom;
   custom.bases = {"TObject"};

@@ -8,6 +8,7 @@
 //   "ToyStoredProductsCheck: <events> events, <values> values, <differences> differences"
 // and lists the first differences, then throws when there was any.
 
+#include "RawData/RawDigit.h"
 #include "RecoBase/CellHit.h"
 #include "RecoBase/Cluster.h"
 #include "RecoBase/FilterList.h"
@@ -31,6 +32,7 @@
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -91,6 +93,8 @@ public:
                  &ToyStoredProductsCheck::CompareSimParticle);
     CompareLists("deposit", Lists<sim::FLSHit>(event, fStoredSim, fFreshSim),
                  &ToyStoredProductsCheck::CompareDeposit);
+    CompareLists("digit", Lists<rawdata::RawDigit>(event, fStoredSim, fFreshSim),
+                 &ToyStoredProductsCheck::CompareDigit);
 
     CompareLists("shifted hit", Lists<rb::CellHit>(event, fStoredReco, fFreshReco),
                  &ToyStoredProductsCheck::CompareHit);
@@ -337,6 +341,24 @@ private:
     Value("path length", a.GetPathLength(), b.GetPathLength());
     Value("time", a.GetTime(), b.GetTime());
     Value("along cell", a.GetPosAlongCell(), b.GetPosAlongCell());
+  }
+
+  void CompareDigit(rawdata::RawDigit const& a, rawdata::RawDigit const& b) {
+    Value("frame sequence", int{a.fFrameSequenceNumber}, int{b.fFrameSequenceNumber});
+    Value("FEB status", int{a.fFEBStatus}, int{b.fFEBStatus});
+    Value("debug mode", a.fDebugMode, b.fDebugMode);
+    Value("data present", a.fDataPresent, b.fDataPresent);
+    Value("link status", a.fLinkStatus, b.fLinkStatus);
+    Value("reserved", a.fReserved, b.fReserved);
+    Value("samples", a.NADC(), b.NADC());
+    for (std::uint32_t i = 0; i < a.NADC() && i < b.NADC(); ++i)
+      Value("sample " + std::to_string(i), a.ADC(i), b.ADC(i));
+    Value("TDC values", a.fTDC.size(), b.fTDC.size());
+    Value("TDC", a.TDC(), b.TDC());
+    Value("version", int{a.Version()}, int{b.Version()});
+    Value("channel", a.Channel(), b.Channel());
+    Value("DAQ channel", a.DaqChannel(), b.DaqChannel());
+    Value("simulated", a.IsMC(), b.IsMC());
   }
 
   std::string fStoredSim;
