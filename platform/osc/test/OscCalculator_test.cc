@@ -322,18 +322,30 @@ TEST(OscCalculator, CacheNeverServesStaleProbabilities) {
     return other.P(from, to, E);
   };
   Parameters p{810, 2.75, 7.5e-5, 2.35e-3, 0.59, 0.15, 0.785, 0};
-  // Each parameter changed in turn, the energy kept: a stale cache would repeat `first`.
-  std::array<double Parameters::*, 8> const members{
-      &Parameters::L,    &Parameters::rho,  &Parameters::dmsq21, &Parameters::dmsq32,
-      &Parameters::th12, &Parameters::th13, &Parameters::th23,   &Parameters::dCP};
-  for (auto member : members) {
-    p.*member *= 1.3;
-    if (member == &Parameters::dCP)
-      p.dCP = 1.0;
-    Apply(calc, p);
-    EXPECT_FALSE(calc.CacheValid());
+  // Each parameter changed in turn through its own setter, the energy kept: a setter that left
+  // the cache valid would repeat the previous probability.
+  struct Change {
+    double Parameters::*member;
+    void (osc::OscCalculator::*set)(double);
+    double value;
+  };
+  std::array<Change, 8> const changes{{{&Parameters::L, &osc::OscCalculator::SetL, 1000},
+                                       {&Parameters::rho, &osc::OscCalculator::SetRho, 4.0},
+                                       {&Parameters::dmsq21, &osc::OscCalculator::SetDmsq21, 2e-4},
+                                       {&Parameters::dmsq32, &osc::OscCalculator::SetDmsq32, 3e-3},
+                                       {&Parameters::th12, &osc::OscCalculator::SetTh12, 0.8},
+                                       {&Parameters::th13, &osc::OscCalculator::SetTh13, 0.2},
+                                       {&Parameters::th23, &osc::OscCalculator::SetTh23, 0.9},
+                                       {&Parameters::dCP, &osc::OscCalculator::SetdCP, 1.0}}};
+  for (Change const& change : changes) {
+    double const previous = calc.P(14, 12, 2.0);
+    ASSERT_TRUE(calc.CacheValid());
+    p.*change.member = change.value;
+    (calc.*change.set)(change.value);
+    EXPECT_FALSE(calc.CacheValid()) << change.value;
     double const now = calc.P(14, 12, 2.0);
-    EXPECT_EQ(now, fresh(p, 14, 12, 2.0));
+    EXPECT_NE(now, previous) << change.value;
+    EXPECT_EQ(now, fresh(p, 14, 12, 2.0)) << change.value;
   }
   EXPECT_NE(calc.P(14, 12, 2.0), first);
   // Energy and neutrino choice changes without setters.
