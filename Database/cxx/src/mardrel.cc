@@ -28,15 +28,18 @@ namespace {
 // as 0, since converting them directly would be undefined.
 std::time_t TimeStampFromText(const char* text) {
   const double seconds = std::atof(text);
-  if (std::isnan(seconds))
+  if (std::isnan(seconds)) {
     return 0;
+  }
   constexpr auto kMin = std::numeric_limits<std::time_t>::min();
   constexpr auto kMax = std::numeric_limits<std::time_t>::max();
   // kMin is a power of two, so exact as a double; kMax rounds up to -kMin as a double.
-  if (seconds <= static_cast<double>(kMin))
+  if (seconds <= static_cast<double>(kMin)) {
     return kMin;
-  if (seconds >= -static_cast<double>(kMin))
+  }
+  if (seconds >= -static_cast<double>(kMin)) {
     return kMax;
+  }
   return static_cast<std::time_t>(seconds);
 }
 
@@ -58,8 +61,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (!table->SetDetector(argv[1]))
+  if (!table->SetDetector(argv[1])) {
     return 1;
+  }
 
   const std::string dataType = argv[2];
   if (dataType == "data") {

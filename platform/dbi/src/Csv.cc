@@ -10,8 +10,9 @@ std::string CsvField(std::string_view text) {
   field.reserve(text.size() + 2);
   field += '"';
   for (const char c : text) {
-    if (c == '"')
+    if (c == '"') {
       field += '"';
+    }
     field += c;
   }
   field += '"';

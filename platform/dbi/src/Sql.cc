@@ -16,24 +16,29 @@ char AsciiLower(char c) {
 
 bool IsValidIdentifier(std::string_view name) {
   constexpr std::size_t kMaxLength = 64;
-  if (name.empty() || name.size() > kMaxLength)
+  if (name.empty() || name.size() > kMaxLength) {
     return false;
-  if (!IsAsciiLetter(name.front()) && name.front() != '_')
+  }
+  if (!IsAsciiLetter(name.front()) && name.front() != '_') {
     return false;
+  }
   for (const char c : name) {
-    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_')
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_') {
       return false;
+    }
   }
   // SQLite keeps names starting with "sqlite_" (any case) for itself.
   constexpr std::string_view kInternalPrefix = "sqlite_";
   if (name.size() >= kInternalPrefix.size()) {
     bool internal = true;
     for (std::size_t i = 0; i < kInternalPrefix.size(); ++i) {
-      if (AsciiLower(name[i]) != kInternalPrefix[i])
+      if (AsciiLower(name[i]) != kInternalPrefix[i]) {
         internal = false;
+      }
     }
-    if (internal)
+    if (internal) {
       return false;
+    }
   }
   return true;
 }

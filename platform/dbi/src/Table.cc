@@ -35,20 +35,24 @@ std::string FormatDouble(double value) {
 }
 
 std::string CsvText(const Table::Value& value) {
-  if (const auto* integer = std::get_if<std::int64_t>(&value))
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
     return std::to_string(*integer);
-  if (const auto* real = std::get_if<double>(&value))
+  }
+  if (const auto* real = std::get_if<double>(&value)) {
     return FormatDouble(*real);
-  if (const auto* text = std::get_if<std::string>(&value))
+  }
+  if (const auto* text = std::get_if<std::string>(&value)) {
     return detail::CsvField(*text);
+  }
   return {}; // missing value: empty field
 }
 
 } // namespace
 
 Table::Table(const char* xmlFile) {
-  if (xmlFile == nullptr)
+  if (xmlFile == nullptr) {
     throw std::runtime_error("table definition: no file name given");
+  }
   detail::TableDefinition definition = detail::ReadTableDefinition(xmlFile);
   fName = std::move(definition.name);
   fColumns = std::move(definition.columns);
@@ -71,8 +75,9 @@ bool Table::Fail(std::string reason) {
 
 bool Table::Load() {
   fRows.clear();
-  if (fDetector.empty())
+  if (fDetector.empty()) {
     return Fail("no detector selected");
+  }
   const char* databaseFile = std::getenv("VESK_DBI_DATABASE");
   if (databaseFile == nullptr || *databaseFile == '\0') {
     return Fail("no database: VESK_DBI_DATABASE is not set");
@@ -93,8 +98,9 @@ bool Table::Load() {
   // Names come from the validated definition and are quoted; every value is a bound parameter.
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < fColumns.size(); ++i) {
-    if (i > 0)
+    if (i > 0) {
       sql += ", ";
+    }
     sql += detail::QuoteIdentifier(fColumns[i].name);
   }
   sql += " FROM " + detail::QuoteIdentifier(fName) +
@@ -165,27 +171,31 @@ const Table::Value& Table::GetValue(std::size_t row, std::size_t column) const {
 
 bool Table::WriteToCSV(const std::string& fileName, bool appendToFile, bool writeColNames) {
   std::ofstream out(fileName, std::ios::binary | (appendToFile ? std::ios::app : std::ios::trunc));
-  if (!out)
+  if (!out) {
     return Fail("cannot open CSV file " + fileName + " for writing");
+  }
   if (writeColNames) {
     for (std::size_t i = 0; i < fColumns.size(); ++i) {
-      if (i > 0)
+      if (i > 0) {
         out << ',';
+      }
       out << detail::CsvField(fColumns[i].name);
     }
     out << '\n';
   }
   for (const auto& row : fRows) {
     for (std::size_t i = 0; i < row.size(); ++i) {
-      if (i > 0)
+      if (i > 0) {
         out << ',';
+      }
       out << CsvText(row[i]);
     }
     out << '\n';
   }
   out.close();
-  if (!out)
+  if (!out) {
     return Fail("writing CSV file " + fileName + " failed");
+  }
   return true;
 }
 

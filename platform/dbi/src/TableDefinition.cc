@@ -19,8 +19,9 @@ constexpr std::string_view kReservedColumns[] = {"detector", "dataType", "tsStar
 std::string Lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c - 'A' + 'a');
+    }
   }
   return lower;
 }
@@ -34,8 +35,9 @@ struct DefinitionParser {
   [[noreturn]] void Fail(const std::string& what) const {
     std::size_t line = 1;
     for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
-      if (text[i] == '\n')
+      if (text[i] == '\n') {
         ++line;
+      }
     }
     throw std::runtime_error("table definition " + file + ":" + std::to_string(line) + ": " + what);
   }
@@ -52,16 +54,18 @@ struct DefinitionParser {
 
   // True at the start tag "<name" followed by white space, ">" or "/".
   bool LookingAtTag(std::string_view name) const {
-    if (!LookingAt("<") || text.substr(pos + 1, name.size()) != name)
+    if (!LookingAt("<") || text.substr(pos + 1, name.size()) != name) {
       return false;
+    }
     const std::size_t after = pos + 1 + name.size();
     return after < text.size() &&
            std::string_view(" \t\r\n>/").find(text[after]) != std::string_view::npos;
   }
 
   void Expect(std::string_view token) {
-    if (!LookingAt(token))
+    if (!LookingAt(token)) {
       Fail("expected \"" + std::string(token) + "\"");
+    }
     pos += token.size();
   }
 
@@ -71,13 +75,15 @@ struct DefinitionParser {
       SkipSpace();
       if (LookingAt("<!--")) {
         const std::size_t end = text.find("-->", pos + 4);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
           Fail("comment is not closed");
+        }
         pos = end + 3;
       } else if (allowDeclaration && LookingAt("<?xml")) {
         const std::size_t end = text.find("?>", pos);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
           Fail("XML declaration is not closed");
+        }
         pos = end + 2;
         allowDeclaration = false;
       } else {
@@ -93,8 +99,9 @@ struct DefinitionParser {
             text[pos] == '_' || text[pos] == '-' || (text[pos] >= '0' && text[pos] <= '9'))) {
       ++pos;
     }
-    if (pos == start)
+    if (pos == start) {
       Fail("expected a name");
+    }
     return std::string(text.substr(start, pos - start));
   }
 
@@ -108,11 +115,13 @@ struct DefinitionParser {
         continue;
       }
       const std::size_t semicolon = raw.find(';', i);
-      if (semicolon == std::string_view::npos)
+      if (semicolon == std::string_view::npos) {
         Fail("unterminated entity in attribute value");
+      }
       const auto entity = kEntities.find(raw.substr(i + 1, semicolon - i - 1));
-      if (entity == kEntities.end())
+      if (entity == kEntities.end()) {
         Fail("unknown entity in attribute value");
+      }
       value += entity->second;
       i = semicolon;
     }
@@ -124,10 +133,12 @@ struct DefinitionParser {
     std::map<std::string, std::string> attributes;
     for (;;) {
       SkipSpace();
-      if (AtEnd())
+      if (AtEnd()) {
         Fail("element <" + element + "> is not closed");
-      if (LookingAt("/>") || LookingAt(">"))
+      }
+      if (LookingAt("/>") || LookingAt(">")) {
         return attributes;
+      }
       const std::string name = ReadName();
       SkipSpace();
       Expect("=");
@@ -137,11 +148,13 @@ struct DefinitionParser {
       }
       const char quote = text[pos++];
       const std::size_t end = text.find(quote, pos);
-      if (end == std::string_view::npos)
+      if (end == std::string_view::npos) {
         Fail("value of attribute \"" + name + "\" not closed");
+      }
       const std::string_view raw = text.substr(pos, end - pos);
-      if (raw.find('<') != std::string_view::npos)
+      if (raw.find('<') != std::string_view::npos) {
         Fail("\"<\" in attribute \"" + name + "\"");
+      }
       std::string value = DecodeEntities(raw);
       pos = end + 1;
       if (!attributes.emplace(name, std::move(value)).second) {
@@ -153,12 +166,14 @@ struct DefinitionParser {
   void CheckAttributeNames(const std::map<std::string, std::string>& attributes,
                            const std::set<std::string>& allowed, const std::string& element) {
     for (const auto& [name, value] : attributes) {
-      if (!allowed.contains(name))
+      if (!allowed.contains(name)) {
         Fail("unknown attribute \"" + name + "\" of <" + element + ">");
+      }
     }
     for (const auto& name : allowed) {
-      if (!attributes.contains(name))
+      if (!attributes.contains(name)) {
         Fail("<" + element + "> needs attribute \"" + name + "\"");
+      }
     }
   }
 
@@ -201,24 +216,27 @@ struct DefinitionParser {
   TableDefinition Read() {
     TableDefinition definition;
     SkipMisc(true);
-    if (!LookingAtTag("table"))
+    if (!LookingAtTag("table")) {
       Fail("expected the root element <table>");
+    }
     pos += 6;
     const auto attributes = ReadAttributes("table");
     CheckAttributeNames(attributes, {"name"}, "table");
     definition.name = Identifier(attributes.at("name"), "table name");
     Expect(">");
     std::set<std::string> seen;
-    for (const auto reserved : kReservedColumns)
+    for (const auto reserved : kReservedColumns) {
       seen.insert(Lower(reserved));
+    }
     for (;;) {
       SkipMisc(false);
       if (LookingAt("</table>")) {
         pos += 8;
         break;
       }
-      if (!LookingAtTag("column"))
+      if (!LookingAtTag("column")) {
         Fail("expected <column> or </table>");
+      }
       Column column = ReadColumn();
       // SQLite compares names without regard to case, so "Gain" and "gain" are one column.
       if (!seen.insert(Lower(column.name)).second) {
@@ -229,10 +247,12 @@ struct DefinitionParser {
       definition.columns.push_back(std::move(column));
     }
     SkipMisc(false);
-    if (!AtEnd())
+    if (!AtEnd()) {
       Fail("unexpected text after </table>");
-    if (definition.columns.empty())
+    }
+    if (definition.columns.empty()) {
       Fail("table \"" + definition.name + "\" declares no column");
+    }
     return definition;
   }
 };
@@ -241,12 +261,14 @@ struct DefinitionParser {
 
 TableDefinition ReadTableDefinition(const std::string& xmlFile) {
   std::ifstream in(xmlFile, std::ios::binary);
-  if (!in)
+  if (!in) {
     throw std::runtime_error("table definition " + xmlFile + ": cannot open file");
+  }
   std::ostringstream content;
   content << in.rdbuf();
-  if (in.bad())
+  if (in.bad()) {
     throw std::runtime_error("table definition " + xmlFile + ": cannot read file");
+  }
   const std::string text = content.str();
   DefinitionParser parser{xmlFile, text};
   return parser.Read();

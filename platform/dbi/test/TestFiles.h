@@ -14,8 +14,9 @@ inline std::filesystem::path FreshFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string("dbi_") + info->test_suite_name() + "_" + info->name();
   for (char& c : name) {
-    if (c == '/')
+    if (c == '/') {
       c = '_';
+    }
   }
   const auto folder = std::filesystem::current_path() / name;
   std::filesystem::remove_all(folder);

@@ -2,6 +2,7 @@
 
 #include "dbi/Column.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
