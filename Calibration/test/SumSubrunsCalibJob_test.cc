@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -118,6 +119,26 @@ TEST(SumSubrunsCalibJob, RejectsEveryEventSoLaterModulesOnThePathSeeNone) {
   EXPECT_EQ(ModuleCounts(result.out, "sum"), (std::vector<long>{12, 0, 12})) << result.out;
   EXPECT_EQ(ModuleCounts(result.out, "after"), (std::vector<long>{0, 0, 0})) << result.out;
   EXPECT_TRUE(Contains(result.out, "Events total = 12 passed = 0 failed = 12")) << result.out;
+}
+
+TEST(SumSubrunsCalibJob, SumsSubrunProductsReadFromAFileIntoRunProductsThatAreStored) {
+  std::remove("blocks.root");
+  std::remove("sums.root");
+  JobResult const write = RunVesk("blocks_to_file", "blocks_to_file.fcl");
+  ASSERT_EQ(write.status, 0) << write.err;
+  JobResult const sum = RunVesk("sum_from_file", "sum_from_file.fcl");
+  ASSERT_EQ(sum.status, 0) << sum.err;
+  JobResult const dump = RunVesk("dump_sums_from_file", "dump_sums_from_file.fcl");
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  // block3: (3,7) WPE 1.5 and 2.5 at w=10, bin 2; (3,8) WPE_corr 0.5 at w=390, bin 97.
+  // block4: the empty map over 0 to 100 of subrun 1.
+  std::vector<std::string> const expected = {
+      "dump run 1 block3 range 0 400 channels 2",
+      "dump run 1 block3 chan 3 7 WPE bin 2 count 2 sum 4 sqsum 8.5",
+      "dump run 1 block3 chan 3 8 WPE_corr bin 97 count 1 sum 0.5 sqsum 0.25",
+      "dump run 1 block4 range 0 100 channels 0",
+  };
+  EXPECT_EQ(LinesStartingWith(dump.out, "dump "), expected) << dump.out;
 }
 
 TEST(SumSubrunsCalibJob, BlockRangeSelectsTheInstancesSummed) {
