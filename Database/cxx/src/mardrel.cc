@@ -9,7 +9,9 @@
 //   1  wrong number of arguments (usage line on standard output), or detector not accepted
 //   2  the table definition could not be read (reason and "  Exiting..." on standard error)
 //   3  the CSV file could not be written (reason on standard error)
-// A failed load is reported on standard error; the (then empty) CSV file is still written.
+// A failed load is reported on standard error; the CSV file is still written, without rows.
+// The time stamp is read as atof reads it and truncated toward zero; NaN reads as 0 and values
+// beyond the range of time_t as its limits.
 
 #include "dbi/Table.h"
 
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
   table->SetMaxTSVld(-2147483648LL);
 
   if (!table->Load()) {
-    std::cerr << "mardrel: loading failed, writing what was loaded: " << table->LastError()
+    std::cerr << "mardrel: loading failed, writing an empty CSV file: " << table->LastError()
               << std::endl;
   }
 

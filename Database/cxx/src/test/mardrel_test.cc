@@ -231,7 +231,7 @@ TEST_F(MardrelTest, FailedLoadIsReportedAndAnEmptyFileStillWritten) {
   const auto result = RunMardrel(folder, {"FarDet", "data", "10", xmlFile, csvFile});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "10\n");
-  EXPECT_EQ(result.err, "mardrel: loading failed, writing what was loaded: table gains: no "
+  EXPECT_EQ(result.err, "mardrel: loading failed, writing an empty CSV file: table gains: no "
                         "database: VESK_DBI_DATABASE is not set\n");
   ASSERT_TRUE(std::filesystem::exists(csvFile));
   EXPECT_EQ(ReadFile(csvFile), "");
