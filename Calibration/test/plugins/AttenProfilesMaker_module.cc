@@ -3,8 +3,7 @@
 //   Inputs: [ { Run: 1 SubRun: 0 Block: 2 MinW: 0 MaxW: 400
 //               Fills: [ [plane, cell, profile, w, value], ... ] } ]
 // under the instance "block<Block>". `profile` indexes the five profiles in member order (0 WPE
-// ... 4 WPE_corr_xy_truth). With ProfileMinW and ProfileMaxW, every filled channel's profiles are
-// then replaced by empty ones over that range (a map whose profiles disagree with its range).
+// ... 4 WPE_corr_xy_truth).
 #include "CalibrationDataProducts/AttenProfilesMap.h"
 #include "art/Framework/Core/EDProducer.h"
 #include "art/Framework/Core/ModuleMacros.h"
@@ -26,11 +25,10 @@ public:
   explicit AttenProfilesMaker(fhicl::ParameterSet const& pset) : art::EDProducer{pset} {
     std::set<int> blocks;
     for (auto const& entry : pset.get<std::vector<fhicl::ParameterSet>>("Inputs", {})) {
-      fInputs.push_back(Input{
-          entry.get<unsigned>("Run"), entry.get<unsigned>("SubRun"), entry.get<int>("Block"),
-          entry.get<float>("MinW"), entry.get<float>("MaxW"),
-          entry.get<std::vector<std::vector<double>>>("Fills", {}), entry.has_key("ProfileMinW"),
-          entry.get<float>("ProfileMinW", 0), entry.get<float>("ProfileMaxW", 0)});
+      fInputs.push_back(Input{entry.get<unsigned>("Run"), entry.get<unsigned>("SubRun"),
+                              entry.get<int>("Block"), entry.get<float>("MinW"),
+                              entry.get<float>("MaxW"),
+                              entry.get<std::vector<std::vector<double>>>("Fills", {})});
       blocks.insert(fInputs.back().block);
     }
     for (int block : blocks) {
@@ -56,14 +54,10 @@ private:
     float minW;
     float maxW;
     std::vector<std::vector<double>> fills;
-    bool replaceProfileRange;
-    float profileMinW;
-    float profileMaxW;
   };
 
   static std::unique_ptr<caldp::AttenProfilesMap> MakeMap(Input const& input) {
     auto map = std::make_unique<caldp::AttenProfilesMap>(input.minW, input.maxW);
-    std::set<geo::OfflineChan> filled;
     for (auto const& fill : input.fills) {
       if (fill.size() != 5 || fill[2] < 0 || fill[2] > 4) {
         throw art::Exception(art::errors::Configuration)
@@ -76,12 +70,6 @@ private:
                .Fill(static_cast<float>(fill[3]), static_cast<float>(fill[4]))) {
         throw art::Exception(art::errors::Configuration)
             << "AttenProfilesMaker: position " << fill[3] << " lies outside the map's range\n";
-      }
-      filled.insert(chan);
-    }
-    if (input.replaceProfileRange) {
-      for (auto const& chan : filled) {
-        map->GetProfiles(chan) = caldp::AttenProfiles{input.profileMinW, input.profileMaxW};
       }
     }
     return map;
