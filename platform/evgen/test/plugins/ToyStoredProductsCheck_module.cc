@@ -3,7 +3,8 @@
 // configuration (labels FreshSim and FreshReco). Every product is compared field by field through
 // the classes' public accessors; every Ptr (slice hits, filter list, associations) is resolved on
 // both sides, its key compared and its product matched (stored Ptrs must point into stored
-// products, fresh ones into fresh products). The subrun exposure is checked against the events
+// products, fresh ones into fresh products); the associations are also read from their other
+// side (art::FindManyP from hits and slices). The subrun exposure is checked against the events
 // seen in the subrun times POTPerSpill. endJob prints
 //   "ToyStoredProductsCheck: <events> events, <values> values, <differences> differences"
 // and lists the first differences, then throws when there was any.
@@ -29,6 +30,7 @@
 #include "art/Framework/Principal/Handle.h"
 #include "art/Framework/Principal/SubRun.h"
 #include "canvas/Persistency/Common/Assns.h"
+#include "canvas/Persistency/Common/FindManyP.h"
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
 
@@ -114,6 +116,14 @@ public:
                  &ToyStoredProductsCheck::CompareCluster);
     CompareAssns<rb::Track, rb::Cluster>(event, "", fStoredReco, fFreshReco);
     CompareAssns<rb::Prong, rb::CellHit>(event, "", fStoredReco, fFreshReco);
+    // The associations read from their other side: the truth clusters of each hit, the tracks
+    // of each slice, the prongs of each hit.
+    CompareFromRightSide<rb::CellHit, rb::Cluster>("truth clusters of hit", hits, event,
+                                                  fStoredSim + ":truth", fFreshSim + ":truth");
+    CompareFromRightSide<rb::Cluster, rb::Track>("tracks of slice", slices, event, fStoredReco,
+                                                 fFreshReco);
+    CompareFromRightSide<rb::CellHit, rb::Prong>("prongs of hit", hits, event, fStoredReco,
+                                                 fFreshReco);
     ++fEvents;
     ++fEventsInSubRun;
   }
@@ -218,6 +228,28 @@ private:
         fDifferences.push_back(fWhere + ", " + what + " " + std::to_string(i) +
                                " unreadable: " + e.what());
       }
+    }
+  }
+
+  /// The partners (B) of each element of `lists` (A) found through the association of B with A.
+  template <class A, class B>
+  void CompareFromRightSide(std::string const& what, Pair<A> const& lists, art::Event const& event,
+                            std::string const& storedTag, std::string const& freshTag) {
+    art::FindManyP<B> const stored(lists.stored, event, storedTag);
+    art::FindManyP<B> const fresh(lists.fresh, event, freshTag);
+    ++fValues;
+    if (!stored.isValid() || !fresh.isValid()) {
+      fDifferences.push_back(fWhere + ", " + what + ": association not found (stored " +
+                             Text(stored.isValid()) + ", fresh " + Text(fresh.isValid()) + ")");
+      return;
+    }
+    Value(what + " count", stored.size(), fresh.size());
+    for (std::size_t i = 0; i < stored.size() && i < fresh.size(); ++i) {
+      std::string const name = what + " " + std::to_string(i);
+      Value(name + " partners", stored.at(i).size(), fresh.at(i).size());
+      for (std::size_t j = 0; j < stored.at(i).size() && j < fresh.at(i).size(); ++j)
+        ComparePtr(name + " partner " + std::to_string(j), stored.at(i)[j], fresh.at(i)[j],
+                   Compare<B>());
     }
   }
 
