@@ -52,8 +52,8 @@ TEST_F(ServiceFixture, ZeroDensityIsStoredAsATinyOne) {
   struct Case {
     double in, stored;
   };
-  for (Case const c : std::array<Case, 5>{{{0.0, 1e-10}, {-0.0, 1e-10}, {3.0, 3.0},
-                                           {-2.0, -2.0}, {1e-300, 1e-300}}}) {
+  for (Case const c : std::array<Case, 5>{
+           {{0.0, 1e-10}, {-0.0, 1e-10}, {3.0, 3.0}, {-2.0, -2.0}, {1e-300, 1e-300}}}) {
     service.SetRho(c.in);
     EXPECT_EQ(service.GetRho(), c.stored) << c.in;
     EXPECT_FALSE(std::signbit(service.GetRho()) && c.in == 0.0) << "sign of " << c.in;
@@ -147,8 +147,8 @@ struct ProbeLine {
 /// Runs `vesk -c <job>` and returns its exit status, its output and the probes' lines.
 int RunJob(std::string const& job, std::string& output, std::vector<ProbeLine>& lines) {
   std::string const log = job + ".log";
-  std::string const command =
-      std::string{VESK_PROGRAM} + " -c " + VESK_TEST_SOURCE_DIR "/test/" + job + " > " + log + " 2>&1";
+  std::string const command = std::string{VESK_PROGRAM} + " -c " + VESK_TEST_SOURCE_DIR "/test/" +
+                              job + " > " + log + " 2>&1";
   int const raw = std::system(command.c_str());
   std::ifstream in{log};
   std::ostringstream text;

@@ -208,7 +208,9 @@ void OscCalculator::Compute(double E, bool antineutrino) {
   fCacheValid = true;
 }
 
-TMD5* OscCalculator::GetParamsHash() const { return GetParamsHashDefault("OscCalc"); }
+TMD5* OscCalculator::GetParamsHash() const {
+  return GetParamsHashDefault("OscCalc");
+}
 
 IOscCalculatorAdjustable* OscCalculator::Copy() const {
   auto copy = std::make_unique<OscCalculator>();

@@ -79,7 +79,9 @@ double VacuumReference(Parameters const& p, int a, int b, double E, bool anti) {
   return prob;
 }
 
-int Index(int pdg) { return pdg == 12 ? 0 : pdg == 14 ? 1 : 2; }
+int Index(int pdg) {
+  return pdg == 12 ? 0 : pdg == 14 ? 1 : 2;
+}
 
 TEST(OscCalculator, DefaultsAreTheDocumentedOnes) {
   osc::OscCalculator const calc;
@@ -184,7 +186,8 @@ TEST(OscCalculator, MatterMatchesTheTwoLevelSolution) {
       calc.SetdCP(0.9); // a phase that cannot matter with one effective splitting
       double const a = sign * 2 * c.E * 1e9 * kPotentialEv * c.rho;
       double const dm2 = c.dmsq32;
-      double const dm2Matter = std::hypot(dm2 * std::cos(2 * c.th13) - a, dm2 * std::sin(2 * c.th13));
+      double const dm2Matter =
+          std::hypot(dm2 * std::cos(2 * c.th13) - a, dm2 * std::sin(2 * c.th13));
       double const sin2Matter = dm2 * std::sin(2 * c.th13) / dm2Matter;
       double const osc = std::sin(kOscPhase * dm2Matter * c.L / c.E);
       double const transition = sin2Matter * sin2Matter * osc * osc;
@@ -240,8 +243,7 @@ TEST(OscCalculator, DiscreteSymmetries) {
       for (int sign : {1, -1})
         for (int a : kFlavours)
           for (int b : kFlavours)
-            EXPECT_NEAR(forward.P(sign * a, sign * b, E), reversed.P(sign * b, sign * a, E),
-                        1e-10);
+            EXPECT_NEAR(forward.P(sign * a, sign * b, E), reversed.P(sign * b, sign * a, E), 1e-10);
       // CPT in vacuum: P(a->b) = P(anti b -> anti a).
       osc::OscCalculator vacuum;
       p.rho = 0;
@@ -390,9 +392,9 @@ TEST(OscCalculator, ParamsHashDigestsKindNameAndParameters) {
 TEST(OscCalculator, EveryParameterEntersTheDigest) {
   using Setter = void (osc::OscCalculator::*)(double);
   std::array<Setter, 8> const setters{
-      &osc::OscCalculator::SetL,    &osc::OscCalculator::SetRho,  &osc::OscCalculator::SetDmsq21,
+      &osc::OscCalculator::SetL,      &osc::OscCalculator::SetRho,  &osc::OscCalculator::SetDmsq21,
       &osc::OscCalculator::SetDmsq32, &osc::OscCalculator::SetTh12, &osc::OscCalculator::SetTh13,
-      &osc::OscCalculator::SetTh23, &osc::OscCalculator::SetdCP};
+      &osc::OscCalculator::SetTh23,   &osc::OscCalculator::SetdCP};
   osc::OscCalculator const reference;
   std::unique_ptr<TMD5> const referenceDigest{reference.GetParamsHash()};
   for (std::size_t i = 0; i != setters.size(); ++i) {

@@ -49,11 +49,10 @@ public:
     std::ostringstream line;
     line << std::setprecision(12) << "OscServiceProbe " << moduleDescription().moduleLabel()
          << " event " << event.event() << " service " << static_cast<void const*>(calc.get())
-         << " L " << calc->GetL() << " Rho " << calc->GetRho() << " Dmsq21 "
-         << calc->GetDmsq21() << " Dmsq32 " << calc->GetDmsq32() << " Th12 " << calc->GetTh12()
-         << " Th13 " << calc->GetTh13() << " Th23 " << calc->GetTh23() << " dCP "
-         << calc->GetdCP() << " Pmumu " << calc->P(14, 14, fEnergy) << " Pmue "
-         << calc->P(14, 12, fEnergy) << "\n";
+         << " L " << calc->GetL() << " Rho " << calc->GetRho() << " Dmsq21 " << calc->GetDmsq21()
+         << " Dmsq32 " << calc->GetDmsq32() << " Th12 " << calc->GetTh12() << " Th13 "
+         << calc->GetTh13() << " Th23 " << calc->GetTh23() << " dCP " << calc->GetdCP() << " Pmumu "
+         << calc->P(14, 14, fEnergy) << " Pmue " << calc->P(14, 12, fEnergy) << "\n";
     std::cout << line.str();
   }
 

@@ -57,7 +57,6 @@ public:
   TMD5* GetParamsHashDefault(std::string const& kindName) const;
 
 protected:
-
   double fRho = 0;
   double fL = 0;
   double fDmsq21 = 0;
