@@ -79,12 +79,17 @@ TEST_F(RecoBaseDictionary, ClassesAsDeclared) {
   for (const auto& one : expected) dicttest::ExpectRegistered(one);
 }
 
+/// Appends the names an association of L with R is stored as, in both directions.
 template <class L, class R>
 void AddAssociationNames(std::vector<std::string>& names) {
   dicttest::AddProductNames<art::Assns<L, R>>(names);
   dicttest::AddProductNames<art::Assns<R, L>>(names);
+  names.push_back(art::typeName<std::pair<art::Ptr<L>, art::Ptr<R>>>());
+  names.push_back(art::typeName<std::pair<art::Ptr<R>, art::Ptr<L>>>());
   names.push_back(art::typeName<std::vector<std::pair<art::Ptr<L>, art::Ptr<R>>>>());
   names.push_back(art::typeName<std::vector<std::pair<art::Ptr<R>, art::Ptr<L>>>>());
+  names.push_back(art::typeName<std::pair<L, R>>());
+  names.push_back(art::typeName<std::pair<R, L>>());
 }
 
 std::vector<std::string> FrameworkNames() {
