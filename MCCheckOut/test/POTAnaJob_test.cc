@@ -173,6 +173,53 @@ physics.ana: [ potana, second ])");
                    Histograms({0.0}, {4.0e13}, {5.0e12}, {0}, 4));
 }
 
+/// Runs vesk on `document`, written to `name`.fcl in the working folder.
+JobResult RunDocument(std::string const& name, std::string const& document) {
+  std::ofstream{name + ".fcl"} << document;
+  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:. " VESK_PROGRAM " -c " +
+                              name + ".fcl >" + name + ".out 2>" + name + ".err";
+  int const raw = std::system(command.c_str());
+  std::ifstream err{name + ".err"};
+  std::ostringstream text;
+  text << err.rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+TEST(POTAnaJob, ReadsTheToySimulationsExposureWithTheDefaultSettings) {
+  // The toy simulation puts its exposure at the end of each subrun, so the analyzer reads it
+  // from the simulation's event file, with the prolog's defaults. Five events in subruns of 2, 2
+  // and 1 at 3e13 POT per spill (one spill per event): 6e13, 6e13 and 3e13 POT, 3e13 POT per
+  // spill, and 2/6e13 = 1/3e13 = 3.33e-14 events per POT in each subrun.
+  std::remove("potana_toysim.root");
+  JobResult const simulated = RunDocument("potana_toysim_write", R"(
+process_name: simulate
+services: { Geometry: { Detector: "nd" } }
+source: { module_type: EmptyEvent maxEvents: 5 numberEventsInSubRun: 2 }
+physics: {
+  producers: { toysim: { module_type: ToyDetSim Seed: 7 POTPerSpill: 3e13 } }
+  p: [ toysim ]
+  e: [ out ]
+}
+outputs: { out: { module_type: RootOutput fileName: "potana_toysim.root" } }
+)");
+  ASSERT_EQ(simulated.status, 0) << simulated.err;
+  JobResult const analysed = RunDocument("potana_toysim_read", R"(
+#include "potana.fcl"
+process_name: account
+services: { TFileService: { fileName: "potana_toysim_hist.root" } }
+source: { module_type: RootInput fileNames: [ "potana_toysim.root" ] }
+physics: {
+  analyzers: { potana: @local::potana }
+  e: [ potana ]
+}
+)");
+  ASSERT_EQ(analysed.status, 0) << analysed.err;
+  double const perPOT = 1.0 / 3.0e13;
+  ExpectHistograms("potana_toysim_hist.root", "potana",
+                   Histograms({perPOT, perPOT, perPOT}, {6.0e13, 6.0e13, 3.0e13},
+                              {3.0e13, 3.0e13, 3.0e13}, {2, 2, 1}, 5));
+}
+
 TEST(POTAnaJob, ASubrunWithoutExposureIsNotFoundAtItsStart) {
   JobResult const result =
       RunJob("potana_no_exposure", "physics.analyzers.potana.PotLabel: nosuchproducer");
