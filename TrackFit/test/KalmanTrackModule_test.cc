@@ -293,13 +293,27 @@ TEST(KalmanTrackModule, MinHitsMissingOrBelowOneIsAConfigurationError)
   }
 }
 
-TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuons)
+TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
 {
   // The reconstruction demo on 50 events: the toy simulation's validation analyzer matches
-  // tracks to true muons through the back-tracker and logs the fraction found.
-  const std::string command = std::string(VESK_BINARY_DIR) +
-                              "/bin/vesk -c kalmandemo.fcl -n 50 > kalmandemo.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  // tracks to true muons through the back-tracker and logs the fraction found. A dump of the
+  // tracks made in the job must equal a dump of the tracks read back from its event file.
+  std::remove("demo_made.dump.txt");
+  std::remove("demo_read.dump.txt");
+  std::ofstream("demo_made.fcl")
+    << "#include \"kalmandemo.fcl\"\n"
+    << "physics.analyzers.dump: { module_type: KalmanTestDump TrackLabel: kalmantrack "
+    << "SliceLabel: toysim OutputFile: \"demo_made.dump.txt\" }\n"
+    << "physics.ana: [ validate, dump ]\n";
+  std::ofstream("demo_read.fcl")
+    << "process_name: ReadBack\n"
+    << "services: { Geometry: { Detector: \"fd\" } }\n"
+    << "source: { module_type: RootInput fileNames: [ \"demo_events.root\" ] }\n"
+    << "physics: { analyzers: { dump: { module_type: KalmanTestDump TrackLabel: kalmantrack "
+    << "SliceLabel: toysim OutputFile: \"demo_read.dump.txt\" } } e1: [ dump ] "
+    << "end_paths: [ e1 ] }\n";
+  const std::string vesk = std::string(VESK_BINARY_DIR) + "/bin/vesk";
+  ASSERT_EQ(std::system((vesk + " -c ./demo_made.fcl -n 50 > kalmandemo.log 2>&1").c_str()), 0);
   std::ifstream log("kalmandemo.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   const auto at = text.find("true muons ");
@@ -311,4 +325,13 @@ TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuons)
   summary >> trueMuons >> word >> word >> found; // "<n>, found <m>"
   EXPECT_GE(trueMuons, 90) << text.substr(at, 80);
   EXPECT_GE(found, 0.9 * trueMuons) << text.substr(at, 80);
+
+  ASSERT_EQ(std::system((vesk + " -c ./demo_read.fcl > demo_read.log 2>&1").c_str()), 0);
+  auto slurp = [](const char* path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string made = slurp("demo_made.dump.txt");
+  EXPECT_GT(made.size(), 1000u);
+  EXPECT_EQ(slurp("demo_read.dump.txt"), made);
 }
