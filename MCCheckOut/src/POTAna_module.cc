@@ -7,6 +7,7 @@
 #include "art_root_io/TFileService.h"
 #include "fhiclcpp/ParameterSet.h"
 #include "messagefacility/MessageLogger/MessageLogger.h"
+#include "SummaryData/POTSum.h"
 
 #include "TH1F.h"
 

@@ -173,6 +173,33 @@ physics.ana: [ potana, second ])");
                    Histograms({0.0}, {4.0e13}, {5.0e12}, {0}, 4));
 }
 
+TEST(POTAnaJob, ASubrunWithoutExposureRecordsInfiniteAndUndefinedRatios) {
+  // Two events over 0 POT in 0 spills: 2 / 0 events per POT is infinite, 0 / 0 POT per spill
+  // is not a number; both are recorded as they are.
+  JobResult const result = RunJob("potana_zero_exposure", R"(
+source.maxEvents: 5
+physics.filters.exposure.Exposures: [[0, 0, 0, 0]]
+physics.filters.exposure.PassedEvents: [2])");
+  ASSERT_EQ(result.status, 0) << result.err;
+  Json const dump = Json::Parse(root::testing::JsrootDump(
+      "potana_zero_exposure.root", {"potana/fNeventsPOTSubrun", "potana/pot_spill_subrun",
+                                    "potana/pot_subrun", "potana/nevents_subrun"}));
+  Json const& objects = dump["objects"];
+  EXPECT_EQ(objects["potana/fNeventsPOTSubrun"]["contents"][1].String(), "Infinity");
+  EXPECT_EQ(objects["potana/pot_spill_subrun"]["contents"][1].String(), "NaN");
+  EXPECT_EQ(objects["potana/pot_subrun"]["contents"][1].Number(), 0.0);
+  EXPECT_EQ(objects["potana/nevents_subrun"]["contents"][1].Number(), 2.0);
+
+  TFile ours{"potana_zero_exposure.root"};
+  ASSERT_FALSE(ours.IsZombie());
+  auto* eventsPerPOT = ours.Get<TH1>("potana/fNeventsPOTSubrun");
+  auto* potPerSpill = ours.Get<TH1>("potana/pot_spill_subrun");
+  ASSERT_NE(eventsPerPOT, nullptr);
+  ASSERT_NE(potPerSpill, nullptr);
+  EXPECT_TRUE(std::isinf(eventsPerPOT->GetBinContent(1)) && eventsPerPOT->GetBinContent(1) > 0);
+  EXPECT_TRUE(std::isnan(potPerSpill->GetBinContent(1)));
+}
+
 /// Runs vesk on `document`, written to `name`.fcl in the working folder.
 JobResult RunDocument(std::string const& name, std::string const& document) {
   std::ofstream{name + ".fcl"} << document;

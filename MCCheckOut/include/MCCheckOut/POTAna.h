@@ -1,7 +1,6 @@
 #pragma once
 
 #include "art/Framework/Core/EDAnalyzer.h"
-#include "SummaryData/POTSum.h"
 
 #include <memory>
 #include <string>
@@ -9,6 +8,9 @@
 
 namespace fhicl {
 class ParameterSet;
+}
+namespace sumdata {
+struct POTSum;
 }
 
 namespace mcchk {
