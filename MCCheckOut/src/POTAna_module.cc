@@ -2,12 +2,12 @@
 // of the job.
 #include "MCCheckOut/POTAna.h"
 
+#include "SummaryData/POTSum.h"
 #include "art/Framework/Core/ModuleMacros.h"
 #include "art/Framework/Services/Registry/ServiceHandle.h"
 #include "art_root_io/TFileService.h"
 #include "fhiclcpp/ParameterSet.h"
 #include "messagefacility/MessageLogger/MessageLogger.h"
-#include "SummaryData/POTSum.h"
 
 #include "TH1F.h"
 
@@ -29,7 +29,9 @@ void POTAna::analyze(art::Event const&) {
   ++cntEvent;
 }
 
-void POTAna::beginJob() { fPOTSum = std::make_unique<sumdata::POTSum>(); }
+void POTAna::beginJob() {
+  fPOTSum = std::make_unique<sumdata::POTSum>();
+}
 
 void POTAna::endJob() {
   art::ServiceHandle<art::TFileService> tfs;
@@ -37,8 +39,8 @@ void POTAna::endJob() {
   double const low = -0.5;
   double const high = nSubruns + 0.5;
 
-  auto* eventsPerPOT = tfs->make<TH1F>("fNeventsPOTSubrun", "Total number of events",
-                                       nSubruns + 1, low, high);
+  auto* eventsPerPOT =
+      tfs->make<TH1F>("fNeventsPOTSubrun", "Total number of events", nSubruns + 1, low, high);
   eventsPerPOT->GetXaxis()->SetTitle("Run number");
   eventsPerPOT->GetYaxis()->SetTitle("Events per POT");
 
@@ -52,8 +54,8 @@ void POTAna::endJob() {
   potPerSpill->GetYaxis()->SetTitle("POT per spill");
   potPerSpill->GetYaxis()->SetTitleOffset(1.2);
 
-  auto* events = tfs->make<TH1F>("nevents_subrun", "Total number of events", nSubruns + 1, low,
-                                 high);
+  auto* events =
+      tfs->make<TH1F>("nevents_subrun", "Total number of events", nSubruns + 1, low, high);
   events->GetXaxis()->SetTitle("Run number");
   events->GetYaxis()->SetTitle("Events");
 
@@ -64,9 +66,9 @@ void POTAna::endJob() {
     TH1F* histogram;
     std::vector<double> const& values;
   };
-  for (Record const& record : {Record{eventsPerPOT, fNeventsPOTSubrun}, Record{pot, fPOTSubrun},
-                               Record{potPerSpill, fPOTSpillSubrun},
-                               Record{events, fNeventsSubrun}}) {
+  for (Record const& record :
+       {Record{eventsPerPOT, fNeventsPOTSubrun}, Record{pot, fPOTSubrun},
+        Record{potPerSpill, fPOTSpillSubrun}, Record{events, fNeventsSubrun}}) {
     for (std::size_t i = 0; i < record.values.size(); ++i)
       record.histogram->Fill(static_cast<double>(i), record.values[i]);
   }

@@ -4,8 +4,8 @@
 #include "TAxis.h"
 #include "TFile.h"
 #include "TH1.h"
-#include "root/testing/JsrootDump.h"
 #include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,10 @@ JobResult RunJob(std::string const& name, std::string const& overrides) {
                                << "services.TFileService.fileName: \"" << name << ".root\"\n"
                                << overrides << "\n";
   std::remove((name + ".root").c_str());
-  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR "/test"
-                              ":. " VESK_PROGRAM " -c " + name + ".fcl >" + name + ".out 2>" +
-                              name + ".err";
+  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR
+                              "/test"
+                              ":. " VESK_PROGRAM " -c " +
+                              name + ".fcl >" + name + ".out 2>" + name + ".err";
   int const raw = std::system(command.c_str());
   std::ifstream err{name + ".err"};
   std::ostringstream text;
@@ -136,7 +137,15 @@ std::vector<Expected> Histograms(std::vector<double> const& eventsPerPOT,
        "Run number", "POT per spill", 1.2f},
       {"nevents_subrun", "Total number of events", n + 1, -0.5, high, double(n), bins(events),
        "Run number", "Events", 1.0f},
-      {"fNevents", "Total number of events", 1, -0.5, 0.5, 1.0, {0.0, totalEvents, 0.0}, "", "",
+      {"fNevents",
+       "Total number of events",
+       1,
+       -0.5,
+       0.5,
+       1.0,
+       {0.0, totalEvents, 0.0},
+       "",
+       "",
        1.0f},
   };
 }

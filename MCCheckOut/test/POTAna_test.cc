@@ -3,6 +3,7 @@
 // divisions), the counter that all instances share, and a missing summary.
 #include "MCCheckOut/POTAna.h"
 
+#include "SummaryData/POTSum.h"
 #include "art/Framework/Principal/Event.h"
 #include "art/Framework/Principal/EventPrincipal.h"
 #include "art/Framework/Principal/ProductRegistry.h"
@@ -14,7 +15,6 @@
 #include "fhiclcpp/exception.h"
 #include "fhiclcpp/parse.h"
 #include "messagefacility/MessageLogger/Capture.h"
-#include "SummaryData/POTSum.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@ namespace {
 
 using mcchk::POTAna;
 
-fhicl::ParameterSet Config(std::string const& text) { return fhicl::parse_document_string(text); }
+fhicl::ParameterSet Config(std::string const& text) {
+  return fhicl::parse_document_string(text);
+}
 
 sumdata::POTSum Summary(double totpot, double totgoodpot, int totspills, int goodspills) {
   sumdata::POTSum summary;
@@ -65,12 +67,12 @@ class POTAnaTest : public ::testing::Test {
 protected:
   void SetUp() override {
     for (std::string const label : {"exposure", "beam"}) {
-      fProducers.emplace(label, art::ModuleDescription{label, "ExposureMaker",
-                                                       art::ModuleKind::Producer, "TEST"});
+      fProducers.emplace(
+          label, art::ModuleDescription{label, "ExposureMaker", art::ModuleKind::Producer, "TEST"});
       auto& producer = fProducers.at(label);
-      producer.addProducedProduct(&fRegistry.add(
-          art::BranchDescription{art::InSubRun, art::typeName<sumdata::POTSum>(), label, "",
-                                 "TEST", typeid(sumdata::POTSum)}));
+      producer.addProducedProduct(
+          &fRegistry.add(art::BranchDescription{art::InSubRun, art::typeName<sumdata::POTSum>(),
+                                                label, "", "TEST", typeid(sumdata::POTSum)}));
     }
     // The event counter is shared by all instances in the process and earlier tests may have
     // left events in it: a throwaway instance ends a subrun to start from zero.
@@ -84,8 +86,8 @@ protected:
   /// Subrun `number` of run 1 holding `summaries` by producer label.
   std::unique_ptr<art::SubRunPrincipal>
   NewSubRun(unsigned number, std::map<std::string, sumdata::POTSum> const& summaries) {
-    auto subRun =
-        std::make_unique<art::SubRunPrincipal>(art::SubRunID{1, number}, art::Timestamp{}, fRegistry);
+    auto subRun = std::make_unique<art::SubRunPrincipal>(art::SubRunID{1, number}, art::Timestamp{},
+                                                         fRegistry);
     subRun->setRunPrincipal(&fRun);
     for (auto const& [label, summary] : summaries) {
       art::SubRun writable{*subRun, fProducers.at(label)};
@@ -123,10 +125,11 @@ TEST_F(POTAnaTest, BeginSubRunLogsTheSubrunsSummary) {
   auto subRun = NewSubRun(3, {{"exposure", Summary(2.0e13, 1.5e13, 4, 3)}});
   mf::ScopedCapture capture;
   BeginSubRun(module, *subRun);
-  EXPECT_EQ(Texts(capture),
-            std::vector<std::string>{
-                "fPOTSum This sub run has 4 total spills with an exposure of 2e+13 POT \n"
-                "with cuts on beam quality, there are 3 good spills with an exposure of 1.5e+13\n"});
+  EXPECT_EQ(
+      Texts(capture),
+      std::vector<std::string>{
+          "fPOTSum This sub run has 4 total spills with an exposure of 2e+13 POT \n"
+          "with cuts on beam quality, there are 3 good spills with an exposure of 1.5e+13\n"});
 }
 
 /// One subrun: its summary, its events and what the end-of-subrun messages say.
@@ -263,8 +266,8 @@ TEST_P(Reconfigure, ReadsMCTruthModuleLabelFirstThenPotLabel) {
   module.beginJob();
   EXPECT_EQ(FhiclError([&] { module.reconfigure(Config(c.config)); }), c.error) << c.name;
   // "exposure" has 4 spills, "beam" 9: the message tells which one was read.
-  auto subRun = NewSubRun(1, {{"exposure", Summary(2.0e13, 2.0e13, 4, 4)},
-                              {"beam", Summary(3.0e13, 3.0e13, 9, 9)}});
+  auto subRun = NewSubRun(
+      1, {{"exposure", Summary(2.0e13, 2.0e13, 4, 4)}, {"beam", Summary(3.0e13, 3.0e13, 9, 9)}});
   mf::ScopedCapture capture;
   BeginSubRun(module, *subRun);
   auto const texts = Texts(capture);
@@ -275,13 +278,13 @@ TEST_P(Reconfigure, ReadsMCTruthModuleLabelFirstThenPotLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Reconfigure,
-    ::testing::Values(
-        ReconfigureCase{"both keys", "MCTruthModuleLabel: generator PotLabel: beam", std::nullopt,
-                        "9"},
-        // The missing key throws before PotLabel is read: the old label stays.
-        ReconfigureCase{"no MCTruthModuleLabel", "PotLabel: beam", fhicl::error::cant_find, "4"},
-        ReconfigureCase{"no PotLabel", "MCTruthModuleLabel: generator", fhicl::error::cant_find,
-                        "4"}),
+    ::testing::Values(ReconfigureCase{"both keys", "MCTruthModuleLabel: generator PotLabel: beam",
+                                      std::nullopt, "9"},
+                      // The missing key throws before PotLabel is read: the old label stays.
+                      ReconfigureCase{"no MCTruthModuleLabel", "PotLabel: beam",
+                                      fhicl::error::cant_find, "4"},
+                      ReconfigureCase{"no PotLabel", "MCTruthModuleLabel: generator",
+                                      fhicl::error::cant_find, "4"}),
     CaseName<ReconfigureCase>);
 
 } // namespace

@@ -49,14 +49,14 @@ public:
   void endSubRun(art::SubRun const& sr) override;
 
 private:
-  int fNevents = 0;                                   ///< events seen by this instance in the job
-  std::vector<double> fNeventsSubrun;                 ///< per ended subrun: event count
-  std::vector<double> fNeventsPOTSubrun;              ///< per ended subrun: events per POT
-  std::vector<double> fPOTSubrun;                     ///< per ended subrun: POT
-  std::vector<double> fPOTSpillSubrun;                ///< per ended subrun: POT per spill
-  std::unique_ptr<sumdata::POTSum> fPOTSum;           ///< copy of the current subrun's summary
-  std::string fMCTruthModuleLabel;                    ///< read at reconfigure; unused
-  std::string fPotLabel;                              ///< input tag of the subrun's POTSum
+  int fNevents = 0;                         ///< events seen by this instance in the job
+  std::vector<double> fNeventsSubrun;       ///< per ended subrun: event count
+  std::vector<double> fNeventsPOTSubrun;    ///< per ended subrun: events per POT
+  std::vector<double> fPOTSubrun;           ///< per ended subrun: POT
+  std::vector<double> fPOTSpillSubrun;      ///< per ended subrun: POT per spill
+  std::unique_ptr<sumdata::POTSum> fPOTSum; ///< copy of the current subrun's summary
+  std::string fMCTruthModuleLabel;          ///< read at reconfigure; unused
+  std::string fPotLabel;                    ///< input tag of the subrun's POTSum
 };
 
 } // namespace mcchk

@@ -2,11 +2,11 @@
 // it puts the sumdata::POTSum given by Exposures[k] = [totpot, totgoodpot, totspills, goodspills]
 // into the subrun, and it passes only the first PassedEvents[k] events of that subrun, so that the
 // analyzers behind it see a chosen number of events per subrun.
+#include "SummaryData/POTSum.h"
 #include "art/Framework/Core/EDFilter.h"
 #include "art/Framework/Core/ModuleMacros.h"
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
-#include "SummaryData/POTSum.h"
 
 #include <cstddef>
 #include <memory>
@@ -18,8 +18,7 @@ namespace mcchktest {
 class ExposureFeeder : public art::EDFilter {
 public:
   explicit ExposureFeeder(fhicl::ParameterSet const& pset)
-      : art::EDFilter(pset),
-        fExposures(pset.get<std::vector<std::vector<double>>>("Exposures")),
+      : art::EDFilter(pset), fExposures(pset.get<std::vector<std::vector<double>>>("Exposures")),
         fPassedEvents(pset.get<std::vector<int>>("PassedEvents")) {
     if (fExposures.size() != fPassedEvents.size())
       throw art::Exception(art::errors::Configuration)
