@@ -1,7 +1,7 @@
-// Writes the toy simulation's output (and reconstruction-like products made from it) to an event
-// file with RootOutput, reads it back with RootInput in a second job that makes the same products
-// afresh, and compares the two field by field (ToyStoredProductsCheck). jsroot, an independent
-// reader, lists the file's trees and branches and decodes one product.
+// Writes the toy simulation's output, reconstruction-like products made from it and the
+// Kalman-filter tracks of its slices to an event file with RootOutput, reads it back with
+// RootInput in a second job that makes the same products afresh, and compares the two field by
+// field (ToyStoredProductsCheck). jsroot, an independent reader, decodes every branch.
 #include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
@@ -50,29 +50,42 @@ std::string Simulation(std::string const& label, unsigned int seed) {
          " Scatter: true TruthClusters: true POTPerSpill: 3e13 }";
 }
 
-std::string const kServices = "services: { Geometry: { Detector: \"nd\" } }\n";
+/// The track finder's defaults (a prologue, so first in a document).
+std::string const kTrackFinderDefaults = "#include \"kalmantrack.fcl\"\n";
+std::string const kServices = "services: { Geometry: { Detector: \"nd\" } BadChanList: {} }\n";
+
+/// The Kalman-filter track finder `label` on the slices of `simulation` (a line after the physics
+/// table).
+std::string TrackFinderInput(std::string const& label, std::string const& simulation) {
+  return "physics.producers." + label + ".ClusterInput: " + simulation + "\n";
+}
 
 /// Five events in subruns of two, written to toysim_stored.root.
 std::string WriteJob() {
-  return "process_name: simulate\n" + kServices +
+  return kTrackFinderDefaults + "process_name: simulate\n" + kServices +
          "source: { module_type: EmptyEvent maxEvents: 5 numberEventsInSubRun: 2 }\n"
          "physics: {\n"
          "  producers: { " + Simulation("toysim", 2718) +
-         " reco: { module_type: ToyRecoProducts SimLabel: toysim } }\n"
-         "  p: [ toysim, reco ]\n  e: [ out ]\n}\n"
+         " reco: { module_type: ToyRecoProducts SimLabel: toysim }"
+         " kalmantrack: @local::kalmantrack }\n"
+         "  p: [ toysim, reco, kalmantrack ]\n  e: [ out ]\n}\n" +
+         TrackFinderInput("kalmantrack", "toysim") +
          "outputs: { out: { module_type: RootOutput fileName: \"toysim_stored.root\" } }\n";
 }
 
 /// Reads toysim_stored.root and compares it with the products made again from `seed`.
 std::string CompareJob(unsigned int seed) {
-  return "process_name: compare\n" + kServices +
+  return kTrackFinderDefaults + "process_name: compare\n" + kServices +
          "source: { module_type: RootInput fileNames: [ \"toysim_stored.root\" ] }\n"
          "physics: {\n"
          "  producers: { " + Simulation("again", seed) +
-         " recoagain: { module_type: ToyRecoProducts SimLabel: again } }\n"
+         " recoagain: { module_type: ToyRecoProducts SimLabel: again }"
+         " kalmanagain: @local::kalmantrack }\n"
          "  analyzers: { check: { module_type: ToyStoredProductsCheck StoredSim: toysim"
-         " FreshSim: again StoredReco: reco FreshReco: recoagain POTPerSpill: 3e13 } }\n"
-         "  p: [ again, recoagain ]\n  e: [ check ]\n}\n";
+         " FreshSim: again StoredReco: reco FreshReco: recoagain POTPerSpill: 3e13"
+         " StoredTracks: [ kalmantrack ] FreshTracks: [ kalmanagain ] } }\n"
+         "  p: [ again, recoagain, kalmanagain ]\n  e: [ check ]\n}\n" +
+         TrackFinderInput("kalmanagain", "again");
 }
 
 class StoredToySim : public ::testing::Test {
@@ -112,7 +125,8 @@ TEST_F(StoredToySim, IndependentReaderDecodesEveryBranch) {
         "rbShowers_reco__simulate.", "rbTracks_reco__simulate.", "rbVertexs_reco__simulate.",
         "rbPIDs_reco__simulate.", "rbClusterrb::FilterList_reco__simulate.",
         "rbTrackrbClustervoidart::Assns_reco__simulate.",
-        "rbProngrbCellHitvoidart::Assns_reco__simulate.", "sumdataPOTSum_toysim__simulate."})
+        "rbProngrbCellHitvoidart::Assns_reco__simulate.", "sumdataPOTSum_toysim__simulate.",
+        "rbTracks_kalmantrack__simulate.", "rbTrackrbClustervoidart::Assns_kalmantrack__simulate."})
     EXPECT_TRUE(Has(dump, "\"name\":\"" + std::string(branch) + "\"")) << branch;
   // ToyRecoProducts makes, for slice 1 (the first after the noise slice), the vertex
   // (1, -2, 3 + 0.5, 10 + 0.25) and the result (13 + 1, 0.125 + 0.5); the first subrun of two

@@ -5,7 +5,9 @@
 // both sides, its key compared and its product matched (stored Ptrs must point into stored
 // products, fresh ones into fresh products); the associations are also read from their other
 // side (art::FindManyP from hits and slices). The subrun exposure is checked against the events
-// seen in the subrun times POTPerSpill. endJob prints
+// seen in the subrun times POTPerSpill. Optionally, the tracks and track-slice associations of
+// other track finders are compared too: StoredTracks and FreshTracks, lists of labels in pairs.
+// endJob prints
 //   "ToyStoredProductsCheck: <events> events, <values> values, <differences> differences"
 // and lists the first differences, then throws when there was any.
 
@@ -40,6 +42,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace evgentest {
@@ -74,7 +77,13 @@ public:
         fFreshSim(pset.get<std::string>("FreshSim")),
         fStoredReco(pset.get<std::string>("StoredReco")),
         fFreshReco(pset.get<std::string>("FreshReco")),
-        fPOTPerSpill(pset.get<double>("POTPerSpill")) {}
+        fPOTPerSpill(pset.get<double>("POTPerSpill")),
+        fStoredTracks(pset.get<std::vector<std::string>>("StoredTracks", {})),
+        fFreshTracks(pset.get<std::vector<std::string>>("FreshTracks", {})) {
+    if (fStoredTracks.size() != fFreshTracks.size())
+      throw art::Exception(art::errors::Configuration)
+          << "ToyStoredProductsCheck: StoredTracks and FreshTracks must pair up labels\n";
+  }
 
   void analyze(art::Event const& event) override {
     fWhere = "event " + std::to_string(event.event());
@@ -124,6 +133,13 @@ public:
                                                  fFreshReco);
     CompareFromRightSide<rb::CellHit, rb::Prong>("prongs of hit", hits, event, fStoredReco,
                                                  fFreshReco);
+    for (std::size_t i = 0; i < fStoredTracks.size(); ++i) {
+      CompareLists(fStoredTracks[i] + " track", Lists<rb::Track>(event, fStoredTracks[i], fFreshTracks[i]),
+                   &ToyStoredProductsCheck::CompareTrack);
+      CompareAssns<rb::Track, rb::Cluster>(event, "", fStoredTracks[i], fFreshTracks[i]);
+      CompareFromRightSide<rb::Cluster, rb::Track>(fStoredTracks[i] + " tracks of slice", slices,
+                                                   event, fStoredTracks[i], fFreshTracks[i]);
+    }
     ++fEvents;
     ++fEventsInSubRun;
   }
@@ -140,14 +156,13 @@ public:
   }
 
   void endJob() override {
-    std::printf("ToyStoredProductsCheck: %d events, %ld values, %zu differences\n", fEvents,
-                fValues, fDifferences.size());
-    for (std::size_t i = 0; i < fDifferences.size() && i < 20; ++i)
-      std::printf("  %s\n", fDifferences[i].c_str());
+    std::printf("ToyStoredProductsCheck: %d events, %ld values, %ld differences\n", fEvents,
+                fValues, fDifferenceCount);
+    for (std::string const& difference : fDifferences) std::printf("  %s\n", difference.c_str());
     std::fflush(stdout);
-    if (!fDifferences.empty())
+    if (fDifferenceCount > 0)
       throw art::Exception(art::errors::LogicError)
-          << "ToyStoredProductsCheck: " << fDifferences.size() << " differences, first: "
+          << "ToyStoredProductsCheck: " << fDifferenceCount << " differences, first: "
           << fDifferences.front() << "\n";
   }
 
@@ -167,12 +182,21 @@ private:
     return lists;
   }
 
+  /// Counts a difference; the first few are kept for the report.
+  void AddDifference(std::string text) {
+    ++fDifferenceCount;
+    if (fDifferences.size() < kKeptDifferences) fDifferences.push_back(std::move(text));
+  }
+
   template <class V>
   void Value(std::string const& what, V const& stored, V const& fresh) {
     ++fValues;
-    if (!(stored == fresh))
-      fDifferences.push_back(fWhere + ", " + fPath + what + ": stored " + Text(stored) +
-                             ", fresh " + Text(fresh));
+    if (stored == fresh) return;
+    if (fDifferences.size() < kKeptDifferences)
+      AddDifference(fWhere + ", " + fPath + what + ": stored " + Text(stored) + ", fresh " +
+                    Text(fresh));
+    else
+      ++fDifferenceCount;
   }
 
   template <class T>
@@ -188,7 +212,7 @@ private:
         (this->*compare)((*lists.stored)[i], (*lists.fresh)[i]);
       } catch (std::exception const& e) {
         // An accessor refusing a read-back object (hits without weights) is a difference too.
-        fDifferences.push_back(fWhere + ", " + fPath + "unreadable: " + e.what());
+        AddDifference(fWhere + ", " + fPath + "unreadable: " + e.what());
       }
       fPath = outer;
     }
@@ -225,8 +249,8 @@ private:
         ComparePtr(what + " " + std::to_string(i) + " right", (*storedPairs)[i].second,
                    (*freshPairs)[i].second, Compare<R>());
       } catch (std::exception const& e) {
-        fDifferences.push_back(fWhere + ", " + what + " " + std::to_string(i) +
-                               " unreadable: " + e.what());
+        AddDifference(fWhere + ", " + what + " " + std::to_string(i) + " unreadable: " +
+                      e.what());
       }
     }
   }
@@ -239,8 +263,8 @@ private:
     art::FindManyP<B> const fresh(lists.fresh, event, freshTag);
     ++fValues;
     if (!stored.isValid() || !fresh.isValid()) {
-      fDifferences.push_back(fWhere + ", " + what + ": association not found (stored " +
-                             Text(stored.isValid()) + ", fresh " + Text(fresh.isValid()) + ")");
+      AddDifference(fWhere + ", " + what + ": association not found (stored " +
+                    Text(stored.isValid()) + ", fresh " + Text(fresh.isValid()) + ")");
       return;
     }
     Value(what + " count", stored.size(), fresh.size());
@@ -398,12 +422,16 @@ private:
   std::string fStoredReco;
   std::string fFreshReco;
   double fPOTPerSpill;
+  std::vector<std::string> fStoredTracks;
+  std::vector<std::string> fFreshTracks;
   std::map<unsigned int, unsigned int> fFreshIdOf;  ///< stored product id -> fresh product id
   std::string fWhere;
   std::string fPath;
   int fEvents = 0;
   int fEventsInSubRun = 0;
   long fValues = 0;
+  static constexpr std::size_t kKeptDifferences = 20;
+  long fDifferenceCount = 0;
   std::vector<std::string> fDifferences;
 };
 
