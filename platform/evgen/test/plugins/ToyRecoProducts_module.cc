@@ -31,6 +31,7 @@
 
 namespace evgentest {
 
+/// Makes the products listed above from the toy simulation's hits and slices.
 class ToyRecoProducts : public art::EDProducer {
 public:
   explicit ToyRecoProducts(fhicl::ParameterSet const& pset)

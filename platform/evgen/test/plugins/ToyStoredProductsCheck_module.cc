@@ -70,6 +70,7 @@ std::string Text(V const& value) {
 
 }  // namespace
 
+/// Compares stored products with products made afresh, as described above.
 class ToyStoredProductsCheck : public art::EDAnalyzer {
 public:
   explicit ToyStoredProductsCheck(fhicl::ParameterSet const& pset)
