@@ -65,7 +65,8 @@ std::string WriteJob() {
   return kTrackFinderDefaults + "process_name: simulate\n" + kServices +
          "source: { module_type: EmptyEvent maxEvents: 5 numberEventsInSubRun: 2 }\n"
          "physics: {\n"
-         "  producers: { " + Simulation("toysim", 2718) +
+         "  producers: { " +
+         Simulation("toysim", 2718) +
          " reco: { module_type: ToyRecoProducts SimLabel: toysim }"
          " kalmantrack: @local::kalmantrack }\n"
          "  p: [ toysim, reco, kalmantrack ]\n  e: [ out ]\n}\n" +
@@ -78,7 +79,8 @@ std::string CompareJob(unsigned int seed) {
   return kTrackFinderDefaults + "process_name: compare\n" + kServices +
          "source: { module_type: RootInput fileNames: [ \"toysim_stored.root\" ] }\n"
          "physics: {\n"
-         "  producers: { " + Simulation("again", seed) +
+         "  producers: { " +
+         Simulation("again", seed) +
          " recoagain: { module_type: ToyRecoProducts SimLabel: again }"
          " kalmanagain: @local::kalmantrack }\n"
          "  analyzers: { check: { module_type: ToyStoredProductsCheck StoredSim: toysim"
@@ -119,12 +121,12 @@ TEST_F(StoredToySim, IndependentReaderDecodesEveryBranch) {
   std::erase_if(dump, [](char c) { return c == ' ' || c == '\n'; });
   for (char const* branch :
        {"rbCellHits_toysim__simulate.", "rbClusters_toysim__simulate.",
-        "rbClusters_toysim_truth_simulate.", "rbClusterrbCellHitvoidart::Assns_toysim_truth_simulate.",
-        "simbMCTruths_toysim__simulate.", "simParticles_toysim__simulate.",
-        "simFLSHits_toysim__simulate.", "rbCellHits_reco__simulate.", "rbProngs_reco__simulate.",
-        "rbShowers_reco__simulate.", "rbTracks_reco__simulate.", "rbVertexs_reco__simulate.",
-        "rbPIDs_reco__simulate.", "rbClusterrb::FilterList_reco__simulate.",
-        "rbTrackrbClustervoidart::Assns_reco__simulate.",
+        "rbClusters_toysim_truth_simulate.",
+        "rbClusterrbCellHitvoidart::Assns_toysim_truth_simulate.", "simbMCTruths_toysim__simulate.",
+        "simParticles_toysim__simulate.", "simFLSHits_toysim__simulate.",
+        "rbCellHits_reco__simulate.", "rbProngs_reco__simulate.", "rbShowers_reco__simulate.",
+        "rbTracks_reco__simulate.", "rbVertexs_reco__simulate.", "rbPIDs_reco__simulate.",
+        "rbClusterrb::FilterList_reco__simulate.", "rbTrackrbClustervoidart::Assns_reco__simulate.",
         "rbProngrbCellHitvoidart::Assns_reco__simulate.", "sumdataPOTSum_toysim__simulate.",
         "rbTracks_kalmantrack__simulate.", "rbTrackrbClustervoidart::Assns_kalmantrack__simulate."})
     EXPECT_TRUE(Has(dump, "\"name\":\"" + std::string(branch) + "\"")) << branch;
@@ -139,4 +141,4 @@ TEST_F(StoredToySim, IndependentReaderDecodesEveryBranch) {
     EXPECT_TRUE(Has(dump, value)) << value;
 }
 
-}  // namespace
+} // namespace

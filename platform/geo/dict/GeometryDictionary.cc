@@ -7,8 +7,7 @@
 #include <vector>
 
 /// geo::OfflineChan: plane and cell.
-template <>
-struct DictionaryAccess<geo::OfflineChan> {
+template <> struct DictionaryAccess<geo::OfflineChan> {
   static root::persist::DictionaryEntry Describe() {
     using geo::OfflineChan;
     constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
@@ -29,4 +28,4 @@ const root::persist::Dictionary gDictionary([] {
   return all;
 }());
 
-}  // namespace
+} // namespace

@@ -33,8 +33,8 @@ TEST(GeometryDictionary, StoresPlaneThenCellBigEndian) {
   dicttest::LoadedDictionary dictionary(GEO_DICTIONARY);
   // Byte count 6 (version and two u16) with ROOT's flag 0x40000000, version 1, plane 7,
   // cell 300 = 0x012C.
-  const std::vector<std::uint8_t> expected = {0x40, 0x00, 0x00, 0x06, 0x00, 0x01,
-                                              0x00, 0x07, 0x01, 0x2C};
+  const std::vector<std::uint8_t> expected = {0x40, 0x00, 0x00, 0x06, 0x00,
+                                              0x01, 0x00, 0x07, 0x01, 0x2C};
   const geo::OfflineChan channel(7, 300);
   EXPECT_EQ(dicttest::StoredBytes("geo::OfflineChan", &channel), expected);
   geo::OfflineChan read;
@@ -42,4 +42,4 @@ TEST(GeometryDictionary, StoresPlaneThenCellBigEndian) {
   EXPECT_EQ(read, channel);
 }
 
-}  // namespace
+} // namespace

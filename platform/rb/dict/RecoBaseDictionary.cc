@@ -23,11 +23,10 @@
 namespace {
 constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
 constexpr auto kProtected = TDataMember::EAccess::kProtected;
-}  // namespace
+} // namespace
 
 /// rb::CellHit: channel, view, light, pulse height and time.
-template <>
-struct DictionaryAccess<rb::CellHit> {
+template <> struct DictionaryAccess<rb::CellHit> {
   static root::persist::DictionaryEntry Describe() {
     using rb::CellHit;
     return root::persist::Class<CellHit>("rb::CellHit", 1)
@@ -43,8 +42,7 @@ struct DictionaryAccess<rb::CellHit> {
 };
 
 /// rb::Cluster: view, hits and weights of each view, identifier and noise flag.
-template <>
-struct DictionaryAccess<rb::Cluster> {
+template <> struct DictionaryAccess<rb::Cluster> {
   static root::persist::DictionaryEntry Describe() {
     using rb::Cluster;
     return root::persist::Class<Cluster>("rb::Cluster", 1)
@@ -60,8 +58,7 @@ struct DictionaryAccess<rb::Cluster> {
 };
 
 /// rb::Prong: a cluster with start point and direction.
-template <>
-struct DictionaryAccess<rb::Prong> {
+template <> struct DictionaryAccess<rb::Prong> {
   static root::persist::DictionaryEntry Describe() {
     using rb::Prong;
     return root::persist::Class<Prong>("rb::Prong", 1)
@@ -73,8 +70,7 @@ struct DictionaryAccess<rb::Prong> {
 };
 
 /// rb::Track: a prong with trajectory points.
-template <>
-struct DictionaryAccess<rb::Track> {
+template <> struct DictionaryAccess<rb::Track> {
   static root::persist::DictionaryEntry Describe() {
     using rb::Track;
     return root::persist::Class<Track>("rb::Track", 1)
@@ -85,8 +81,7 @@ struct DictionaryAccess<rb::Track> {
 };
 
 /// rb::Shower: a prong with a stop point.
-template <>
-struct DictionaryAccess<rb::Shower> {
+template <> struct DictionaryAccess<rb::Shower> {
   static root::persist::DictionaryEntry Describe() {
     using rb::Shower;
     return root::persist::Class<Shower>("rb::Shower", 1)
@@ -97,8 +92,7 @@ struct DictionaryAccess<rb::Shower> {
 };
 
 /// rb::Vertex: position and time.
-template <>
-struct DictionaryAccess<rb::Vertex> {
+template <> struct DictionaryAccess<rb::Vertex> {
   static root::persist::DictionaryEntry Describe() {
     using rb::Vertex;
     return root::persist::Class<Vertex>("rb::Vertex", 1)
@@ -111,8 +105,7 @@ struct DictionaryAccess<rb::Vertex> {
 };
 
 /// rb::PID: particle code and identification value.
-template <>
-struct DictionaryAccess<rb::PID> {
+template <> struct DictionaryAccess<rb::PID> {
   static root::persist::DictionaryEntry Describe() {
     using rb::PID;
     return root::persist::Class<PID>("rb::PID", 1)
@@ -174,4 +167,4 @@ std::vector<root::persist::DictionaryEntry> AllEntries() {
 
 const root::persist::Dictionary gDictionary(AllEntries());
 
-}  // namespace
+} // namespace

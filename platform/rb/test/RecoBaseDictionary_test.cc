@@ -76,12 +76,12 @@ TEST_F(RecoBaseDictionary, ClassesAsDeclared) {
        {},
        {{"fFiltered", "art::PtrVector<rb::Cluster>", kPublic}}},
   };
-  for (const auto& one : expected) dicttest::ExpectRegistered(one);
+  for (const auto& one : expected)
+    dicttest::ExpectRegistered(one);
 }
 
 /// Appends the names an association of L with R is stored as, in both directions.
-template <class L, class R>
-void AddAssociationNames(std::vector<std::string>& names) {
+template <class L, class R> void AddAssociationNames(std::vector<std::string>& names) {
   dicttest::AddProductNames<art::Assns<L, R>>(names);
   dicttest::AddProductNames<art::Assns<R, L>>(names);
   names.push_back(art::typeName<std::pair<art::Ptr<L>, art::Ptr<R>>>());
@@ -117,9 +117,8 @@ TEST_F(RecoBaseDictionary, EveryNameTheFrameworkAsksForIsRegisteredAndIndexed) {
 TEST_F(RecoBaseDictionary, StoredBytesWorkedOutByHand) {
   // rb::PID(13, 0.5): byte count 2 + 4 + 8 = 14, version 1, i32 13, double 0.5.
   const rb::PID pid(13, 0.5);
-  const std::vector<std::uint8_t> pidBytes = {0x40, 0x00, 0x00, 0x0E, 0x00, 0x01, 0x00, 0x00,
-                                              0x00, 0x0D, 0x3F, 0xE0, 0x00, 0x00, 0x00, 0x00,
-                                              0x00, 0x00};
+  const std::vector<std::uint8_t> pidBytes = {0x40, 0x00, 0x00, 0x0E, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                              0x0D, 0x3F, 0xE0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
   EXPECT_EQ(dicttest::StoredBytes("rb::PID", &pid), pidBytes);
   rb::PID readPID;
   dicttest::ReadStored("rb::PID", pidBytes, &readPID);
@@ -130,13 +129,13 @@ TEST_F(RecoBaseDictionary, StoredBytesWorkedOutByHand) {
   // version 1, u16 3, u16 17, view as i32 1, float 12.5 = 0x41480000, i16 -4 = 0xFFFC,
   // float 250 = 0x437A0000, bool 0.
   const rb::CellHit hit(3, 17, geo::kY, 12.5f, -4, 250.0f, false);
-  const std::vector<std::uint8_t> hitBytes = {
-      0x40, 0x00, 0x00, 0x15, 0x00, 0x01, 0x00, 0x03, 0x00, 0x11, 0x00, 0x00, 0x00,
-      0x01, 0x41, 0x48, 0x00, 0x00, 0xFF, 0xFC, 0x43, 0x7A, 0x00, 0x00, 0x00};
+  const std::vector<std::uint8_t> hitBytes = {0x40, 0x00, 0x00, 0x15, 0x00, 0x01, 0x00, 0x03, 0x00,
+                                              0x11, 0x00, 0x00, 0x00, 0x01, 0x41, 0x48, 0x00, 0x00,
+                                              0xFF, 0xFC, 0x43, 0x7A, 0x00, 0x00, 0x00};
   EXPECT_EQ(dicttest::StoredBytes("rb::CellHit", &hit), hitBytes);
   rb::CellHit readHit;
   dicttest::ReadStored("rb::CellHit", hitBytes, &readHit);
   EXPECT_EQ(readHit, hit);
 }
 
-}  // namespace
+} // namespace

@@ -24,11 +24,10 @@
 
 namespace {
 constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
-}  // namespace
+} // namespace
 
 /// simb::MCTrajectory: the (position, momentum) points.
-template <>
-struct DictionaryAccess<simb::MCTrajectory> {
+template <> struct DictionaryAccess<simb::MCTrajectory> {
   static root::persist::DictionaryEntry Describe() {
     using simb::MCTrajectory;
     return root::persist::Class<MCTrajectory>("simb::MCTrajectory", 1)
@@ -39,8 +38,7 @@ struct DictionaryAccess<simb::MCTrajectory> {
 };
 
 /// simb::MCParticle: identity, process, mass, daughters and trajectory.
-template <>
-struct DictionaryAccess<simb::MCParticle> {
+template <> struct DictionaryAccess<simb::MCParticle> {
   static root::persist::DictionaryEntry Describe() {
     using simb::MCParticle;
     return root::persist::Class<MCParticle>("simb::MCParticle", 1)
@@ -56,8 +54,7 @@ struct DictionaryAccess<simb::MCParticle> {
 };
 
 /// simb::MCNeutrino: neutrino, lepton and interaction codes.
-template <>
-struct DictionaryAccess<simb::MCNeutrino> {
+template <> struct DictionaryAccess<simb::MCNeutrino> {
   static root::persist::DictionaryEntry Describe() {
     using simb::MCNeutrino;
     return root::persist::Class<MCNeutrino>("simb::MCNeutrino", 1)
@@ -72,8 +69,7 @@ struct DictionaryAccess<simb::MCNeutrino> {
 };
 
 /// simb::MCTruth: primaries, neutrino record, origin.
-template <>
-struct DictionaryAccess<simb::MCTruth> {
+template <> struct DictionaryAccess<simb::MCTruth> {
   static root::persist::DictionaryEntry Describe() {
     using simb::MCTruth;
     return root::persist::Class<MCTruth>("simb::MCTruth", 1)
@@ -86,8 +82,7 @@ struct DictionaryAccess<simb::MCTruth> {
 };
 
 /// sim::Particle: a simb::MCParticle with the index of its interaction.
-template <>
-struct DictionaryAccess<sim::Particle> {
+template <> struct DictionaryAccess<sim::Particle> {
   static root::persist::DictionaryEntry Describe() {
     using sim::Particle;
     return root::persist::Class<Particle>("sim::Particle", 1)
@@ -98,8 +93,7 @@ struct DictionaryAccess<sim::Particle> {
 };
 
 /// sim::FLSHit: one particle's deposit in one cell.
-template <>
-struct DictionaryAccess<sim::FLSHit> {
+template <> struct DictionaryAccess<sim::FLSHit> {
   static root::persist::DictionaryEntry Describe() {
     using sim::FLSHit;
     return root::persist::Class<FLSHit>("sim::FLSHit", 1)
@@ -183,4 +177,4 @@ std::vector<root::persist::DictionaryEntry> AllEntries() {
 
 const root::persist::Dictionary gDictionary(AllEntries());
 
-}  // namespace
+} // namespace

@@ -21,4 +21,4 @@ const root::persist::Dictionary gDictionary([] {
   return all;
 }());
 
-}  // namespace
+} // namespace

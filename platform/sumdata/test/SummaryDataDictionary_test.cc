@@ -46,4 +46,4 @@ TEST_F(SummaryDataDictionary, StoredBytesWorkedOutByHand) {
   EXPECT_EQ(read.goodspills, -1);
 }
 
-}  // namespace
+} // namespace

@@ -78,7 +78,8 @@ public:
       }
       double const n = static_cast<double>(s);
       rb::Cluster weighted(geo::kXorY, 100 + static_cast<int>(s));
-      for (unsigned int i = 0; i < slice.NCell(); ++i) weighted.Add(slice.Cell(i), 0.5 + 0.25 * i);
+      for (unsigned int i = 0; i < slice.NCell(); ++i)
+        weighted.Add(slice.Cell(i), 0.5 + 0.25 * i);
       weighted.SetNoise(s % 2 == 1);
       prongs->emplace_back(weighted, TVector3(1.5 * n, -2.0, 3.25), TVector3(0.0, 0.6, 0.8),
                            200 + static_cast<int>(s));
@@ -90,7 +91,8 @@ public:
       showers->back().SetNoise(true);
 
       for (geo::View_t view : {geo::kX, geo::kY}) {
-        if (slice.NCell(view) == 0) continue;
+        if (slice.NCell(view) == 0)
+          continue;
         rb::Cluster ofView(view, static_cast<int>(s));
         for (unsigned int i = 0; i < slice.NCell(view); ++i)
           ofView.Add(slice.Cell(view, i), 1.0 + i);
@@ -113,7 +115,7 @@ public:
       vertices->emplace_back(1.0 * n, -2.0 * n, 3.0 * n + 0.5, 10.0 * n + 0.25);
       pids->emplace_back(13 + static_cast<int>(s), 0.125 * n + 0.5);
     }
-    pids->emplace_back();  // a result not computed yet
+    pids->emplace_back(); // a result not computed yet
 
     event.put(std::move(shifted));
     event.put(std::move(prongs));
@@ -130,6 +132,6 @@ private:
   std::string fSimLabel;
 };
 
-}  // namespace evgentest
+} // namespace evgentest
 
 DEFINE_ART_MODULE(evgentest::ToyRecoProducts)

@@ -61,14 +61,13 @@ std::string Text(TLorentzVector const& v) {
   return out.str();
 }
 
-template <class V>
-std::string Text(V const& value) {
+template <class V> std::string Text(V const& value) {
   std::ostringstream out;
   out << value;
   return out.str();
 }
 
-}  // namespace
+} // namespace
 
 /// Compares stored products with products made afresh, as described above.
 class ToyStoredProductsCheck : public art::EDAnalyzer {
@@ -91,7 +90,8 @@ public:
     fFreshIdOf.clear();
     auto const hits = Lists<rb::CellHit>(event, fStoredSim, fFreshSim);
     auto const slices = Lists<rb::Cluster>(event, fStoredSim, fFreshSim);
-    auto const truthClusters = Lists<rb::Cluster>(event, fStoredSim + ":truth", fFreshSim + ":truth");
+    auto const truthClusters =
+        Lists<rb::Cluster>(event, fStoredSim + ":truth", fFreshSim + ":truth");
     auto const tracks = Lists<rb::Track>(event, fStoredReco, fFreshReco);
     auto const prongs = Lists<rb::Prong>(event, fStoredReco, fFreshReco);
 
@@ -121,7 +121,8 @@ public:
     auto const storedVetoed = event.getValidHandle<rb::FilterList<rb::Cluster>>(fStoredReco);
     auto const freshVetoed = event.getValidHandle<rb::FilterList<rb::Cluster>>(fFreshReco);
     Value("vetoed slices", storedVetoed->fFiltered.size(), freshVetoed->fFiltered.size());
-    for (std::size_t i = 0; i < storedVetoed->fFiltered.size() && i < freshVetoed->fFiltered.size(); ++i)
+    for (std::size_t i = 0; i < storedVetoed->fFiltered.size() && i < freshVetoed->fFiltered.size();
+         ++i)
       ComparePtr("vetoed slice", storedVetoed->fFiltered[i], freshVetoed->fFiltered[i],
                  &ToyStoredProductsCheck::CompareCluster);
     CompareAssns<rb::Track, rb::Cluster>(event, "", fStoredReco, fFreshReco);
@@ -129,13 +130,14 @@ public:
     // The associations read from their other side: the truth clusters of each hit, the tracks
     // of each slice, the prongs of each hit.
     CompareFromRightSide<rb::CellHit, rb::Cluster>("truth clusters of hit", hits, event,
-                                                  fStoredSim + ":truth", fFreshSim + ":truth");
+                                                   fStoredSim + ":truth", fFreshSim + ":truth");
     CompareFromRightSide<rb::Cluster, rb::Track>("tracks of slice", slices, event, fStoredReco,
                                                  fFreshReco);
     CompareFromRightSide<rb::CellHit, rb::Prong>("prongs of hit", hits, event, fStoredReco,
                                                  fFreshReco);
     for (std::size_t i = 0; i < fStoredTracks.size(); ++i) {
-      CompareLists(fStoredTracks[i] + " track", Lists<rb::Track>(event, fStoredTracks[i], fFreshTracks[i]),
+      CompareLists(fStoredTracks[i] + " track",
+                   Lists<rb::Track>(event, fStoredTracks[i], fFreshTracks[i]),
                    &ToyStoredProductsCheck::CompareTrack);
       CompareAssns<rb::Track, rb::Cluster>(event, "", fStoredTracks[i], fFreshTracks[i]);
       CompareFromRightSide<rb::Cluster, rb::Track>(fStoredTracks[i] + " tracks of slice", slices,
@@ -159,17 +161,17 @@ public:
   void endJob() override {
     std::printf("ToyStoredProductsCheck: %d events, %ld values, %ld differences\n", fEvents,
                 fValues, fDifferenceCount);
-    for (std::string const& difference : fDifferences) std::printf("  %s\n", difference.c_str());
+    for (std::string const& difference : fDifferences)
+      std::printf("  %s\n", difference.c_str());
     std::fflush(stdout);
     if (fDifferenceCount > 0)
       throw art::Exception(art::errors::LogicError)
-          << "ToyStoredProductsCheck: " << fDifferenceCount << " differences, first: "
-          << fDifferences.front() << "\n";
+          << "ToyStoredProductsCheck: " << fDifferenceCount
+          << " differences, first: " << fDifferences.front() << "\n";
   }
 
 private:
-  template <class T>
-  struct Pair {
+  template <class T> struct Pair {
     art::ValidHandle<std::vector<T>> stored;
     art::ValidHandle<std::vector<T>> fresh;
   };
@@ -186,13 +188,14 @@ private:
   /// Counts a difference; the first few are kept for the report.
   void AddDifference(std::string text) {
     ++fDifferenceCount;
-    if (fDifferences.size() < kKeptDifferences) fDifferences.push_back(std::move(text));
+    if (fDifferences.size() < kKeptDifferences)
+      fDifferences.push_back(std::move(text));
   }
 
-  template <class V>
-  void Value(std::string const& what, V const& stored, V const& fresh) {
+  template <class V> void Value(std::string const& what, V const& stored, V const& fresh) {
     ++fValues;
-    if (stored == fresh) return;
+    if (stored == fresh)
+      return;
     if (fDifferences.size() < kKeptDifferences)
       AddDifference(fWhere + ", " + fPath + what + ": stored " + Text(stored) + ", fresh " +
                     Text(fresh));
@@ -200,8 +203,7 @@ private:
       ++fDifferenceCount;
   }
 
-  template <class T>
-  using Comparator = void (ToyStoredProductsCheck::*)(T const&, T const&);
+  template <class T> using Comparator = void (ToyStoredProductsCheck::*)(T const&, T const&);
 
   template <class T>
   void CompareLists(std::string const& what, Pair<T> const& lists, Comparator<T> compare) {
@@ -250,8 +252,7 @@ private:
         ComparePtr(what + " " + std::to_string(i) + " right", (*storedPairs)[i].second,
                    (*freshPairs)[i].second, Compare<R>());
       } catch (std::exception const& e) {
-        AddDifference(fWhere + ", " + what + " " + std::to_string(i) + " unreadable: " +
-                      e.what());
+        AddDifference(fWhere + ", " + what + " " + std::to_string(i) + " unreadable: " + e.what());
       }
     }
   }
@@ -278,12 +279,15 @@ private:
     }
   }
 
-  template <class T>
-  static Comparator<T> Compare() {
-    if constexpr (std::is_same_v<T, rb::CellHit>) return &ToyStoredProductsCheck::CompareHit;
-    else if constexpr (std::is_same_v<T, rb::Cluster>) return &ToyStoredProductsCheck::CompareCluster;
-    else if constexpr (std::is_same_v<T, rb::Prong>) return &ToyStoredProductsCheck::CompareProng;
-    else return &ToyStoredProductsCheck::CompareTrack;
+  template <class T> static Comparator<T> Compare() {
+    if constexpr (std::is_same_v<T, rb::CellHit>)
+      return &ToyStoredProductsCheck::CompareHit;
+    else if constexpr (std::is_same_v<T, rb::Cluster>)
+      return &ToyStoredProductsCheck::CompareCluster;
+    else if constexpr (std::is_same_v<T, rb::Prong>)
+      return &ToyStoredProductsCheck::CompareProng;
+    else
+      return &ToyStoredProductsCheck::CompareTrack;
   }
 
   void CompareHit(rb::CellHit const& a, rb::CellHit const& b) {
@@ -352,7 +356,8 @@ private:
     for (int i = 0; i < a.NumberDaughters() && i < b.NumberDaughters(); ++i)
       Value("daughter " + std::to_string(i), a.Daughter(i), b.Daughter(i));
     Value("points", a.NumberTrajectoryPoints(), b.NumberTrajectoryPoints());
-    for (unsigned int i = 0; i < a.NumberTrajectoryPoints() && i < b.NumberTrajectoryPoints(); ++i) {
+    for (unsigned int i = 0; i < a.NumberTrajectoryPoints() && i < b.NumberTrajectoryPoints();
+         ++i) {
       int const point = static_cast<int>(i);
       Value("position " + std::to_string(i), a.Position(point), b.Position(point));
       Value("momentum " + std::to_string(i), a.Momentum(point), b.Momentum(point));
@@ -425,7 +430,7 @@ private:
   double fPOTPerSpill;
   std::vector<std::string> fStoredTracks;
   std::vector<std::string> fFreshTracks;
-  std::map<unsigned int, unsigned int> fFreshIdOf;  ///< stored product id -> fresh product id
+  std::map<unsigned int, unsigned int> fFreshIdOf; ///< stored product id -> fresh product id
   std::string fWhere;
   std::string fPath;
   int fEvents = 0;
@@ -436,6 +441,6 @@ private:
   std::vector<std::string> fDifferences;
 };
 
-}  // namespace evgentest
+} // namespace evgentest
 
 DEFINE_ART_MODULE(evgentest::ToyStoredProductsCheck)

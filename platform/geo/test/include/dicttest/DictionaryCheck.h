@@ -44,10 +44,12 @@ struct ExpectedClass {
 class LoadedDictionary {
 public:
   explicit LoadedDictionary(const char* path) : fHandle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
-    if (fHandle == nullptr) ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
+    if (fHandle == nullptr)
+      ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
   }
   ~LoadedDictionary() {
-    if (fHandle != nullptr) dlclose(fHandle);
+    if (fHandle != nullptr)
+      dlclose(fHandle);
   }
   LoadedDictionary(const LoadedDictionary&) = delete;
   LoadedDictionary& operator=(const LoadedDictionary&) = delete;
@@ -64,7 +66,8 @@ inline void ExpectRegistered(const ExpectedClass& expected) {
   EXPECT_EQ(registered->GetClassVersion(), expected.version);
   EXPECT_EQ(registered->GetProperty("ClassVersion"), std::to_string(expected.version));
   std::vector<std::string> bases;
-  for (const auto& base : registered->GetListOfBases()) bases.push_back(base.GetName());
+  for (const auto& base : registered->GetListOfBases())
+    bases.push_back(base.GetName());
   EXPECT_EQ(bases, expected.bases);
   const auto& members = registered->GetListOfDataMembers();
   ASSERT_EQ(members.size(), expected.members.size());
@@ -92,15 +95,13 @@ inline void ReadStored(const std::string& typeName, const std::vector<std::uint8
 }
 
 /// Appends the names the framework asks for to store product P: P and its wrapper.
-template <class P>
-void AddProductNames(std::vector<std::string>& names) {
+template <class P> void AddProductNames(std::vector<std::string>& names) {
   names.push_back(art::typeName<P>());
   names.push_back(art::typeName<art::Wrapper<P>>());
 }
 
 /// Appends the names of a list product of T: the list, its wrapper, T and the Ptr to T.
-template <class T>
-void AddListNames(std::vector<std::string>& names) {
+template <class T> void AddListNames(std::vector<std::string>& names) {
   AddProductNames<std::vector<T>>(names);
   names.push_back(art::typeName<T>());
   names.push_back(art::typeName<art::Ptr<T>>());
@@ -114,7 +115,8 @@ inline std::map<std::string, std::string> DictionaryIndex() {
   std::string line;
   while (std::getline(in, line)) {
     const auto tab = line.find('\t');
-    if (tab != std::string::npos) index.emplace(line.substr(0, tab), line.substr(tab + 1));
+    if (tab != std::string::npos)
+      index.emplace(line.substr(0, tab), line.substr(tab + 1));
   }
   return index;
 }
@@ -140,4 +142,4 @@ inline void ExpectRegisteredAndIndexed(const std::vector<std::string>& names,
   }
 }
 
-}  // namespace dicttest
+} // namespace dicttest
