@@ -1,11 +1,12 @@
 // RootInput: reads event files written by RootOutput, one after the other.
 //   fileNames  the files (vesk -s overrides them)
 //   maxEvents, skipEvents  applied by the framework
-// Every product of a file is registered with the job's product registry under its stored
-// ProductID, so Ptrs and associations written by an earlier job resolve; its dictionary is loaded
-// before anything is read. A file that is not an event file, holds a product of a type without a
-// dictionary, or stores a class differently from the dictionary is refused with a message naming
-// the file and the type.
+// Every run and subrun a file stores is delivered in file order with its products, also those
+// without events. Every product of a file is registered with the job's product registry under
+// its stored ProductID, so Ptrs and associations written by an earlier job resolve; its
+// dictionary is loaded before anything is read. A file that is not an event file, holds a product
+// of a type without a dictionary, or stores a class differently from the dictionary is refused
+// with a message naming the file and the type.
 
 #include "TClass.h"
 #include "TFile.h"
@@ -18,11 +19,14 @@
 #include "art_root_io/InputTree.h"
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
+#include "messagefacility/MessageLogger/MessageLogger.h"
 #include "root/persist/ObjectStreamer.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace art {
@@ -40,6 +44,13 @@ struct InputProduct {
   const TClass* wrapper;
 };
 
+/// Where the next run or subrun comes from: its entry in tree Runs or SubRuns, or -1 when the
+/// file stores none for it (it is then delivered without products).
+template <class Auxiliary> struct Pending {
+  long long entry = -1;
+  Auxiliary auxiliary;
+};
+
 class RootInput : public InputSource {
 public:
   RootInput(fhicl::ParameterSet const& pset, InputSourceDescription& description)
@@ -53,83 +64,155 @@ public:
     openNext();
   }
 
+  /// The three trees are walked in step, in file order: each entry of Runs opens a run, which
+  /// takes the following SubRuns entries of its run number; each subrun takes the following
+  /// events of its run and subrun number. Runs and subruns without events are delivered too.
+  /// Events (or subruns) whose subrun (or run) has no entry of its own are delivered in a
+  /// subrun (or run) made for them, without products, with a warning.
   ItemType nextItemType() override {
+    if (!next_) {
+      next_ = decideNext();
+    }
+    return *next_;
+  }
+
+  std::unique_ptr<FileBlock> readFile() override {
+    next_.reset();
+    return std::make_unique<FileBlock>(fileNames_[nextFile_ - 1]);
+  }
+
+  void closeFile() override {
+    next_.reset();
+    closeCurrent();
+  }
+
+  std::unique_ptr<RunPrincipal> readRun() override {
+    next_.reset();
+    const RunAuxiliary& stored = pendingRun_.auxiliary;
+    run_ = stored.run;
+    runOpen_ = true;
+    subRunOpen_ = false;
+    auto run = std::make_unique<RunPrincipal>(RunID{run_}, Timestamp(stored.beginTime), registry_);
+    run->setEndTime(Timestamp(stored.endTime));
+    if (pendingRun_.entry >= 0) {
+      readProducts(InRun, pendingRun_.entry, *run);
+    }
+    return run;
+  }
+
+  std::unique_ptr<SubRunPrincipal> readSubRun(RunPrincipal const& run) override {
+    next_.reset();
+    const SubRunAuxiliary& stored = pendingSubRun_.auxiliary;
+    subRun_ = stored.subRun;
+    subRunOpen_ = true;
+    auto subRun = std::make_unique<SubRunPrincipal>(SubRunID{run_, subRun_},
+                                                    Timestamp(stored.beginTime), registry_);
+    subRun->setEndTime(Timestamp(stored.endTime));
+    subRun->setRunPrincipal(&run);
+    if (pendingSubRun_.entry >= 0) {
+      readProducts(InSubRun, pendingSubRun_.entry, *subRun);
+    }
+    return subRun;
+  }
+
+  std::unique_ptr<EventPrincipal> readEvent(SubRunPrincipal const& subRun) override {
+    next_.reset();
+    const EventAuxiliary& stored = *peekEvent();
+    auto event =
+        std::make_unique<EventPrincipal>(EventID{stored.run, stored.subRun, stored.event},
+                                         Timestamp(stored.time), stored.isRealData, registry_);
+    event->setSubRunPrincipal(&subRun);
+    readProducts(InEvent, nextEvent_, *event);
+    ++nextEvent_;
+    return event;
+  }
+
+private:
+  ItemType decideNext() {
     while (true) {
       if (!file_) {
-        if (nextFile_ >= fileNames_.size()) return IsStop;
+        if (nextFile_ >= fileNames_.size()) {
+          return IsStop;
+        }
         openNext();
       }
       if (!announced_) {
         announced_ = true;
         return IsFile;
       }
-      if (event_ < events_->GetEntries()) {
-        readAuxiliary();
-        if (!runOpen_ || auxiliary_.run != run_) return IsRun;
-        if (!subRunOpen_ || auxiliary_.subRun != subRun_) return IsSubRun;
-        return IsEvent;
+      if (runOpen_) {
+        if (subRunOpen_) {
+          const EventAuxiliary* event = peekEvent();
+          if (event != nullptr && event->run == run_ && event->subRun == subRun_) {
+            return IsEvent;
+          }
+          subRunOpen_ = false;
+        }
+        if (const SubRunAuxiliary* stored = peekSubRun();
+            stored != nullptr && stored->run == run_) {
+          pendingSubRun_ = {nextSubRun_++, *stored};
+          return IsSubRun;
+        }
+        if (const EventAuxiliary* event = peekEvent(); event != nullptr && event->run == run_) {
+          mf::LogWarning("RootInput")
+              << "file " << currentName() << ": event " << event->run << ":" << event->subRun << ":"
+              << event->event << " has no entry of its subrun in tree SubRuns (at entry "
+              << nextSubRun_ << "); its subrun is delivered without products";
+          pendingSubRun_ = {-1, SubRunAuxiliary{event->run, event->subRun, 0, 0}};
+          return IsSubRun;
+        }
+        runOpen_ = false;
+      }
+      if (const RunAuxiliary* stored = peekRun()) {
+        pendingRun_ = {nextRun_++, *stored};
+        return IsRun;
+      }
+      if (const SubRunAuxiliary* stored = peekSubRun()) {
+        mf::LogWarning("RootInput")
+            << "file " << currentName() << ": subrun " << stored->run << ":" << stored->subRun
+            << " has no entry of its run in tree Runs; its run is delivered without products";
+        pendingRun_ = {-1, RunAuxiliary{stored->run, 0, 0}};
+        return IsRun;
+      }
+      if (const EventAuxiliary* event = peekEvent()) {
+        mf::LogWarning("RootInput")
+            << "file " << currentName() << ": event " << event->run << ":" << event->subRun << ":"
+            << event->event
+            << " has no entry of its run in tree Runs; its run is delivered without products";
+        pendingRun_ = {-1, RunAuxiliary{event->run, 0, 0}};
+        return IsRun;
       }
       closeCurrent();
     }
   }
 
-  std::unique_ptr<FileBlock> readFile() override {
-    return std::make_unique<FileBlock>(fileNames_[nextFile_ - 1]);
+  /// The auxiliary record of the next unread entry of each tree, or null when the tree is done.
+  const EventAuxiliary* peekEvent() {
+    return peek(InEvent, nextEvent_, "art::EventAuxiliary", eventAuxiliary_);
+  }
+  const SubRunAuxiliary* peekSubRun() {
+    return peek(InSubRun, nextSubRun_, "art::SubRunAuxiliary", subRunAuxiliary_);
+  }
+  const RunAuxiliary* peekRun() {
+    return peek(InRun, nextRun_, "art::RunAuxiliary", runAuxiliary_);
   }
 
-  void closeFile() override { closeCurrent(); }
-
-  std::unique_ptr<RunPrincipal> readRun() override {
-    run_ = auxiliary_.run;
-    runOpen_ = true;
-    subRunOpen_ = false;
-    RunAuxiliary stored;
-    stored.run = run_;
-    const long long entry = findEntry(InRun, [&](long long i) {
-      RunAuxiliary candidate;
-      readObject(InRun, root_io::AuxiliaryBranch(InRun), i, "art::RunAuxiliary", &candidate,
-                 nullptr);
-      if (candidate.run != run_) return false;
-      stored = candidate;
-      return true;
-    });
-    auto run = std::make_unique<RunPrincipal>(RunID{run_}, Timestamp(stored.beginTime), registry_);
-    run->setEndTime(Timestamp(stored.endTime));
-    if (entry >= 0) readProducts(InRun, entry, *run);
-    return run;
+  template <class Auxiliary>
+  const Auxiliary* peek(BranchType type, long long entry, const char* className,
+                        std::pair<long long, Auxiliary>& cache) {
+    if (entry >= trees_.at(type)->GetEntries()) {
+      return nullptr;
+    }
+    if (cache.first != entry) {
+      cache.first = -1;
+      readObject(type, root_io::AuxiliaryBranch(type), entry, className, &cache.second, nullptr);
+      cache.first = entry;
+    }
+    return &cache.second;
   }
 
-  std::unique_ptr<SubRunPrincipal> readSubRun(RunPrincipal const& run) override {
-    subRun_ = auxiliary_.subRun;
-    subRunOpen_ = true;
-    SubRunAuxiliary stored;
-    const long long entry = findEntry(InSubRun, [&](long long i) {
-      SubRunAuxiliary candidate;
-      readObject(InSubRun, root_io::AuxiliaryBranch(InSubRun), i, "art::SubRunAuxiliary",
-                 &candidate, nullptr);
-      if (candidate.run != run_ || candidate.subRun != subRun_) return false;
-      stored = candidate;
-      return true;
-    });
-    auto subRun = std::make_unique<SubRunPrincipal>(SubRunID{run_, subRun_},
-                                                    Timestamp(stored.beginTime), registry_);
-    subRun->setEndTime(Timestamp(stored.endTime));
-    subRun->setRunPrincipal(&run);
-    if (entry >= 0) readProducts(InSubRun, entry, *subRun);
-    return subRun;
-  }
+  const std::string& currentName() const { return fileNames_[nextFile_ - 1]; }
 
-  std::unique_ptr<EventPrincipal> readEvent(SubRunPrincipal const& subRun) override {
-    auto event = std::make_unique<EventPrincipal>(
-        EventID{auxiliary_.run, auxiliary_.subRun, auxiliary_.event},
-        Timestamp(auxiliary_.time), auxiliary_.isRealData, registry_);
-    event->setSubRunPrincipal(&subRun);
-    readProducts(InEvent, event_, *event);
-    ++event_;
-    return event;
-  }
-
-private:
   void openNext() {
     const std::string& name = fileNames_[nextFile_++];
     auto file = std::make_unique<TFile>(name.c_str(), "READ");
@@ -150,9 +233,9 @@ private:
             << stored.moduleLabel << ":" << stored.instanceName << ":" << stored.processName
             << "), which has no dictionary\n";
       }
-      BranchDescription const& description = registry_.add(
-          BranchDescription(stored.branchType, stored.className, stored.moduleLabel,
-                            stored.instanceName, stored.processName, typeid(void)));
+      BranchDescription const& description =
+          registry_.add(BranchDescription(stored.branchType, stored.className, stored.moduleLabel,
+                                          stored.instanceName, stored.processName, typeid(void)));
       if (description.productID().value() != stored.productID ||
           description.branchName() != stored.branchName) {
         throw Exception(errors::FileReadError)
@@ -185,8 +268,12 @@ private:
     products_ = std::move(products);
     streamer_ = std::move(streamer);
     trees_ = std::move(trees);
-    events_ = trees_[InEvent].get();
-    event_ = 0;
+    nextRun_ = 0;
+    nextSubRun_ = 0;
+    nextEvent_ = 0;
+    runAuxiliary_.first = -1;
+    subRunAuxiliary_.first = -1;
+    eventAuxiliary_.first = -1;
     announced_ = false;
     runOpen_ = false;
     subRunOpen_ = false;
@@ -194,10 +281,11 @@ private:
 
   void closeCurrent() {
     trees_.clear();
-    events_ = nullptr;
     streamer_.reset();
     products_.clear();
-    if (file_) file_->Close();
+    if (file_) {
+      file_->Close();
+    }
     file_.reset();
   }
 
@@ -210,40 +298,32 @@ private:
       throw;
     } catch (const std::exception& error) {
       throw Exception(errors::FileReadError)
-          << "RootInput: " << root_io::TreeName(type) << " entry " << entry << ", branch "
-          << branch << ": " << error.what() << "\n";
+          << "RootInput: " << root_io::TreeName(type) << " entry " << entry << ", branch " << branch
+          << ": " << error.what() << "\n";
     }
-  }
-
-  void readAuxiliary() {
-    readObject(InEvent, root_io::AuxiliaryBranch(InEvent), event_, "art::EventAuxiliary",
-               &auxiliary_, nullptr);
-  }
-
-  template <class Match>
-  long long findEntry(BranchType type, Match match) {
-    const long long entries = trees_.at(type)->GetEntries();
-    for (long long i = 0; i < entries; ++i) {
-      if (match(i)) return i;
-    }
-    return -1;
   }
 
   void readProducts(BranchType type, long long entry, Principal& principal) {
     for (const InputProduct& product : products_) {
-      if (product.stored.branchType != type) continue;
+      if (product.stored.branchType != type) {
+        continue;
+      }
       void* object = product.wrapper->New();
-      std::unique_ptr<EDProduct> owned(
-          static_cast<EDProduct*>(static_cast<void*>(static_cast<char*>(object) + baseOffset(*product.wrapper))));
+      std::unique_ptr<EDProduct> owned(static_cast<EDProduct*>(
+          static_cast<void*>(static_cast<char*>(object) + baseOffset(*product.wrapper))));
       readObject(type, product.stored.branchName, entry, product.wrapper->GetName(), object,
                  static_cast<const EDProductGetter*>(&principal));
-      if (owned->isPresent()) principal.put(*product.description, std::move(owned));
+      if (owned->isPresent()) {
+        principal.put(*product.description, std::move(owned));
+      }
     }
   }
 
   static std::size_t baseOffset(const TClass& wrapper) {
     for (const TBaseClass& base : wrapper.GetListOfBases()) {
-      if (base.GetName() == "art::EDProduct") return base.GetDelta();
+      if (base.GetName() == "art::EDProduct") {
+        return base.GetDelta();
+      }
     }
     throw Exception(errors::LogicError)
         << "class " << wrapper.GetName() << " is registered without its base art::EDProduct\n";
@@ -256,18 +336,26 @@ private:
   std::vector<InputProduct> products_;
   std::unique_ptr<root::persist::ObjectStreamer> streamer_;
   std::map<BranchType, std::unique_ptr<root_io::InputTree>> trees_;
-  root_io::InputTree* events_ = nullptr;
-  long long event_ = 0;
+  // Next unread entry of each tree, and the last auxiliary record read from it (entry, record).
+  long long nextRun_ = 0;
+  long long nextSubRun_ = 0;
+  long long nextEvent_ = 0;
+  std::pair<long long, RunAuxiliary> runAuxiliary_{-1, {}};
+  std::pair<long long, SubRunAuxiliary> subRunAuxiliary_{-1, {}};
+  std::pair<long long, EventAuxiliary> eventAuxiliary_{-1, {}};
+  // What nextItemType() decided and the framework has not read yet.
+  std::optional<ItemType> next_;
+  Pending<RunAuxiliary> pendingRun_;
+  Pending<SubRunAuxiliary> pendingSubRun_;
   bool announced_ = false;
-  EventAuxiliary auxiliary_;
   bool runOpen_ = false;
   bool subRunOpen_ = false;
   RunNumber_t run_ = 0;
   SubRunNumber_t subRun_ = 0;
 };
 
-}  // namespace
+} // namespace
 
-}  // namespace art
+} // namespace art
 
 DEFINE_ART_INPUT_SOURCE(art::RootInput)
