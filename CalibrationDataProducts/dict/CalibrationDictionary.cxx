@@ -27,8 +27,7 @@ constexpr auto kProtected = TDataMember::EAccess::kProtected;
 constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
 } // namespace
 
-template <>
-struct DictionaryAccess<caldp::PCHit> {
+template <> struct DictionaryAccess<caldp::PCHit> {
   static root::persist::DictionaryEntry Describe() {
     using caldp::PCHit;
     return root::persist::Class<PCHit>("caldp::PCHit", 4)
@@ -53,8 +52,7 @@ struct DictionaryAccess<caldp::PCHit> {
   }
 };
 
-template <>
-struct DictionaryAccess<caldp::TCTrack> {
+template <> struct DictionaryAccess<caldp::TCTrack> {
   static root::persist::DictionaryEntry Describe() {
     using caldp::TCTrack;
     const char* hitList = "std::vector<art::Ptr<caldp::PCHit> >";
@@ -70,8 +68,7 @@ struct DictionaryAccess<caldp::TCTrack> {
   }
 };
 
-template <>
-struct DictionaryAccess<caldp::DCMSummary> {
+template <> struct DictionaryAccess<caldp::DCMSummary> {
   static root::persist::DictionaryEntry Describe() {
     using caldp::DCMSummary;
     return root::persist::Class<DCMSummary>("caldp::DCMSummary", 10)
@@ -88,8 +85,7 @@ struct DictionaryAccess<caldp::DCMSummary> {
   }
 };
 
-template <>
-struct DictionaryAccess<caldp::DCMOffset> {
+template <> struct DictionaryAccess<caldp::DCMOffset> {
   static root::persist::DictionaryEntry Describe() {
     using caldp::DCMOffset;
     return root::persist::Class<DCMOffset>("caldp::DCMOffset", 11)
@@ -103,8 +99,7 @@ struct DictionaryAccess<caldp::DCMOffset> {
   }
 };
 
-template <>
-struct DictionaryAccess<caldp::DriftResponse> {
+template <> struct DictionaryAccess<caldp::DriftResponse> {
   static root::persist::DictionaryEntry Describe() {
     using caldp::DriftResponse;
     return root::persist::Class<DriftResponse>("caldp::DriftResponse", 2)
@@ -116,8 +111,7 @@ struct DictionaryAccess<caldp::DriftResponse> {
   }
 };
 
-template <>
-struct DictionaryAccess<caldp::AttenHistsMap> {
+template <> struct DictionaryAccess<caldp::AttenHistsMap> {
   static root::persist::DictionaryEntry Describe() {
     using caldp::AttenHistsMap;
     return root::persist::Class<AttenHistsMap>("caldp::AttenHistsMap", 10)
@@ -127,8 +121,7 @@ struct DictionaryAccess<caldp::AttenHistsMap> {
   }
 };
 
-template <>
-struct DictionaryAccess<caldp::LiteProfile> {
+template <> struct DictionaryAccess<caldp::LiteProfile> {
   static root::persist::DictionaryEntry Describe() {
     using caldp::LiteProfile;
     return root::persist::Class<LiteProfile>("caldp::LiteProfile", 10)
@@ -141,15 +134,14 @@ struct DictionaryAccess<caldp::LiteProfile> {
   }
 };
 
-template <>
-struct DictionaryAccess<caldp::AttenProfilesMap> {
+template <> struct DictionaryAccess<caldp::AttenProfilesMap> {
   static root::persist::DictionaryEntry Describe() {
     using caldp::AttenProfilesMap;
     return root::persist::Class<AttenProfilesMap>("caldp::AttenProfilesMap", 11)
         .Member("fMinW", &AttenProfilesMap::fMinW, {}, kProtected)
         .Member("fMaxW", &AttenProfilesMap::fMaxW, {}, kProtected)
-        .Member("fMap", &AttenProfilesMap::fMap,
-                "std::map<geo::OfflineChan,caldp::AttenProfiles>", kProtected)
+        .Member("fMap", &AttenProfilesMap::fMap, "std::map<geo::OfflineChan,caldp::AttenProfiles>",
+                kProtected)
         .Entry();
   }
 };
@@ -204,11 +196,11 @@ root::persist::DictionaryEntry AttenProfilesClass() {
 
 /// Every description of this dictionary, in registration order.
 std::vector<root::persist::DictionaryEntry> AllDescriptions() {
+  using art::root_io::Ptr;
+  using art::root_io::Wrapper;
   using root::persist::Map;
   using root::persist::Pair;
   using root::persist::Vector;
-  using art::root_io::Ptr;
-  using art::root_io::Wrapper;
   using ChanProfiles = std::map<geo::OfflineChan, AttenProfiles>;
   using ChanHists = std::map<geo::OfflineChan, AttenHists>;
   std::vector<root::persist::DictionaryEntry> all;
@@ -229,9 +221,9 @@ std::vector<root::persist::DictionaryEntry> AllDescriptions() {
   all.push_back(DictionaryAccess<AttenProfilesMap>::Describe());
 
   // Map entries.
-  all.push_back(Pair<geo::OfflineChan, AttenProfiles>(
-      "std::pair<geo::OfflineChan,caldp::AttenProfiles>", "geo::OfflineChan",
-      "caldp::AttenProfiles"));
+  all.push_back(
+      Pair<geo::OfflineChan, AttenProfiles>("std::pair<geo::OfflineChan,caldp::AttenProfiles>",
+                                            "geo::OfflineChan", "caldp::AttenProfiles"));
   all.push_back(Pair<geo::OfflineChan, AttenHists>("std::pair<geo::OfflineChan,caldp::AttenHists>",
                                                    "geo::OfflineChan", "caldp::AttenHists"));
   all.push_back(

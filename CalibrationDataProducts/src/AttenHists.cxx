@@ -60,7 +60,9 @@ AttenHists& AttenHists::operator=(AttenHists&& other) noexcept {
   return *this;
 }
 
-AttenHists::~AttenHists() { DeleteAll(); }
+AttenHists::~AttenHists() {
+  DeleteAll();
+}
 
 void AttenHists::DeleteAll() noexcept {
   for (auto member : kMembers) {

@@ -5,7 +5,9 @@
 
 namespace caldp {
 
-AttenHists& AttenHistsMap::GetHists(const geo::OfflineChan& chan) { return fMap[chan]; }
+AttenHists& AttenHistsMap::GetHists(const geo::OfflineChan& chan) {
+  return fMap[chan];
+}
 
 AttenHists& AttenHistsMap::GetHists(int plane, int cell) {
   constexpr int kMaxChannelNumber = 65535;

@@ -8,12 +8,12 @@ AttenProfiles::AttenProfiles(float minW, float maxW)
       WPE_corr_xy_truth(minW, maxW) {}
 
 const std::array<AttenProfiles::Named, 5>& AttenProfiles::Profiles() {
-  static const std::array<Named, 5> profiles = {{{"WPE", &AttenProfiles::WPE},
-                                                 {"WPE_corr", &AttenProfiles::WPE_corr},
-                                                 {"WPE_corr_xy", &AttenProfiles::WPE_corr_xy},
-                                                 {"WPE_corr_z", &AttenProfiles::WPE_corr_z},
-                                                 {"WPE_corr_xy_truth",
-                                                  &AttenProfiles::WPE_corr_xy_truth}}};
+  static const std::array<Named, 5> profiles = {
+      {{"WPE", &AttenProfiles::WPE},
+       {"WPE_corr", &AttenProfiles::WPE_corr},
+       {"WPE_corr_xy", &AttenProfiles::WPE_corr_xy},
+       {"WPE_corr_z", &AttenProfiles::WPE_corr_z},
+       {"WPE_corr_xy_truth", &AttenProfiles::WPE_corr_xy_truth}}};
   return profiles;
 }
 

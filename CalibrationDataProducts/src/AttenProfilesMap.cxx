@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kMaxChannelNumber = 65535;
 
-bool IsChannelNumber(int number) { return number >= 0 && number <= kMaxChannelNumber; }
+bool IsChannelNumber(int number) {
+  return number >= 0 && number <= kMaxChannelNumber;
+}
 
 } // namespace
 
@@ -42,8 +44,8 @@ bool AttenProfilesMap::HasProfiles(const geo::OfflineChan& chan) const {
 
 bool AttenProfilesMap::HasProfiles(int plane, int cell) const {
   return IsChannelNumber(plane) && IsChannelNumber(cell) &&
-         HasProfiles(geo::OfflineChan(static_cast<std::uint16_t>(plane),
-                                      static_cast<std::uint16_t>(cell)));
+         HasProfiles(
+             geo::OfflineChan(static_cast<std::uint16_t>(plane), static_cast<std::uint16_t>(cell)));
 }
 
 AttenProfilesMap& AttenProfilesMap::operator+=(const AttenProfilesMap& rhs) {
@@ -80,8 +82,8 @@ AttenProfilesMap::GetAllProfilesByPlaneAndCell() const {
   for (const auto& [chan, profiles] : fMap) {
     for (const auto& named : AttenProfiles::Profiles()) {
       made.emplace_back((profiles.*named.profile).ToTH1F());
-      const std::string name = std::string(named.name) + "_" + std::to_string(chan.Plane()) +
-                               "_" + std::to_string(chan.Cell());
+      const std::string name = std::string(named.name) + "_" + std::to_string(chan.Plane()) + "_" +
+                               std::to_string(chan.Cell());
       made.back()->SetName(name.c_str());
     }
   }

@@ -20,12 +20,22 @@ const MeanStruct& DriftResponse::Response(int channel) const {
   return found->second;
 }
 
-double DriftResponse::Mean(int channel) const { return Response(channel).Mean(); }
-double DriftResponse::MeanErr(int channel) const { return Response(channel).MeanErr(); }
-double DriftResponse::RMS(int channel) const { return Response(channel).RMS(); }
-double DriftResponse::NHits(int channel) const { return Response(channel).NHits(); }
+double DriftResponse::Mean(int channel) const {
+  return Response(channel).Mean();
+}
+double DriftResponse::MeanErr(int channel) const {
+  return Response(channel).MeanErr();
+}
+double DriftResponse::RMS(int channel) const {
+  return Response(channel).RMS();
+}
+double DriftResponse::NHits(int channel) const {
+  return Response(channel).NHits();
+}
 
-bool DriftResponse::CheckForChannel(int channel) const { return meanMap.count(channel) != 0; }
+bool DriftResponse::CheckForChannel(int channel) const {
+  return meanMap.count(channel) != 0;
+}
 
 bool DriftResponse::GetChannelResponse(int channel, double& mean, double& meanerr, double& rms,
                                        int& nhits) const {

@@ -11,8 +11,8 @@ namespace caldp {
 LiteProfile& LiteProfile::operator+=(const LiteProfile& rhs) {
   if (!HasSameRange(rhs)) {
     throw cet::exception("LiteProfile")
-        << "cannot add a profile over [" << rhs.fMinW << ", " << rhs.fMaxW
-        << "] to one over [" << fMinW << ", " << fMaxW << "]\n";
+        << "cannot add a profile over [" << rhs.fMinW << ", " << rhs.fMaxW << "] to one over ["
+        << fMinW << ", " << fMaxW << "]\n";
   }
   for (int i = 0; i < kNumBins; ++i) {
     fCount[i] += rhs.fCount[i];
@@ -24,9 +24,8 @@ LiteProfile& LiteProfile::operator+=(const LiteProfile& rhs) {
 
 void LiteProfile::CheckRangeUsable(const char* operation) const {
   if (!(std::isfinite(fMinW) && std::isfinite(fMaxW) && fMaxW > fMinW)) {
-    throw cet::exception("LiteProfile")
-        << operation << ": the profile's range [" << fMinW << ", " << fMaxW
-        << "] is unset or empty\n";
+    throw cet::exception("LiteProfile") << operation << ": the profile's range [" << fMinW << ", "
+                                        << fMaxW << "] is unset or empty\n";
   }
 }
 
@@ -39,8 +38,8 @@ bool LiteProfile::Fill(float w, float value) {
   if (w < fMinW || w >= fMaxW) {
     return false;
   }
-  const int bin = std::min(kNumBins - 1, static_cast<int>((w - fMinW) / (fMaxW - fMinW) *
-                                                          static_cast<float>(kNumBins)));
+  const int bin = std::min(
+      kNumBins - 1, static_cast<int>((w - fMinW) / (fMaxW - fMinW) * static_cast<float>(kNumBins)));
   ++fCount[bin];
   fSum[bin] += value;
   fSqSum[bin] += value * value;

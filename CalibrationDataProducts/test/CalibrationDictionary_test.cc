@@ -35,14 +35,22 @@ TEST_F(CalibrationDictionaryTest, Classes) {
       {"caldp::PCHit",
        4,
        {},
-       {{"plane", "int", prot, 0},          {"cell", "int", prot, 4},
-        {"diblock", "int", prot, 8},        {"dcm", "int", prot, 12},
-        {"apd", "int", prot, 16},           {"pixel", "int", prot, 20},
-        {"view", "int", prot, 24},  {"pe", "float", prot, 28},
-        {"path", "float", prot, 32},        {"w", "float", prot, 36},
-        {"trueMeV", "float", prot, 40},     {"truePE", "float", prot, 44},
-        {"tns", "float", prot, 48},         {"goodTime", "bool", prot, 52},
-        {"flightLen", "float", prot, 56},   {"readDist", "float", prot, 60},
+       {{"plane", "int", prot, 0},
+        {"cell", "int", prot, 4},
+        {"diblock", "int", prot, 8},
+        {"dcm", "int", prot, 12},
+        {"apd", "int", prot, 16},
+        {"pixel", "int", prot, 20},
+        {"view", "int", prot, 24},
+        {"pe", "float", prot, 28},
+        {"path", "float", prot, 32},
+        {"w", "float", prot, 36},
+        {"trueMeV", "float", prot, 40},
+        {"truePE", "float", prot, 44},
+        {"tns", "float", prot, 48},
+        {"goodTime", "bool", prot, 52},
+        {"flightLen", "float", prot, 56},
+        {"readDist", "float", prot, 60},
         {"poissonLambda", "float", prot, 64}},
        {},
        68},
@@ -184,16 +192,16 @@ TEST_F(CalibrationDictionaryTest, ContainersAndPointers) {
        "std::pair<geo::OfflineChan,caldp::AttenHists>"},
   };
   for (const auto& m : maps) {
-    ExpectRegistered(dictionary_test::Container(
-        m.name,
-        {{"collection", "map"}, {"key_type", m.key}, {"mapped_type", m.mapped},
-         {"value_type", m.entry}}));
+    ExpectRegistered(dictionary_test::Container(m.name, {{"collection", "map"},
+                                                         {"key_type", m.key},
+                                                         {"mapped_type", m.mapped},
+                                                         {"value_type", m.entry}}));
   }
   EXPECT_EQ(TClass::GetClass("std::vector<int32_t>"), TClass::GetClass("std::vector<int>"));
   for (const char* pointee :
        {"caldp::PCHit", "caldp::DCMStat", "caldp::DCMSummary", "caldp::DriftResponse"}) {
-    ExpectRegistered({std::string("art::Ptr<") + pointee + ">", 10, {}, {},
-                      {{"value_type", pointee}}});
+    ExpectRegistered(
+        {std::string("art::Ptr<") + pointee + ">", 10, {}, {}, {{"value_type", pointee}}});
   }
 }
 
@@ -204,10 +212,8 @@ TEST_F(CalibrationDictionaryTest, AssociationsWithTracksBothWays) {
       const std::string right = trackFirst ? product : "rb::Track";
       const std::string assns = "art::Assns<" + left + "," + right + ",void>";
       const std::string ptrPair = "std::pair<art::Ptr<" + left + ">,art::Ptr<" + right + "> >";
-      ExpectRegistered({assns,
-                        10,
-                        {},
-                        {{"pairs_", "std::vector<" + ptrPair + " >", Access::kProtected, 0}}});
+      ExpectRegistered(
+          {assns, 10, {}, {{"pairs_", "std::vector<" + ptrPair + " >", Access::kProtected, 0}}});
       ExpectRegistered({"art::Wrapper<" + assns + " >",
                         10,
                         {"art::EDProduct"},

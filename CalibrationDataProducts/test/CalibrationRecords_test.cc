@@ -16,8 +16,7 @@
 namespace {
 
 /// Constructs a T by default initialisation on storage filled with garbage bytes.
-template <class T, class Check>
-void OnDirtyStorage(Check check) {
+template <class T, class Check> void OnDirtyStorage(Check check) {
   alignas(T) unsigned char storage[sizeof(T)];
   std::memset(storage, 0xAB, sizeof storage);
   T* object = new (storage) T;

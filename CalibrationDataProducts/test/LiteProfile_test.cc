@@ -46,9 +46,9 @@ TEST(LiteProfileTest, SumsAccumulateInSinglePrecision) {
   // 2^24 + 1 is not a float: the single-precision sum rounds back to 2^24 (a double sum would
   // keep 16777217).
   LiteProfile big(0, 100), one(0, 100);
-  big.Fill(50, 4096.0f);        // square 16777216
-  one.Fill(50, 1.0f);           // square 1
-  big.Fill(10, 16777216.0f);    // sum 16777216
+  big.Fill(50, 4096.0f);     // square 16777216
+  one.Fill(50, 1.0f);        // square 1
+  big.Fill(10, 16777216.0f); // sum 16777216
   one.Fill(10, 1.0f);
   big += one;
   EXPECT_EQ(big.SqSum(50), 16777216.0f);
@@ -62,11 +62,11 @@ TEST(LiteProfileTest, DifferentRangesAreRefusedAndNothingChanges) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     float leftMin, leftMax, rightMin, rightMax;
-  } cases[] = {{0, 400, 0, 500}, {0, 400, 1, 400}, {-1, -1, 0, 400},
-               {nan, 400, nan, 400}, {0, nan, 0, nan}};
+  } cases[] = {
+      {0, 400, 0, 500}, {0, 400, 1, 400}, {-1, -1, 0, 400}, {nan, 400, nan, 400}, {0, nan, 0, nan}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.leftMin << ".." << c.leftMax << " + " << c.rightMin
-                                    << ".." << c.rightMax);
+    SCOPED_TRACE(testing::Message()
+                 << c.leftMin << ".." << c.leftMax << " + " << c.rightMin << ".." << c.rightMax);
     LiteProfile left(c.leftMin, c.leftMax);
     LiteProfile right(c.rightMin, c.rightMax);
     EXPECT_THROW(left += right, cet::exception);
@@ -80,7 +80,7 @@ TEST(LiteProfileTest, FillChoosesBinsAndDropsPositionsOutsideTheRange) {
     float w;
     bool entered;
     int bin;
-  } cases[] = {{0.0f, true, 0},   {3.99f, true, 0},   {4.0f, true, 1},   {399.99f, true, 99},
+  } cases[] = {{0.0f, true, 0},    {3.99f, true, 0},    {4.0f, true, 1},     {399.99f, true, 99},
                {200.0f, true, 50}, {-0.01f, false, -1}, {400.0f, false, -1}, {1e9f, false, -1}};
   int entered = 0;
   for (const auto& c : cases) {

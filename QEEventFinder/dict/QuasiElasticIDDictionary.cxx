@@ -9,8 +9,7 @@
 
 #include <vector>
 
-template <>
-struct DictionaryAccess<qeef::QePId> {
+template <> struct DictionaryAccess<qeef::QePId> {
   static root::persist::DictionaryEntry Describe() {
     using qeef::QePId;
     constexpr auto kProtected = TDataMember::EAccess::kProtected;

@@ -36,8 +36,9 @@ TEST_F(QuasiElasticIDDictionaryTest, ClassContainerAndPointer) {
 }
 
 TEST_F(QuasiElasticIDDictionaryTest, AssociationsBothWaysAndProducts) {
-  for (const auto& [left, right] : {std::pair<std::string, std::string>{"rb::Cluster", "qeef::QePId"},
-                                    std::pair<std::string, std::string>{"qeef::QePId", "rb::Cluster"}}) {
+  for (const auto& [left, right] :
+       {std::pair<std::string, std::string>{"rb::Cluster", "qeef::QePId"},
+        std::pair<std::string, std::string>{"qeef::QePId", "rb::Cluster"}}) {
     const std::string assns = "art::Assns<" + left + "," + right + ",void>";
     const std::string ptrPair = "std::pair<art::Ptr<" + left + ">,art::Ptr<" + right + "> >";
     ExpectRegistered(
@@ -47,13 +48,16 @@ TEST_F(QuasiElasticIDDictionaryTest, AssociationsBothWaysAndProducts) {
                       {"art::EDProduct"},
                       {{"obj", assns, Access::kPrivate}},
                       {{"value_type", assns}}});
-    ExpectRegistered({ptrPair,
+    ExpectRegistered(
+        {ptrPair,
+         std::nullopt,
+         {},
+         {{"first", "art::Ptr<" + left + ">"}, {"second", "art::Ptr<" + right + ">"}}});
+    ExpectRegistered(dictionary_test::Vector(ptrPair));
+    ExpectRegistered({"std::pair<" + left + "," + right + ">",
                       std::nullopt,
                       {},
-                      {{"first", "art::Ptr<" + left + ">"}, {"second", "art::Ptr<" + right + ">"}}});
-    ExpectRegistered(dictionary_test::Vector(ptrPair));
-    ExpectRegistered(
-        {"std::pair<" + left + "," + right + ">", std::nullopt, {}, {{"first", left}, {"second", right}}});
+                      {{"first", left}, {"second", right}}});
   }
   EXPECT_EQ((art::typeName<art::Wrapper<art::Assns<rb::Cluster, qeef::QePId>>>()),
             "art::Wrapper<art::Assns<rb::Cluster,qeef::QePId,void> >");

@@ -11,8 +11,7 @@
 #include <vector>
 
 /// Describes the raw-data classes with non-public members.
-template <>
-struct DictionaryAccess<rawdata::RawDigit> {
+template <> struct DictionaryAccess<rawdata::RawDigit> {
   static root::persist::DictionaryEntry Describe() {
     using rawdata::RawDigit;
     constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
@@ -33,8 +32,7 @@ struct DictionaryAccess<rawdata::RawDigit> {
   }
 };
 
-template <>
-struct DictionaryAccess<rawdata::DAQHeader> {
+template <> struct DictionaryAccess<rawdata::DAQHeader> {
   static root::persist::DictionaryEntry Describe() {
     using rawdata::DAQHeader;
     constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
@@ -56,8 +54,8 @@ root::persist::DictionaryEntry RawTriggerClass() {
       .Member("fTriggerHeader_SourceSubID", &RawTrigger::fTriggerHeader_SourceSubID)
       .Member("fTriggerHeader_TriggerNumber", &RawTrigger::fTriggerHeader_TriggerNumber,
               "ULong64_t")
-      .Member("fTriggerHeader_MasterTriggerNumber",
-              &RawTrigger::fTriggerHeader_MasterTriggerNumber, "ULong64_t")
+      .Member("fTriggerHeader_MasterTriggerNumber", &RawTrigger::fTriggerHeader_MasterTriggerNumber,
+              "ULong64_t")
       .Member("fTriggerTime_GenTime", &RawTrigger::fTriggerTime_GenTime, "ULong64_t")
       .Member("fTriggerTime_ClockSource", &RawTrigger::fTriggerTime_ClockSource)
       .Member("fTriggerTimingMarker_TimeStart", &RawTrigger::fTriggerTimingMarker_TimeStart,

@@ -2,6 +2,8 @@
 
 namespace rawdata {
 
-void* FlatDAQData::getRawBufferPointer() { return fRawBuffer.data(); }
+void* FlatDAQData::getRawBufferPointer() {
+  return fRawBuffer.data();
+}
 
 } // namespace rawdata

@@ -24,8 +24,7 @@ const daqdataformats::NanoSliceVersionConvention& versionConvention() {
 
 RawDigit::RawDigit() = default;
 
-RawDigit::RawDigit(uint32_t channel, uint32_t daqchannel, std::vector<int16_t> adclist,
-                   int32_t tdc)
+RawDigit::RawDigit(uint32_t channel, uint32_t daqchannel, std::vector<int16_t> adclist, int32_t tdc)
     : fADC(std::move(adclist)), fTDC{tdc}, fChannel(channel), fDaqChannel(daqchannel) {}
 
 int16_t RawDigit::ADC(uint32_t i) const {
@@ -69,7 +68,9 @@ int16_t RawDigit::ADC() const {
   return static_cast<int16_t>(static_cast<uint16_t>(peak - base));
 }
 
-int32_t RawDigit::TDC() const { return fTDC.empty() ? 0 : fTDC.front(); }
+int32_t RawDigit::TDC() const {
+  return fTDC.empty() ? 0 : fTDC.front();
+}
 
 void RawDigit::SetADC(uint32_t i, int16_t iADC) {
   const size_t needed = static_cast<size_t>(i) + 1;
@@ -79,7 +80,9 @@ void RawDigit::SetADC(uint32_t i, int16_t iADC) {
   fADC[i] = iADC;
 }
 
-void RawDigit::SetTDC(int32_t iTDC) { fTDC.assign(1, iTDC); }
+void RawDigit::SetTDC(int32_t iTDC) {
+  fTDC.assign(1, iTDC);
+}
 
 std::ostream& operator<<(std::ostream& os, const RawDigit& digit) {
   os << std::fixed << std::setprecision(2);

@@ -55,8 +55,7 @@ TEST(DataFormatExceptionTest, ComposedText) {
       {"", "", 0, "", "", "", "\n DataFormatException generated."},
   };
   for (const auto& c : cases) {
-    const DataFormatException e(c.function, c.file, c.line, c.message, c.className,
-                                c.constructor);
+    const DataFormatException e(c.function, c.file, c.line, c.message, c.className, c.constructor);
     const SplitText text = split(e.what());
     EXPECT_EQ(text.head, c.head);
     EXPECT_TRUE(text.hasStackHeader) << e.what();

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -176,8 +176,7 @@ inline std::vector<std::uint8_t> Streamed(const std::string& type, const void* o
 
 /// `value` written by one streamer as `type` and read back by another into a fresh T; every
 /// byte written must be read.
-template <class T>
-T StreamedCopy(const std::string& type, const T& value) {
+template <class T> T StreamedCopy(const std::string& type, const T& value) {
   const std::vector<std::uint8_t> bytes = Streamed(type, &value);
   root::ReadBuffer buffer(bytes, 0, "memory");
   root::persist::ObjectStreamer reader;

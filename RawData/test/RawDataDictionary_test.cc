@@ -1,8 +1,8 @@
+#include "DictionaryTestHelpers.h"
 #include "RawData/DAQHeader.h"
 #include "RawData/FlatDAQData.h"
 #include "RawData/RawDigit.h"
 #include "RawData/RawTrigger.h"
-#include "DictionaryTestHelpers.h"
 #include "TClass.h"
 #include "canvas/Persistency/Common/Wrapper.h"
 
@@ -166,12 +166,11 @@ TEST_F(RawDataDictionaryTest, ProductWrappers) {
   };
   for (const auto& p : products) {
     EXPECT_EQ(p.frameworkName, p.wrapper);
-    dictionary_test::ExpectRegistered(
-        {p.wrapper,
-         10,
-         {"art::EDProduct"},
-         {{"obj", p.product, dictionary_test::Access::kPrivate}},
-         {{"value_type", p.product}}});
+    dictionary_test::ExpectRegistered({p.wrapper,
+                                       10,
+                                       {"art::EDProduct"},
+                                       {{"obj", p.product, dictionary_test::Access::kPrivate}},
+                                       {{"value_type", p.product}}});
     EXPECT_FALSE(TClass::GetClass(p.wrapper)->GetProperty("compression").has_value());
   }
   // Registered offsets compose: wrapper -> obj -> fDetId reaches the stored detector identity.

@@ -25,8 +25,8 @@ struct PulseHeightCase {
   uint8_t version;
   bool simulated;
   std::vector<int16_t> samples;
-  std::optional<int16_t> height;  // nullopt: refused
-  std::string refusalStart;       // expected beginning of the refusal text
+  std::optional<int16_t> height; // nullopt: refused
+  std::string refusalStart;      // expected beginning of the refusal text
 };
 
 TEST(RawDigitTest, PulseHeightByVersion) {
@@ -160,8 +160,8 @@ TEST(RawDigitTest, SampleOutOfRangeIsReportedAndNotRead) {
 
 TEST(RawDigitTest, PrintedForm) {
   // The version byte is written as a character: version 0 is a NUL byte after four blanks.
-  const std::string defaultText = std::string(" Channel =     0 Version =     ") + '\0' +
-                                  " NADC =     0";
+  const std::string defaultText =
+      std::string(" Channel =     0 Version =     ") + '\0' + " NADC =     0";
   std::ostringstream defaultOut;
   defaultOut << RawDigit();
   EXPECT_EQ(defaultOut.str(), defaultText);

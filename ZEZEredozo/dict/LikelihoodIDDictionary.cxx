@@ -18,8 +18,7 @@ constexpr auto kProtected = TDataMember::EAccess::kProtected;
 constexpr auto kPrivate = TDataMember::EAccess::kPrivate;
 } // namespace
 
-template <>
-struct DictionaryAccess<slid::LID> {
+template <> struct DictionaryAccess<slid::LID> {
   static root::persist::DictionaryEntry Describe() {
     using slid::LID;
     return root::persist::Class<LID>("slid::LID", 16)
@@ -35,8 +34,7 @@ struct DictionaryAccess<slid::LID> {
   }
 };
 
-template <>
-struct DictionaryAccess<slid::EventLID> {
+template <> struct DictionaryAccess<slid::EventLID> {
   static root::persist::DictionaryEntry Describe() {
     using slid::EventLID;
     return root::persist::Class<EventLID>("slid::EventLID", 17)
@@ -46,8 +44,7 @@ struct DictionaryAccess<slid::EventLID> {
   }
 };
 
-template <>
-struct DictionaryAccess<slid::ShowerLID> {
+template <> struct DictionaryAccess<slid::ShowerLID> {
   static root::persist::DictionaryEntry Describe() {
     using slid::ShowerLID;
     return root::persist::Class<ShowerLID>("slid::ShowerLID", 20)
@@ -107,15 +104,13 @@ std::vector<root::persist::DictionaryEntry> AllDescriptions() {
 
   all.push_back(Vector<std::vector<LID>>("std::vector<slid::LID>", "slid::LID"));
   all.push_back(Vector<std::vector<EventLID>>("std::vector<slid::EventLID>", "slid::EventLID"));
-  all.push_back(
-      Vector<std::vector<ShowerLID>>("std::vector<slid::ShowerLID>", "slid::ShowerLID"));
+  all.push_back(Vector<std::vector<ShowerLID>>("std::vector<slid::ShowerLID>", "slid::ShowerLID"));
   all.push_back(Vector<std::vector<LID*>>("std::vector<slid::LID*>", "slid::LID*"));
-  all.push_back(
-      Vector<std::vector<EventLID*>>("std::vector<slid::EventLID*>", "slid::EventLID*"));
+  all.push_back(Vector<std::vector<EventLID*>>("std::vector<slid::EventLID*>", "slid::EventLID*"));
   all.push_back(
       Vector<std::vector<ShowerLID*>>("std::vector<slid::ShowerLID*>", "slid::ShowerLID*"));
-  all.push_back(root::persist::Map<LLMap>("std::map<int,float>", "int", "float",
-                                          "std::pair<int,float>"));
+  all.push_back(
+      root::persist::Map<LLMap>("std::map<int,float>", "int", "float", "std::pair<int,float>"));
   all.push_back(root::persist::Pair<int, float>("std::pair<int,float>", "int", "float"));
 
   all.push_back(Ptr<LID>("slid::LID"));

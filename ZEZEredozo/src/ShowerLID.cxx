@@ -18,10 +18,16 @@ int TruncatedOrUnset(float value) {
 
 ShowerLID::ShowerLID(const rb::PID& pid) : rb::PID(pid) {}
 
-bool ShowerLID::IsInversePhoton() const { return fInvGLLL > 0; }
+bool ShowerLID::IsInversePhoton() const {
+  return fInvGLLL > 0;
+}
 
-void ShowerLID::SetNMIPPlanes(float planes) { fNMIP = TruncatedOrUnset(planes); }
+void ShowerLID::SetNMIPPlanes(float planes) {
+  fNMIP = TruncatedOrUnset(planes);
+}
 
-void ShowerLID::SetPi0PhotonID(float id) { fPi0Id = TruncatedOrUnset(id); }
+void ShowerLID::SetPi0PhotonID(float id) {
+  fPi0Id = TruncatedOrUnset(id);
+}
 
 } // namespace slid

@@ -36,12 +36,8 @@ TEST_F(LikelihoodIDDictionaryTest, Classes) {
                      {"fShwE", "float", pub, 88},
                      {"fNueEnergy", "float", pub, 92},
                      {"fIsMuon", "bool", pub, 96}}});
-  ExpectRegistered({"slid::EventLID",
-                    17,
-                    {"rb::PID"},
-                    {{"fPIDWithE", "float", Access::kPrivate, 16}},
-                    {},
-                    24});
+  ExpectRegistered(
+      {"slid::EventLID", 17, {"rb::PID"}, {{"fPIDWithE", "float", Access::kPrivate, 16}}, {}, 24});
   std::vector<dictionary_test::Member> showerMembers = {
       {"fAlgName", "std::string", prot, 16}, {"fAlgDescription", "std::string", prot, 48}};
   std::size_t offset = 80;
@@ -78,26 +74,28 @@ TEST_F(LikelihoodIDDictionaryTest, ContainersAndPointers) {
                               "slid::EventLID*", "slid::ShowerLID*"}) {
     ExpectRegistered(dictionary_test::Vector(element));
   }
-  ExpectRegistered(dictionary_test::Container("std::map<int,float>",
-                                              {{"collection", "map"},
-                                               {"key_type", "int"},
-                                               {"mapped_type", "float"},
-                                               {"value_type", "std::pair<int,float>"}}));
+  ExpectRegistered(
+      dictionary_test::Container("std::map<int,float>", {{"collection", "map"},
+                                                         {"key_type", "int"},
+                                                         {"mapped_type", "float"},
+                                                         {"value_type", "std::pair<int,float>"}}));
   for (const char* pointee :
        {"slid::LID", "slid::EventLID", "slid::ShowerLID", "std::map<int,float>"}) {
     const std::string name = std::string(pointee);
-    ExpectRegistered({"art::Ptr<" + name + (name.back() == '>' ? " >" : ">"), 10, {}, {},
+    ExpectRegistered({"art::Ptr<" + name + (name.back() == '>' ? " >" : ">"),
+                      10,
+                      {},
+                      {},
                       {{"value_type", pointee}}});
   }
 }
 
 TEST_F(LikelihoodIDDictionaryTest, AssociationsBothWaysAndProducts) {
-  const std::pair<std::string, std::string> associations[] = {
-      {"rb::Cluster", "slid::LID"},
-      {"rb::Cluster", "slid::EventLID"},
-      {"rb::Cluster", "slid::ShowerLID"},
-      {"rb::Shower", "slid::ShowerLID"},
-      {"slid::LID", "slid::ShowerLID"}};
+  const std::pair<std::string, std::string> associations[] = {{"rb::Cluster", "slid::LID"},
+                                                              {"rb::Cluster", "slid::EventLID"},
+                                                              {"rb::Cluster", "slid::ShowerLID"},
+                                                              {"rb::Shower", "slid::ShowerLID"},
+                                                              {"slid::LID", "slid::ShowerLID"}};
   for (const auto& [a, b] : associations) {
     for (const auto& [left, right] : {std::pair{a, b}, std::pair{b, a}}) {
       const std::string assns = "art::Assns<" + left + "," + right + ",void>";
@@ -110,7 +108,10 @@ TEST_F(LikelihoodIDDictionaryTest, AssociationsBothWaysAndProducts) {
                         {{"obj", assns, Access::kPrivate}},
                         {{"value_type", assns}}});
       ExpectRegistered(
-          {ptrPair, std::nullopt, {}, {{"first", "art::Ptr<" + left + ">"}, {"second", "art::Ptr<" + right + ">"}}});
+          {ptrPair,
+           std::nullopt,
+           {},
+           {{"first", "art::Ptr<" + left + ">"}, {"second", "art::Ptr<" + right + ">"}}});
       ExpectRegistered(dictionary_test::Vector(ptrPair));
       ExpectRegistered({"std::pair<" + left + "," + right + ">",
                         std::nullopt,
@@ -124,8 +125,7 @@ TEST_F(LikelihoodIDDictionaryTest, AssociationsBothWaysAndProducts) {
   const std::pair<std::string, std::string> products[] = {
       {"std::vector<slid::LID>", art::typeName<art::Wrapper<std::vector<slid::LID>>>()},
       {"std::vector<slid::EventLID>", art::typeName<art::Wrapper<std::vector<slid::EventLID>>>()},
-      {"std::vector<slid::ShowerLID>",
-       art::typeName<art::Wrapper<std::vector<slid::ShowerLID>>>()},
+      {"std::vector<slid::ShowerLID>", art::typeName<art::Wrapper<std::vector<slid::ShowerLID>>>()},
       {"std::map<int,float>", art::typeName<art::Wrapper<std::map<int, float>>>()}};
   for (const auto& [product, frameworkName] : products) {
     const std::string wrapper = "art::Wrapper<" + product + " >";

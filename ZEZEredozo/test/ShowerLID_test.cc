@@ -108,9 +108,15 @@ TEST(ShowerLIDTest, FloatToIntSettersRefuseUnrepresentableValues) {
   const struct {
     float given;
     int stored;
-  } cases[] = {{7.0f, 7},     {7.9f, 7},   {-2.5f, -2},  {0.0f, 0},
+  } cases[] = {{7.0f, 7},
+               {7.9f, 7},
+               {-2.5f, -2},
+               {0.0f, 0},
                {std::numeric_limits<float>::quiet_NaN(), -5},
-               {inf, -5},     {-inf, -5},  {1e10f, -5},  {-1e10f, -5}};
+               {inf, -5},
+               {-inf, -5},
+               {1e10f, -5},
+               {-1e10f, -5}};
   for (const auto& c : cases) {
     ShowerLID lid;
     lid.SetNMIPPlanes(c.given);

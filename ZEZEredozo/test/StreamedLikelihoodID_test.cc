@@ -25,12 +25,12 @@ TEST_F(StreamedLikelihoodIDTest, ShowerRecordsKeepBothMapsAndEveryNumber) {
   lid.SetAlgName("slid");
   lid.SetAlgDescription(std::string(300, 'd')); // longer than a one-byte string length
   float value = 0.5f;
-  for (float* member : {&lid.fPIDWithE, &lid.fEGLLL, &lid.fEGLLT, &lid.fEMuLLL, &lid.fEMuLLT,
-                        &lid.fEPi0LLL, &lid.fEPi0LLT, &lid.fEPLLL, &lid.fEPLLT, &lid.fENLLL,
-                        &lid.fENLLT, &lid.fEPiLLL, &lid.fEPiLLT, &lid.fInvGLLL, &lid.fGap,
-                        &lid.fPi0mass, &lid.fRadius, &lid.fCosTheta, &lid.fShwEFrac,
-                        &lid.fVtxDoca, &lid.fVtxE, &lid.fShwDepE, &lid.fShwE, &lid.fNueEnergy,
-                        &lid.fHadE}) {
+  for (float* member :
+       {&lid.fPIDWithE, &lid.fEGLLL,   &lid.fEGLLT,    &lid.fEMuLLL,    &lid.fEMuLLT,
+        &lid.fEPi0LLL,  &lid.fEPi0LLT, &lid.fEPLLL,    &lid.fEPLLT,     &lid.fENLLL,
+        &lid.fENLLT,    &lid.fEPiLLL,  &lid.fEPiLLT,   &lid.fInvGLLL,   &lid.fGap,
+        &lid.fPi0mass,  &lid.fRadius,  &lid.fCosTheta, &lid.fShwEFrac,  &lid.fVtxDoca,
+        &lid.fVtxE,     &lid.fShwDepE, &lid.fShwE,     &lid.fNueEnergy, &lid.fHadE}) {
     *member = value;
     value += 1.0f;
   }
@@ -50,11 +50,11 @@ TEST_F(StreamedLikelihoodIDTest, ShowerRecordsKeepBothMapsAndEveryNumber) {
   EXPECT_EQ(got.AlgDescription(), std::string(300, 'd'));
   value = 0.5f;
   for (const float* member :
-       {&got.fPIDWithE, &got.fEGLLL, &got.fEGLLT, &got.fEMuLLL, &got.fEMuLLT, &got.fEPi0LLL,
-        &got.fEPi0LLT, &got.fEPLLL, &got.fEPLLT, &got.fENLLL, &got.fENLLT, &got.fEPiLLL,
-        &got.fEPiLLT, &got.fInvGLLL, &got.fGap, &got.fPi0mass, &got.fRadius, &got.fCosTheta,
-        &got.fShwEFrac, &got.fVtxDoca, &got.fVtxE, &got.fShwDepE, &got.fShwE, &got.fNueEnergy,
-        &got.fHadE}) {
+       {&got.fPIDWithE, &got.fEGLLL,   &got.fEGLLT,    &got.fEMuLLL,    &got.fEMuLLT,
+        &got.fEPi0LLL,  &got.fEPi0LLT, &got.fEPLLL,    &got.fEPLLT,     &got.fENLLL,
+        &got.fENLLT,    &got.fEPiLLL,  &got.fEPiLLT,   &got.fInvGLLL,   &got.fGap,
+        &got.fPi0mass,  &got.fRadius,  &got.fCosTheta, &got.fShwEFrac,  &got.fVtxDoca,
+        &got.fVtxE,     &got.fShwDepE, &got.fShwE,     &got.fNueEnergy, &got.fHadE}) {
     EXPECT_EQ(*member, value);
     value += 1.0f;
   }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CalibrationDataProducts/AttenHists.h"
-#include "canvas/Utilities/TypeName.h"
 #include "Geometry/OfflineChan.h"
+#include "canvas/Utilities/TypeName.h"
 
 #include <map>
 #include <vector>
@@ -11,8 +11,7 @@ class TH2F;
 
 /// Access point for persistence dictionaries: a dictionary specialises this template for a class
 /// it registers and so may take the offsets of the class's non-public members.
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace caldp {
 

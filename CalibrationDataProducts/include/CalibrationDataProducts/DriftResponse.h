@@ -8,8 +8,7 @@
 
 /// Access point for persistence dictionaries: a dictionary specialises this template for a class
 /// it registers and so may take the offsets of the class's non-public members.
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace caldp {
 

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "CalibrationDataProducts/PCHit.h"
+#include "TVector3.h"
 #include "canvas/Persistency/Common/Ptr.h"
 #include "canvas/Utilities/TypeName.h"
-#include "TVector3.h"
 
 #include <vector>
 
 /// Access point for persistence dictionaries: a dictionary specialises this template for a class
 /// it registers and so may take the offsets of the class's non-public members.
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace caldp {
 

@@ -46,7 +46,8 @@ inline caldp::AttenProfilesMap RunProfiles(unsigned r) {
 }
 
 inline std::string ProfileDifference(const caldp::LiteProfile& a, const caldp::LiteProfile& b) {
-  if (a.MinW() != b.MinW() || a.MaxW() != b.MaxW()) return "range";
+  if (a.MinW() != b.MinW() || a.MaxW() != b.MaxW())
+    return "range";
   for (int i = 0; i < caldp::LiteProfile::kNumBins; ++i) {
     if (a.Count(i) != b.Count(i) || a.Sum(i) != b.Sum(i) || a.SqSum(i) != b.SqSum(i)) {
       return "bin " + std::to_string(i);
@@ -55,13 +56,18 @@ inline std::string ProfileDifference(const caldp::LiteProfile& a, const caldp::L
   return {};
 }
 
-inline std::string ResponseDifference(const caldp::DriftResponse& a, const caldp::DriftResponse& b) {
-  if (a.Run() != b.Run()) return "run";
-  if (a.StartTime() != b.StartTime() || a.EndTime() != b.EndTime()) return "times";
-  if (a.ReturnMap().size() != b.ReturnMap().size()) return "channel count";
+inline std::string ResponseDifference(const caldp::DriftResponse& a,
+                                      const caldp::DriftResponse& b) {
+  if (a.Run() != b.Run())
+    return "run";
+  if (a.StartTime() != b.StartTime() || a.EndTime() != b.EndTime())
+    return "times";
+  if (a.ReturnMap().size() != b.ReturnMap().size())
+    return "channel count";
   for (const auto& [channel, response] : a.ReturnMap()) {
     const auto other = b.ReturnMap().find(channel);
-    if (other == b.ReturnMap().end()) return "channel " + std::to_string(channel);
+    if (other == b.ReturnMap().end())
+      return "channel " + std::to_string(channel);
     if (response.mean != other->second.mean || response.meanerr != other->second.meanerr ||
         response.rms != other->second.rms || response.nhits != other->second.nhits) {
       return "response of channel " + std::to_string(channel);
@@ -71,13 +77,16 @@ inline std::string ResponseDifference(const caldp::DriftResponse& a, const caldp
 }
 
 inline std::string MapDifference(caldp::AttenProfilesMap a, caldp::AttenProfilesMap b) {
-  if (a.MinW() != b.MinW() || a.MaxW() != b.MaxW()) return "range";
-  if (a.Channels() != b.Channels()) return "channels";
+  if (a.MinW() != b.MinW() || a.MaxW() != b.MaxW())
+    return "range";
+  if (a.Channels() != b.Channels())
+    return "channels";
   for (const auto& chan : a.Channels()) {
     for (const auto& named : caldp::AttenProfiles::Profiles()) {
       const std::string what =
           ProfileDifference(a.GetProfiles(chan).*named.profile, b.GetProfiles(chan).*named.profile);
-      if (!what.empty()) return std::string(named.name) + " " + what;
+      if (!what.empty())
+        return std::string(named.name) + " " + what;
     }
   }
   return {};

@@ -23,9 +23,11 @@ public:
     const unsigned n = event.event();
     const auto responses = event.getValidHandle<std::vector<caldp::DriftResponse>>(fSource);
     const auto expected = DriftResponses(n);
-    if (responses->size() != expected.size()) Fail("event", n, "drift response count");
+    if (responses->size() != expected.size())
+      Fail("event", n, "drift response count");
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (const std::string what = ResponseDifference(expected[i], (*responses)[i]); !what.empty()) {
+      if (const std::string what = ResponseDifference(expected[i], (*responses)[i]);
+          !what.empty()) {
         Fail("event", n, "drift response " + std::to_string(i) + ": " + what);
       }
     }

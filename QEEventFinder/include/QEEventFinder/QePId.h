@@ -3,8 +3,7 @@
 #include "RecoBase/PID.h"
 #include "canvas/Utilities/TypeName.h"
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace qeef {
 
@@ -33,12 +32,12 @@ public:
 protected:
   friend struct ::DictionaryAccess<QePId>;
 
-  int fMode = -5;        ///< mode
-  int fNtrk = -5;        ///< number of tracks
-  double fOffTrkE = -5;  ///< off-track energy
-  double fEdiff = -5;    ///< energy difference
-  double fEdiffZ = -5;   ///< energy difference along z
-  double fDedx = -5;     ///< dE/dx
+  int fMode = -5;       ///< mode
+  int fNtrk = -5;       ///< number of tracks
+  double fOffTrkE = -5; ///< off-track energy
+  double fEdiff = -5;   ///< energy difference
+  double fEdiffZ = -5;  ///< energy difference along z
+  double fDedx = -5;    ///< dE/dx
 };
 
 } // namespace qeef

@@ -6,11 +6,7 @@
 namespace daqdataformats {
 
 /// Sample encoding of a front-end board.
-enum Encode_Type {
-  DCSENCODE_12_in_16 = 0,
-  RAWENCODE_12_in_16 = 1,
-  ENCODE_UNKNOWN = 0xFFFFF
-};
+enum Encode_Type { DCSENCODE_12_in_16 = 0, RAWENCODE_12_in_16 = 1, ENCODE_UNKNOWN = 0xFFFFF };
 
 /// Signed nano-slice version number.
 typedef int32_t version_t;

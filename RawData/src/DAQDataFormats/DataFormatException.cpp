@@ -9,7 +9,9 @@ namespace daqdataformats {
 namespace {
 
 /// A piece counts when it is set and not empty.
-bool isPresent(const char* piece) { return piece != nullptr && piece[0] != '\0'; }
+bool isPresent(const char* piece) {
+  return piece != nullptr && piece[0] != '\0';
+}
 
 constexpr int kMaxStackFrames = 10;
 
@@ -41,7 +43,9 @@ DataFormatException::DataFormatException(const std::string& message) : _message(
   _message = nullptr;
 }
 
-const char* DataFormatException::what() const noexcept { return _fullText.c_str(); }
+const char* DataFormatException::what() const noexcept {
+  return _fullText.c_str();
+}
 
 bool DataFormatException::constructMessage() {
   _fullText = isPresent(_message) ? _message : "";

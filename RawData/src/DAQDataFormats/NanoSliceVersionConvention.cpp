@@ -15,7 +15,9 @@ constexpr int kCheckVersionLine = 175;
 
 } // namespace
 
-NanoSliceVersionConvention::NanoSliceVersionConvention() { setup(); }
+NanoSliceVersionConvention::NanoSliceVersionConvention() {
+  setup();
+}
 
 bool NanoSliceVersionConvention::setup() {
   _versionRegisters = {
@@ -30,8 +32,8 @@ bool NanoSliceVersionConvention::setup() {
 }
 
 bool NanoSliceVersionConvention::checkVersion(version_t version, bool throw_exception) const {
-  const bool allowed = version >= 0 && version != 1 &&
-                       static_cast<size_t>(version) < _versionRegisters.size();
+  const bool allowed =
+      version >= 0 && version != 1 && static_cast<size_t>(version) < _versionRegisters.size();
   if (!allowed && throw_exception) {
     throw DataFormatException(kCheckVersionFunction, __FILE__, kCheckVersionLine,
                               "NanoSlice Version " + std::to_string(version) + " is not allowed",

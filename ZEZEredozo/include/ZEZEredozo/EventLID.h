@@ -3,8 +3,7 @@
 #include "RecoBase/PID.h"
 #include "canvas/Utilities/TypeName.h"
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace slid {
 

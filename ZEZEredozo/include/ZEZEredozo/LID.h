@@ -6,8 +6,7 @@
 #include <string>
 #include <utility>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace slid {
 

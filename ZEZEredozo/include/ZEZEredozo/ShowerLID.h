@@ -7,8 +7,7 @@
 #include <string>
 #include <utility>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace slid {
 
@@ -101,34 +100,34 @@ protected:
   std::string fAlgDescription;
 
 public:
-  float fPIDWithE = -5; ///< identification value including energy
-  float fEGLLL = -5; ///< electron against photon, longitudinal log-likelihood
-  float fEGLLT = -5; ///< electron against photon, transverse log-likelihood
-  float fEMuLLL = -5; ///< electron against muon, longitudinal log-likelihood
-  float fEMuLLT = -5; ///< electron against muon, transverse log-likelihood
-  float fEPi0LLL = -5; ///< electron against neutral pion, longitudinal log-likelihood
-  float fEPi0LLT = -5; ///< electron against neutral pion, transverse log-likelihood
-  float fEPLLL = -5; ///< electron against proton, longitudinal log-likelihood
-  float fEPLLT = -5; ///< electron against proton, transverse log-likelihood
-  float fENLLL = -5; ///< electron against neutron, longitudinal log-likelihood
-  float fENLLT = -5; ///< electron against neutron, transverse log-likelihood
-  float fEPiLLL = -5; ///< electron against charged pion, longitudinal log-likelihood
-  float fEPiLLT = -5; ///< electron against charged pion, transverse log-likelihood
-  float fInvGLLL = -5;     ///< inverse photon longitudinal log-likelihood
-  int fNMIP = -5;          ///< number of minimum-ionising planes
-  float fGap = -5;         ///< gap between the vertex and the shower start
-  float fPi0mass = -5;     ///< neutral-pion mass estimate
-  int fPi0Id = -5;         ///< neutral-pion photon identification
-  float fRadius = -5;      ///< shower radius
-  bool fIsMuon = false;    ///< taken as a muon
-  float fCosTheta = -5;    ///< cosine of the shower angle
-  float fShwEFrac = -5;    ///< shower energy fraction
-  float fVtxDoca = -5;     ///< distance of closest approach to the vertex
-  float fVtxE = -5;        ///< vertex energy
-  float fShwDepE = -5;     ///< deposited shower energy
-  float fShwE = -5;        ///< shower energy
-  float fNueEnergy = -5;   ///< electron-neutrino energy estimate
-  float fHadE = -5;        ///< hadronic energy
+  float fPIDWithE = -5;              ///< identification value including energy
+  float fEGLLL = -5;                 ///< electron against photon, longitudinal log-likelihood
+  float fEGLLT = -5;                 ///< electron against photon, transverse log-likelihood
+  float fEMuLLL = -5;                ///< electron against muon, longitudinal log-likelihood
+  float fEMuLLT = -5;                ///< electron against muon, transverse log-likelihood
+  float fEPi0LLL = -5;               ///< electron against neutral pion, longitudinal log-likelihood
+  float fEPi0LLT = -5;               ///< electron against neutral pion, transverse log-likelihood
+  float fEPLLL = -5;                 ///< electron against proton, longitudinal log-likelihood
+  float fEPLLT = -5;                 ///< electron against proton, transverse log-likelihood
+  float fENLLL = -5;                 ///< electron against neutron, longitudinal log-likelihood
+  float fENLLT = -5;                 ///< electron against neutron, transverse log-likelihood
+  float fEPiLLL = -5;                ///< electron against charged pion, longitudinal log-likelihood
+  float fEPiLLT = -5;                ///< electron against charged pion, transverse log-likelihood
+  float fInvGLLL = -5;               ///< inverse photon longitudinal log-likelihood
+  int fNMIP = -5;                    ///< number of minimum-ionising planes
+  float fGap = -5;                   ///< gap between the vertex and the shower start
+  float fPi0mass = -5;               ///< neutral-pion mass estimate
+  int fPi0Id = -5;                   ///< neutral-pion photon identification
+  float fRadius = -5;                ///< shower radius
+  bool fIsMuon = false;              ///< taken as a muon
+  float fCosTheta = -5;              ///< cosine of the shower angle
+  float fShwEFrac = -5;              ///< shower energy fraction
+  float fVtxDoca = -5;               ///< distance of closest approach to the vertex
+  float fVtxE = -5;                  ///< vertex energy
+  float fShwDepE = -5;               ///< deposited shower energy
+  float fShwE = -5;                  ///< shower energy
+  float fNueEnergy = -5;             ///< electron-neutrino energy estimate
+  float fHadE = -5;                  ///< hadronic energy
   std::map<int, float> fPartLongLL;  ///< longitudinal dE/dx log-likelihood per hypothesis
   std::map<int, float> fPartTransLL; ///< transverse dE/dx log-likelihood per hypothesis
 };

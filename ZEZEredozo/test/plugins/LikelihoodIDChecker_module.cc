@@ -25,18 +25,22 @@ public:
     const unsigned n = event.event();
     const auto expected = ShowerLIDs(n);
     const auto lids = event.getValidHandle<std::vector<slid::ShowerLID>>(fSource);
-    if (lids->size() != expected.size()) Fail(n, "record count");
+    if (lids->size() != expected.size())
+      Fail(n, "record count");
     for (std::size_t k = 0; k < expected.size(); ++k) {
       if (const std::string what = ShowerLIDDifference(expected[k], (*lids)[k]); !what.empty()) {
         Fail(n, "record " + std::to_string(k) + ": " + what);
       }
     }
     const auto assns = event.getValidHandle<art::Assns<rb::Cluster, slid::ShowerLID>>(fSource);
-    if (assns->size() != expected.size()) Fail(n, "association count");
+    if (assns->size() != expected.size())
+      Fail(n, "association count");
     for (std::size_t k = 0; k < assns->size(); ++k) {
       const auto& [slice, lid] = (*assns)[k];
-      if (slice.key() != k || lid.key() != k) Fail(n, "association keys");
-      if (slice->ID() != static_cast<int>(k)) Fail(n, "slice reached through association");
+      if (slice.key() != k || lid.key() != k)
+        Fail(n, "association keys");
+      if (slice->ID() != static_cast<int>(k))
+        Fail(n, "slice reached through association");
       if (const std::string what = ShowerLIDDifference(expected[k], *lid); !what.empty()) {
         Fail(n, "record reached through association " + std::to_string(k) + ": " + what);
       }

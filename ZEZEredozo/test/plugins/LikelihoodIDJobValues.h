@@ -31,12 +31,18 @@ inline std::vector<slid::ShowerLID> ShowerLIDs(unsigned n) {
 }
 
 inline std::string ShowerLIDDifference(const slid::ShowerLID& a, const slid::ShowerLID& b) {
-  if (a.Pdg() != b.Pdg() || a.Value() != b.Value()) return "base";
-  if (a.AlgName() != b.AlgName() || a.AlgDescription() != b.AlgDescription()) return "names";
-  if (a.fEGLLL != b.fEGLLL || a.fEPiLLT != b.fEPiLLT || a.fHadE != b.fHadE) return "numbers";
-  if (a.fNMIP != b.fNMIP || a.fPi0Id != b.fPi0Id || a.fIsMuon != b.fIsMuon) return "flags";
-  if (a.fPartLongLL != b.fPartLongLL) return "longitudinal log-likelihoods";
-  if (a.fPartTransLL != b.fPartTransLL) return "transverse log-likelihoods";
+  if (a.Pdg() != b.Pdg() || a.Value() != b.Value())
+    return "base";
+  if (a.AlgName() != b.AlgName() || a.AlgDescription() != b.AlgDescription())
+    return "names";
+  if (a.fEGLLL != b.fEGLLL || a.fEPiLLT != b.fEPiLLT || a.fHadE != b.fHadE)
+    return "numbers";
+  if (a.fNMIP != b.fNMIP || a.fPi0Id != b.fPi0Id || a.fIsMuon != b.fIsMuon)
+    return "flags";
+  if (a.fPartLongLL != b.fPartLongLL)
+    return "longitudinal log-likelihoods";
+  if (a.fPartTransLL != b.fPartTransLL)
+    return "transverse log-likelihoods";
   return {};
 }
 
