@@ -45,6 +45,11 @@ function(vesk_add_dictionary target)
   add_library(${target} SHARED ${ARG_SOURCES})
   vesk_warnings(${target})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  # GCC marks the static objects of inline templates as unique symbols, which keeps a library
+  # loaded after dlclose; without them, unloading a dictionary unregisters its classes.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
   foreach(type IN LISTS ARG_TYPES)
     set_property(GLOBAL APPEND PROPERTY VESK_DICTIONARY_ENTRIES "${type}\t$<TARGET_FILE:${target}>")
   endforeach()

@@ -301,7 +301,7 @@ TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
   std::remove("demo_made.dump.txt");
   std::remove("demo_read.dump.txt");
   std::ofstream("demo_made.fcl")
-    << "#include \"kalmandemo.fcl\"\n"
+    << "#include \"demo.fcl\"\n"
     << "physics.analyzers.dump: { module_type: KalmanTestDump TrackLabel: kalmantrack "
     << "SliceLabel: toysim OutputFile: \"demo_made.dump.txt\" }\n"
     << "physics.ana: [ validate, dump ]\n";

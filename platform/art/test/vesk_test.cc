@@ -52,7 +52,7 @@ bool contains(std::string const& text, std::string const& part) {
 }
 
 TEST(Vesk, RunsTheDemoJob) {
-  Result const result = runVesk("demo", "-c demo.fcl");
+  Result const result = runVesk("demo", "-c numbers_demo.fcl");
   ASSERT_EQ(result.status, 0) << result.err;
   // Events 1-5 in each of two subruns: the even ones, 2 and 4 twice, carry 3 and 2 numbers
   // (event n has n%3+1); the producer runs for all ten events, five per subrun.
@@ -91,7 +91,7 @@ TEST(Vesk, FileServiceWritesHistogramsPerModuleLabelToTheFileOfDashT) {
 TEST(Vesk, CommandLineOverridesEventCountsAndProcessName) {
   // After skipping 1.0.1 and 1.0.2, four events: 1.0.3, 1.0.4, 1.0.5, 1.1.1. Only 1.0.4 is even,
   // so the checker (expecting 4) fails at the end of the job, saying what it saw.
-  Result const result = runVesk("skip", "-c demo.fcl -n 4 --nskip 2 --process-name Again");
+  Result const result = runVesk("skip", "-c numbers_demo.fcl -n 4 --nskip 2 --process-name Again");
   EXPECT_NE(result.status, 0);
   EXPECT_TRUE(contains(result.err, "NumberChecker saw 1 events, expected 4")) << result.err;
   EXPECT_TRUE(contains(result.err, "NumberChecker/check")) << result.err;
@@ -144,7 +144,7 @@ TEST(Vesk, FailuresNameModuleTypeAndEvent) {
 
 TEST(Vesk, RefusesBadCommandLines) {
   for (char const* arguments :
-       {"", "-c", "-c demo.fcl -n many", "-c demo.fcl --bogus", "-c no_such_job.fcl"}) {
+       {"", "-c", "-c numbers_demo.fcl -n many", "-c numbers_demo.fcl --bogus", "-c no_such_job.fcl"}) {
     Result const result = runVesk("usage", arguments);
     EXPECT_NE(result.status, 0) << arguments;
     EXPECT_TRUE(contains(result.err, "Configuration")) << arguments << "\n" << result.err;
