@@ -34,7 +34,7 @@ std::string slurp(std::string const& path) {
 Result runVesk(std::string const& name, std::string const& arguments) {
   std::string const out = name + ".out";
   std::string const err = name + ".err";
-  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:. " VESK_PROGRAM " " +
+  std::string const command = "FHICL_FILE_PATH=" VESK_TEST_SOURCE_DIR ":. " VESK_PROGRAM " " +
                               arguments + " >" + out + " 2>" + err;
   int const raw = std::system(command.c_str());
   int const status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
