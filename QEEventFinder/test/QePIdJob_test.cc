@@ -1,0 +1,70 @@
+// Quasi-elastic identification results and their slice associations, both directions, written
+// to an event file by one vesk job and read back member by member, also through the
+// associations, by another.
+#include "TFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct JobResult {
+  int status;
+  std::string output;
+};
+
+/// Writes `document` to <name>.fcl in the working directory and runs vesk on it; standard
+/// output and error together.
+JobResult RunJob(const std::string& name, const std::string& document) {
+  std::ofstream(name + ".fcl") << document;
+  const std::string command = "FHICL_FILE_PATH=.:" VESK_SOURCE_DIR "/job " +
+                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl >" + name +
+                              ".log 2>&1";
+  const int raw = std::system(command.c_str());
+  std::ifstream log(name + ".log");
+  std::ostringstream text;
+  text << log.rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+TEST(QePIdJob, ResultsAndAssociationsThroughTwoJobs) {
+  std::remove("quasi_elastic_id.root");
+  const JobResult write = RunJob("qepidwrite", R"(
+process_name: qepidwrite
+source: { module_type: EmptyEvent maxEvents: 3 }
+physics: { producers: { qe: { module_type: QePIdProducer } } p: [ qe ] e: [ out ] }
+outputs: { out: { module_type: RootOutput fileName: "quasi_elastic_id.root" } }
+)");
+  ASSERT_EQ(write.status, 0) << write.output;
+  const JobResult read = RunJob("qepidread", R"(
+process_name: qepidread
+source: { module_type: RootInput fileNames: [ "quasi_elastic_id.root" ] }
+physics: { analyzers: { check: { module_type: QePIdChecker Source: qe } } e: [ check ] }
+)");
+  ASSERT_EQ(read.status, 0) << read.output;
+  EXPECT_NE(read.output.find("QePIdChecker checked 3 events"), std::string::npos) << read.output;
+
+  // The stored form is the dictionary's: class version 11, the base, then the six members.
+  TFile file("quasi_elastic_id.root");
+  ASSERT_FALSE(file.IsZombie());
+  const root::StreamerInfo* info = file.FindStreamerInfo("qeef::QePId");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->classVersion, 11);
+  std::vector<std::string> names;
+  for (const auto& element : info->elements) {
+    names.push_back(element.name);
+  }
+  const std::vector<std::string> expected{"rb::PID", "fMode",   "fNtrk", "fOffTrkE",
+                                          "fEdiff",  "fEdiffZ", "fDedx"};
+  EXPECT_EQ(names, expected);
+}
+
+} // namespace
