@@ -1,5 +1,7 @@
-// Shower likelihood-ID records and their slice associations written to an event file by one
-// vesk job and read back member by member, also through the associations, by another.
+// Likelihood-ID records (slice, event and shower records), a map of log-likelihoods and every
+// association of the records with slices, showers and each other, in both directions, written
+// to an event file by one vesk job and read back member by member, also through the
+// associations, by another.
 #include "TFile.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,7 +36,7 @@ JobResult RunJob(const std::string& name, const std::string& document) {
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
 }
 
-TEST(LikelihoodIDJob, RecordsAndAssociationsThroughTwoJobs) {
+TEST(LikelihoodIDJob, RecordsMapAndAssociationsThroughTwoJobs) {
   std::remove("likelihood_id.root");
   const JobResult write = RunJob("lidwrite", R"(
 process_name: lidwrite
@@ -51,12 +54,16 @@ physics: { analyzers: { check: { module_type: LikelihoodIDChecker Source: lid } 
   EXPECT_NE(read.output.find("LikelihoodIDChecker checked 3 events"), std::string::npos)
       << read.output;
 
-  // The stored form is the dictionary's: class version 20.
+  // The stored forms are the dictionary's: the class versions.
   TFile file("likelihood_id.root");
   ASSERT_FALSE(file.IsZombie());
-  const root::StreamerInfo* info = file.FindStreamerInfo("slid::ShowerLID");
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->classVersion, 20);
+  for (const auto& [name, version] : {std::pair<std::string, int>{"slid::ShowerLID", 20},
+                                      {"slid::LID", 16},
+                                      {"slid::EventLID", 17}}) {
+    const root::StreamerInfo* info = file.FindStreamerInfo(name);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_EQ(info->classVersion, version) << name;
+  }
 }
 
 } // namespace
