@@ -1,5 +1,6 @@
-// Calibration products written to an event file by one vesk job and read back member by member
-// by another; the drift responses' branch is compressed at level 9.
+// Calibration products (records, summaries, offsets, histogram and profile maps, their track
+// associations in both directions) written to an event file by one vesk job and read back member
+// by member by another; the drift responses' branch is compressed at level 9.
 #include "TBranch.h"
 #include "TFile.h"
 #include "TObjArray.h"
