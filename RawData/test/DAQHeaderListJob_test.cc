@@ -1,0 +1,68 @@
+// A list of DAQ headers written to an event file by one vesk job and read back member by member
+// by another.
+#include "TFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct JobResult {
+  int status;
+  std::string output;
+};
+
+/// Writes `document` to <name>.fcl in the working directory and runs vesk on it; standard
+/// output and error together.
+JobResult RunJob(const std::string& name, const std::string& document) {
+  std::ofstream(name + ".fcl") << document;
+  const std::string command = "FHICL_FILE_PATH=.:" VESK_SOURCE_DIR "/job " +
+                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl >" + name +
+                              ".log 2>&1";
+  const int raw = std::system(command.c_str());
+  std::ifstream log(name + ".log");
+  std::ostringstream text;
+  text << log.rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+TEST(DAQHeaderListJob, HeadersThroughTwoJobs) {
+  std::remove("daq_headers.root");
+  const JobResult write = RunJob("daqheaderwrite", R"(
+process_name: daqheaderwrite
+source: { module_type: EmptyEvent maxEvents: 3 }
+physics: { producers: { daq: { module_type: DAQHeaderListProducer } } p: [ daq ] e: [ out ] }
+outputs: { out: { module_type: RootOutput fileName: "daq_headers.root" } }
+)");
+  ASSERT_EQ(write.status, 0) << write.output;
+  const JobResult read = RunJob("daqheaderread", R"(
+process_name: daqheaderread
+source: { module_type: RootInput fileNames: [ "daq_headers.root" ] }
+physics: { analyzers: { check: { module_type: DAQHeaderListChecker Source: daq } } e: [ check ] }
+)");
+  ASSERT_EQ(read.status, 0) << read.output;
+  EXPECT_NE(read.output.find("DAQHeaderListChecker checked 3 events"), std::string::npos)
+      << read.output;
+
+  // The stored form is the dictionary's: class version 11, status then detector.
+  TFile file("daq_headers.root");
+  ASSERT_FALSE(file.IsZombie());
+  const root::StreamerInfo* info = file.FindStreamerInfo("rawdata::DAQHeader");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->classVersion, 11);
+  std::vector<std::string> names;
+  for (const auto& element : info->elements) {
+    names.push_back(element.name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"fStatus", "fDetId"}));
+}
+
+} // namespace
