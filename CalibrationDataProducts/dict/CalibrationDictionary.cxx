@@ -270,6 +270,8 @@ std::vector<root::persist::DictionaryEntry> AllDescriptions() {
   all.push_back(Ptr<DCMStat>("caldp::DCMStat"));
   all.push_back(Ptr<DCMSummary>("caldp::DCMSummary"));
   all.push_back(Ptr<DriftResponse>("caldp::DriftResponse"));
+  // The track associations store pairs of Ptrs, so each side's Ptr must be storable too.
+  all.push_back(Ptr<TCTrack>("caldp::TCTrack"));
 
   // Associations with tracks, both directions, with their product wrappers.
   art::root_io::AddAssociations<rb::Track, PCHit>(all, "rb::Track", "caldp::PCHit");

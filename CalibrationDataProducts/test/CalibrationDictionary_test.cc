@@ -207,6 +207,8 @@ TEST_F(CalibrationDictionaryTest, ContainersAndPointers) {
 
 TEST_F(CalibrationDictionaryTest, AssociationsWithTracksBothWays) {
   for (const char* product : {"caldp::PCHit", "caldp::TCTrack", "caldp::DCMStat"}) {
+    // An association is stored as pairs of Ptrs: the product's Ptr must be storable as well.
+    EXPECT_NE(TClass::GetClass(std::string("art::Ptr<") + product + ">"), nullptr) << product;
     for (const bool trackFirst : {true, false}) {
       const std::string left = trackFirst ? "rb::Track" : product;
       const std::string right = trackFirst ? product : "rb::Track";
