@@ -1,6 +1,7 @@
-// Calibration products (records, summaries, offsets, histogram and profile maps, their track
-// associations in both directions) written to an event file by one vesk job and read back member
-// by member by another; the drift responses' branch is compressed at level 9.
+// Calibration products (records, summaries, offsets, histogram and profile maps, the track
+// associations of hits, calibration tracks and DCM statistics in both directions) written to an
+// event file by one vesk job and read back member by member by another; the drift responses'
+// branch is compressed at level 9 and each association has a branch of its own.
 #include "TBranch.h"
 #include "TFile.h"
 #include "TObjArray.h"
@@ -83,6 +84,15 @@ physics: {
   }
   EXPECT_EQ(driftBranches, 1);
   EXPECT_EQ(profileBranches, 1);
+
+  // The calibration tracks' associations, named <friendly class>_<label>_<instance>_<process>.,
+  // one entry for each of the three events.
+  for (const char* name : {"rbTrackcaldpTCTrackvoidart::Assns_calib__calibwrite.",
+                           "caldpTCTrackrbTrackvoidart::Assns_calib_back_calibwrite."}) {
+    const TBranch* branch = events->GetBranch(name);
+    ASSERT_NE(branch, nullptr) << name;
+    EXPECT_EQ(branch->GetEntries(), 3) << name;
+  }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Compares the calibration products read from a file with CalibrationJobValues.h and
-// CalibrationRecordValues.h, the hits also through the calibration tracks' Ptrs, hits and DCM
-// statistics also through both directions of their track associations, and the first hit of
-// event 1 also with numbers written here. Any difference throws. endJob prints
-// "CalibrationProductsChecker checked <N> events and <M> runs".
+// CalibrationRecordValues.h, the hits also through the calibration tracks' Ptrs, hits,
+// calibration tracks and DCM statistics also through both directions of their track
+// associations, and the first hit of event 1 also with numbers written here. Any difference
+// throws. endJob prints "CalibrationProductsChecker checked <N> events and <M> runs".
 #include "CalibrationJobValues.h"
 #include "CalibrationRecordValues.h"
 #include "RecoBase/Track.h"
@@ -188,24 +188,24 @@ private:
     }
   }
 
-  /// Track k with record k, both directions, the records reached through the Ptrs.
+  /// Track k with record k, both directions, the tracks and records reached through the Ptrs;
+  /// `difference(k, reached)` compares a reached record with the one written under key k.
   template <class R, class Difference>
   void CheckBoth(art::Event const& event, unsigned n, const std::string& what,
-                 const std::vector<R>& records, Difference difference) const {
+                 Difference difference) const {
     const auto forward = event.getValidHandle<art::Assns<rb::Track, R>>(fSource);
     const auto backward =
         event.getValidHandle<art::Assns<R, rb::Track>>(art::InputTag{fSource, "back"});
     if (forward->size() != kRecordCount || backward->size() != kRecordCount)
       Fail("event", n, what + " association count");
-    for (std::size_t k = 0; k < kRecordCount; ++k) {
+    for (unsigned k = 0; k < kRecordCount; ++k) {
       const auto& [track, record] = (*forward)[k];
       const auto& [backRecord, backTrack] = (*backward)[kRecordCount - 1 - k];
       if (track.key() != k || record.key() != k || backTrack.key() != k || backRecord.key() != k)
         Fail("event", n, what + " association keys, pair " + std::to_string(k));
       if (track->ID() != 50 + static_cast<int>(k) || backTrack->ID() != 50 + static_cast<int>(k))
         Fail("event", n, what + " association, track reached through pair " + std::to_string(k));
-      for (const std::string& differs :
-           {difference(records[k], *record), difference(records[k], *backRecord)}) {
+      for (const std::string& differs : {difference(k, *record), difference(k, *backRecord)}) {
         if (!differs.empty())
           Fail("event", n,
                what + " association, record reached through pair " + std::to_string(k) + ": " +
@@ -214,15 +214,19 @@ private:
     }
   }
 
+  /// The track associations of hits, calibration tracks (whose own hit Ptrs are followed too)
+  /// and DCM statistics.
   void CheckAssociations(art::Event const& event, unsigned n) const {
-    std::vector<caldp::PCHit> hits;
-    std::vector<caldp::DCMStat> stats;
-    for (unsigned k = 0; k < kRecordCount; ++k) {
-      hits.push_back(Hit(n, k));
-      stats.push_back(Stat(n, k));
-    }
-    CheckBoth(event, n, "track-hit", hits, HitDifference);
-    CheckBoth(event, n, "track-statistics", stats, StatDifference);
+    CheckBoth<caldp::PCHit>(event, n, "track-hit", [n](unsigned k, const caldp::PCHit& hit) {
+      return HitDifference(Hit(n, k), hit);
+    });
+    CheckBoth<caldp::TCTrack>(event, n, "track-calibration track",
+                              [n](unsigned k, const caldp::TCTrack& track) {
+                                return CalibrationTrackDifference(n, k, track);
+                              });
+    CheckBoth<caldp::DCMStat>(
+        event, n, "track-statistics",
+        [n](unsigned k, const caldp::DCMStat& stat) { return StatDifference(Stat(n, k), stat); });
   }
 
   std::string fSource;

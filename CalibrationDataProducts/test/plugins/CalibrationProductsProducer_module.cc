@@ -1,9 +1,9 @@
 // Puts the calibration products of CalibrationJobValues.h and CalibrationRecordValues.h: per
 // event the drift responses, a profile, hits, calibration tracks (whose Ptrs name the hits),
 // DCM statistics, summaries, offsets, mean responses, histogram and profile maps, reconstructed
-// tracks and the associations of track k with hit and DCM statistics k in both directions (the
-// reverse direction as "back", pairs in reverse order); per run the attenuation profiles under the
-// instance "block0".
+// tracks and the associations of track k with hit, calibration track and DCM statistics k in
+// both directions (the reverse direction as "back", pairs in reverse order); per run the
+// attenuation profiles under the instance "block0".
 #include "CalibrationJobValues.h"
 #include "CalibrationRecordValues.h"
 #include "RecoBase/Track.h"
@@ -39,6 +39,7 @@ public:
     produces<std::map<geo::OfflineChan, caldp::AttenProfiles>>();
     produces<std::vector<rb::Track>>();
     ProducesBoth<caldp::PCHit>();
+    ProducesBoth<caldp::TCTrack>();
     ProducesBoth<caldp::DCMStat>();
   }
 
@@ -81,6 +82,7 @@ public:
     event.put(
         std::make_unique<std::map<geo::OfflineChan, caldp::AttenProfiles>>(ProfilesByChannel(n)));
     PutBoth<caldp::PCHit>(event);
+    PutBoth<caldp::TCTrack>(event);
     PutBoth<caldp::DCMStat>(event);
   }
 
