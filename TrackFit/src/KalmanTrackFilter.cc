@@ -1,6 +1,7 @@
 #include "TrackFit/KalmanTrack.h"
 
 #include "Geometry/GeometryBase.h"
+#include "trkalg/detail/CellCrossing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -156,7 +157,7 @@ namespace trk {
 
     std::vector<int> layer;
     std::vector<char> examined;
-    std::vector<double> best(2);
+    std::vector<double> layerDistance;
     while (!done && ((zDir == 1 && current < n - 1) || (zDir == -1 && current > 0))) {
       const bool startsLayer = zProp ? hits[next].plane == expectedPlane
                                      : hits[next].cell == expectedCell;
@@ -207,27 +208,38 @@ namespace trk {
       }
 
       examined.assign(layer.size(), 0);
+      // Distances of the layer's hits from the layer state, or -1 outside the window; they
+      // change only when a hit is accepted, so a rejected hit leaves them valid.
+      bool distancesValid = false;
       while (true) {
         int chosen = -1;
         if (layer.size() == 1) {
           if (!examined[0]) chosen = 0;
         }
         else {
+          if (!distancesValid) {
+            layerDistance.assign(layer.size(), -1.);
+            for (std::size_t k = 0; k < layer.size(); ++k) {
+              if (examined[k]) continue;
+              const HitInfo& hit = hits[layer[k]];
+              const int windowKey = zProp ? hit.cell : hit.plane;
+              if (windowKey < low || windowKey > high) continue;
+              const double layerZ = zProp ? la : lp;
+              const double layerV = zProp ? lp : la;
+              const std::array<double, 2> best = detail::BestPointInRect(
+                detail::CellRect{hit.z, hit.v, L, W}, layerZ, layerV, layerDirection[1],
+                layerDirection[0]);
+              const double residual = zProp ? best[1] - (lp + ls * (best[0] - la))
+                                            : best[0] - (lp + ls * (best[1] - la));
+              layerDistance[k] = WholeDistance(residual);
+            }
+            distancesValid = true;
+          }
           double bestDistance = -1.;
           for (std::size_t k = 0; k < layer.size(); ++k) {
-            if (examined[k]) continue;
-            const HitInfo& hit = hits[layer[k]];
-            const int windowKey = zProp ? hit.cell : hit.plane;
-            if (windowKey < low || windowKey > high) continue;
-            const double layerZ = zProp ? la : lp;
-            const double layerV = zProp ? lp : la;
-            fKGeo->BestTrackPoint(hit.z, hit.v, L, W, best, layerZ, layerV, layerDirection[1],
-                                  layerDirection[0]);
-            const double residual = zProp ? best[1] - (lp + ls * (best[0] - la))
-                                          : best[0] - (lp + ls * (best[1] - la));
-            const double distance = WholeDistance(residual);
-            if (bestDistance < 0. || distance < bestDistance) {
-              bestDistance = distance;
+            if (examined[k] || layerDistance[k] < 0.) continue;
+            if (bestDistance < 0. || layerDistance[k] < bestDistance) {
+              bestDistance = layerDistance[k];
               chosen = static_cast<int>(k);
             }
           }
@@ -262,6 +274,7 @@ namespace trk {
           ((1. + t) * (1. + t) * (acrossVariance + t * alongVariance + newCov[0]) +
            kSlopeTermWeight * t * r2 * newCov[2]);
         if (!(deltaChi2 <= fDeltaChiAllowed)) continue;
+        distancesValid = false;
 
         trkHits[index] = true;
         ++outnhits;

@@ -197,6 +197,7 @@ namespace trk {
   {
     const std::size_t n = static_cast<std::size_t>(std::max(fNChans, 0));
     auto sameMask = [n](const HitMask& a, const HitMask& b) {
+      if (a.size() == n && b.size() == n) return a == b;
       for (std::size_t h = 0; h < n; ++h)
         if ((h < a.size() && a[h]) != (h < b.size() && b[h])) return false;
       return true;
@@ -205,13 +206,13 @@ namespace trk {
     std::vector<std::pair<int, int>> ends(trkHits.size());
     for (std::size_t k = 0; k < trkHits.size(); ++k) {
       const std::size_t size = std::min(n, trkHits[k].size());
+      const HitMask& mask = trkHits[k];
       int first = -1;
       int last = -1;
-      for (std::size_t h = 0; h < size; ++h)
-        if (trkHits[k][h]) {
-          if (first < 0) first = static_cast<int>(h);
-          last = static_cast<int>(h);
-        }
+      for (std::size_t h = 0; h < size && first < 0; ++h)
+        if (mask[h]) first = static_cast<int>(h);
+      for (std::size_t h = size; first >= 0 && h-- > 0 && last < 0;)
+        if (mask[h]) last = static_cast<int>(h);
       ends[k] = {first, last};
     }
     for (std::size_t i = 0; i < trkHits.size(); ++i) {

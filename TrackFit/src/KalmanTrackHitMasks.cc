@@ -55,27 +55,27 @@ namespace trk {
       fCellHits.push_back(flatten(fSliceChansCellSort[j]));
   }
 
-  int KalmanTrack::CountHits(HitMask trkHits) const
+  int KalmanTrack::CountHits(const HitMask& trkHits) const
   {
     const std::size_t n = std::min(trkHits.size(), static_cast<std::size_t>(std::max(fNChans, 0)));
     return static_cast<int>(std::count(trkHits.begin(), trkHits.begin() + n, true));
   }
 
-  int KalmanTrack::GetFirstHit(HitMask trkHits) const
+  int KalmanTrack::GetFirstHit(const HitMask& trkHits) const
   {
     for (std::size_t i = 0; i < trkHits.size(); ++i)
       if (trkHits[i]) return static_cast<int>(i);
     return -1;
   }
 
-  int KalmanTrack::GetLastHit(HitMask trkHits) const
+  int KalmanTrack::GetLastHit(const HitMask& trkHits) const
   {
     for (std::size_t i = trkHits.size(); i-- > 0;)
       if (trkHits[i]) return static_cast<int>(i);
     return -1;
   }
 
-  bool KalmanTrack::IsSinglePlane(HitMask trkHits) const
+  bool KalmanTrack::IsSinglePlane(const HitMask& trkHits) const
   {
     const int first = GetFirstHit(trkHits);
     const int last = GetLastHit(trkHits);

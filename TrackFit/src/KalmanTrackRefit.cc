@@ -21,7 +21,7 @@ namespace trk {
     };
   } // namespace
 
-  double KalmanTrack::FilterOnly(HitMask trkHits, HitTable& trkTrajs, HitTable& trkDirs,
+  double KalmanTrack::FilterOnly(const HitMask& trkHits, HitTable& trkTrajs, HitTable& trkDirs,
                                  Covariance& pEstimate, int zDir, bool zProp, int& newOutlierPos)
   {
     const std::vector<HitInfo>& hits = HitOrder(zProp);
@@ -215,7 +215,7 @@ namespace trk {
     return values->front();
   }
 
-  void KalmanTrack::CheckTrack(HitMask& trkHits, HitTable trkTrajs, bool zProp,
+  void KalmanTrack::CheckTrack(HitMask& trkHits, const HitTable& trkTrajs, bool zProp,
                                HitMask& newTrkHits)
   {
     const int n = fNChans;

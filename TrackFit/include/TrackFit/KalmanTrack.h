@@ -86,11 +86,11 @@ namespace trk {
                          HitTable& trkDirs, Covariance& errorCov, int& outnhits, int firsthit);
     /// Refits a fixed set of hits forward and backward and smooths; returns the chi-square and
     /// names in newOutlierPos the worst hit above DeltaChiAllowed (unchanged when none).
-    double FilterOnly(HitMask trkHits, HitTable& trkTrajs, HitTable& trkDirs,
+    double FilterOnly(const HitMask& trkHits, HitTable& trkTrajs, HitTable& trkDirs,
                       Covariance& pEstimate, int zDir, bool zProp, int& newOutlierPos);
     /// Splits the candidate at an improbable run of missed cells; the far part goes to
     /// newTrkHits.
-    void CheckTrack(HitMask& trkHits, HitTable trkTrajs, bool zProp, HitMask& newTrkHits);
+    void CheckTrack(HitMask& trkHits, const HitTable& trkTrajs, bool zProp, HitMask& newTrkHits);
 
     // --- Candidate lists and hit masks -----------------------------------------------------
 
@@ -98,14 +98,14 @@ namespace trk {
     /// fSliceChansCellSort.
     void CreateHitMaps();
     /// Number of set bits among indices 0 to fNChans - 1.
-    int CountHits(HitMask trkHits) const;
+    int CountHits(const HitMask& trkHits) const;
     /// Whether the lowest and highest set index of a plane-order mask lie on one plane (true for
     /// an empty mask).
-    bool IsSinglePlane(HitMask trkHits) const;
+    bool IsSinglePlane(const HitMask& trkHits) const;
     /// Lowest set index, or -1.
-    int GetFirstHit(HitMask trkHits) const;
+    int GetFirstHit(const HitMask& trkHits) const;
     /// Highest set index, or -1.
-    int GetLastHit(HitMask trkHits) const;
+    int GetLastHit(const HitMask& trkHits) const;
     /// Re-orders a plane-order mask to cell order.
     void PlaneToCellSortHits(HitMask& trkHits) const;
     /// Re-orders a cell-order mask to plane order.
