@@ -3,6 +3,7 @@
 #include "Geometry/GeometryBase.h"
 #include "trkalg/detail/CellCrossing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,7 +40,10 @@ namespace trk {
   {
     const std::vector<HitInfo>& hits = HitOrder(zProp);
     const int n = fNChans;
-    if (CountHits(trkHits) == 0) return 0.;
+    const auto searched = trkHits.begin() + std::min<std::ptrdiff_t>(
+                                              static_cast<std::ptrdiff_t>(trkHits.size()),
+                                              std::max(n, 0));
+    if (std::find(trkHits.begin(), searched, true) == searched) return 0.;
     const int G = fGapAllowed;
     const double W = fCellW;
     const double L = fCellL;

@@ -54,6 +54,13 @@ namespace trk {
         plane->Cell(1)->GetCenter(next);
         slab.pitch = next[view] - xyz[view];
       }
+      slab.firstRect = fCellRects[view].size();
+      for (int c = 0; c < static_cast<int>(plane->Ncells()); ++c) {
+        const geo::CellGeo* cell = plane->Cell(c);
+        double center[3];
+        cell->GetCenter(center);
+        fCellRects[view].push_back({center[2], center[view], cell->HalfD(), cell->HalfW()});
+      }
       fSlabs[view].push_back(slab);
     }
   }
@@ -97,13 +104,9 @@ namespace trk {
       if (c0 > c1) std::swap(c0, c1);
       const int cellLow = std::max(0, static_cast<int>(std::floor(c0)) - 1);
       const int cellHigh = std::min(slab.nCells - 1, static_cast<int>(std::ceil(c1)) + 1);
-      const geo::PlaneGeo* plane = fGeometry->Plane(slab.plane);
+      const detail::CellRect* rects = fCellRects[view].data() + slab.firstRect;
       for (int c = cellLow; c <= cellHigh; ++c) {
-        const geo::CellGeo* cell = plane->Cell(c);
-        double xyz[3];
-        cell->GetCenter(xyz);
-        const detail::CellRect rect{xyz[2], xyz[view], cell->HalfD(), cell->HalfW()};
-        const double path = detail::PathInRect(rect, za, va, zb, vb);
+        const double path = detail::PathInRect(rects[c], za, va, zb, vb);
         if (path > kMinPath) visit(slab.plane, static_cast<unsigned int>(c), path);
       }
     }

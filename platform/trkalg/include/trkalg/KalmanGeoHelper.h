@@ -2,6 +2,7 @@
 
 #include "Geometry/OfflineChan.h"
 #include "Geometry/View.h"
+#include "trkalg/detail/CellCrossing.h"
 
 #include <array>
 #include <vector>
@@ -70,6 +71,7 @@ namespace trk {
       double pitch;      ///< distance between neighbouring cell centres
       double halfWidth;
       int nCells;
+      std::size_t firstRect; ///< index of cell 0's rectangle in the view's fCellRects
     };
 
     void BuildSlabs();
@@ -83,6 +85,9 @@ namespace trk {
     const chaninfo::BadChanList* fBadChannelList;
     bool fBadChannels;
     std::array<std::vector<PlaneSlab>, 2> fSlabs; ///< per view (kX, kY), in plane order
+    /// Per view, the (z, v) rectangle of every cell of its slabs, slab after slab: the crossing
+    /// walk reads them here instead of asking the geometry for each cell.
+    std::array<std::vector<detail::CellRect>, 2> fCellRects;
   };
 
 } // namespace trk
