@@ -28,20 +28,24 @@ struct JobResult {
   std::string err;
 };
 
-/// Runs vesk on `name`.fcl, which includes michelana_job.fcl and then applies `overrides`.
-JobResult RunJob(std::string const& name, std::string const& overrides) {
-  std::ofstream{name + ".fcl"} << "#include \"michelana_job.fcl\"\n"
-                               << "services.TFileService.fileName: \"" << name << ".root\"\n"
-                               << overrides << "\n";
-  std::remove((name + ".root").c_str());
+/// Runs vesk on the job document `text`, written to `name`.fcl in the working folder.
+JobResult RunDocument(std::string const& name, std::string const& text) {
+  std::ofstream{name + ".fcl"} << text << "\n";
   std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR
                               "/test:. " VESK_PROGRAM " -c " +
                               name + ".fcl >" + name + ".out 2>" + name + ".err";
   int const raw = std::system(command.c_str());
   std::ifstream err{name + ".err"};
-  std::ostringstream text;
-  text << err.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+  std::ostringstream errText;
+  errText << err.rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, errText.str()};
+}
+
+/// Runs vesk on michelana_job.fcl with `overrides`, its histogram file `name`.root.
+JobResult RunJob(std::string const& name, std::string const& overrides) {
+  std::remove((name + ".root").c_str());
+  return RunDocument(name, "#include \"michelana_job.fcl\"\nservices.TFileService.fileName: \"" +
+                               name + ".root\"\n" + overrides);
 }
 
 /// Energy (GeV) of a hit of `pe` photo-electrons in the middle of an X-view cell of the test
@@ -321,6 +325,37 @@ TEST(MichelEAnaJob, EveryKeyIsRequired) {
     EXPECT_NE(result.status, 0) << key;
     EXPECT_NE(result.err.find(key), std::string::npos) << key << ": " << result.err;
   }
+}
+
+TEST(MichelEAnaJob, ClustersAndTruthReadFromAnEventFileGiveTheSameEntry) {
+  // The first job writes the hand-described event (hits, slices, tracks, Michel clusters, their
+  // associations and the truth) to an event file; the second reads it back and analyses it.
+  std::remove("michelana_events.root");
+  JobResult const write = RunJob("michelana_write", R"(
+outputs.out: { module_type: RootOutput fileName: "michelana_events.root" }
+physics.stream: [ out ]
+physics.end_paths: [ ana, stream ])");
+  ASSERT_EQ(write.status, 0) << write.err;
+  std::remove("michelana_read.root");
+  JobResult const read = RunDocument("michelana_read", R"(#include "michelana.fcl"
+process_name: MichelEAnaRead
+services: {
+  Geometry:     { Detector: "molvtest" }
+  BackTracker:  { SimLabel: "scene" }
+  TFileService: { fileName: "michelana_read.root" }
+}
+source: { module_type: RootInput fileNames: [ "michelana_events.root" ] }
+physics: {
+  analyzers: { michelana: @local::michelana }
+  analyzers.michelana.TrackLabel: scene
+  analyzers.michelana.SliceLabel: scene
+  analyzers.michelana.MichelELabel: scene
+  analyzers.michelana.MCTruthLabel: scene
+  ana: [ michelana ]
+  end_paths: [ ana ]
+})");
+  ASSERT_EQ(read.status, 0) << read.err;
+  ExpectEntries("michelana_read.root", {Matched()});
 }
 
 } // namespace
