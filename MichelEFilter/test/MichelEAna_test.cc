@@ -314,6 +314,16 @@ TEST(MichelEAnaJob, MissingSlicesAreProductNotFound) {
   EXPECT_NE(result.err.find("MichelEAna/michelana"), std::string::npos) << result.err;
 }
 
+TEST(MichelEAnaJob, AJobWithoutTheGeometryServiceFailsWhenTheModuleIsBuilt) {
+  JobResult const result = RunJob("michelana_no_geometry", R"(services: {
+  BackTracker:  { SimLabel: "scene" }
+  TFileService: { fileName: "michelana_no_geometry.root" }
+})");
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("constructing module MichelEAna/michelana"), std::string::npos)
+      << result.err;
+}
+
 TEST(MichelEAnaJob, EveryKeyIsRequired) {
   for (std::string const key : {"MCTruthLabel", "TrackLabel", "SliceLabel", "MichelELabel"}) {
     std::string text = "physics.analyzers.michelana: { module_type: MichelEAna";
