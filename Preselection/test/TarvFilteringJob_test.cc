@@ -1,0 +1,468 @@
+// The preselection filter run by the framework: detector tables, veto lists, noise slices,
+// slices with and without tracks, the standard-output record, and a job on simulated events
+// with the Kalman track finder before the filter. Each case writes a job, runs `vesk` on it and
+// reads its log and the dump of the filter lists.
+//
+// Test detector (test/data/near.geo, far.geo): planes p at z = 3.5 + 7 p, even planes X, odd
+// planes Y; cell c centred at 4 c - 38 cm in the view's coordinate, the other transverse
+// coordinate 0. The live geometry is set to front 0 (far: 20) and back 140.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+  /// One hand-made slice: X hits on planes p0, p0 + 2, ... (nX of them), Y hits on p0 + 1,
+  /// p0 + 3, ... (nY), in `width` neighbouring cells from `cell` on, all at time t.
+  struct SliceSpec {
+    int p0 = 0;
+    int nX = 5;
+    int nY = 5;
+    int cell = 10;
+    int width = 1;
+    double t = 0.;
+    bool noise = false;
+    bool track = true;
+    int trackHits = -1; ///< the first this many hits of the slice are on the track (-1: all)
+    std::string start = "[0, 0, 3.5]";
+    std::string stop = "[0, 0, 66.5]";
+    std::string dir = "[0, 0, 1]";
+  };
+
+  struct JobSpec {
+    std::string geometry = "near";
+    double liveFront = 0.;
+    std::vector<SliceSpec> slices{SliceSpec{}};
+    bool withTracks = true;
+    /// Overrides of the detector table, key -> value, applied to "nd", "fd" and "kirp".
+    std::map<std::string, std::string> settings;
+    /// Extra text at the end of the job (overrides of single tables, erasures).
+    std::string extra;
+    bool secondFilter = false; ///< a second filter "presel2" after "presel" on the same path
+    std::map<std::string, std::string> secondSettings;
+  };
+
+  struct JobResult {
+    int status = -1;
+    std::string log;
+    std::vector<std::string> dump; ///< lines of the dump of "presel" (then of "presel2")
+  };
+
+  std::string EventProducer(const JobSpec& job)
+  {
+    std::ostringstream hits, slices;
+    int next = 0;
+    hits << "[";
+    slices << "[";
+    for (std::size_t s = 0; s < job.slices.size(); ++s) {
+      const SliceSpec& spec = job.slices[s];
+      std::vector<int> indices;
+      const auto addHit = [&](int plane, int view) {
+        for (int w = 0; w < spec.width; ++w) {
+          hits << (next > 0 ? ", " : "") << "[" << plane << ", " << spec.cell + w << ", " << view
+               << ", " << spec.t << "]";
+          indices.push_back(next++);
+        }
+      };
+      for (int k = 0; k < spec.nX; ++k) addHit(spec.p0 + 2 * k, 0);
+      for (int k = 0; k < spec.nY; ++k) addHit(spec.p0 + 1 + 2 * k, 1);
+      const auto list = [&](std::size_t count) {
+        std::ostringstream out;
+        out << "[";
+        for (std::size_t i = 0; i < count; ++i) out << (i > 0 ? ", " : "") << indices[i];
+        out << "]";
+        return out.str();
+      };
+      slices << (s > 0 ? ", " : "") << "{ hits: " << list(indices.size())
+             << " noise: " << (spec.noise ? "true" : "false");
+      if (spec.track) {
+        const std::size_t onTrack = spec.trackHits < 0 ? indices.size()
+                                                       : static_cast<std::size_t>(spec.trackHits);
+        slices << " tracks: [{ hits: " << list(onTrack) << " start: " << spec.start
+               << " stop: " << spec.stop << " dir: " << spec.dir << " }]";
+      }
+      slices << " }";
+    }
+    hits << "]";
+    slices << "]";
+    return "    slicer: { module_type: PreselTestEvent WithTracks: " +
+           std::string(job.withTracks ? "true" : "false") + " Hits: " + hits.str() +
+           " Slices: " + slices.str() + " }\n";
+  }
+
+  const char* const kBaseTable =
+    "base: { DoCleanup: false DoTrackAngleCut: false DoXYContainment: false DoTrackContain: false\n"
+    "  UseStrongCut: false DoInTimeCut: false DoUnContainedHitCut: false NCellLow: 0\n"
+    "  MaxUncontainedHits: 0 MinTCut: 0 MaxTCut: 0 UseWeakSel: true SelectContained: true\n"
+    "  SelectThroughGoing: true SelectEntering: true SelectExiting: true MinXFid: -100\n"
+    "  MaxXFid: 100 MinYFid: -100 MaxYFid: 100 MinZ: 0 ZCut: 0 }\n";
+
+  std::vector<std::string> ReadLines(const std::string& file)
+  {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+
+  JobResult RunJob(const std::string& name, const JobSpec& spec)
+  {
+    const std::string dumpFile = "presel_" + name + ".dump.txt";
+    const std::string dumpFile2 = "presel_" + name + ".dump2.txt";
+    std::remove(dumpFile.c_str());
+    std::remove(dumpFile2.c_str());
+    std::ostringstream job;
+    job << "BEGIN_PROLOG\n" << kBaseTable << "END_PROLOG\n"
+        << "process_name: PRESEL\n"
+        << "services: {\n"
+        << "  Geometry: { DescriptionFile: \"" << VESK_TEST_SOURCE_DIR << "/test/data/"
+        << spec.geometry << ".geo\" }\n"
+        << "  LiveGeometry: { InstrumentedFront: " << spec.liveFront
+        << " InstrumentedBack: 140 }\n"
+        << "}\n"
+        << "source: { module_type: EmptyEvent maxEvents: 1 firstSubRun: 3 }\n"
+        << "physics: {\n  producers: {\n"
+        << EventProducer(spec) << "  }\n  filters: {\n"
+        << "    presel: { module_type: TarvFiltering SlicerLabel: \"slicer\" TrackType: \"slicer\"\n"
+        << "              nd: @local::base fd: @local::base kirp: @local::base }\n";
+    if (spec.secondFilter)
+      job << "    presel2: { module_type: TarvFiltering SlicerLabel: \"slicer\" TrackType: \"slicer\"\n"
+          << "               nd: @local::base fd: @local::base kirp: @local::base }\n";
+    job << "  }\n  analyzers: {\n"
+        << "    dump: { module_type: PreselTestDump SliceLabel: \"slicer\" FilterLabel: \"presel\""
+        << " OutputFile: \"" << dumpFile << "\" }\n";
+    if (spec.secondFilter)
+      job << "    dump2: { module_type: PreselTestDump SliceLabel: \"slicer\" FilterLabel: \"presel2\""
+          << " OutputFile: \"" << dumpFile2 << "\" }\n";
+    job << "  }\n"
+        // The filters' decisions are ignored on the path so that the dumps see every event;
+        // each decision is read from the module summary.
+        << "  p1: [slicer, \"-presel\"" << (spec.secondFilter ? ", \"-presel2\"" : "") << "]\n"
+        << "  e1: [dump" << (spec.secondFilter ? ", dump2" : "") << "]\n"
+        << "  trigger_paths: [p1]\n  end_paths: [e1]\n}\n";
+    for (const auto& table : {"nd", "fd", "kirp"})
+      for (const auto& [key, value] : spec.settings)
+        job << "physics.filters.presel." << table << "." << key << ": " << value << "\n";
+    for (const auto& table : {"nd", "fd", "kirp"})
+      for (const auto& [key, value] : spec.secondSettings)
+        job << "physics.filters.presel2." << table << "." << key << ": " << value << "\n";
+    job << spec.extra;
+    const std::string jobFile = "presel_" + name + ".fcl";
+    std::ofstream(jobFile) << job.str();
+
+    const std::string logFile = "presel_" + name + ".log";
+    const std::string command =
+      std::string(VESK_BINARY_DIR) + "/bin/vesk -c ./" + jobFile + " > " + logFile + " 2>&1";
+    JobResult result;
+    result.status = std::system(command.c_str());
+    std::ifstream in(logFile);
+    std::ostringstream log;
+    log << in.rdbuf();
+    result.log = log.str();
+    result.dump = ReadLines(dumpFile);
+    for (const auto& line : ReadLines(dumpFile2)) result.dump.push_back(line);
+    return result;
+  }
+
+  /// The decision of a filter on the job's one event, from vesk's module summary
+  /// ("TrigReport <visited> <passed> <failed> <label> (<type>)"); -1 when not found.
+  int Passed(const std::string& log, const std::string& label)
+  {
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::string tag, name, type;
+      int visited = 0, passed = 0, failed = 0;
+      if (fields >> tag >> visited >> passed >> failed >> name >> type && tag == "TrigReport" &&
+          name == label && type == "(TarvFiltering)")
+        return passed;
+    }
+    return -1;
+  }
+
+  int Count(const std::string& text, const std::string& what)
+  {
+    int count = 0;
+    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+      ++count;
+    return count;
+  }
+
+  const std::string kAllTags =
+    "True: TimingTrue: CleanupTrue: XYContainmentTrue: BBCTrue: ContainTrue: AngVar";
+  const std::string kKept = "Event: 1, subrun: 3\n";
+
+} // namespace
+
+// A first filter rejects slices by time and the noise slice; a second one examines only what
+// the first kept and lists only its own rejections.
+TEST(TarvFilteringJob, SecondFilterSkipsSlicesTheFirstListed)
+{
+  JobSpec spec;
+  spec.slices.assign(4, SliceSpec{});
+  spec.slices[0].t = 100.;
+  spec.slices[1].noise = true;
+  spec.slices[1].cell = 2;
+  spec.slices[2].t = 300.;
+  spec.slices[2].cell = 5;
+  spec.slices[3].t = 500.;
+  spec.slices[3].cell = 15;
+  spec.settings = {{"DoInTimeCut", "true"}, {"MinTCut", "200"}, {"MaxTCut", "600"}};
+  spec.secondFilter = true;
+  spec.secondSettings = {{"DoInTimeCut", "true"}, {"MinTCut", "400"}, {"MaxTCut", "600"}};
+  const JobResult result = RunJob("veto", spec);
+  ASSERT_EQ(result.status, 0) << result.log;
+  ASSERT_EQ(result.dump.size(), 2u) << result.log;
+  EXPECT_EQ(result.dump[0], "event 1 slices 4 noise 1 listed 0 1 end");
+  EXPECT_EQ(result.dump[1], "event 1 slices 4 noise 1 listed 2 end");
+  // Kept: slices 2 and 3 by the first filter, slice 3 by the second.
+  EXPECT_EQ(Count(result.log, kKept), 3) << result.log;
+  EXPECT_EQ(Passed(result.log, "presel"), 1);
+  EXPECT_EQ(Passed(result.log, "presel2"), 1);
+  // Tags: slices 2 and 3 in the first filter, slice 3 in the second (the noise slice writes
+  // nothing, vetoed slices are not examined, a failed timing stage writes no tag).
+  EXPECT_EQ(Count(result.log, kAllTags), 3) << result.log;
+}
+
+TEST(TarvFilteringJob, EventWithoutSlicesPutsAnEmptyList)
+{
+  JobSpec spec;
+  spec.slices.clear();
+  const JobResult result = RunJob("noslices", spec);
+  ASSERT_EQ(result.status, 0) << result.log;
+  ASSERT_EQ(result.dump.size(), 1u) << result.log;
+  EXPECT_EQ(result.dump[0], "event 1 slices 0 noise listed end");
+  EXPECT_EQ(Count(result.log, "Event: "), 0) << result.log;
+  EXPECT_EQ(Passed(result.log, "presel"), 0) << result.log;
+}
+
+// Standard output of the exiting path, for slices without any association: disabled stages
+// still write their tags; the first failing stage stops them.
+TEST(TarvFilteringJob, StageTagsAndExitingRecordWithoutTracks)
+{
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> settings;
+    std::string line;
+  };
+  const Case cases[] = {
+    {"tags_all_off", {{"UseWeakSel", "false"}, {"SelectExiting", "false"}},
+     kAllTags + " IS EXIT 0 sel: 1\n"},
+    // Without an association the angle stage counts as disabled.
+    {"tags_angle_noassn",
+     {{"UseWeakSel", "false"}, {"SelectExiting", "false"}, {"DoTrackAngleCut", "true"}},
+     kAllTags + " IS EXIT 0 sel: 1\n"},
+    // The default box of a slice without a track is +-9999: slice XY containment fails.
+    {"tags_xy_fails",
+     {{"UseWeakSel", "false"}, {"SelectExiting", "false"}, {"DoXYContainment", "true"}},
+     "True: TimingTrue: Cleanup IS EXIT 0 sel: 0\n"},
+    // start = stop = (0, 0, 0): never exiting.
+    {"tags_exit_check", {{"UseWeakSel", "false"}},
+     kAllTags + "True: Exiting check IS EXIT 0 sel: 1\n"},
+  };
+  for (const auto& c : cases) {
+    JobSpec spec;
+    spec.withTracks = false;
+    spec.settings = c.settings;
+    const JobResult result = RunJob(c.name, spec);
+    ASSERT_EQ(result.status, 0) << c.name << "\n" << result.log;
+    EXPECT_EQ(Count(result.log, c.line), 1) << c.name << "\n" << result.log;
+    EXPECT_EQ(Count(result.log, "Event: "), 0) << c.name;
+    EXPECT_EQ(Passed(result.log, "presel"), 0) << c.name;
+    ASSERT_EQ(result.dump.size(), 1u) << c.name;
+    EXPECT_EQ(result.dump[0], "event 1 slices 1 noise listed 0 end") << c.name;
+  }
+}
+
+// One slice judged by one cut at a time, at the edges of its settings.
+TEST(TarvFilteringJob, PerSliceCutsAtTheirEdges)
+{
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> settings;
+    SliceSpec slice;
+    bool withTracks;
+    bool kept;
+  };
+  SliceSpec plain;  // planes 0-9, cell 10: X hits at x = 2, Y hits at y = 2, z 3.5 .. 66.5
+  SliceSpec upward = plain;
+  upward.dir = "[0, 1, 0]";
+  SliceSpec big = upward;  // 10 planes per view, 3 cells each: 60 cells
+  big.nX = 10;
+  big.nY = 10;
+  big.width = 3;
+  SliceSpec bigPartial = big;  // 52 of 60 cells on the track: ratio 0.867, no weak angle test
+  bigPartial.trackHits = 52;
+  SliceSpec bigSlanted = big;  // angle 0.8, diry 0.6: cosmicvar 0.28
+  bigSlanted.dir = "[0, 0.6, 0.8]";
+  SliceSpec wideStop = plain;
+  wideStop.stop = "[50, 0, 66.5]";
+  const Case cases[] = {
+    // Timing without a track: meant is 0.
+    {"time_zero_in", {{"DoInTimeCut", "true"}, {"MinTCut", "0"}, {"MaxTCut", "10"}}, plain, false, true},
+    {"time_zero_out", {{"DoInTimeCut", "true"}, {"MinTCut", "0.001"}, {"MaxTCut", "10"}}, plain, false, false},
+    // Without a track only the through-going class holds.
+    {"class_through", {{"SelectContained", "false"}, {"SelectEntering", "false"}, {"SelectExiting", "false"}},
+     plain, false, true},
+    {"class_not_through", {{"SelectThroughGoing", "false"}}, plain, false, false},
+    // With a track: z from 3.5 to 66.5 inside (0, 140): contained.
+    {"class_contained", {{"SelectThroughGoing", "false"}, {"SelectEntering", "false"}, {"SelectExiting", "false"}},
+     plain, true, true},
+    // Cleanup: 10 cells and a 3-D track.
+    {"cleanup_9", {{"DoCleanup", "true"}, {"NCellLow", "9"}}, plain, true, true},
+    {"cleanup_10", {{"DoCleanup", "true"}, {"NCellLow", "10"}}, plain, true, false},
+    {"cleanup_no_track", {{"DoCleanup", "true"}, {"NCellLow", "0"}}, plain, false, false},
+    // Slice XY containment: hits reach x = 2 and y = 2.
+    {"xy_edge", {{"DoXYContainment", "true"}, {"MaxXFid", "2"}, {"MaxYFid", "2"}}, plain, true, true},
+    {"xy_out", {{"DoXYContainment", "true"}, {"MaxXFid", "1.9"}}, plain, true, false},
+    // Uncontained hits: the 5 X hits have x = 2 > 1.
+    {"bbc_5", {{"DoUnContainedHitCut", "true"}, {"MaxXFid", "1"}, {"MaxUncontainedHits", "5"}}, plain, true, true},
+    {"bbc_4", {{"DoUnContainedHitCut", "true"}, {"MaxXFid", "1"}, {"MaxUncontainedHits", "4"}}, plain, true, false},
+    // Upper z bound = live back 140 - ZCut 100 = 40: planes 6..9 (z 45.5 .. 66.5) lie above it.
+    {"bbc_z_4", {{"DoUnContainedHitCut", "true"}, {"ZCut", "100"}, {"MaxUncontainedHits", "4"}}, plain, true, true},
+    {"bbc_z_3", {{"DoUnContainedHitCut", "true"}, {"ZCut", "100"}, {"MaxUncontainedHits", "3"}}, plain, true, false},
+    // Track containment: the stop reaches x = 50.
+    {"contain_edge", {{"DoTrackContain", "true"}, {"MaxXFid", "50"}}, wideStop, true, true},
+    {"contain_out", {{"DoTrackContain", "true"}, {"MaxXFid", "49.9"}}, wideStop, true, false},
+    {"contain_no_track", {{"DoTrackContain", "true"}, {"MinXFid", "1"}}, plain, false, false},
+    // Weak angle cut, 60 cells: fails below 1.1/85 * 60 - 1.65 = -0.8735.
+    {"angle_upward", {{"DoTrackAngleCut", "true"}}, big, true, false},
+    {"angle_partial", {{"DoTrackAngleCut", "true"}}, bigPartial, true, true},
+    {"angle_slanted", {{"DoTrackAngleCut", "true"}}, bigSlanted, true, true},
+    {"angle_small_slice", {{"DoTrackAngleCut", "true"}}, upward, true, true},
+    // Strong cut, (30, 135]: fails below -1; the upward track gives exactly -1.
+    {"angle_strong", {{"DoTrackAngleCut", "true"}, {"UseStrongCut", "true"}}, big, true, true},
+  };
+  for (const auto& c : cases) {
+    JobSpec spec;
+    spec.slices = {c.slice};
+    spec.withTracks = c.withTracks;
+    spec.settings = c.settings;
+    const JobResult result = RunJob(c.name, spec);
+    ASSERT_EQ(result.status, 0) << c.name << "\n" << result.log;
+    ASSERT_EQ(result.dump.size(), 1u) << c.name;
+    EXPECT_EQ(result.dump[0], c.kept ? "event 1 slices 1 noise listed end"
+                                     : "event 1 slices 1 noise listed 0 end")
+      << c.name << "\n" << result.log;
+    EXPECT_EQ(Count(result.log, kKept), c.kept ? 1 : 0) << c.name;
+    EXPECT_EQ(Passed(result.log, "presel"), c.kept ? 1 : 0) << c.name;
+  }
+}
+
+// The exiting test with tracks: forward from beyond the lower z bound, plane spans above 4, and
+// a direction whose cosine to the beam exceeds 0.75.
+TEST(TarvFilteringJob, ExitingTest)
+{
+  struct Case {
+    const char* name;
+    std::string geometry;
+    double liveFront;
+    SliceSpec slice;
+    std::string record;  ///< expected text, empty when not exiting
+  };
+  // X planes 0, 2, 4 and Y planes 1, 3, 5: plane spans 4 + 1 - 0 = 5 and 5 + 1 - 1 = 5. The
+  // track starts at z 17.5; the lower bound on the near detector is MinZ = 10.
+  SliceSpec exiting;
+  exiting.nX = 3;
+  exiting.nY = 3;
+  exiting.start = "[0, 0, 17.5]";
+  SliceSpec twoX = exiting;  // X planes 0, 2: span 3
+  twoX.nX = 2;
+  SliceSpec slanted = exiting;  // cosine 0.8
+  slanted.dir = "[0, 0.6, 0.8]";
+  SliceSpec steep = exiting;  // cosine 0.6
+  steep.dir = "[0, 0.8, 0.6]";
+  const Case cases[] = {
+    {"exit_near", "near", 0., exiting, "Exiting - start: 17.5 stop: 66.5 angle 1\n"},
+    {"exit_short_x", "near", 0., twoX, ""},
+    {"exit_slanted", "near", 0., slanted, "Exiting - start: 17.5 stop: 66.5 angle 0.8\n"},
+    {"exit_steep", "near", 0., steep, ""},
+    // Far detector: the lower bound is MinZ + instrumented front = 10 + 20 = 30 > 17.5.
+    {"exit_far", "far", 20., exiting, ""},
+  };
+  for (const auto& c : cases) {
+    JobSpec spec;
+    spec.geometry = c.geometry;
+    spec.liveFront = c.liveFront;
+    spec.slices = {c.slice};
+    spec.settings = {{"UseWeakSel", "false"}, {"MinZ", "10"}};
+    const JobResult result = RunJob(c.name, spec);
+    ASSERT_EQ(result.status, 0) << c.name << "\n" << result.log;
+    const bool isExit = !c.record.empty();
+    const std::string expected = kAllTags + "True: Exiting check" + c.record + " IS EXIT " +
+                                 (isExit ? "1" : "0") + " sel: 1\n" + (isExit ? kKept : "");
+    EXPECT_EQ(Count(result.log, expected), 1) << c.name << "\n" << result.log;
+    EXPECT_EQ(Count(result.log, kKept), isExit ? 1 : 0) << c.name;
+  }
+}
+
+// The run's detector picks the table; configuration errors surface where they are read.
+TEST(TarvFilteringJob, DetectorTablesAndConfigurationErrors)
+{
+  // Only the "fd" table rejects slices without tracks (slice XY containment).
+  const std::string fdRejects = "physics.filters.presel.fd.DoXYContainment: true\n";
+  {
+    JobSpec spec;
+    spec.withTracks = false;
+    spec.extra = fdRejects;
+    const JobResult near = RunJob("table_near", spec);
+    ASSERT_EQ(near.status, 0) << near.log;
+    EXPECT_EQ(Count(near.log, kKept), 1) << near.log;
+    spec.geometry = "far";
+    const JobResult far = RunJob("table_far", spec);
+    ASSERT_EQ(far.status, 0) << far.log;
+    EXPECT_EQ(Count(far.log, kKept), 0) << far.log;
+    ASSERT_EQ(far.dump.size(), 1u);
+    EXPECT_EQ(far.dump[0], "event 1 slices 1 noise listed 0 end");
+  }
+  struct Case {
+    const char* name;
+    std::string extra;
+    std::string geometry;
+    std::string message;
+    std::string phase;
+  };
+  const Case cases[] = {
+    {"missing_kirp", "physics.filters.presel.kirp: @erase\n", "near", "'kirp'", "constructing"},
+    {"missing_zcut", "physics.filters.presel.nd.ZCut: @erase\n", "near", "'ZCut'", "beginRun"},
+    {"negative_ncelllow", "physics.filters.presel.nd.NCellLow: -1\n", "near", "'NCellLow'",
+     "beginRun"},
+    // An error in a table the run does not choose goes unnoticed.
+    {"unused_table_error", "physics.filters.presel.fd.ZCut: @erase\n", "near", "", ""},
+  };
+  for (const auto& c : cases) {
+    JobSpec spec;
+    spec.withTracks = false;
+    spec.geometry = c.geometry;
+    spec.extra = c.extra;
+    const JobResult result = RunJob(c.name, spec);
+    if (c.message.empty()) {
+      EXPECT_EQ(result.status, 0) << c.name << "\n" << result.log;
+      continue;
+    }
+    EXPECT_NE(result.status, 0) << c.name << "\n" << result.log;
+    EXPECT_NE(result.log.find(c.message), std::string::npos) << c.name << "\n" << result.log;
+    EXPECT_NE(result.log.find(c.phase), std::string::npos) << c.name << "\n" << result.log;
+    EXPECT_TRUE(result.dump.empty()) << c.name;
+  }
+}
+
+// A detector without a table stops the job with an error naming it.
+TEST(TarvFilteringJob, UnknownDetectorIsRefused)
+{
+  JobSpec spec;
+  spec.geometry = "unknown";
+  spec.withTracks = false;
+  const JobResult result = RunJob("unknown_detector", spec);
+  EXPECT_NE(result.status, 0) << result.log;
+  EXPECT_NE(result.log.find("no cut settings for detector identity 5"), std::string::npos)
+    << result.log;
+}
