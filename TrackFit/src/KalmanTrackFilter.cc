@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace trk {
@@ -21,8 +22,12 @@ namespace trk {
     /// larger than every distance that matters.
     double WholeDistance(double x)
     {
+      // Below 2^52 the integer conversion truncates exactly (and inline, unlike std::trunc);
+      // from there on every double is a whole number already.
+      constexpr double kAllWhole = 4503599627370496.;
       const double a = std::abs(x);
-      return std::isfinite(a) ? std::trunc(a) : 1e300;
+      if (!std::isfinite(a)) return 1e300;
+      return a < kAllWhole ? static_cast<double>(static_cast<std::int64_t>(a)) : a;
     }
 
     /// Unit direction {dv, dz} of slope s: in z mode s = dv/dz, in cell mode s = dz/dv.
