@@ -204,6 +204,59 @@ TEST(CosmicTrack, NoiseSkippedHitlessTracksDroppedOrderKept) {
   }
 }
 
+namespace {
+/// An algorithm that fails on every slice.
+class FailingAlg : public trk::TrackAlg {
+public:
+  FailingAlg() : trk::TrackAlg(fhicl::ParameterSet()) {}
+  std::vector<rb::Track> MakeTrack(const rb::Cluster*) override {
+    throw cet::exception("FailingAlg") << "no tracks today\n";
+  }
+};
+} // namespace
+
+TEST(CosmicTrack, SlicesReadByLabelInstanceAndProcess) {
+  // Only the slicer of process TEST is read: a tag naming another process finds nothing.
+  const struct {
+    const char* tag;
+    bool found;
+  } cases[] = {
+      {"slicer::TEST", true}, {"slicer", true}, {"slicer::OTHER", false}, {"other", false}};
+  for (const auto& c : cases) {
+    trk::CosmicTrack module(
+        Config(std::string("ClusterInput: \"") + c.tag + "\" TrackAlgPSet: {}"));
+    std::vector<int> seen;
+    module.SetTrackAlgorithm(std::make_unique<RecordingAlg>(
+        seen, std::map<int, std::vector<std::pair<int, bool>>>{{0, {{5, true}}}}));
+    OneEvent job(module);
+    job.PutSlices({false}, {1});
+    if (c.found) {
+      job.Produce(module);
+      EXPECT_EQ(seen, (std::vector<int>{0})) << c.tag;
+      ASSERT_TRUE(job.Tracks().isValid()) << c.tag;
+      EXPECT_EQ(job.Tracks()->size(), 1u) << c.tag;
+    } else {
+      EXPECT_THROW(job.Produce(module), art::Exception) << c.tag;
+      EXPECT_TRUE(seen.empty()) << c.tag;
+    }
+  }
+}
+
+TEST(CosmicTrack, AlgorithmFailurePropagatesAndNothingIsPut) {
+  trk::CosmicTrack module(Config(kBase));
+  module.SetTrackAlgorithm(std::make_unique<FailingAlg>());
+  OneEvent job(module);
+  job.PutSlices({true, false}, {1, 1});
+  try {
+    job.Produce(module);
+    FAIL() << "no exception";
+  } catch (const cet::exception& e) {
+    EXPECT_EQ(e.category(), "FailingAlg");
+  }
+  EXPECT_FALSE(job.Tracks().isValid());
+  EXPECT_FALSE(job.Assns().isValid());
+}
+
 TEST(CosmicTrack, EventWithoutSlicesPutsTwoEmptyCollections) {
   trk::CosmicTrack module(Config(kBase));
   std::vector<int> seen;
