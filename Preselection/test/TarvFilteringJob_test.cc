@@ -8,6 +8,7 @@
 // coordinate 0. The live geometry is set to front 0 (far: 20) and back 140.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -171,7 +172,7 @@ namespace {
     return result;
   }
 
-  /// The decision of a filter on the job's one event, from vesk's module summary
+  /// The number of events a filter passed, from vesk's module summary
   /// ("TrigReport <visited> <passed> <failed> <label> (<type>)"); -1 when not found.
   int Passed(const std::string& log, const std::string& label)
   {
@@ -465,4 +466,130 @@ TEST(TarvFilteringJob, UnknownDetectorIsRefused)
   EXPECT_NE(result.status, 0) << result.log;
   EXPECT_NE(result.log.find("no cut settings for detector identity 5"), std::string::npos)
     << result.log;
+}
+
+namespace {
+
+  /// Per event of a simulated job: slices, noise slices, listed slices (from the dump) and the
+  /// number of "Event: n" lines (kept slices).
+  struct SimEvent {
+    int slices = 0;
+    std::vector<int> noise;
+    std::vector<int> listed;
+    int kept = 0;
+  };
+
+  std::map<int, SimEvent> RunSimJob(const std::string& name, const std::string& overrides,
+                                    std::string& log, int& status)
+  {
+    const std::string dumpFile = "presel_" + name + ".dump.txt";
+    std::remove(dumpFile.c_str());
+    std::ostringstream job;
+    job << "#include \"kalmantrack.fcl\"\n#include \"tarvfiltering.fcl\"\n"
+        << "process_name: PRESELSIM\n"
+        << "services: { Geometry: { Detector: \"fd\" } LiveGeometry: {} BadChanList: {} }\n"
+        << "source: { module_type: EmptyEvent maxEvents: 12 }\n"
+        << "physics: {\n"
+        << "  producers: {\n"
+        << "    toysim: { module_type: ToyDetSim Seed: 77 NBeamMuons: 1 NCosmicMuons: 2"
+        << " NElectronShowers: 1 NNoiseHits: 20 }\n"
+        << "    kalmantrack: @local::kalmantrack\n"
+        << "  }\n"
+        << "  filters: { presel: @local::tarvfiltering }\n"
+        << "  analyzers: { dump: { module_type: PreselTestDump SliceLabel: \"toysim\""
+        << " FilterLabel: \"presel\" OutputFile: \"" << dumpFile << "\" } }\n"
+        << "  p1: [toysim, kalmantrack, \"-presel\"]\n  e1: [dump]\n"
+        << "  trigger_paths: [p1]\n  end_paths: [e1]\n}\n"
+        << "physics.producers.kalmantrack.ClusterInput: \"toysim\"\n"
+        << "physics.filters.presel.SlicerLabel: \"toysim\"\n"
+        << "physics.filters.presel.TrackType: \"kalmantrack\"\n"
+        << overrides;
+    const std::string jobFile = "presel_" + name + ".fcl";
+    std::ofstream(jobFile) << job.str();
+    const std::string logFile = "presel_" + name + ".log";
+    status = std::system((std::string(VESK_BINARY_DIR) + "/bin/vesk -c ./" + jobFile + " > " +
+                          logFile + " 2>&1")
+                           .c_str());
+    std::ifstream in(logFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    log = text.str();
+
+    std::map<int, SimEvent> events;
+    for (const auto& line : ReadLines(dumpFile)) {
+      std::istringstream fields(line);
+      std::string word;
+      int event = 0;
+      fields >> word >> event >> word;
+      SimEvent& record = events[event];
+      fields >> record.slices >> word;  // "noise"
+      std::vector<int>* into = &record.noise;
+      while (fields >> word && word != "end") {
+        if (word == "listed")
+          into = &record.listed;
+        else
+          into->push_back(std::stoi(word));
+      }
+    }
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const auto pos = line.find("Event: ");
+      if (pos != std::string::npos) ++events[std::stoi(line.substr(pos + 7))].kept;
+    }
+    return events;
+  }
+
+} // namespace
+
+// Simulated far-detector events with the Kalman track finder before the filter. With every cut
+// off and every containment class selected, only the noise slices are rejected.
+TEST(TarvFilteringJob, SimulatedEventsRejectOnlyNoiseWhenEveryCutIsOff)
+{
+  std::ostringstream overrides;
+  for (const auto& key : {"DoInTimeCut", "DoCleanup", "DoTrackAngleCut", "DoXYContainment",
+                          "DoUnContainedHitCut", "DoTrackContain"})
+    overrides << "physics.filters.presel.fd." << key << ": false\n";
+  for (const auto& key : {"UseWeakSel", "SelectContained", "SelectThroughGoing", "SelectEntering",
+                          "SelectExiting"})
+    overrides << "physics.filters.presel.fd." << key << ": true\n";
+  std::string log;
+  int status = -1;
+  const auto events = RunSimJob("sim_open", overrides.str(), log, status);
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_EQ(events.size(), 12u) << log;
+  int passed = 0;
+  for (const auto& [number, event] : events) {
+    EXPECT_FALSE(event.noise.empty()) << "event " << number;
+    EXPECT_EQ(event.listed, event.noise) << "event " << number;
+    EXPECT_EQ(event.kept, event.slices - static_cast<int>(event.noise.size())) << "event " << number;
+    passed += event.kept > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(Passed(log, "presel"), passed) << log;
+}
+
+// The same job with the default settings: every examined slice is either listed or kept, the
+// noise slices are always listed, and the filter passes exactly the events with a kept slice.
+TEST(TarvFilteringJob, SimulatedEventsWithDefaultSettings)
+{
+  std::string log;
+  int status = -1;
+  const auto events = RunSimJob("sim_default", "", log, status);
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_EQ(events.size(), 12u) << log;
+  int passed = 0;
+  int listed = 0;
+  for (const auto& [number, event] : events) {
+    EXPECT_EQ(event.kept + static_cast<int>(event.listed.size()), event.slices) << "event " << number;
+    for (const int noise : event.noise)
+      EXPECT_NE(std::find(event.listed.begin(), event.listed.end(), noise), event.listed.end())
+        << "event " << number << " noise slice " << noise;
+    passed += event.kept > 0 ? 1 : 0;
+    listed += static_cast<int>(event.listed.size() - event.noise.size());
+  }
+  // Cosmic muons fall anywhere in the 500 us readout window, half of which lies outside the
+  // defaults' timing window: with 24 of them, some slices besides the noise are rejected.
+  EXPECT_GT(listed, 0);
+  EXPECT_GT(passed, 0);
+  EXPECT_EQ(Passed(log, "presel"), passed) << log;
 }
