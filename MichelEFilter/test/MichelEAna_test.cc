@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -366,6 +367,49 @@ physics: {
 })");
   ASSERT_EQ(read.status, 0) << read.err;
   ExpectEntries("michelana_read.root", {Matched()});
+}
+
+TEST(MichelEAnaJob, ToySimulatedDecayElectronsMatchTheirOwnClusters) {
+  // Every stopping muon of the toy simulation decays; the cheating finder gives each electron's
+  // truth cluster (the hits where it deposited most energy) to its muon's track. So each entry
+  // is matched with that electron: it holds some of its energy, no more hits than the electron
+  // touched, a first energy of 10 to 53 MeV kinetic plus the electron mass, and a visible
+  // energy that cannot exceed the kinetic energy.
+  JobResult const result = RunDocument("michelana_toysim_run", R"(#include "michelana_toysim.fcl"
+services.TFileService.fileName: "michelana_toysim_run.root")");
+  ASSERT_EQ(result.status, 0) << result.err;
+  Json const dump = Json::Parse(
+      root::testing::JsrootDump("michelana_toysim_run.root", {"michelana/fMichelTree"}));
+  auto const& rows = dump["objects"]["michelana/fMichelTree"]["rows"].Elements();
+  ASSERT_GE(rows.size(), 5u) << "40 events with two muons each should give several decays";
+  double const electronMass = 0.000511;
+  double lastEvent = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Json const& row = rows[i];
+    std::string const where = "entry " + std::to_string(i);
+    double const trueE = row["trueE"].Number();
+    EXPECT_GE(trueE, 0.010 + electronMass - 1e-9) << where;
+    EXPECT_LE(trueE, 0.053 + electronMass + 1e-9) << where;
+    EXPECT_GT(row["trueVisE"].Number(), 0) << where;
+    EXPECT_LE(row["trueVisE"].Number(), trueE - electronMass + 1e-6) << where;
+    EXPECT_GE(row["recoNCell"].Number(), 1) << where;
+    EXPECT_GE(row["trueVisNCell"].Number(), row["recoNCell"].Number()) << where;
+    EXPECT_GT(row["eff"].Number(), 0) << where;
+    EXPECT_LE(row["eff"].Number(), 1 + 1e-6) << where;
+    EXPECT_GT(row["pur"].Number(), 0) << where;
+    EXPECT_LE(row["pur"].Number(), 1 + 1e-6) << where;
+    EXPECT_FALSE(Flag(row["iscap"])) << where;
+    EXPECT_EQ(row["recoE"].Number(), -5) << where;
+    EXPECT_GT(row["recoDeltaT"].Number(), 0) << where;
+    EXPECT_EQ(row["recoDeltaDist"].Number(), 0) << where;
+    EXPECT_GT(row["reocVisE"].Number(), 0) << where;
+    double const event = row["event"].Number();
+    EXPECT_GE(event, std::max(lastEvent, 1.0)) << where;
+    EXPECT_LE(event, 40) << where;
+    lastEvent = event;
+    EXPECT_EQ(row["run"].Number(), 1) << where;
+    EXPECT_EQ(row["Subrun"].Number(), 0) << where;
+  }
 }
 
 } // namespace
