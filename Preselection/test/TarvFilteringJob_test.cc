@@ -47,6 +47,9 @@ namespace {
     std::string extra;
     bool secondFilter = false; ///< a second filter "presel2" after "presel" on the same path
     std::map<std::string, std::string> secondSettings;
+    /// Runs of one event each; with a detector list, the geometry loads the run's detector.
+    int runs = 1;
+    std::string detectors;
   };
 
   struct JobResult {
@@ -128,9 +131,14 @@ namespace {
         << "  LiveGeometry: { InstrumentedFront: " << spec.liveFront
         << " InstrumentedBack: 140 }\n"
         << "}\n"
-        << "source: { module_type: EmptyEvent maxEvents: 1 firstSubRun: 3 }\n"
+        << "source: { module_type: EmptyEvent maxEvents: " << spec.runs
+        << " numberEventsInRun: 1 firstSubRun: 3 }\n"
         << "physics: {\n  producers: {\n"
-        << EventProducer(spec) << "  }\n  filters: {\n"
+        << EventProducer(spec);
+    if (!spec.detectors.empty())
+      job << "    switcher: { module_type: PreselTestDetectorSwitch Detectors: " << spec.detectors
+          << " }\n";
+    job << "  }\n  filters: {\n"
         << "    presel: { module_type: TarvFiltering SlicerLabel: \"slicer\" TrackType: \"slicer\"\n"
         << "              nd: @local::base fd: @local::base kirp: @local::base }\n";
     if (spec.secondFilter)
@@ -145,7 +153,7 @@ namespace {
     job << "  }\n"
         // The filters' decisions are ignored on the path so that the dumps see every event;
         // each decision is read from the module summary.
-        << "  p1: [slicer, \"-presel\"" << (spec.secondFilter ? ", \"-presel2\"" : "") << "]\n"
+        << "  p1: [" << (spec.detectors.empty() ? "" : "switcher, ") << "slicer, \"-presel\"" << (spec.secondFilter ? ", \"-presel2\"" : "") << "]\n"
         << "  e1: [dump" << (spec.secondFilter ? ", dump2" : "") << "]\n"
         << "  trigger_paths: [p1]\n  end_paths: [e1]\n}\n";
     for (const auto& table : {"nd", "fd", "kirp"})
@@ -454,6 +462,26 @@ TEST(TarvFilteringJob, DetectorTablesAndConfigurationErrors)
     EXPECT_NE(result.log.find(c.phase), std::string::npos) << c.name << "\n" << result.log;
     EXPECT_TRUE(result.dump.empty()) << c.name;
   }
+}
+
+// One job, a far-detector run and then a near-detector run: each run's events are judged by
+// its detector's table (only "fd" rejects slices without tracks).
+TEST(TarvFilteringJob, EachRunUsesTheTableOfItsDetector)
+{
+  JobSpec spec;
+  spec.withTracks = false;
+  spec.runs = 3;
+  spec.detectors = "[\"fd\", \"nd\", \"kirp\"]";
+  spec.extra = "physics.filters.presel.fd.DoXYContainment: true\n";
+  const JobResult result = RunJob("run_switch", spec);
+  ASSERT_EQ(result.status, 0) << result.log;
+  ASSERT_EQ(result.dump.size(), 3u) << result.log;
+  const auto listed = [](const std::string& line) { return line.substr(line.find(" listed")); };
+  EXPECT_EQ(listed(result.dump[0]), " listed 0 end");
+  EXPECT_EQ(listed(result.dump[1]), " listed end");
+  EXPECT_EQ(listed(result.dump[2]), " listed end");
+  EXPECT_EQ(Count(result.log, kKept), 2) << result.log;
+  EXPECT_EQ(Passed(result.log, "presel"), 2) << result.log;
 }
 
 // A detector without a table stops the job with an error naming it.
