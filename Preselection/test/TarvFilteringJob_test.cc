@@ -621,3 +621,18 @@ TEST(TarvFilteringJob, SimulatedEventsWithDefaultSettings)
   EXPECT_GT(passed, 0);
   EXPECT_EQ(Passed(log, "presel"), passed) << log;
 }
+
+// A hit in a cell the geometry does not have is refused with an error naming it, instead of
+// reading a cell that is not there.
+TEST(TarvFilteringJob, HitOutsideTheGeometryIsRefused)
+{
+  JobSpec spec;
+  spec.withTracks = false;
+  spec.slices[0].cell = 18;
+  spec.slices[0].width = 3;  // cells 18, 19 and 20 of a 20-cell plane
+  const JobResult result = RunJob("bad_cell", spec);
+  EXPECT_NE(result.status, 0) << result.log;
+  EXPECT_NE(result.log.find("slice 0 has a hit in plane 0, cell 20, which the geometry does not have"),
+            std::string::npos)
+    << result.log;
+}
