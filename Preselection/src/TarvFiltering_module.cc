@@ -98,8 +98,10 @@ bool TarvFiltering::filter(art::Event& evt)
     const art::ServiceHandle<geo::Geometry> geom;
     const art::ServiceHandle<geo::LiveGeometry> live;
 
-    // Z bounds. The live geometry gives the instrumented ends on every detector; the lower
-    // bound is measured from the instrumented front on the far detector only.
+    // Z bounds. The lower bound is measured from the instrumented front on the far detector
+    // only. The upper bound needs a back end on every detector: the live geometry's
+    // instrumented back (the detector length if it reports no region), never 0, which would
+    // put every hit beyond the bound.
     const double nCells = slice.NCell();
     double zfront1 = 0., zback1 = geom->DetLength(), zfront2 = 0., zback2 = 0.;
     const int ndets = live->InstrumentedDetEnds(zfront1, zback1, zfront2, zback2);
