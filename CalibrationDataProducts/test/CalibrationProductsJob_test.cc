@@ -7,35 +7,17 @@
 #include "TObjArray.h"
 #include "TTree.h"
 
+#include "art/testing/RunJob.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-struct JobResult {
-  int status;
-  std::string output;
-};
-
-/// Writes `document` to <name>.fcl in the working directory and runs vesk on it; standard
-/// output and error together.
-JobResult RunJob(const std::string& name, const std::string& document) {
-  std::ofstream(name + ".fcl") << document;
-  const std::string command = "FHICL_FILE_PATH=.:" VESK_SOURCE_DIR "/job " +
-                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl >" + name +
-                              ".log 2>&1";
-  const int raw = std::system(command.c_str());
-  std::ifstream log(name + ".log");
-  std::ostringstream text;
-  text << log.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
-}
+using art::testing::JobResult;
+using art::testing::RunJob;
 
 TEST(CalibrationProductsJob, RoundTripThroughTwoJobs) {
   std::remove("calibration_products.root");
@@ -49,7 +31,7 @@ physics: {
 }
 outputs: { out: { module_type: RootOutput fileName: "calibration_products.root" } }
 )");
-  ASSERT_EQ(write.status, 0) << write.output;
+  ASSERT_EQ(write.status, 0) << write.Text();
 
   const JobResult read = RunJob("calibread", R"(
 process_name: calibread
@@ -59,10 +41,10 @@ physics: {
   e: [ check ]
 }
 )");
-  ASSERT_EQ(read.status, 0) << read.output;
-  EXPECT_NE(read.output.find("CalibrationProductsChecker checked 3 events and 1 runs"),
+  ASSERT_EQ(read.status, 0) << read.Text();
+  EXPECT_NE(read.Text().find("CalibrationProductsChecker checked 3 events and 1 runs"),
             std::string::npos)
-      << read.output;
+      << read.Text();
 
   // Compression setting 109 (zlib, level 9) on the drift responses' branch only.
   TFile file("calibration_products.root");

@@ -2,37 +2,19 @@
 // by another.
 #include "TFile.h"
 
+#include "art/testing/RunJob.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct JobResult {
-  int status;
-  std::string output;
-};
-
-/// Writes `document` to <name>.fcl in the working directory and runs vesk on it; standard
-/// output and error together.
-JobResult RunJob(const std::string& name, const std::string& document) {
-  std::ofstream(name + ".fcl") << document;
-  const std::string command = "FHICL_FILE_PATH=.:" VESK_SOURCE_DIR "/job " +
-                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl >" + name +
-                              ".log 2>&1";
-  const int raw = std::system(command.c_str());
-  std::ifstream log(name + ".log");
-  std::ostringstream text;
-  text << log.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
-}
+using art::testing::JobResult;
+using art::testing::RunJob;
 
 TEST(DAQHeaderListJob, HeadersThroughTwoJobs) {
   std::remove("daq_headers.root");
@@ -42,15 +24,15 @@ source: { module_type: EmptyEvent maxEvents: 3 }
 physics: { producers: { daq: { module_type: DAQHeaderListProducer } } p: [ daq ] e: [ out ] }
 outputs: { out: { module_type: RootOutput fileName: "daq_headers.root" } }
 )");
-  ASSERT_EQ(write.status, 0) << write.output;
+  ASSERT_EQ(write.status, 0) << write.Text();
   const JobResult read = RunJob("daqheaderread", R"(
 process_name: daqheaderread
 source: { module_type: RootInput fileNames: [ "daq_headers.root" ] }
 physics: { analyzers: { check: { module_type: DAQHeaderListChecker Source: daq } } e: [ check ] }
 )");
-  ASSERT_EQ(read.status, 0) << read.output;
-  EXPECT_NE(read.output.find("DAQHeaderListChecker checked 3 events"), std::string::npos)
-      << read.output;
+  ASSERT_EQ(read.status, 0) << read.Text();
+  EXPECT_NE(read.Text().find("DAQHeaderListChecker checked 3 events"), std::string::npos)
+      << read.Text();
 
   // The stored form is the dictionary's: class version 11, status then detector.
   TFile file("daq_headers.root");

@@ -4,37 +4,19 @@
 // associations, by another.
 #include "TFile.h"
 
+#include "art/testing/RunJob.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
 namespace {
 
-struct JobResult {
-  int status;
-  std::string output;
-};
-
-/// Writes `document` to <name>.fcl in the working directory and runs vesk on it; standard
-/// output and error together.
-JobResult RunJob(const std::string& name, const std::string& document) {
-  std::ofstream(name + ".fcl") << document;
-  const std::string command = "FHICL_FILE_PATH=.:" VESK_SOURCE_DIR "/job " +
-                              std::string(VESK_PROGRAM) + " -c " + name + ".fcl >" + name +
-                              ".log 2>&1";
-  const int raw = std::system(command.c_str());
-  std::ifstream log(name + ".log");
-  std::ostringstream text;
-  text << log.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
-}
+using art::testing::JobResult;
+using art::testing::RunJob;
 
 TEST(LikelihoodIDJob, RecordsMapAndAssociationsThroughTwoJobs) {
   std::remove("likelihood_id.root");
@@ -44,15 +26,15 @@ source: { module_type: EmptyEvent maxEvents: 3 }
 physics: { producers: { lid: { module_type: LikelihoodIDProducer } } p: [ lid ] e: [ out ] }
 outputs: { out: { module_type: RootOutput fileName: "likelihood_id.root" } }
 )");
-  ASSERT_EQ(write.status, 0) << write.output;
+  ASSERT_EQ(write.status, 0) << write.Text();
   const JobResult read = RunJob("lidread", R"(
 process_name: lidread
 source: { module_type: RootInput fileNames: [ "likelihood_id.root" ] }
 physics: { analyzers: { check: { module_type: LikelihoodIDChecker Source: lid } } e: [ check ] }
 )");
-  ASSERT_EQ(read.status, 0) << read.output;
-  EXPECT_NE(read.output.find("LikelihoodIDChecker checked 3 events"), std::string::npos)
-      << read.output;
+  ASSERT_EQ(read.status, 0) << read.Text();
+  EXPECT_NE(read.Text().find("LikelihoodIDChecker checked 3 events"), std::string::npos)
+      << read.Text();
 
   // The stored forms are the dictionary's: the class versions.
   TFile file("likelihood_id.root");

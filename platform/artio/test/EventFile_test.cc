@@ -8,7 +8,7 @@
 #include "art_root_io/FrameworkDictionary.h"
 #include "art_root_io/InputTree.h"
 #include "art_root_io/OutputTree.h"
-#include "artiotest/RunJob.h"
+#include "art/testing/RunJob.h"
 #include "artiotest/TestProducts.h"
 #include "canvas/Persistency/Provenance/BranchDescription.h"
 #include "canvas/Persistency/Provenance/ProductID.h"
@@ -31,10 +31,10 @@
 
 namespace {
 
-using Result = arttest::JobResult;
-using arttest::Contains;
-using arttest::RunJob;
-using arttest::Slurp;
+using Result = art::testing::JobResult;
+using art::testing::Contains;
+using art::testing::RunJob;
+using art::testing::Slurp;
 
 const char* kWriteJob = R"(
 process_name: first

@@ -1,5 +1,5 @@
 #include "TFile.h"
-#include "artiotest/RunJob.h"
+#include "art/testing/RunJob.h"
 #include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +9,20 @@
 
 namespace {
 
-using arttest::Contains;
-using arttest::RunJob;
+using art::testing::Contains;
+using art::testing::RunJob;
 
 // Raw digits, triggers, flat DAQ records and a DAQ header written by one job through pennick's
 // dictionary and read back member by member by another.
 TEST(RawDataFiles, RoundTripThroughTwoJobs) {
-  const arttest::JobResult write = RunJob("rawwrite", R"(
+  const art::testing::JobResult write = RunJob("rawwrite", R"(
 process_name: daqsim
 source: { module_type: EmptyEvent maxEvents: 3 }
 physics: { producers: { daq: { module_type: RawDataProducer } } p: [ daq ] e: [ out ] }
 outputs: { out: { module_type: RootOutput fileName: "raw.root" } }
 )");
   ASSERT_EQ(write.status, 0) << write.err;
-  const arttest::JobResult read = RunJob("rawread", R"(
+  const art::testing::JobResult read = RunJob("rawread", R"(
 process_name: check
 source: { module_type: RootInput fileNames: [ "raw.root" ] }
 physics: { analyzers: { check: { module_type: RawDataChecker source: daq } } e: [ check ] }

@@ -6,7 +6,7 @@
 #include "art_root_io/Auxiliaries.h"
 #include "art_root_io/FileMetadata.h"
 #include "art_root_io/OutputTree.h"
-#include "artiotest/RunJob.h"
+#include "art/testing/RunJob.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 
 namespace {
 
-using arttest::Contains;
-using arttest::JobResult;
-using arttest::RunJob;
+using art::testing::Contains;
+using art::testing::JobResult;
+using art::testing::RunJob;
 using Lines = std::vector<std::string>;
 
 /// A job of ten events, two per subrun and six per run (run 1: subruns 0, 1, 2; run 2: subruns 0,

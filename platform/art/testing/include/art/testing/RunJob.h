@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs vesk on a job document in the test's working directory.
+// Runs vesk on a job document in the test's working directory: the helper of the tests that run
+// whole jobs. Link the target art_testing, which names the vesk program (VESK_PROGRAM).
 
 #include <sys/wait.h>
 
@@ -9,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-namespace arttest {
+namespace art::testing {
 
 /// What a vesk run gave: exit status (-1 when it did not exit normally, e.g. a crash), standard
 /// output and standard error.
@@ -17,6 +18,9 @@ struct JobResult {
   int status;
   std::string out;
   std::string err;
+
+  /// Standard output followed by standard error.
+  std::string Text() const { return out + err; }
 };
 
 /// The whole content of a file ("" when missing).
@@ -38,8 +42,9 @@ inline JobResult RunJob(const std::string& name, const std::string& document,
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
 }
 
+/// Whether `part` occurs in `text`.
 inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-}  // namespace arttest
+}  // namespace art::testing
