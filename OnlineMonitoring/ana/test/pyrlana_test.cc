@@ -1,0 +1,180 @@
+// End-to-end runs of the pyrlana program on monitoring files written with our ROOT writer; the
+// summary trees are read back with jsroot.
+#include "OnlineMonitoring/ana/RateSummaryNt.h"
+
+#include "TFile.h"
+#include "TH2F.h"
+#include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using root::testing::Json;
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PyrlanaTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fDir = fs::temp_directory_path() /
+           ("pyrlana_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(fDir);
+    fs::create_directories(fDir);
+  }
+  void TearDown() override { fs::remove_all(fDir); }
+
+  /// Runs pyrlana in the test folder with `arguments`.
+  RunResult Run(const std::string& arguments) const {
+    const std::string command = "cd '" + fDir.string() + "' && '" PYRLANA_PROGRAM "' " + arguments +
+                                " > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(fDir / "out.txt"), Slurp(fDir / "err.txt")};
+    fs::remove(fDir / "out.txt");
+    fs::remove(fDir / "err.txt");
+    return result;
+  }
+
+  /// A KIRP monitoring file: DCM 1 of diblock 1 over planes 0-1 and cells 0-1 with pixel,
+  /// high-ADC and minimum-ADC rates; DCM 2 over plane 1, cell 33 with pixel and low-ADC rates;
+  /// a pixel histogram of diblock 16, which is never read.
+  void WriteMonitoringFile(const std::string& name) const {
+    TFile file((fDir / name).c_str(), "RECREATE");
+    ASSERT_FALSE(file.IsZombie());
+    auto* pix = new TH2F("PixelsRateDCM_01_01", "", 2, 0., 2., 2, 0., 2.);
+    pix->SetBinContent(1, 1, 10.);
+    pix->SetBinContent(1, 2, 20.);
+    pix->SetBinContent(2, 1, 30.);
+    pix->SetBinContent(2, 2, 40.);
+    auto* high = new TH2F("HighADCPixelsRateDCM_01_01", "", 2, 0., 2., 2, 0., 2.);
+    high->SetBinContent(1, 1, 1.);
+    high->SetBinContent(2, 2, 4.);
+    auto* min = new TH2F("MinADCPixelsDCM_01_01", "", 2, 0., 2., 2, 0., 2.);
+    min->SetBinContent(1, 2, 55.);
+    auto* pix2 = new TH2F("PixelsRateDCM_01_02", "", 1, 1., 2., 1, 33., 34.);
+    pix2->SetBinContent(1, 1, 7.);
+    auto* low2 = new TH2F("LowADCPixelsRateDCM_01_02", "", 1, 1., 2., 1, 33., 34.);
+    low2->SetBinContent(1, 1, 3.);
+    auto* ignored = new TH2F("PixelsRateDCM_16_00", "", 1, 0., 1., 1, 0., 1.);
+    ignored->SetBinContent(1, 1, 99.);
+    file.Write();  // the histograms belong to the file, which deletes them on closing
+    file.Close();
+  }
+
+  fs::path fDir;
+};
+
+TEST_F(PyrlanaTest, SummarisesEveryPixelOfEveryDcm) {
+  WriteMonitoringFile("mon_r00000012_s03.root");
+  const RunResult result = Run("-d kirp mon_r00000012_s03.root");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "d = kirp\nb = 0\nProcessing file mon_r00000012_s03.root\n\n\n00000012 03.\n\n"
+            "FEBRateAnalysis 12:3 mon_r00000012_s03.root\n");
+  const fs::path summary = fDir / "KIRP-Summary-pyrlana-subrun-12-03.root";
+  ASSERT_TRUE(fs::exists(summary));
+
+  const Json dump = Json::Parse(root::testing::JsrootDump(summary.string(), {"PyrlSummary"}));
+  const Json& tree = dump["objects"]["PyrlSummary"];
+  EXPECT_EQ(tree["title"].String(), "Pyrl Summary Tree");
+  ASSERT_EQ(tree["entries"].Number(), 5);
+  const auto& rows = tree["rows"].Elements();
+  ASSERT_EQ(rows.size(), 5u);
+  // Worked out from the channel map: plane p, cell c of KIRP is diblock 1, FEB 2*(p/2) +
+  // c/32, pixel c%32; X planes are read by DCM 1, Y planes by DCM 2. The bins of plane 1 in
+  // DCM 1's histogram keep db 1, dcm 1, so their address is that of plane 0.
+  // columns: db dcm feb pix hwx hwy blk pinb view mod cell minADC rate rateHigh rateLow rateMip
+  const std::array<std::array<double, 16>, 5> expected{{
+      {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 10, 1, 0, 0},
+      {1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 1, 55, 20, 0, 0, 0},
+      {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 30, 0, 0, 0},
+      {1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 1, 0, 40, 4, 0, 0},
+      {1, 2, 1, 1, 1, 33, 1, 1, 1, 1, 1, 0, 7, 0, 3, 0},
+  }};
+  const std::array<const char*, 16> members{"db",   "dcm", "feb",  "pix",    "hwx",  "hwy",      "blk",     "pinb",
+                                            "view", "mod", "cell", "minADC", "rate", "rateHigh", "rateLow", "rateMip"};
+  for (std::size_t e = 0; e < rows.size(); ++e) {
+    const Json& record = rows[e]["fRateSummaryNt"];
+    EXPECT_EQ(record["run"].Number(), 12) << "entry " << e;
+    EXPECT_EQ(record["subrun"].Number(), 3) << "entry " << e;
+    for (std::size_t m = 0; m < members.size(); ++m)
+      EXPECT_EQ(record[members[m]].Number(), expected[e][m]) << "entry " << e << " member " << members[m];
+  }
+}
+
+TEST_F(PyrlanaTest, AFileWithoutPixelHistogramsGivesAnEmptyTreeAndTheSameRunReplacesTheSummary) {
+  {
+    TFile empty((fDir / "a_r5_s1.root").c_str(), "RECREATE");
+    empty.Close();
+  }
+  WriteMonitoringFile("b_r5_s1.root");
+  // Both files are run 5, subrun 1: the second (empty) one replaces the first one's summary.
+  const RunResult result = Run("-b -d FD b_r5_s1.root a_r5_s1.root");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.substr(0, 14), "d = FD\nb = 1\nP");
+  const fs::path summary = fDir / "FarDet-Summary-pyrlana-subrun-05-01.root";
+  const Json dump = Json::Parse(root::testing::JsrootDump(summary.string(), {"PyrlSummary"}));
+  EXPECT_EQ(dump["objects"]["PyrlSummary"]["entries"].Number(), 0);
+}
+
+TEST_F(PyrlanaTest, UnreadableFilesAreReportedSkippedAndFailTheRun) {
+  WriteMonitoringFile("good_r7_s2.root");
+  std::ofstream(fDir / "junk_r8_s1.root") << "not a ROOT file";
+  const RunResult result = Run("-d kirp missing_r9_s1.root junk_r8_s1.root good_r7_s2.root");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("missing_r9_s1.root"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("junk_r8_s1.root"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(fDir / "KIRP-Summary-pyrlana-subrun-09-01.root"));
+  EXPECT_FALSE(fs::exists(fDir / "KIRP-Summary-pyrlana-subrun-08-01.root"));
+  // The readable file after them is still summarised.
+  EXPECT_TRUE(fs::exists(fDir / "KIRP-Summary-pyrlana-subrun-07-02.root"));
+}
+
+TEST_F(PyrlanaTest, UnknownDetectorFailsBeforeAnyFile) {
+  WriteMonitoringFile("m_r1_s1.root");
+  const RunResult result = Run("m_r1_s1.root");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "d = none\nb = 0\n");
+  EXPECT_NE(result.err.find("'none'"), std::string::npos) << result.err;
+  EXPECT_EQ(std::distance(fs::directory_iterator(fDir), fs::directory_iterator()), 1);
+}
+
+TEST_F(PyrlanaTest, OptionsAndUsage) {
+  const std::string usage =
+      "\nUsage: pyrlana\n-b       - b does not take an argument\n-d       - d detector type"
+      "\n[file1.root file2.root file3.root ...]\n";
+  for (const char* arguments : {"-x m.root", "-d"}) {
+    const RunResult result = Run(arguments);
+    EXPECT_EQ(result.status, 0) << arguments;
+    EXPECT_EQ(result.out, usage) << arguments;
+  }
+  const RunResult echo = Run("-b");
+  EXPECT_EQ(echo.status, 0);
+  EXPECT_EQ(echo.out, "d = none\nb = 1\n");
+}
+
+}  // namespace
