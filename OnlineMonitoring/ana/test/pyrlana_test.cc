@@ -101,6 +101,9 @@ TEST_F(PyrlanaTest, SummarisesEveryPixelOfEveryDcm) {
   const Json dump = Json::Parse(root::testing::JsrootDump(summary.string(), {"PyrlSummary"}));
   const Json& tree = dump["objects"]["PyrlSummary"];
   EXPECT_EQ(tree["title"].String(), "Pyrl Summary Tree");
+  ASSERT_EQ(tree["branches"].Elements().size(), 1u);
+  EXPECT_EQ(tree["branches"][0]["name"].String(), "fRateSummaryNt");
+  EXPECT_EQ(tree["branches"][0]["class"].String(), "TBranchElement");
   ASSERT_EQ(tree["entries"].Number(), 5);
   const auto& rows = tree["rows"].Elements();
   ASSERT_EQ(rows.size(), 5u);
@@ -123,6 +126,37 @@ TEST_F(PyrlanaTest, SummarisesEveryPixelOfEveryDcm) {
     EXPECT_EQ(record["subrun"].Number(), 3) << "entry " << e;
     for (std::size_t m = 0; m < members.size(); ++m)
       EXPECT_EQ(record[members[m]].Number(), expected[e][m]) << "entry " << e << " member " << members[m];
+  }
+}
+
+TEST_F(PyrlanaTest, BinsOutsideTheMapOrACompanionsBinningReadAsInvalidOrZero) {
+  {
+    TFile file((fDir / "odd_r3_s4.root").c_str(), "RECREATE");
+    // Bin centres -1.5 and -0.5: no display position; the high-ADC companion has only the first
+    // of the two x bins.
+    auto* pix = new TH2F("PixelsRateDCM_01_01", "", 2, -2., 0., 1, 0., 1.);
+    pix->SetBinContent(1, 1, 6.);
+    pix->SetBinContent(2, 1, 8.);
+    auto* high = new TH2F("HighADCPixelsRateDCM_01_01", "", 1, -2., -1., 1, 0., 1.);
+    high->SetBinContent(1, 1, 5.);
+    file.Write();
+    file.Close();
+  }
+  const RunResult result = Run("-d KIRP odd_r3_s4.root");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const Json dump =
+      Json::Parse(root::testing::JsrootDump((fDir / "KIRP-Summary-pyrlana-subrun-03-04.root").string(), {"PyrlSummary"}));
+  const auto& rows = dump["objects"]["PyrlSummary"]["rows"].Elements();
+  ASSERT_EQ(rows.size(), 2u);
+  const std::array<double, 2> rates{6., 8.};
+  const std::array<double, 2> highRates{5., 0.};
+  for (std::size_t e = 0; e < rows.size(); ++e) {
+    const Json& record = rows[e]["fRateSummaryNt"];
+    EXPECT_EQ(record["rate"].Number(), rates[e]);
+    EXPECT_EQ(record["rateHigh"].Number(), highRates[e]);
+    EXPECT_EQ(record["db"].Number(), 1);
+    for (const char* member : {"feb", "pix", "hwx", "hwy", "blk", "pinb", "view", "mod", "cell"})
+      EXPECT_EQ(record[member].Number(), -1) << "entry " << e << " member " << member;
   }
 }
 
