@@ -1,0 +1,270 @@
+// The socket input source in whole vesk jobs: a small TCP server on 127.0.0.1, run in a thread
+// of this program, sends framed events; the jobs read them, write them with RootOutput and read
+// the file back with RootInput. Malformed frames and bad input names must end the job with a
+// clear error, never a crash.
+#include "art/testing/RunJob.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using art::testing::Contains;
+using art::testing::JobResult;
+using art::testing::RunJob;
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+/// One frame: payload word count, run, subrun, event, then the payload words.
+std::vector<std::uint32_t> Frame(std::uint32_t run, std::uint32_t subRun, std::uint32_t event,
+                                 const std::vector<std::uint32_t>& payload) {
+  std::vector<std::uint32_t> words{static_cast<std::uint32_t>(payload.size()), run, subRun,
+                                   event};
+  words.insert(words.end(), payload.begin(), payload.end());
+  return words;
+}
+
+/// Accepts one connection on 127.0.0.1 (ephemeral port), sends `bytes` and closes. It gives up
+/// after a minute when nobody connects, so that a failing test cannot hang.
+class OneShotServer {
+public:
+  explicit OneShotServer(std::string bytes)
+      : fBytes{std::move(bytes)}, fAcceptor{fIo, tcp::endpoint{asio::ip::address_v4::loopback(), 0}},
+        fPeer{fIo}, fDeadline{fIo} {
+    fAcceptor.async_accept(fPeer, [this](const boost::system::error_code& error) {
+      boost::system::error_code ignored;
+      fAcceptor.close(ignored);
+      if (error)
+        return;
+      asio::async_write(fPeer, asio::buffer(fBytes),
+                        [this](const boost::system::error_code&, std::size_t) {
+                          boost::system::error_code unused;
+                          fPeer.shutdown(tcp::socket::shutdown_send, unused);
+                          fPeer.close(unused);
+                          fDeadline.cancel();
+                        });
+    });
+    fDeadline.expires_after(std::chrono::minutes(1));
+    fDeadline.async_wait([this](const boost::system::error_code& error) {
+      if (error)
+        return; // cancelled: the connection was served
+      boost::system::error_code ignored;
+      fAcceptor.close(ignored);
+      fPeer.close(ignored);
+    });
+    fPort = fAcceptor.local_endpoint().port();
+    fThread = std::thread{[this] { fIo.run(); }};
+  }
+  OneShotServer(const OneShotServer&) = delete;
+  OneShotServer& operator=(const OneShotServer&) = delete;
+  ~OneShotServer() { fThread.join(); }
+
+  /// The input name of this server for the source.
+  std::string Name() const { return "127.0.0.1:" + std::to_string(fPort); }
+
+private:
+  std::string fBytes;
+  asio::io_context fIo;
+  tcp::acceptor fAcceptor;
+  tcp::socket fPeer;
+  asio::steady_timer fDeadline;
+  unsigned short fPort{0};
+  std::thread fThread;
+};
+
+/// The bytes of `words` as they go over the wire (this machine's byte order), optionally cut
+/// to the first `keep` bytes.
+std::string Bytes(const std::vector<std::uint32_t>& words,
+                  std::size_t keep = std::numeric_limits<std::size_t>::max()) {
+  std::string bytes(words.size() * 4, '\0');
+  std::memcpy(bytes.data(), words.data(), bytes.size());
+  return bytes.substr(0, keep);
+}
+
+std::vector<std::uint32_t> Concat(std::initializer_list<std::vector<std::uint32_t>> frames) {
+  std::vector<std::uint32_t> words;
+  for (const auto& frame : frames)
+    words.insert(words.end(), frame.begin(), frame.end());
+  return words;
+}
+
+/// The "dump ..." lines of a job's standard output.
+std::vector<std::string> DumpLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream stream{out};
+  for (std::string line; std::getline(stream, line);) {
+    if (line.rfind("dump ", 0) == 0)
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+/// A job reading `name` with the socket source (extra source keys in `keys`) and dumping
+/// every event; with `outputFile` it also writes the events with RootOutput.
+std::string SocketJob(const std::string& process, const std::string& name,
+                      const std::string& keys = "", const std::string& outputFile = "") {
+  std::string job = "process_name: " + process +
+                    "\nsource: { module_type: VeskSocketInput fileNames: [ \"" + name + "\" ] " +
+                    keys +
+                    " }\nphysics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq "
+                    "} } e: [ dump";
+  if (outputFile.empty())
+    return job + " ] }\n";
+  return job + ", out ] }\noutputs: { out: { module_type: RootOutput fileName: \"" + outputFile +
+         "\" } }\n";
+}
+
+bool Crashed(const JobResult& result) {
+  return result.status == -1 || Contains(result.err, "AddressSanitizer") ||
+         Contains(result.err, "runtime error");
+}
+
+// Little-endian hosts: word 0x04030201 travels as bytes 01 02 03 04.
+static_assert(std::endian::native == std::endian::little);
+
+TEST(VeskSocketInput, EventsThroughSocketFileAndBack) {
+  // Two runs, three subruns, an empty payload; the bytes below are worked out by hand.
+  OneShotServer server{Bytes(Concat({Frame(1, 0, 1, {0x04030201u, 0xa0b0c0d0u}),
+                                     Frame(1, 0, 2, {}),
+                                     Frame(1, 1, 3, {0xdeadbeefu}),
+                                     Frame(2, 0, 1, {0x7fu, 0x100u})}))};
+  const std::vector<std::string> expected{
+      "dump run 1",
+      "dump subrun 1 0",
+      "dump event 1 0 1 records 1 bytes 01 02 03 04 d0 c0 b0 a0",
+      "dump event 1 0 2 records 1 bytes",
+      "dump subrun 1 1",
+      "dump event 1 1 3 records 1 bytes ef be ad de",
+      "dump run 2",
+      "dump subrun 2 0",
+      "dump event 2 0 1 records 1 bytes 7f 00 00 00 00 01 00 00",
+  };
+  std::remove("socket_events.root");
+  const JobResult live =
+      RunJob("socketlive", SocketJob("socketlive", server.Name(), "", "socket_events.root"));
+  ASSERT_EQ(live.status, 0) << live.Text();
+  EXPECT_EQ(DumpLines(live.out), expected) << live.Text();
+
+  const JobResult back = RunJob("socketback", R"(
+process_name: socketback
+source: { module_type: RootInput fileNames: [ "socket_events.root" ] }
+physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: [ dump ] }
+)");
+  ASSERT_EQ(back.status, 0) << back.Text();
+  EXPECT_EQ(DumpLines(back.out), expected) << back.Text();
+}
+
+TEST(VeskSocketInput, MaxEventsAndEmptyRecordsWhenNotFilling) {
+  OneShotServer server{Bytes(Concat({Frame(5, 2, 10, {1u}), Frame(5, 2, 11, {2u}),
+                                     Frame(5, 2, 12, {3u})}))};
+  const JobResult job = RunJob(
+      "socketmax", SocketJob("socketmax", server.Name(), "maxEvents: 2 DoFillFlatDAQData: false"));
+  ASSERT_EQ(job.status, 0) << job.Text();
+  EXPECT_EQ(DumpLines(job.out), (std::vector<std::string>{
+                                    "dump run 5",
+                                    "dump subrun 5 2",
+                                    "dump event 5 2 10 records 1 bytes",
+                                    "dump event 5 2 11 records 1 bytes",
+                                }))
+      << job.Text();
+}
+
+/// A stream that starts with one good event and then goes wrong.
+struct BadStream {
+  const char* name;
+  std::string bytes;
+  std::string keys;
+  std::string error;
+};
+
+class VeskSocketInputBadStream : public ::testing::TestWithParam<BadStream> {};
+
+TEST_P(VeskSocketInputBadStream, EndsWithClearErrorAfterTheGoodEvent) {
+  const BadStream& stream = GetParam();
+  OneShotServer server{Bytes(Frame(1, 0, 1, {0x11u})) + stream.bytes};
+  const std::string process = std::string("socketbad") + stream.name;
+  const JobResult job = RunJob(process, SocketJob(process, server.Name(), stream.keys));
+  EXPECT_FALSE(Crashed(job)) << job.Text();
+  EXPECT_GT(job.status, 0) << job.Text();
+  EXPECT_TRUE(Contains(job.Text(), stream.error)) << job.Text();
+  EXPECT_TRUE(Contains(job.out, "dump event 1 0 1 records 1 bytes 11 00 00 00")) << job.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, VeskSocketInputBadStream,
+    ::testing::Values(
+        // 5 words = 20 bytes against a limit of 16 (the good event's 4 bytes fit).
+        BadStream{"oversized", Bytes(Frame(1, 0, 2, {1u, 2u, 3u, 4u, 5u})),
+                  "MaxEventSizeBytes: 16",
+                  "announces 20 payload bytes, more than MaxEventSizeBytes 16"},
+        // The largest word count: 4294967295 * 4 bytes; nothing of it is allocated.
+        BadStream{"hugecount", Bytes({0xffffffffu, 1u, 0u, 2u}), "",
+                  "announces 17179869180 payload bytes, more than MaxEventSizeBytes 1048576"},
+        BadStream{"header", Bytes({2u, 1u, 0u}), "",
+                  "closed after 12 of 16 bytes of the event header"},
+        BadStream{"payload", Bytes(Frame(1, 0, 2, {7u, 8u, 9u}), 16 + 8), "",
+                  "closed after 8 of 12 bytes of the event payload"},
+        BadStream{"midword", Bytes(Frame(1, 0, 2, {7u}), 16 + 2), "",
+                  "closed after 2 of 4 bytes of the event payload"},
+        BadStream{"runzero", Bytes(Frame(0, 0, 2, {})), "",
+                  "event header with run 0 and event 2: both must be 1 or more"},
+        BadStream{"eventzero", Bytes(Frame(1, 0, 0, {})), "",
+                  "event header with run 1 and event 0: both must be 1 or more"}),
+    [](const ::testing::TestParamInfo<BadStream>& param) { return std::string(param.param.name); });
+
+TEST(VeskSocketInput, LimitIsInclusive) {
+  // Exactly MaxEventSizeBytes (4 words = 16 bytes) is accepted.
+  OneShotServer server{Bytes(Frame(3, 0, 1, {1u, 2u, 3u, 4u}))};
+  const JobResult job =
+      RunJob("socketlimit", SocketJob("socketlimit", server.Name(), "MaxEventSizeBytes: 16"));
+  ASSERT_EQ(job.status, 0) << job.Text();
+  EXPECT_TRUE(Contains(job.out, "dump event 3 0 1 records 1 bytes 01 00 00 00 02 00 00 00 03 00 "
+                                "00 00 04 00 00 00"))
+      << job.Text();
+}
+
+TEST(VeskSocketInput, BadInputNamesAndRefusedConnections) {
+  // A port nobody listens on: bind one, note it, close it.
+  unsigned short freePort = 0;
+  {
+    asio::io_context io;
+    tcp::acceptor probe{io, tcp::endpoint{asio::ip::address_v4::loopback(), 0}};
+    freePort = probe.local_endpoint().port();
+  }
+  const struct {
+    const char* process;
+    std::string name;
+    std::string error;
+  } cases[] = {
+      {"socketnoport", "127.0.0.1", "is not \"host:port\": no host"},
+      {"socketportword", "127.0.0.1:http", "is not \"host:port\": the port is not a number"},
+      {"socketportzero", "127.0.0.1:0", "is not \"host:port\": the port is not in 1 to 65535"},
+      {"socketportbig", "127.0.0.1:65536", "is not \"host:port\": the port is not in 1 to 65535"},
+      {"socketrefused", "127.0.0.1:" + std::to_string(freePort), "cannot connect to \"127.0.0.1:"},
+  };
+  for (const auto& c : cases) {
+    const JobResult job = RunJob(c.process, SocketJob(c.process, c.name));
+    EXPECT_FALSE(Crashed(job)) << c.name << "\n" << job.Text();
+    EXPECT_GT(job.status, 0) << c.name << "\n" << job.Text();
+    EXPECT_TRUE(Contains(job.Text(), c.error)) << c.name << "\n" << job.Text();
+    EXPECT_TRUE(DumpLines(job.out).empty()) << c.name << "\n" << job.Text();
+  }
+}
+
+} // namespace
