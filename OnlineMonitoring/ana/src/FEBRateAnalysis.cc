@@ -81,6 +81,21 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
   fRatesTree = new TTree("PyrlSummary", "Pyrl Summary Tree", 99);  // owned by the summary file
   fRatesTree->Branch("fRateSummaryNt", "om::RateSummaryNt", &fNt, 1600, 99);
 
+  try {
+    StoreAllDCMs(input, run, subrun);
+  } catch (...) {
+    fRatesTree = nullptr;  // it went with the summary file
+    throw;
+  }
+
+  const int written = fRatesTree->Write();
+  fRatesTree = nullptr;
+  summary.Close();
+  if (written <= 0)
+    throw std::runtime_error("FEBRateAnalysis: cannot write the tree \"PyrlSummary\" to '" + summaryName + "'");
+}
+
+void FEBRateAnalysis::StoreAllDCMs(TFile& input, int run, int subrun) {
   for (unsigned int d = 0; d < 16; ++d) {
     for (unsigned int m = 0; m < 16; ++m) {
       TH2F* pixel = Lookup(input, "PixelsRateDCM_%.2u_%.2u", d, m);
@@ -92,12 +107,6 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
       StoreContent(pixel, high, low, mip, min, run, subrun, static_cast<int>(d), static_cast<int>(m));
     }
   }
-
-  const int written = fRatesTree->Write();
-  fRatesTree = nullptr;
-  summary.Close();
-  if (written <= 0)
-    throw std::runtime_error("FEBRateAnalysis: cannot write the tree \"PyrlSummary\" to '" + summaryName + "'");
 }
 
 void FEBRateAnalysis::StoreContent(TH2F*& histPix, TH2F*& histPixHigh, TH2F*& histPixLow, TH2F*& histPixMip,

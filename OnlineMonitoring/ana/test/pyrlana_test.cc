@@ -188,6 +188,19 @@ TEST_F(PyrlanaTest, UnreadableFilesAreReportedSkippedAndFailTheRun) {
   EXPECT_TRUE(fs::exists(fDir / "KIRP-Summary-pyrlana-subrun-07-02.root"));
 }
 
+TEST_F(PyrlanaTest, ASummaryFileThatCannotBeCreatedFailsTheRun) {
+  WriteMonitoringFile("m_r4_s4.root");
+  WriteMonitoringFile("m_r4_s5.root");
+  // A folder in the way of the first file's summary.
+  fs::create_directory(fDir / "KIRP-Summary-pyrlana-subrun-04-04.root");
+  const RunResult result = Run("-d kirp m_r4_s4.root m_r4_s5.root");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot create summary file 'KIRP-Summary-pyrlana-subrun-04-04.root'"),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(fs::exists(fDir / "KIRP-Summary-pyrlana-subrun-04-05.root"));
+}
+
 TEST_F(PyrlanaTest, UnknownDetectorFailsBeforeAnyFile) {
   WriteMonitoringFile("m_r1_s1.root");
   const RunResult result = Run("m_r1_s1.root");

@@ -28,7 +28,8 @@ public:
 
   /// Adds one tree entry per bin of `histPix` (x bins outer, y bins inner); the other
   /// histograms may be null, their members are then 0. A bin outside a companion
-  /// histogram's binning also reads 0.
+  /// histogram's binning also reads 0. Outside an AnaFile call there is no tree and nothing
+  /// is done.
   virtual void StoreContent(TH2F*& histPix, TH2F*& histPixHigh, TH2F*& histPixLow, TH2F*& histPixMip,
                             TH2F*& histPixMin, int run, int subrun, int db, int dcm);
 
@@ -36,6 +37,9 @@ public:
   std::string SummaryFileName(int run, int subrun) const;
 
 private:
+  /// Calls StoreContent for every DCM of diblocks 0 to 15 that has a pixel-rate histogram.
+  void StoreAllDCMs(TFile& input, int run, int subrun);
+
   std::unique_ptr<daqchannelmap::HardwareDisplay> fHardwareMapping;
   std::unique_ptr<RateSummaryNt> fNtStorage;
   RateSummaryNt* fNt = nullptr;  ///< the record the branch reads (owned by fNtStorage)
