@@ -1,0 +1,33 @@
+// An analyzer that fills the histograms of one front-end board with the same hits in every
+// event: Hits is a list of [pixel, adc] pairs; Label, Suffix and Detailed configure the board.
+#include "DetectorPerformance/RawFebPlots.h"
+
+#include "art/Framework/Core/EDAnalyzer.h"
+#include "art/Framework/Core/ModuleMacros.h"
+
+#include <memory>
+#include <vector>
+
+namespace dprftest {
+
+class FebHitFiller : public art::EDAnalyzer {
+public:
+  explicit FebHitFiller(fhicl::ParameterSet const& pset)
+      : art::EDAnalyzer{pset}, hits_{pset.get<std::vector<std::vector<double>>>("Hits")},
+        plots_{std::make_unique<dprf::RawFebPlots>(pset.get<std::string>("Label"), pset.get<std::string>("Suffix"),
+                                                   pset.get<bool>("Detailed"), pset)} {}
+
+  void analyze(art::Event const&) override {
+    plots_->Reset();
+    for (auto const& hit : hits_) plots_->AddHit(static_cast<float>(hit.at(1)), static_cast<unsigned int>(hit.at(0)));
+    plots_->FinishEvent();
+  }
+
+private:
+  std::vector<std::vector<double>> hits_;
+  std::unique_ptr<dprf::RawFebPlots> plots_;
+};
+
+} // namespace dprftest
+
+DEFINE_ART_MODULE(dprftest::FebHitFiller)
