@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ struct MissingCase {
   const char* dir;
   const char* message;
 };
+
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name << " in " << c.dir; }
 
 class ColdWarmMissing : public ColdWarmTest, public ::testing::WithParamInterface<MissingCase> {};
 

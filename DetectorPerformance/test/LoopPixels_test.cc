@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -142,6 +143,8 @@ struct AnswerCase {
   std::vector<std::string> shown; // first histogram of each picture
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.what; }
+
 class LoopPixelsAnswers : public LoopPixelsTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(LoopPixelsAnswers, MoveThroughTheSeries) {
@@ -182,4 +185,18 @@ TEST_F(LoopPixelsTest, LargestIndexIsNamedInFullAndEndsTheSeries) {
   const auto pictures = Browse("h", "_X", false, largest - 1, largest, {"", ""});
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0], "h4294967295_X[] stats[]");
+}
+
+TEST_F(LoopPixelsTest, PlainFormReadsStandardInputAndWritesStandardOutput) {
+  Make("h03_X", 1);
+  Make("h04_X", 1);
+  ScriptedAnswers answers{{"q"}};
+  std::streambuf* const saved = std::cin.rdbuf(&answers);
+  testing::internal::CaptureStdout();
+  LoopPixels("h", "_X", false, 3, 4);
+  const std::string output = testing::internal::GetCapturedStdout();
+  std::cin.rdbuf(saved);
+  EXPECT_EQ(output, kPrompt);
+  ASSERT_EQ(answers.pictures.size(), 1u);
+  EXPECT_EQ(answers.pictures[0], "h03_X[] stats[]");
 }

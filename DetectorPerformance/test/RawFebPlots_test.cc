@@ -143,6 +143,24 @@ TEST(RawFebPlots, WithoutDetailOnlyTheBoardHistogramsExist) {
   EXPECT_EQ(directory->GetKey("hADC_b_03_x"), nullptr);
 }
 
+TEST(RawFebPlots, WithoutResetTheCountersKeepCountingAcrossEvents) {
+  std::remove("feb_noreset.root");
+  // One hit of pixel 1 per event, three events, counters reset only by the constructor: the
+  // digits-per-event histograms get 1, 2 and 3.
+  const JobResult job = RunJob("feb_noreset", Job("feb_noreset.root",
+      "Label: n Suffix: s Detailed: true ResetEachEvent: false Hits: [ [1, 5] ]", 3));
+  ASSERT_EQ(job.status, 0) << job.Text();
+  const std::string d = "febplots/";
+  const Json dump = Json::Parse(
+      root::testing::JsrootDump("feb_noreset.root", {d + "hDigitsPerEvent_n_01_s", d + "hDigitsPerEvent_n_02_s"}));
+  const Json& pixel1 = dump["objects"][d + "hDigitsPerEvent_n_01_s"];
+  EXPECT_EQ(pixel1["contents"][1].Number(), 0);
+  EXPECT_EQ(pixel1["contents"][2].Number(), 1);
+  EXPECT_EQ(pixel1["contents"][3].Number(), 1);
+  EXPECT_EQ(pixel1["contents"][4].Number(), 1);
+  EXPECT_EQ(dump["objects"][d + "hDigitsPerEvent_n_02_s"]["contents"][1].Number(), 3); // 0 each time
+}
+
 TEST(RawFebPlots, PixelOutsideTheBoardIsRefused) {
   for (const char* pixel : {"32", "40"}) {
     const JobResult job = RunJob("feb_bad_pixel",

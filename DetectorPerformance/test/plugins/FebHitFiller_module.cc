@@ -1,5 +1,6 @@
 // An analyzer that fills the histograms of one front-end board with the same hits in every
-// event: Hits is a list of [pixel, adc] pairs; Label, Suffix and Detailed configure the board.
+// event: Hits is a list of [pixel, adc] pairs; Label, Suffix and Detailed configure the board;
+// with ResetEachEvent false (default true) the hit counters are reset only once, at the start.
 #include "DetectorPerformance/RawFebPlots.h"
 
 #include "art/Framework/Core/EDAnalyzer.h"
@@ -14,17 +15,19 @@ class FebHitFiller : public art::EDAnalyzer {
 public:
   explicit FebHitFiller(fhicl::ParameterSet const& pset)
       : art::EDAnalyzer{pset}, hits_{pset.get<std::vector<std::vector<double>>>("Hits")},
+        resetEachEvent_{pset.get<bool>("ResetEachEvent", true)},
         plots_{std::make_unique<dprf::RawFebPlots>(pset.get<std::string>("Label"), pset.get<std::string>("Suffix"),
                                                    pset.get<bool>("Detailed"), pset)} {}
 
   void analyze(art::Event const&) override {
-    plots_->Reset();
+    if (resetEachEvent_) plots_->Reset();
     for (auto const& hit : hits_) plots_->AddHit(static_cast<float>(hit.at(1)), static_cast<unsigned int>(hit.at(0)));
     plots_->FinishEvent();
   }
 
 private:
   std::vector<std::vector<double>> hits_;
+  bool resetEachEvent_;
   std::unique_ptr<dprf::RawFebPlots> plots_;
 };
 
