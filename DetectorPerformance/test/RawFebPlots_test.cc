@@ -40,9 +40,9 @@ TEST(RawFebPlots, WithoutTheFileServiceTheFrameworkErrorIsRaised) {
 
 TEST(RawFebPlots, DetailedBoardHistogramsAfterTwoEvents) {
   std::remove("feb_detailed.root");
-  // Every event: pixel 3 with ADC 10 and 20, pixel 5 with ADC 150.
-  const JobResult job = RunJob("feb_detailed", Job("feb_detailed.root",
-      "Label: feb Suffix: \"3\" Detailed: true Hits: [ [3, 10], [3, 20], [5, 150] ]"));
+  // The job file: two events, each with pixel 3 at ADC 10 and 20 and pixel 5 at ADC 150.
+  const JobResult job =
+      RunJob("feb_detailed", art::testing::Slurp(VESK_TEST_SOURCE_DIR "/test/feb_detailed.fcl"));
   ASSERT_EQ(job.status, 0) << job.Text();
   const std::string d = "febplots/";
   const Json dump = Json::Parse(root::testing::JsrootDump(
