@@ -3,12 +3,17 @@
 #include "Geometry/PlaneGeo.h"
 #include "cetlib_except/exception.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace daqchannelmap {
 
 HardwareDisplay::HardwareDisplay() = default;
 HardwareDisplay::~HardwareDisplay() = default;
 
 void HardwareDisplay::SetupDet(int detector) {
+  if (detector <= veskdaq::cnv::kUNKNOWN_DET || detector >= veskdaq::cnv::kNDetector)
+    throw std::invalid_argument("HardwareDisplay: " + std::to_string(detector) + " is not a detector identity");
   auto geometry = std::make_unique<geo::GeometryBase>(static_cast<veskdaq::cnv::DetId>(detector));
   fChannelMap = std::make_unique<geo::HardwareChannelMap>(*geometry);
   fGeometry = std::move(geometry);

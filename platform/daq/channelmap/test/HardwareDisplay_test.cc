@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 
 using daqchannelmap::HardwareDisplay;
 
@@ -37,6 +38,9 @@ TEST(HardwareDisplay, PositionsAndAddressesWithoutAChannelAreRefused) {
   std::uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
   EXPECT_FALSE(display.XYToDAQ(a, b, c, d, 0, 0)) << "no detector set up";
   EXPECT_EQ(a, HardwareDisplay::kInvalid);
+  EXPECT_THROW(display.SetupDet(0), std::invalid_argument);
+  EXPECT_THROW(display.SetupDet(42), std::invalid_argument);
+  EXPECT_EQ(display.DetId(), 0);
   display.SetupDet(3);
   EXPECT_FALSE(display.XYToDAQ(a, b, c, d, 64, 0));  // plane 64 does not exist
   EXPECT_FALSE(display.XYToDAQ(a, b, c, d, 0, 64));  // cell 64 does not exist

@@ -24,7 +24,7 @@ public:
   ~HardwareDisplay();
 
   /// Loads the detector of identity `detector` (1 near, 2 far, 3 KIRP, ... as
-  /// veskdaq::cnv::DetId); throws cet::exception (category "Geometry") for an unknown one.
+  /// veskdaq::cnv::DetId); throws std::invalid_argument for a number that names no detector.
   void SetupDet(int detector);
   /// The detector identity given to SetupDet, 0 (unknown) before.
   int DetId() const { return fDetId; }
