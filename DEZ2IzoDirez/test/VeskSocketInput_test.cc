@@ -98,8 +98,13 @@ physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: 
 TEST(VeskSocketInput, MaxEventsAndEmptyRecordsWhenNotFilling) {
   OneShotServer server{Bytes(Concat({Frame(5, 2, 10, {1u}), Frame(5, 2, 11, {2u}),
                                      Frame(5, 2, 12, {3u})}))};
-  const JobResult job = RunJob(
-      "socketmax", SocketJob("socketmax", server.Name(), "maxEvents: 2 DoFillFlatDAQData: false"));
+  // Through the prolog, with two of its keys replaced.
+  const JobResult job = RunJob("socketmax", R"(#include "vesksocketinput.fcl"
+process_name: socketmax
+source: { @table::vesksocketinput fileNames: [ ")" + server.Name() + R"(" ]
+          maxEvents: 2 DoFillFlatDAQData: false }
+physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: [ dump ] }
+)");
   ASSERT_EQ(job.status, 0) << job.Text();
   EXPECT_EQ(DumpLines(job.out), (std::vector<std::string>{
                                     "dump run 5",
