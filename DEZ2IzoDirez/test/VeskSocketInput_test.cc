@@ -115,6 +115,28 @@ physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: 
       << job.Text();
 }
 
+TEST(VeskSocketInput, InputsReadOneAfterAnother) {
+  OneShotServer first{Bytes(Concat({Frame(1, 0, 1, {0x31u}), Frame(1, 0, 2, {0x32u})}))};
+  OneShotServer second{Bytes(Frame(2, 7, 1, {0x33u}))};
+  const std::string process = "sockettwo";
+  std::string job = SocketJob(process, first.Name());
+  const std::string list = "[ \"" + first.Name() + "\" ]";
+  job.replace(job.find(list), list.size(),
+              "[ \"" + first.Name() + "\", \"" + second.Name() + "\" ]");
+  const JobResult result = RunJob(process, job);
+  ASSERT_EQ(result.status, 0) << result.Text();
+  EXPECT_EQ(DumpLines(result.out), (std::vector<std::string>{
+                                       "dump run 1",
+                                       "dump subrun 1 0",
+                                       "dump event 1 0 1 records 1 bytes 31 00 00 00",
+                                       "dump event 1 0 2 records 1 bytes 32 00 00 00",
+                                       "dump run 2",
+                                       "dump subrun 2 7",
+                                       "dump event 2 7 1 records 1 bytes 33 00 00 00",
+                                   }))
+      << result.Text();
+}
+
 /// A stream that starts with one good event and then goes wrong.
 struct BadStream {
   const char* name;
