@@ -24,10 +24,10 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 /// One frame: payload word count, run, subrun, event, then the payload words.
-inline std::vector<std::uint32_t> Frame(std::uint32_t run, std::uint32_t subRun, std::uint32_t event,
-                                 const std::vector<std::uint32_t>& payload) {
-  std::vector<std::uint32_t> words{static_cast<std::uint32_t>(payload.size()), run, subRun,
-                                   event};
+inline std::vector<std::uint32_t> Frame(std::uint32_t run, std::uint32_t subRun,
+                                        std::uint32_t event,
+                                        const std::vector<std::uint32_t>& payload) {
+  std::vector<std::uint32_t> words{static_cast<std::uint32_t>(payload.size()), run, subRun, event};
   words.insert(words.end(), payload.begin(), payload.end());
   return words;
 }
@@ -37,7 +37,8 @@ inline std::vector<std::uint32_t> Frame(std::uint32_t run, std::uint32_t subRun,
 class OneShotServer {
 public:
   explicit OneShotServer(std::string bytes)
-      : fBytes{std::move(bytes)}, fAcceptor{fIo, tcp::endpoint{asio::ip::address_v4::loopback(), 0}},
+      : fBytes{std::move(bytes)}, fAcceptor{fIo,
+                                            tcp::endpoint{asio::ip::address_v4::loopback(), 0}},
         fPeer{fIo}, fDeadline{fIo} {
     fAcceptor.async_accept(fPeer, [this](const boost::system::error_code& error) {
       boost::system::error_code ignored;
@@ -83,7 +84,7 @@ private:
 /// The bytes of `words` as they go over the wire (this machine's byte order), optionally cut
 /// to the first `keep` bytes.
 inline std::string Bytes(const std::vector<std::uint32_t>& words,
-                  std::size_t keep = std::numeric_limits<std::size_t>::max()) {
+                         std::size_t keep = std::numeric_limits<std::size_t>::max()) {
   std::string bytes(words.size() * 4, '\0');
   std::memcpy(bytes.data(), words.data(), bytes.size());
   return bytes.substr(0, keep);

@@ -50,16 +50,18 @@ protected:
 
 TEST_F(DriverTest, NewRunAndSubrunOnlyWhenTheirNumbersChange) {
   // Same subrun number 2 in runs 1 and 4: the run change still opens a new subrun.
-  OneShotServer server{Bytes(Concat({Frame(1, 2, 1, {}), Frame(1, 2, 2, {9u}),
-                                     Frame(1, 3, 3, {}), Frame(4, 3, 1, {})}))};
+  OneShotServer server{Bytes(
+      Concat({Frame(1, 2, 1, {}), Frame(1, 2, 2, {9u}), Frame(1, 3, 3, {}), Frame(4, 3, 1, {})}))};
   auto driver = MakeDriver("");
   Open(*driver, server.Name());
   struct Step {
     bool newRun, newSubRun;
     unsigned run, subRun, event;
   };
-  const Step expected[] = {
-      {true, true, 1, 2, 1}, {false, false, 1, 2, 2}, {false, true, 1, 3, 3}, {true, true, 4, 3, 1}};
+  const Step expected[] = {{true, true, 1, 2, 1},
+                           {false, false, 1, 2, 2},
+                           {false, true, 1, 3, 3},
+                           {true, true, 4, 3, 1}};
   std::unique_ptr<art::RunPrincipal> run;
   std::unique_ptr<art::SubRunPrincipal> subRun;
   for (const Step& step : expected) {
@@ -104,8 +106,8 @@ TEST_F(DriverTest, CountsBadReadsAndCorruptedEventsApart) {
     art::errors::ErrorCodes code;
     int badReads, corruptEvents;
   } cases[] = {
-      {"truncated payload", Bytes(Frame(1, 0, 2, {7u, 8u}), 16 + 4), art::errors::FileReadError,
-       1, 0},
+      {"truncated payload", Bytes(Frame(1, 0, 2, {7u, 8u}), 16 + 4), art::errors::FileReadError, 1,
+       0},
       {"truncated header", Bytes({1u, 1u}), art::errors::FileReadError, 1, 0},
       {"oversized", Bytes(Frame(1, 0, 2, {1u, 2u, 3u})), art::errors::DataCorruption, 0, 1},
       {"event 0", Bytes(Frame(1, 0, 0, {})), art::errors::DataCorruption, 0, 1},

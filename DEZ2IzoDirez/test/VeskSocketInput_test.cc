@@ -65,10 +65,9 @@ static_assert(std::endian::native == std::endian::little);
 
 TEST(VeskSocketInput, EventsThroughSocketFileAndBack) {
   // Two runs, three subruns, an empty payload; the bytes below are worked out by hand.
-  OneShotServer server{Bytes(Concat({Frame(1, 0, 1, {0x04030201u, 0xa0b0c0d0u}),
-                                     Frame(1, 0, 2, {}),
-                                     Frame(1, 1, 3, {0xdeadbeefu}),
-                                     Frame(2, 0, 1, {0x7fu, 0x100u})}))};
+  OneShotServer server{
+      Bytes(Concat({Frame(1, 0, 1, {0x04030201u, 0xa0b0c0d0u}), Frame(1, 0, 2, {}),
+                    Frame(1, 1, 3, {0xdeadbeefu}), Frame(2, 0, 1, {0x7fu, 0x100u})}))};
   const std::vector<std::string> expected{
       "dump run 1",
       "dump subrun 1 0",
@@ -96,12 +95,13 @@ physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: 
 }
 
 TEST(VeskSocketInput, MaxEventsAndEmptyRecordsWhenNotFilling) {
-  OneShotServer server{Bytes(Concat({Frame(5, 2, 10, {1u}), Frame(5, 2, 11, {2u}),
-                                     Frame(5, 2, 12, {3u})}))};
+  OneShotServer server{
+      Bytes(Concat({Frame(5, 2, 10, {1u}), Frame(5, 2, 11, {2u}), Frame(5, 2, 12, {3u})}))};
   // Through the prolog, with two of its keys replaced.
   const JobResult job = RunJob("socketmax", R"(#include "vesksocketinput.fcl"
 process_name: socketmax
-source: { @table::vesksocketinput fileNames: [ ")" + server.Name() + R"(" ]
+source: { @table::vesksocketinput fileNames: [ ")" +
+                                                server.Name() + R"(" ]
           maxEvents: 2 DoFillFlatDAQData: false }
 physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: [ dump ] }
 )");
@@ -162,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, VeskSocketInputBadStream,
     ::testing::Values(
         // 5 words = 20 bytes against a limit of 16 (the good event's 4 bytes fit).
-        BadStream{"oversized", Bytes(Frame(1, 0, 2, {1u, 2u, 3u, 4u, 5u})),
-                  "MaxEventSizeBytes: 16",
+        BadStream{"oversized", Bytes(Frame(1, 0, 2, {1u, 2u, 3u, 4u, 5u})), "MaxEventSizeBytes: 16",
                   "announces 20 payload bytes, more than MaxEventSizeBytes 16"},
         // The largest word count: 4294967295 * 4 bytes; nothing of it is allocated.
         BadStream{"hugecount", Bytes({0xffffffffu, 1u, 0u, 2u}), "",

@@ -36,7 +36,8 @@ public:
     if (!records.empty()) {
       for (const char byte : records.front().fRawBuffer) {
         char hex[4];
-        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+        std::snprintf(hex, sizeof hex, " %02x",
+                      static_cast<unsigned>(static_cast<unsigned char>(byte)));
         line += hex;
       }
     }

@@ -45,15 +45,15 @@ std::pair<std::string, std::string> SplitHostPort(const std::string& name) {
 VeskSocketInputDriver::VeskSocketInputDriver(fhicl::ParameterSet const& pset,
                                              art::ProductRegistryHelper& products,
                                              art::SourceHelper const& sourceHelper)
-    : fSourceHelper{sourceHelper}, fSocket{fIoService},
-      fMaxEventSizeBytes{pset.get<std::size_t>("MaxEventSizeBytes", 1048576)},
+    : fSourceHelper{sourceHelper}, fSocket{fIoService}, fMaxEventSizeBytes{pset.get<std::size_t>(
+                                                            "MaxEventSizeBytes", 1048576)},
       fFilterCorruptedNanoslices{pset.get<bool>("FilterCorruptedNanoslices", false)},
       fDoFillFlatDAQData{pset.get<bool>("DoFillFlatDAQData", true)},
-      fMaxReadAttempts{pset.get<int>("MaxReadAttempts", 3)},
-      trigmask_word1{pset.get<std::uint32_t>("TriggerMaskWord1", 0)},
+      fMaxReadAttempts{pset.get<int>("MaxReadAttempts", 3)}, trigmask_word1{pset.get<std::uint32_t>(
+                                                                 "TriggerMaskWord1", 0)},
       trigmask_word2{pset.get<std::uint32_t>("TriggerMaskWord2", 0)},
-      trigmask_word3{pset.get<std::uint32_t>("TriggerMaskWord3", 0)},
-      fTransmitDelay{pset.get<int>("TransmitDelay", 0)} {
+      trigmask_word3{pset.get<std::uint32_t>("TriggerMaskWord3", 0)}, fTransmitDelay{pset.get<int>(
+                                                                          "TransmitDelay", 0)} {
   if (fMaxReadAttempts < 1) {
     throw art::Exception(art::errors::Configuration)
         << "VeskSocketInput: MaxReadAttempts must be 1 or more, not " << fMaxReadAttempts << "\n";
@@ -61,7 +61,9 @@ VeskSocketInputDriver::VeskSocketInputDriver(fhicl::ParameterSet const& pset,
   products.reconstitutes<std::vector<rawdata::FlatDAQData>, art::InEvent>(kProductLabel);
 }
 
-VeskSocketInputDriver::~VeskSocketInputDriver() { closeSocket(); }
+VeskSocketInputDriver::~VeskSocketInputDriver() {
+  closeSocket();
+}
 
 void VeskSocketInputDriver::readFile(std::string const& name, art::FileBlock*& fileBlock) {
   closeSocket();
@@ -82,8 +84,7 @@ void VeskSocketInputDriver::readFile(std::string const& name, art::FileBlock*& f
 
 bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
                                      art::SubRunPrincipal const* inSubRun,
-                                     art::RunPrincipal*& outRun,
-                                     art::SubRunPrincipal*& outSubRun,
+                                     art::RunPrincipal*& outRun, art::SubRunPrincipal*& outSubRun,
                                      art::EventPrincipal*& outEvent) {
   if (!fSocket.is_open())
     return false;
@@ -135,7 +136,9 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
   return true;
 }
 
-void VeskSocketInputDriver::closeCurrentFile() { closeSocket(); }
+void VeskSocketInputDriver::closeCurrentFile() {
+  closeSocket();
+}
 
 bool VeskSocketInputDriver::readWords(std::uint32_t* destination, std::size_t words,
                                       bool mayEndCleanly, const char* what) {
