@@ -2,21 +2,20 @@
 
 #include "root/persist/ObjectStreamer.h"
 
-#include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
 #include <vector>
 
 class TFile;
+class TTree;
 
 namespace art::root_io {
 
-/// A tree of an event file being written: one unsplit object branch per stored type (ROOT's
-/// TBranchElement with fID -1 and a TLeafElement), each entry the object's members as the generic
-/// streamer writes them, without the object's own record header (as ROOT stores the object of an
-/// unsplit top-level branch); baskets of about 32 kB go to the file as they fill,
-/// each compressed at its branch's setting. Finish() writes the tree record (TTree version 20)
-/// and records the StreamerInfo of every class stored.
+/// A tree of an event file being written: one unsplit object branch per stored type (a TTree
+/// branch whose codec is the generic streamer), each entry the object's members without the
+/// object's own record header (as ROOT stores the object of an unsplit top-level branch), each
+/// branch compressed at its own setting. Finish() writes the last baskets and the tree record
+/// with the StreamerInfo of every class stored. The file owns the tree.
 class OutputTree {
 public:
   /// A tree `name` in the top directory of `file` (open for writing; it must outlive the tree).
@@ -32,20 +31,14 @@ public:
   /// Appends one entry: `objects[i]` is the object of branch i.
   void Fill(const std::vector<const void*>& objects);
   /// Number of entries.
-  long long GetEntries() const { return fEntries; }
+  long long GetEntries() const;
   /// Writes the last baskets and the tree record; nothing can be filled afterwards.
   void Finish();
 
 private:
-  struct Branch;
-  class Record;
-  void WriteBasket(Branch& branch);
-
-  TFile& fFile;
   std::string fName;
-  std::string fTitle;
-  std::vector<std::unique_ptr<Branch>> fBranches;
-  long long fEntries = 0;
+  TTree* fTree;                       // owned by the file
+  std::deque<const void*> fObjects;   // what each branch writes at the next Fill (stable slots)
   bool fFinished = false;
   root::persist::ObjectStreamer fStreamer;
 };
