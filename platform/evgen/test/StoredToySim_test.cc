@@ -2,42 +2,19 @@
 // Kalman-filter tracks of its slices to an event file with RootOutput, reads it back with
 // RootInput in a second job that makes the same products afresh, and compares the two field by
 // field (ToyStoredProductsCheck). jsroot, an independent reader, decodes every branch.
+#include "art/testing/RunJob.h"
 #include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-struct JobResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(std::string const& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-JobResult RunVesk(std::string const& name, std::string const& document) {
-  std::ofstream(name + ".fcl") << document;
-  std::string const job = std::filesystem::absolute(name + ".fcl").string();
-  std::string const command =
-      std::string(VESK_PROGRAM) + " -c " + job + " >" + name + ".out 2>" + name + ".err";
-  int const raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(name + ".out"), ReadText(name + ".err")};
-}
+using art::testing::JobResult;
+using art::testing::RunJob;
 
 bool Has(std::string const& text, std::string const& part) {
   return text.find(part) != std::string::npos;
@@ -92,14 +69,14 @@ std::string CompareJob(unsigned int seed) {
 
 class StoredToySim : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { written = RunVesk("toysim_write", WriteJob()); }
+  static void SetUpTestSuite() { written = RunJob("toysim_write", WriteJob()); }
   static JobResult written;
 };
 JobResult StoredToySim::written;
 
 TEST_F(StoredToySim, EveryProductReadsBackAsMadeAfresh) {
   ASSERT_EQ(written.status, 0) << written.err << written.out;
-  JobResult const compared = RunVesk("toysim_compare", CompareJob(2718));
+  JobResult const compared = RunJob("toysim_compare", CompareJob(2718));
   ASSERT_EQ(compared.status, 0) << compared.err << compared.out;
   EXPECT_TRUE(Has(compared.out, "ToyStoredProductsCheck: 5 events, ")) << compared.out;
   EXPECT_TRUE(Has(compared.out, " values, 0 differences")) << compared.out;
@@ -108,7 +85,7 @@ TEST_F(StoredToySim, EveryProductReadsBackAsMadeAfresh) {
 TEST_F(StoredToySim, ComparisonSeesOtherEvents) {
   // Made afresh from another seed, the products differ: the comparison is able to fail.
   ASSERT_EQ(written.status, 0) << written.err << written.out;
-  JobResult const compared = RunVesk("toysim_compare_other", CompareJob(2719));
+  JobResult const compared = RunJob("toysim_compare_other", CompareJob(2719));
   EXPECT_NE(compared.status, 0) << compared.out;
   EXPECT_TRUE(Has(compared.out, "ToyStoredProductsCheck: 5 events, ")) << compared.out;
   EXPECT_FALSE(Has(compared.out, " values, 0 differences")) << compared.out;

@@ -1,37 +1,17 @@
 // Runs ToyDetSim in vesk jobs, with a checking analyzer, and compares their output.
+#include "art/testing/RunJob.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(std::string const& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-Result RunJob(std::string const& name, std::string const& document) {
-  std::ofstream(name + ".fcl") << document;
-  std::string const job = std::filesystem::absolute(name + ".fcl").string();
-  std::string const command = std::string(VESK_PROGRAM) + " -c " + job + " >" + name + ".out 2>" + name + ".err";
-  int const raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
-}
+using Result = art::testing::JobResult;
+using art::testing::RunJob;
 
 /// A job of three events in subruns of two: ToyDetSim (label toysim) and the checker, plus
 /// `producers` and `analyzers` (FHiCL table entries) run after them.
