@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DAQDataFormats/FEBVersioningRegisters.h"
+#include "DAQDataFormats/RawDAQData.h"
+#include "DAQDataFormats/RawMicroSlice.h"
+
+#include <cstdint>
+#include <span>
+
+namespace daqdataformats {
+
+/// One micro-slice as a buffer node stores it, tagged with the DCM it came from. Layout:
+///   word 0: Marker 0x4D42 (bits 16-31), Version (bits 0-11)
+///   word 1: Size, the record's words including this header
+///   word 2: word 2 of the source milli-slice's header (partition, destination buffer,
+///           detector, DCM and diblock)
+///   word 3: MilliSliceSEQ of the source milli-slice
+///   then the micro-slice
+class RawMicroBlock : public RawDAQData {
+public:
+  static constexpr std::uint32_t kMarker = 0x4D42;
+  static constexpr std::uint32_t kHeaderWords = 4;
+
+  /// The micro-block of the micro-slice at `microSlice`, taken from the milli-slice whose
+  /// words start at `milliSlice`; throws DataFormatException for a version outside 12 bits.
+  RawMicroBlock(const std::uint32_t* milliSlice, const std::uint32_t* microSlice, version_t version);
+  /// Reads the micro-block at the start of `words` (marker, size and its micro-slice checked).
+  static RawMicroBlock parse(std::span<const std::uint32_t> words);
+
+  version_t getVersion() const;
+  std::uint32_t getDiblockId() const;
+  std::uint32_t getDCMId() const;
+  std::uint32_t getMilliSliceSEQ() const { return fWords[3]; }
+  /// The micro-slice (a copy).
+  RawMicroSlice getMicroSlice() const;
+
+private:
+  RawMicroBlock();
+};
+
+} // namespace daqdataformats

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DAQDataFormats/FEBVersioningRegisters.h"
+#include "DAQDataFormats/RawDAQData.h"
+#include "DAQDataFormats/RawNanoSlice.h"
+
+#include <cstdint>
+#include <span>
+
+namespace daqdataformats {
+
+/// The nanoslices of one DCM in one time bin. Layout (32-bit words):
+///   word 0: Marker 0x4D49 (bits 16-31), MonteCarloFlag (bit 15), Version (bits 0-11)
+///   word 1: Size, the record's words including this header
+///   word 2: NanoSliceNumber
+///   word 3: TimeLow (bits 0-31 of the start time), word 4: TimeHigh (bits 32-63)
+///   then the nanoslices, one after another
+class RawMicroSlice : public RawDAQData {
+public:
+  static constexpr std::uint32_t kMarker = 0x4D49;
+  static constexpr std::uint32_t kHeaderWords = 5;
+  static constexpr version_t kCurrentVersion = 1;
+
+  /// An empty micro-slice that may grow to `maxWords` words; `reserve` allocates that room at
+  /// once; `version` -1 stands for kCurrentVersion. Throws DataFormatException for a version
+  /// that does not fit 12 bits.
+  RawMicroSlice(std::uint32_t maxWords, bool reserve, version_t version);
+  /// Reads the micro-slice at the start of `words`; throws DataFormatException for a wrong
+  /// marker, a size that does not fit `words` or nanoslices that do not fill the size.
+  static RawMicroSlice parse(std::span<const std::uint32_t> words);
+
+  bool setMonteCarloFlag(bool isMC);
+  bool getMonteCarloFlag() const;
+  version_t getVersion() const;
+  /// Start time of the time bin.
+  bool setTime(std::uint64_t time);
+  std::uint64_t getTime() const;
+  /// Appends a copy of the nanoslice whose words start at `nanoSlice`; with `check` the marker
+  /// is verified first. Throws DataFormatException when the micro-slice would exceed its size.
+  bool addNanoSlice(const void* nanoSlice, bool check);
+  std::uint32_t getNumNanoSlices() const { return fWords[2]; }
+  /// Nanoslice i (a copy); throws DataFormatException when i is out of range.
+  RawNanoSlice getNanoSlice(std::uint32_t i) const;
+
+private:
+  void updateSize();
+};
+
+} // namespace daqdataformats

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "DAQDataFormats/FEBVersioningRegisters.h"
+#include "DAQDataFormats/RawDAQData.h"
+#include "DAQDataFormats/RawMicroSlice.h"
+#include "DAQDataFormats/RawMilliSliceHeader.h"
+
+#include <cstdint>
+#include <span>
+
+namespace daqdataformats {
+
+/// The micro-slices of one DCM for one event: the nine header words of RawMilliSliceHeader,
+/// then the micro-slices one after another. The record's size is its SliceSize field: setting
+/// SliceSize to 9 and MicrosliceNumber to 0 through the header empties it.
+class RawMilliSlice : public RawDAQData {
+public:
+  /// An empty milli-slice (header only) that may grow to `maxWords` words, of format `version`
+  /// (12 bits; DataFormatException otherwise).
+  RawMilliSlice(std::uint32_t maxWords, version_t version);
+  /// Reads the milli-slice at the start of `words`; throws DataFormatException for a wrong
+  /// marker, a size that does not fit or micro-slices that do not fill the size.
+  static RawMilliSlice parse(std::span<const std::uint32_t> words);
+
+  /// SliceSize, bounded by the words held.
+  std::uint32_t sizeofdata() const override;
+  /// View on the header words (valid until the milli-slice grows).
+  RawMilliSliceHeader getHeader() { return RawMilliSliceHeader(fWords.data()); }
+  std::uint32_t getDestBuffID() const;
+  std::uint32_t getMicrosliceNumber() const;
+  /// Appends a copy of the micro-slice whose words start at `microSlice` and counts it in
+  /// MicrosliceNumber; with `check` its marker is verified; with `takeTimeStart` the first
+  /// micro-slice's time becomes the milli-slice's start time. Throws DataFormatException when
+  /// the milli-slice would exceed its maximum size.
+  bool addMicroSlice(const void* microSlice, bool check, bool takeTimeStart);
+  /// Finishes the milli-slice for writing: marks it complete. A CRC word is not produced:
+  /// `withCRC` true throws DataFormatException.
+  bool close(bool withCRC);
+  /// Makes micro-slice i the floating micro-slice; throws DataFormatException when i is not
+  /// below getMicrosliceNumber().
+  bool setFloatingMicroSlice(std::uint32_t i);
+  /// Start of the floating micro-slice's words.
+  const std::uint32_t* getFloatingMicroSlice() const;
+  /// Micro-slice i (a copy); throws DataFormatException when i is out of range.
+  RawMicroSlice getMicroSlice(std::uint32_t i) const;
+
+private:
+  /// Word offset of micro-slice i.
+  std::uint32_t offsetOf(std::uint32_t i) const;
+  RawMilliSliceHeader header() const {
+    return RawMilliSliceHeader(const_cast<std::uint32_t*>(fWords.data()));
+  }
+
+  std::uint32_t fFloatingOffset = RawMilliSliceHeader::kHeaderWords;
+};
+
+} // namespace daqdataformats

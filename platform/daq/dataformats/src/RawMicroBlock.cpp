@@ -1,0 +1,63 @@
+#include "DAQDataFormats/RawMicroBlock.h"
+#include "DAQDataFormats/RawMilliSliceHeader.h"
+#include "DAQDataFormats/detail/Words.h"
+
+#include <limits>
+#include <string>
+
+namespace daqdataformats {
+
+using detail::getField;
+using detail::setField;
+
+namespace {
+constexpr const char* kClass = "RawMicroBlock";
+constexpr std::uint32_t kMaskMarker = 0xFFFF0000;
+constexpr std::uint32_t kMaskVersion = 0x00000FFF;
+} // namespace
+
+RawMicroBlock::RawMicroBlock()
+    : RawDAQData(kClass, std::numeric_limits<std::uint32_t>::max(), kHeaderWords) {}
+
+RawMicroBlock::RawMicroBlock(const std::uint32_t* milliSlice, const std::uint32_t* microSlice,
+                             version_t version)
+    : RawMicroBlock() {
+  if (version < 0 || version > 0xFFF)
+    DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit 12 bits");
+  setField(fWords[0], kMaskMarker, kMarker);
+  setField(fWords[0], kMaskVersion, static_cast<std::uint32_t>(version));
+  fWords[2] = milliSlice[2];
+  fWords[3] = milliSlice[3];
+  append({microSlice, microSlice[1]});
+  fWords[1] = static_cast<std::uint32_t>(fWords.size());
+}
+
+RawMicroBlock RawMicroBlock::parse(std::span<const std::uint32_t> words) {
+  requireWords(kClass, words, kHeaderWords);
+  if (getField(words[0], kMaskMarker) != kMarker)
+    DAQDATAFORMATS_FAIL(kClass, "marker " + std::to_string(getField(words[0], kMaskMarker)) +
+                                    " is not " + std::to_string(kMarker));
+  const std::uint32_t size = words[1];
+  if (size < kHeaderWords + RawMicroSlice::kHeaderWords)
+    DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " cannot hold a micro-slice");
+  requireWords(kClass, words, size);
+  const RawMicroSlice microSlice =
+      RawMicroSlice::parse(words.subspan(kHeaderWords, size - kHeaderWords));
+  if (microSlice.sizeofdata() != size - kHeaderWords)
+    DAQDATAFORMATS_FAIL(kClass, "micro-slice does not fill the size " + std::to_string(size));
+  RawMicroBlock block;
+  block.fWords.assign(words.begin(), words.begin() + size);
+  return block;
+}
+
+version_t RawMicroBlock::getVersion() const {
+  return static_cast<version_t>(getField(fWords[0], kMaskVersion));
+}
+std::uint32_t RawMicroBlock::getDiblockId() const { return getField(fWords[2], 0x000000FF); }
+std::uint32_t RawMicroBlock::getDCMId() const { return getField(fWords[2], 0x00001F00); }
+
+RawMicroSlice RawMicroBlock::getMicroSlice() const {
+  return RawMicroSlice::parse(words().subspan(kHeaderWords));
+}
+
+} // namespace daqdataformats

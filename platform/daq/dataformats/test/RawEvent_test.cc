@@ -1,0 +1,130 @@
+// Data blocks, trigger, event and run records, checked against their documented layouts.
+#include "DAQDataFormats/DataFormatException.h"
+#include "DAQDataFormats/RawDataBlock.h"
+#include "DAQDataFormats/RawEvent.h"
+#include "DAQDataFormats/RawMilliSlice.h"
+#include "DAQDataFormats/RawRunHeader.h"
+#include "DAQDataFormats/RawTrigger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace daqdataformats {
+namespace {
+
+RawMilliSlice MilliSliceWithMicroSlices(int count) {
+  RawMilliSlice milli(0x40000, 0);
+  milli.getHeader().setDiblockId(3);
+  milli.getHeader().setDCMId(4);
+  for (int i = 0; i < count; ++i) {
+    RawMicroSlice micro(16384, false, -1);
+    micro.setTime(static_cast<std::uint64_t>(i) * 320);
+    milli.addMicroSlice(micro.getBuffer(), true, false);
+  }
+  return milli;
+}
+
+TEST(RawDataBlock, MicroBlocksCarryTheirDCM) {
+  RawMilliSlice milli = MilliSliceWithMicroSlices(2);
+  RawDataBlock block(0x40000, 0, 0);
+  block.setBuffId(7);
+  block.setTrigNum(0x100000001ull);
+  for (std::uint32_t i = 0; i < milli.getMicrosliceNumber(); ++i) {
+    milli.setFloatingMicroSlice(i);
+    block.addMicroBlock(milli.getBuffer(), milli.getFloatingMicroSlice(), 3, true);
+  }
+  block.close(false);
+  // 6 header words, then two micro-blocks of 4 + 5 words.
+  ASSERT_EQ(block.sizeofdata(), 24u);
+  EXPECT_EQ(block.getBuffer()[3], 7u);
+  EXPECT_EQ(block.getBuffer()[4], 1u);
+  EXPECT_EQ(block.getBuffer()[5], 1u);
+  EXPECT_EQ(block.getBuffer()[6], 0x4D420003u);
+  EXPECT_EQ(block.getBuffer()[7], 9u);
+  const RawDataBlock back = RawDataBlock::parse(block.words());
+  EXPECT_EQ(back.getNumMicroBlocks(), 2u);
+  EXPECT_EQ(back.getMicroBlock(1).getDiblockId(), 3u);
+  EXPECT_EQ(back.getMicroBlock(1).getDCMId(), 4u);
+  EXPECT_EQ(back.getMicroBlock(1).getMicroSlice().getTime(), 320u);
+
+  RawDataBlockHeader head = block.getHeader();
+  head.setNumMicroBlocks(0);
+  head.setDataSize(head.sizeofdata());
+  EXPECT_EQ(block.sizeofdata(), 6u);
+  EXPECT_EQ(block.getTrigNum(), 0x100000001ull);
+}
+
+TEST(RawDataBlock, RefusesToGrowPastItsMaximum) {
+  RawMilliSlice milli = MilliSliceWithMicroSlices(1);
+  milli.setFloatingMicroSlice(0);
+  RawDataBlock block(6 + 9, 0, 0);
+  block.addMicroBlock(milli.getBuffer(), milli.getFloatingMicroSlice(), 0, true);
+  EXPECT_THROW(block.addMicroBlock(milli.getBuffer(), milli.getFloatingMicroSlice(), 0, true),
+               DataFormatException);
+  EXPECT_EQ(block.getNumMicroBlocks(), 1u);
+}
+
+TEST(RawTrigger, PartsWriteTheirWords) {
+  RawTrigger trigger(2);
+  trigger.getHeader().setSource(7);
+  trigger.getHeader().setTriggerNumber(5);
+  trigger.getTime().setClockSource(255);
+  trigger.getTime().setTriggerTimeStamp(0x200000003ull);
+  trigger.getRange().setTriggerLength(4000);
+  trigger.getMask().setMonteCarloFlag(1);
+  trigger.getMask().setPrescale(1);
+  ASSERT_EQ(trigger.sizeofdata(), 13u);
+  EXPECT_EQ(trigger.getBuffer()[0], 0x54520002u);
+  EXPECT_EQ(trigger.getBuffer()[2], 0x07000000u);
+  EXPECT_EQ(trigger.getBuffer()[3], 5u);
+  EXPECT_EQ(trigger.getBuffer()[7], 3u);
+  EXPECT_EQ(trigger.getBuffer()[8], 2u);
+  EXPECT_EQ(trigger.getBuffer()[9], 255u);
+  EXPECT_EQ(trigger.getBuffer()[10], 4000u);
+  EXPECT_EQ(trigger.getBuffer()[11], 0x80000000u);
+  EXPECT_EQ(trigger.getBuffer()[12], 1u);
+}
+
+TEST(RawEvent, TriggerThenBlocksAndResetBySizeFields) {
+  RawEvent event(0x40000, 1);
+  RawDataBlock block(0x40000, 0, 0);
+  EXPECT_THROW(event.addDataBlock(block.getBuffer()), DataFormatException);
+  RawTrigger trigger(2);
+  trigger.getHeader().setTriggerNumber(1);
+  event.setTrigger(trigger.getBuffer());
+  event.addDataBlock(block.getBuffer());
+  event.addDataBlock(block.getBuffer());
+  event.close(false);
+  EXPECT_EQ(event.sizeofdata(), 6u + 13u + 6u + 6u);
+  EXPECT_EQ(event.getBuffer()[5], 2u);
+
+  // Replacing the trigger keeps the blocks.
+  trigger.getHeader().setTriggerNumber(2);
+  event.setTrigger(trigger.getBuffer());
+  const RawEvent back = RawEvent::parse(event.words());
+  EXPECT_EQ(back.getTrigger().getHeader().getTriggerNumber(), 2u);
+  EXPECT_EQ(back.getDataBlockNumber(), 2u);
+
+  RawEventHeader head = event.getHeader();
+  head.setDataBlockNumber(0);
+  head.setEventSize(head.sizeofdata() + event.getTrigger().sizeofdata());
+  EXPECT_EQ(event.sizeofdata(), 19u);
+  EXPECT_EQ(RawEvent::parse(event.words()).getDataBlockNumber(), 0u);
+}
+
+TEST(RawRunHeader, CountsEventsAndSizes) {
+  RawRunHeader run(0);
+  run.addRunSize(19);
+  run.addRunSize(25);
+  run.advanceEventNumber();
+  run.close();
+  const RawRunHeader back = RawRunHeader::parse(run.words());
+  EXPECT_EQ(back.getRunSize(), 44u);
+  EXPECT_EQ(back.getEventNumber(), 1u);
+  EXPECT_TRUE(back.isClosed());
+  EXPECT_EQ(run.getBuffer()[0], 0x52558000u);
+}
+
+} // namespace
+} // namespace daqdataformats
