@@ -1,0 +1,39 @@
+#include "DuraDazoVID/BufferNodeSimulator.h"
+
+#include "DuraDazoVID/Configuration.h"
+
+namespace mcdatadaq {
+
+BufferNodeSimulator::BufferNodeSimulator(std::uint32_t bufferNodeID)
+    : _bufferNodeID(bufferNodeID), _dataBlock(0x40000, 0, 0) {
+  _dataBlock.setBuffId(static_cast<std::uint16_t>(bufferNodeID & 0xFFFF));
+  _dataBlock.setMonteCarloFlag(true);
+}
+
+daqdataformats::RawDataBlock* BufferNodeSimulator::getDataBlock(
+    const std::vector<daqdataformats::RawMilliSlice*>& milliSlices, daqdataformats::RawTrigger* trigger) {
+  _dataBlock.setTrigNum(trigger->getHeader().getTriggerNumber());
+  for (daqdataformats::RawMilliSlice* milliSlice : milliSlices) addMilliSlice(milliSlice);
+  _dataBlock.close(false);
+  return &_dataBlock;
+}
+
+bool BufferNodeSimulator::addMilliSlice(daqdataformats::RawMilliSlice* milliSlice) {
+  const daqdataformats::version_t version = Configuration::getInstance()->getMicroBlockVersion();
+  const std::uint32_t count = milliSlice->getMicrosliceNumber();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    milliSlice->setFloatingMicroSlice(i);
+    _dataBlock.addMicroBlock(milliSlice->getBuffer(), milliSlice->getFloatingMicroSlice(), version, true);
+  }
+  return true;
+}
+
+bool BufferNodeSimulator::nextEvent() {
+  daqdataformats::RawDataBlockHeader header = _dataBlock.getHeader();
+  header.setCRCCalculationUsed(false);
+  header.setNumMicroBlocks(0);
+  header.setDataSize(header.sizeofdata());
+  return true;
+}
+
+} // namespace mcdatadaq
