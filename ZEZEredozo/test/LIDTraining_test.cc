@@ -1,0 +1,383 @@
+// The shower likelihood-ID training analyzer in whole `vesk` jobs on the hand-described event of
+// lidtraining_job.fcl: the trees it leaves in the file service's file are read back with jsroot,
+// an independent reader, and compared with values worked out by hand from the hits, showers,
+// likelihood records and truth of the event. Jobs that must fail are checked for their error.
+#include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
+
+#include "TFile.h"
+#include "TH1D.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using root::testing::Json;
+
+constexpr double kDeg = 57.29577951308232;
+
+struct JobResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(std::string const& path) {
+  std::ifstream in{path};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// Runs vesk on lidtraining_job.fcl with `overrides`; the histogram file is `name`.root.
+JobResult RunJob(std::string const& name, std::string const& overrides) {
+  std::remove((name + ".root").c_str());
+  std::ofstream{name + ".fcl"} << "#include \"lidtraining_job.fcl\"\nservices.TFileService.fileName: \"" << name
+                               << ".root\"\n"
+                               << overrides << "\n";
+  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR "/test:. " VESK_PROGRAM
+                              " -c " +
+                              name + ".fcl >" + name + ".out 2>" + name + ".err";
+  int const raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
+}
+
+/// The reweighting file of the jobs: ht_nue_rw has 4 bins over [0, 4] holding 0.1, 0.2, 0.4, 0.8.
+class LIDTrainingJob : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    TFile file("extrahist_fd.root", "RECREATE");
+    TH1D nue("ht_nue_rw", "nue", 4, 0, 4);
+    double const contents[4] = {0.1, 0.2, 0.4, 0.8};
+    for (int bin = 1; bin <= 4; ++bin)
+      nue.SetBinContent(bin, contents[bin - 1]);
+    TH1D bkgNue("ht_bkg_nue_rw", "bkg nue", 4, 0, 4);
+    TH1D bkgNumu("ht_bkg_numu_rw", "bkg numu", 4, 0, 4);
+    // Detached: the test owns them, the file only stores them.
+    for (TH1D* histogram : {&nue, &bkgNue, &bkgNumu}) {
+      histogram->SetDirectory(nullptr);
+      file.cd();
+      histogram->Write();
+    }
+    file.Close();
+  }
+};
+
+std::vector<std::string> const kEventBranches = {
+    "evtTrueNuCCNC", "evtTrueNuMode", "evtTrueNuPdg", "evtTrueNuEnergy", "evtTrueNuP4[4]", "evtTrueNuVtx[3]",
+    "evtRwRand[20]", "evtRwProb[20]", "evtTotalRecoGeV", "evtPi0Mgg", "evtPi0StartDist", "evtPi0LineDist",
+    "evtEtot", "evtSh1Energy", "evtSh1Length", "evtSh1NueEnergy", "evtSh1SumPt", "evtSh1Gap", "evtSh1IsFid",
+    "evtSh1IsFidAna", "evtSh1P4[4]", "evtSh1Start[3]", "evtSh1DedxLLL[20]", "evtSh1DedxLLT[20]",
+    "evtSh1NPlane", "evtSh1NMIPPlane", "evtSh1VtxGeV", "evtSh1Pi0Mgg", "evtSh1TrueDang", "evtSh1TrueEDang",
+    "evtSh1TruePdg", "evtSh1CosTheta", "evtSh2Energy"};
+std::vector<std::string> const kShowerBranches = {
+    "showerId", "showerRun", "showerSubRun", "showerEvent", "showerSubEvent", "showerTrueNuCCNC",
+    "showerTrueNuMode", "showerTrueNuPdg", "showerNPlane", "showerStart[3]", "showerStop[3]", "showerDir[3]",
+    "showerEnergy", "showerIsFid", "showerIsFidAna", "showerPlaneDedx[200]", "showerTransCellDedx[20]",
+    "showerTrueDang", "showerTruePdg", "showerTrueP4[4]", "showerEff", "showerPur"};
+
+/// The entries of "lidtrain/fEvent" or "lidtrain/fShower" of `file` as jsroot reads them; rows
+/// are keyed by branch name without the bracketed length (jsroot looks branches up that way).
+Json Tree(std::string const& file, std::string const& tree) {
+  std::string request = "lidtrain/" + tree + ":";
+  for (std::string const& branch : tree == "fEvent" ? kEventBranches : kShowerBranches)
+    request += branch.substr(0, branch.find('[')) + ",";
+  request.pop_back();
+  Json dump = Json::Parse(root::testing::JsrootDump(file, {request}));
+  return dump["objects"][request];
+}
+
+/// ROOT's basic generator, seeded with `seed`, first number: one step of its 31-bit linear
+/// congruential recurrence.
+double FirstUniform(std::uint32_t seed) {
+  std::uint64_t const next = (1103515245ull * seed + 12345ull) & 0x7fffffffull;
+  return static_cast<double>(next) * 4.6566128730774e-10;
+}
+
+void ExpectArray(Json const& values, std::vector<double> const& expected, double tolerance, std::string const& what) {
+  auto const numbers = values.Numbers();
+  ASSERT_EQ(numbers.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(numbers[i], expected[i], tolerance) << what << "[" << i << "]";
+}
+
+/// `values` followed by `fill` up to `length` elements.
+std::vector<double> Padded(std::vector<double> values, std::size_t length, double fill) {
+  values.resize(length, fill);
+  return values;
+}
+
+// Shower 0: 180 PE at 100 PE/GeV along +z from (0, 0, 10) to (0, 0, 45), planes 2 to 6; its
+// records favour the muon (sums: electron -3, muon 6, CC quasi-elastic -2, others 0 or -100).
+// Shower 1: 100 PE from (61, 5, 70) along (-0.6, 0, -0.8) to (46, 5, 50), planes 8 to 10; empty
+// maps, so the electron hypothesis.
+double const kMuonMass = 0.105658;
+double const kElectronMass = 0.000511;
+double const kP0 = std::sqrt(2 * 1.8 * kMuonMass + 1.8 * 1.8);
+double const kP1 = std::sqrt(2 * 1.0 * kElectronMass + 1.0);
+// Hits above 40 PE in slice 0 (100, 50, 60) at the middle of their X-view cells: 8000 PE per GeV
+// at the readout, attenuated over 62.4 cm with 1200 cm.
+double const kSliceGeV = 210.0 / 8000.0 * std::exp(62.4 / 1200.0);
+
+TEST_F(LIDTrainingJob, EnergyMatchedEventIsWorkedOutByHand) {
+  JobResult const job = RunJob("lid_energy", "");
+  ASSERT_EQ(job.status, 0) << job.err;
+  EXPECT_NE(job.out.find("LIDTraining::LIDTraining(fhicl::ParameterSet const& pset)"), std::string::npos);
+  EXPECT_NE(job.out.find("Event 1 ==============================================="), std::string::npos);
+  EXPECT_NE(job.out.find("Total number of events   1"), std::string::npos);
+
+  // Slice 1 shares the neutrino with a smaller efficiency and slice 2 is noise: one entry.
+  Json const events = Tree("lid_energy.root", "fEvent");
+  ASSERT_EQ(events["entries"].Number(), 1);
+  Json const& e = events["rows"][0];
+  EXPECT_EQ(e["evtTrueNuCCNC"].Number(), 0);
+  EXPECT_EQ(e["evtTrueNuMode"].Number(), 1);
+  EXPECT_EQ(e["evtTrueNuPdg"].Number(), 12);
+  EXPECT_DOUBLE_EQ(e["evtTrueNuEnergy"].Number(), 2.0);
+  ExpectArray(e["evtTrueNuP4"], {0.1, 0.2, 1.9, 2.0}, 1e-12, "evtTrueNuP4");
+  ExpectArray(e["evtTrueNuVtx"], {1, 2, 30}, 1e-12, "evtTrueNuVtx");
+  // Run 1, subrun 0, event 1.
+  ExpectArray(e["evtRwRand"],
+              Padded({FirstUniform(1100000001u), FirstUniform(1200000001u), FirstUniform(1300000001u)}, 20, -1), 1e-12,
+              "evtRwRand");
+  // 2 GeV lies halfway between the centres of bins 2 (0.2) and 3 (0.4).
+  ExpectArray(e["evtRwProb"], Padded({0.3, 1, 1}, 20, -1), 1e-12, "evtRwProb");
+  EXPECT_NEAR(e["evtTotalRecoGeV"].Number(), kSliceGeV, 1e-6 * kSliceGeV);
+  EXPECT_EQ(e["evtPi0Mgg"].Number(), 0);
+  // Starts (0, 0, 10) and (61, 5, 70); axes z and (-0.6, 0, -0.8) through them are 5 cm apart in y.
+  EXPECT_NEAR(e["evtPi0StartDist"].Number(), std::sqrt(61.0 * 61 + 25 + 60 * 60), 1e-9);
+  EXPECT_NEAR(e["evtPi0LineDist"].Number(), 5, 1e-9);
+  EXPECT_NEAR(e["evtEtot"].Number(), 2.8, 1e-12);
+  EXPECT_NEAR(e["evtSh1Energy"].Number(), 1.8, 1e-12);
+  EXPECT_NEAR(e["evtSh1Length"].Number(), 35, 1e-12);
+  EXPECT_NEAR(e["evtSh1NueEnergy"].Number(), 2.2, 1e-6);
+  // Only shower 1 has momentum across the beam (z).
+  EXPECT_NEAR(e["evtSh1SumPt"].Number(), 0.6 * kP1, 1e-9);
+  EXPECT_NEAR(e["evtSh1Gap"].Number(), 4.5, 1e-6);
+  EXPECT_EQ(e["evtSh1IsFid"].Number(), 1);
+  EXPECT_EQ(e["evtSh1IsFidAna"].Number(), 1);
+  ExpectArray(e["evtSh1P4"], {0, 0, kP0, 1.8 + kMuonMass}, 1e-9, "evtSh1P4");
+  ExpectArray(e["evtSh1Start"], {0, 0, 10}, 1e-12, "evtSh1Start");
+  // Element 0: the CC quasi-elastic electron (sum -2) beats the electron (-3) and the others (-100).
+  ExpectArray(e["evtSh1DedxLLL"], Padded({-1, 0, 5, 0, 0, 0, 0, -1, -50, -50, -50}, 20, -9999), 1e-6,
+              "evtSh1DedxLLL");
+  ExpectArray(e["evtSh1DedxLLT"], Padded({-1, 0, 1, 0, 0, 0, 0, -1, -50, -50, -50}, 20, -9999), 1e-6,
+              "evtSh1DedxLLT");
+  EXPECT_EQ(e["evtSh1NPlane"].Number(), 5);
+  EXPECT_EQ(e["evtSh1NMIPPlane"].Number(), 3);
+  EXPECT_NEAR(e["evtSh1VtxGeV"].Number(), 0.25, 1e-6);
+  EXPECT_NEAR(e["evtSh1Pi0Mgg"].Number(), 0.13, 1e-6);
+  // Energy matching leaves the true momentum null: angle 0.
+  EXPECT_EQ(e["evtSh1TrueDang"].Number(), 0);
+  // Against the primary electron (0, 0.6, 0.8): acos(0.8).
+  EXPECT_NEAR(e["evtSh1TrueEDang"].Number(), std::acos(0.8) * kDeg, 1e-9);
+  EXPECT_EQ(e["evtSh1TruePdg"].Number(), 11);
+  EXPECT_NEAR(e["evtSh1CosTheta"].Number(), 0.9, 1e-6);
+  EXPECT_NEAR(e["evtSh2Energy"].Number(), 1.0, 1e-12);
+
+  Json const showers = Tree("lid_energy.root", "fShower");
+  ASSERT_EQ(showers["entries"].Number(), 2);
+  Json const& s0 = showers["rows"][0];
+  EXPECT_EQ(s0["showerId"].Number(), 0);
+  EXPECT_EQ(s0["showerRun"].Number(), 1);
+  EXPECT_EQ(s0["showerSubRun"].Number(), 0);
+  EXPECT_EQ(s0["showerEvent"].Number(), 1);
+  EXPECT_EQ(s0["showerSubEvent"].Number(), 0);
+  EXPECT_EQ(s0["showerTrueNuCCNC"].Number(), 0);
+  EXPECT_EQ(s0["showerTrueNuMode"].Number(), 1);
+  EXPECT_EQ(s0["showerTrueNuPdg"].Number(), 12);
+  EXPECT_EQ(s0["showerNPlane"].Number(), 5);
+  ExpectArray(s0["showerStart"], {0, 0, 10}, 1e-12, "showerStart");
+  ExpectArray(s0["showerStop"], {0, 0, 45}, 1e-12, "showerStop");
+  ExpectArray(s0["showerDir"], {0, 0, 1}, 1e-12, "showerDir");
+  EXPECT_NEAR(s0["showerEnergy"].Number(), 1.8, 1e-12);
+  EXPECT_EQ(s0["showerIsFid"].Number(), 1);
+  EXPECT_EQ(s0["showerIsFidAna"].Number(), 1);
+  // Plane energies over the 6 cm cell depth; planes 3 and 5 hold nothing.
+  ExpectArray(s0["showerPlaneDedx"], Padded({1.0 / 6, 0, 0.5 / 6, 0, 0.3 / 6}, 200, 0), 1e-12,
+              "showerPlaneDedx");
+  ExpectArray(s0["showerTransCellDedx"], Padded({1.8 / 3.9}, 20, 0), 1e-12, "showerTransCellDedx");
+  // Its hits are mostly the electron's (0, 0.6, 0.8): acos(0.8) from +z.
+  EXPECT_NEAR(s0["showerTrueDang"].Number(), std::acos(0.8) * kDeg, 1e-9);
+  EXPECT_EQ(s0["showerTruePdg"].Number(), 11);
+  ExpectArray(s0["showerTrueP4"], {0, 0, 0, 0}, 0, "showerTrueP4");
+  // The electron is in all 3 hits of the shower and in 4 hits of the slice.
+  EXPECT_DOUBLE_EQ(s0["showerPur"].Number(), 1.0);
+  EXPECT_DOUBLE_EQ(s0["showerEff"].Number(), 0.75);
+
+  Json const& s1 = showers["rows"][1];
+  EXPECT_EQ(s1["showerId"].Number(), 1);
+  EXPECT_EQ(s1["showerNPlane"].Number(), 3);
+  EXPECT_NEAR(s1["showerEnergy"].Number(), 1.0, 1e-12);
+  // x = 61 at the start fails |x| < 10; at plane 10 the axis is 1.925 cm from the wall, less than
+  // twice the 1.95 cm radius of its one-cell hit.
+  EXPECT_EQ(s1["showerIsFidAna"].Number(), 0);
+  EXPECT_EQ(s1["showerIsFid"].Number(), 0);
+  ExpectArray(s1["showerPlaneDedx"], Padded({0.6 / 6, 0, 0.4 / 6}, 200, 0), 1e-12, "showerPlaneDedx");
+  ExpectArray(s1["showerTransCellDedx"], Padded({1.0 / 3.9}, 20, 0), 1e-12, "showerTransCellDedx");
+  // The photon (-0.3, 0, -0.4) runs along the shower.
+  EXPECT_NEAR(s1["showerTrueDang"].Number(), 0, 1e-6);
+  EXPECT_EQ(s1["showerTruePdg"].Number(), 22);
+  EXPECT_DOUBLE_EQ(s1["showerPur"].Number(), 1.0);
+  EXPECT_DOUBLE_EQ(s1["showerEff"].Number(), 1.0);
+}
+
+TEST_F(LIDTrainingJob, TreesAreBookedWithTheirBranchesInOrder) {
+  JobResult const job = RunJob("lid_empty", "source.maxEvents: 0");
+  ASSERT_EQ(job.status, 0) << job.err;
+  EXPECT_NE(job.out.find("Total number of events   0"), std::string::npos) << job.out;
+
+  struct Expected {
+    std::string tree;
+    std::vector<std::string> branches;
+    std::vector<std::string> intBranches;
+  };
+  std::vector<Expected> const trees = {
+      {"lidtrain/fEvent", kEventBranches, {"evtTrueNuCCNC", "evtTrueNuMode", "evtTrueNuPdg", "evtSh1TruePdg"}},
+      {"lidtrain/fShower", kShowerBranches,
+       {"showerSubEvent", "showerTrueNuCCNC", "showerTrueNuMode", "showerTrueNuPdg", "showerNPlane",
+        "showerTruePdg"}}};
+  for (Expected const& expected : trees) {
+    Json dump = Json::Parse(root::testing::JsrootDump("lid_empty.root", {expected.tree}));
+    Json const& tree = dump["objects"][expected.tree];
+    EXPECT_EQ(tree["entries"].Number(), 0) << expected.tree;
+    auto const& branches = tree["branches"].Elements();
+    ASSERT_EQ(branches.size(), expected.branches.size()) << expected.tree;
+    for (std::size_t b = 0; b < branches.size(); ++b) {
+      std::string const& name = expected.branches[b];
+      EXPECT_EQ(branches[b]["name"].String(), name) << expected.tree << " branch " << b;
+      bool const isInt = std::find(expected.intBranches.begin(), expected.intBranches.end(), name) !=
+                         expected.intBranches.end();
+      EXPECT_EQ(branches[b]["leaves"][0]["class"].String(), isInt ? "TLeafI" : "TLeafD") << name;
+    }
+  }
+}
+
+TEST_F(LIDTrainingJob, AngleMatchingTakesTheParticleClosestToTheAxisEitherWay) {
+  JobResult const job = RunJob("lid_angle", "physics.analyzers.lidtrain.TruthMatchByEnergy: false");
+  ASSERT_EQ(job.status, 0) << job.err;
+  Json const showers = Tree("lid_angle.root", "fShower");
+  ASSERT_EQ(showers["entries"].Number(), 2);
+  // Shower 0 runs along +z: the proton (0, 0, -0.5) runs exactly against it, which counts as 0.
+  Json const& s0 = showers["rows"][0];
+  EXPECT_EQ(s0["showerTruePdg"].Number(), 2212);
+  EXPECT_NEAR(s0["showerTrueDang"].Number(), 0, 1e-12);
+  ExpectArray(s0["showerTrueP4"], {0, 0, -0.5, 1.1}, 1e-12, "showerTrueP4");
+  // The proton is in 1 of the shower's 3 hits and in 1 hit of the slice.
+  EXPECT_NEAR(s0["showerPur"].Number(), 1.0 / 3, 1e-12);
+  EXPECT_DOUBLE_EQ(s0["showerEff"].Number(), 1.0);
+  Json const& s1 = showers["rows"][1];
+  EXPECT_EQ(s1["showerTruePdg"].Number(), 22);
+  EXPECT_NEAR(s1["showerTrueDang"].Number(), 0, 1e-6);
+  ExpectArray(s1["showerTrueP4"], {-0.3, 0, -0.4, 0.5}, 1e-12, "showerTrueP4");
+
+  Json const events = Tree("lid_angle.root", "fEvent");
+  ASSERT_EQ(events["entries"].Number(), 1);
+  // The leading shower's momentum (+z) against the proton's (-z).
+  EXPECT_NEAR(events["rows"][0]["evtSh1TrueDang"].Number(), 180, 1e-9);
+  EXPECT_EQ(events["rows"][0]["evtSh1TruePdg"].Number(), 2212);
+}
+
+TEST_F(LIDTrainingJob, WithoutTruthEverySliceIsKeptWithDefaultTruth) {
+  JobResult const job = RunJob("lid_nomc", "physics.analyzers.lidtrain.RecordMC: false");
+  ASSERT_EQ(job.status, 0) << job.err;
+  Json const events = Tree("lid_nomc.root", "fEvent");
+  // Slices 0 and 1; the noise slice stays out.
+  ASSERT_EQ(events["entries"].Number(), 2);
+  for (int i = 0; i < 2; ++i) {
+    Json const& e = events["rows"][static_cast<std::size_t>(i)];
+    EXPECT_EQ(e["evtTrueNuCCNC"].Number(), -1);
+    EXPECT_EQ(e["evtTrueNuMode"].Number(), -1);
+    EXPECT_EQ(e["evtTrueNuPdg"].Number(), 0);
+    ExpectArray(e["evtTrueNuVtx"], {0, 0, -100}, 0, "evtTrueNuVtx");
+    // The histogram at energy 0: the first bin.
+    ExpectArray(e["evtRwProb"], Padded({0.1, 1, 1}, 20, -1), 1e-12, "evtRwProb");
+    // The same numbers for every slice of the event.
+    EXPECT_NEAR(e["evtRwRand"].Numbers()[0], FirstUniform(1100000001u), 1e-12);
+  }
+  // Slice 1: no showers, one hit of 20 PE below the 40 PE threshold.
+  Json const& bare = events["rows"][1];
+  EXPECT_EQ(bare["evtTotalRecoGeV"].Number(), 0);
+  EXPECT_EQ(bare["evtEtot"].Number(), 0);
+  EXPECT_EQ(bare["evtSh1Energy"].Number(), 0);
+  EXPECT_EQ(bare["evtSh2Energy"].Number(), 0);
+  EXPECT_EQ(bare["evtPi0StartDist"].Number(), 9999);
+  EXPECT_EQ(bare["evtPi0LineDist"].Number(), 9999);
+  ExpectArray(bare["evtSh1DedxLLL"], Padded({}, 20, -9999), 0, "evtSh1DedxLLL");
+  EXPECT_EQ(bare["evtSh1IsFidAna"].Number(), 0);
+
+  Json const showers = Tree("lid_nomc.root", "fShower");
+  ASSERT_EQ(showers["entries"].Number(), 2);
+  for (int k = 0; k < 2; ++k) {
+    Json const& s = showers["rows"][static_cast<std::size_t>(k)];
+    EXPECT_NEAR(s["showerTrueDang"].Number(), 200 * kDeg, 1e-9);
+    EXPECT_EQ(s["showerTruePdg"].Number(), 0);
+    EXPECT_EQ(s["showerPur"].Number(), 0);
+    EXPECT_EQ(s["showerEff"].Number(), 0);
+    EXPECT_EQ(s["showerTrueNuCCNC"].Number(), -1);
+  }
+}
+
+TEST_F(LIDTrainingJob, VetoedSlicesAreSkippedOnlyWhenFilterListsAreRespected) {
+  struct Case {
+    std::string name;
+    bool respect;
+    std::vector<double> subEventsOfEntries;  // evtTotalRecoGeV tells the slices apart
+  };
+  for (Case const& c : {Case{"lid_veto_on", true, {0}}, Case{"lid_veto_off", false, {kSliceGeV, 0}}}) {
+    JobResult const job = RunJob(c.name, std::string("physics.analyzers.lidtrain.RecordMC: false\n"
+                                                     "physics.producers.scene.Vetoed: [0]\n"
+                                                     "physics.analyzers.lidtrain.RespectFilter: ") +
+                                             (c.respect ? "true" : "false"));
+    ASSERT_EQ(job.status, 0) << job.err;
+    Json const events = Tree(c.name + ".root", "fEvent");
+    ASSERT_EQ(events["entries"].Number(), static_cast<double>(c.subEventsOfEntries.size())) << c.name;
+    for (std::size_t i = 0; i < c.subEventsOfEntries.size(); ++i)
+      EXPECT_NEAR(events["rows"][i]["evtTotalRecoGeV"].Number(), c.subEventsOfEntries[i], 1e-6) << c.name;
+    Json const showers = Tree(c.name + ".root", "fShower");
+    EXPECT_EQ(showers["entries"].Number(), c.respect ? 0 : 2) << c.name;
+  }
+}
+
+TEST_F(LIDTrainingJob, TwoInstancesShareTheEventCounter) {
+  JobResult const job = RunJob("lid_two", "physics.analyzers.other: @local::physics.analyzers.lidtrain\n"
+                                          "physics.ana: [ lidtrain, other ]");
+  ASSERT_EQ(job.status, 0) << job.err;
+  std::string const line = "Total number of events   2";
+  std::size_t const first = job.out.find(line);
+  ASSERT_NE(first, std::string::npos) << job.out;
+  EXPECT_NE(job.out.find(line, first + 1), std::string::npos) << job.out;
+}
+
+TEST_F(LIDTrainingJob, BrokenInputsFailTheJob) {
+  struct Case {
+    std::string name;
+    std::string overrides;
+    std::string message;
+  };
+  std::vector<Case> const cases = {
+      {"lid_no_rwfile", "physics.analyzers.lidtrain.ReweightDir: \"no/such/folder\"", "extrahist_fd.root"},
+      {"lid_no_key", "physics.analyzers.lidtrain.CutPlane: @erase", "CutPlane"},
+      {"lid_bad_key", "physics.analyzers.lidtrain.RecordMC: \"maybe\"", "RecordMC"},
+      {"lid_no_lid_shower", "physics.producers.scene.PutShowerLIDShowerAssns: false", "association was not found"},
+  };
+  for (Case const& c : cases) {
+    JobResult const job = RunJob(c.name, c.overrides);
+    EXPECT_NE(job.status, 0) << c.name;
+    EXPECT_NE(job.err.find(c.message), std::string::npos) << c.name << ": " << job.err;
+  }
+}
+
+}  // namespace
