@@ -351,6 +351,124 @@ TEST_F(LIDTrainingJob, VetoedSlicesAreSkippedOnlyWhenFilterListsAreRespected) {
   }
 }
 
+TEST_F(LIDTrainingJob, EachNeutrinoKeepsOnlyItsFavouriteSlice) {
+  // Slice 0 is told from slice 1 by its calibrated energy (slice 1's one hit is below threshold).
+  struct Case {
+    std::string name;
+    std::string overrides;
+    std::vector<double> sliceEnergies;
+  };
+  std::vector<Case> const cases = {
+      {"lid_fave_second", "physics.producers.scene.Deposits: [[2, 10, 1, 0.003], [12, 5, 3, 0.007]]", {0}},
+      {"lid_fave_tie", "physics.producers.scene.Deposits: [[2, 10, 1, 0.005], [12, 5, 3, 0.005]]", {kSliceGeV}},
+      {"lid_fave_alone", "physics.producers.scene.Deposits: [[2, 10, 1, 0.005]]", {kSliceGeV}},
+      // Against an empty hit list every efficiency is 0: no slice is better, the first is kept.
+      {"lid_fave_nobest", "physics.analyzers.lidtrain.HitLabel: \"scene:empty\"", {kSliceGeV}},
+  };
+  for (Case const& c : cases) {
+    JobResult const job = RunJob(c.name, c.overrides);
+    ASSERT_EQ(job.status, 0) << c.name << ": " << job.err;
+    Json const events = Tree(c.name + ".root", "fEvent");
+    ASSERT_EQ(events["entries"].Number(), static_cast<double>(c.sliceEnergies.size())) << c.name;
+    for (std::size_t i = 0; i < c.sliceEnergies.size(); ++i)
+      EXPECT_NEAR(events["rows"][i]["evtTotalRecoGeV"].Number(), c.sliceEnergies[i], 1e-6) << c.name;
+  }
+}
+
+TEST_F(LIDTrainingJob, InteractionWithoutNeutrinoRecordKeepsDefaultNeutrinoTruth) {
+  JobResult const job = RunJob("lid_nonu", "physics.producers.scene.Truths: [[0, 0, 1, 12, 0.1, 0.2, 1.9, 2.0, 1, 2, 30]]");
+  ASSERT_EQ(job.status, 0) << job.err;
+  Json const events = Tree("lid_nonu.root", "fEvent");
+  // The back-tracker lists only interactions with a neutrino record, so the favourite rule has
+  // nothing to share out: both slices of the interaction keep their entries.
+  ASSERT_EQ(events["entries"].Number(), 2);
+  Json const& e = events["rows"][0];
+  EXPECT_EQ(e["evtTrueNuCCNC"].Number(), -1);
+  EXPECT_EQ(e["evtTrueNuMode"].Number(), -1);
+  EXPECT_EQ(e["evtTrueNuPdg"].Number(), 0);
+  EXPECT_EQ(e["evtTrueNuEnergy"].Number(), 0);
+  ExpectArray(e["evtTrueNuVtx"], {0, 0, -100}, 0, "evtTrueNuVtx");
+  // The interaction's particles are still there: the primary electron and the shower matches.
+  EXPECT_NEAR(e["evtSh1TrueEDang"].Number(), std::acos(0.8) * kDeg, 1e-9);
+  EXPECT_EQ(e["evtSh1TruePdg"].Number(), 11);
+}
+
+TEST_F(LIDTrainingJob, SeedsWrapInThirtyTwoBits) {
+  JobResult const job = RunJob("lid_wrap", "source.firstRun: 5\nsource.firstSubRun: 3\nsource.firstEvent: 7\n"
+                                           "physics.analyzers.lidtrain.RecordMC: false");
+  ASSERT_EQ(job.status, 0) << job.err;
+  Json const events = Tree("lid_wrap.root", "fEvent");
+  ASSERT_EQ(events["entries"].Number(), 2);
+  // 5 x 1100000000 and the others exceed 2^32 and are taken modulo 2^32.
+  std::uint64_t const wrap = 1ull << 32;
+  auto const seed = [wrap](std::uint64_t value) { return static_cast<std::uint32_t>(value % wrap); };
+  std::vector<double> const expected =
+      Padded({FirstUniform(seed(3ull * 1000000 + 5ull * 1100000000 + 7)),
+              FirstUniform(seed(3ull * 100000 + 5ull * 1200000000 + 7)),
+              FirstUniform(seed(3ull * 1000000 + 5ull * 1300000000 + 7))},
+             20, -1);
+  for (std::size_t i = 0; i < 2; ++i)
+    ExpectArray(events["rows"][i]["evtRwRand"], expected, 1e-12, "evtRwRand");
+  Json const showers = Tree("lid_wrap.root", "fShower");
+  ASSERT_EQ(showers["entries"].Number(), 2);
+  EXPECT_EQ(showers["rows"][0]["showerRun"].Number(), 5);
+  EXPECT_EQ(showers["rows"][0]["showerSubRun"].Number(), 3);
+  EXPECT_EQ(showers["rows"][0]["showerEvent"].Number(), 7);
+}
+
+TEST_F(LIDTrainingJob, ShowerPairDistancesFollowTheAxesFromStartToStop) {
+  // Shower 1 (hits 3 and 4) placed anew; shower 0 keeps its axis z through (0, 0, 10).
+  struct Case {
+    std::string name;
+    std::string shower1;  // start, direction, stop
+    double startDistance;
+    double lineDistance;
+  };
+  double const offAxis = std::sqrt(61.0 * 61 + 5 * 5);
+  std::vector<Case> const cases = {
+      // Crossing axes in the plane y = 0.
+      {"lid_pair_cross", "61, 0, 70, -0.6, 0, -0.8, 46, 0, 50", std::sqrt(61.0 * 61 + 60 * 60), 0},
+      // Parallel axes: the distance between the two lines.
+      {"lid_pair_parallel", "61, 5, 70, 0, 0, 1, 61, 5, 95", std::sqrt(61.0 * 61 + 25 + 60 * 60), offAxis},
+      // The axis runs from start to stop whatever the direction says.
+      {"lid_pair_axis", "61, 5, 70, -0.6, 0, -0.8, 61, 5, 95", std::sqrt(61.0 * 61 + 25 + 60 * 60), offAxis},
+      // A shower whose stop is its start: the distance of that point from the other axis.
+      {"lid_pair_point", "61, 5, 70, -0.6, 0, -0.8, 61, 5, 70", std::sqrt(61.0 * 61 + 25 + 60 * 60), offAxis},
+  };
+  for (Case const& c : cases) {
+    JobResult const job = RunJob(c.name, "physics.producers.scene.Showers: [[0, 0, 0, 10, 0, 0, 1, 0, 0, 45, 0, 1, 2], [0, " +
+                                             c.shower1 + ", 3, 4]]");
+    ASSERT_EQ(job.status, 0) << c.name << ": " << job.err;
+    Json const events = Tree(c.name + ".root", "fEvent");
+    ASSERT_EQ(events["entries"].Number(), 1) << c.name;
+    EXPECT_NEAR(events["rows"][0]["evtPi0StartDist"].Number(), c.startDistance, 1e-9) << c.name;
+    EXPECT_NEAR(events["rows"][0]["evtPi0LineDist"].Number(), c.lineDistance, 1e-9) << c.name;
+  }
+}
+
+TEST_F(LIDTrainingJob, AnalysisBoxBoundsAreStrict) {
+  // Shower 1 starts at x = 61 and stops at x = 46, y = 5, z from 70 down to 50.
+  struct Case {
+    std::string name;
+    std::string overrides;
+    double inBox;
+  };
+  std::vector<Case> const cases = {
+      {"lid_box_x_edge", "physics.analyzers.lidtrain.XThresh: 61", 0},
+      {"lid_box_x_in", "physics.analyzers.lidtrain.XThresh: 61.5", 1},
+      {"lid_box_y_edge", "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.YThresh: 5", 0},
+      {"lid_box_zmin_edge", "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.ZMin: 50", 0},
+      {"lid_box_zmax_edge", "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.ZMax: 70", 0},
+  };
+  for (Case const& c : cases) {
+    JobResult const job = RunJob(c.name, c.overrides);
+    ASSERT_EQ(job.status, 0) << c.name << ": " << job.err;
+    Json const showers = Tree(c.name + ".root", "fShower");
+    ASSERT_EQ(showers["entries"].Number(), 2) << c.name;
+    EXPECT_EQ(showers["rows"][1]["showerIsFidAna"].Number(), c.inBox) << c.name;
+  }
+}
+
 TEST_F(LIDTrainingJob, TwoInstancesShareTheEventCounter) {
   JobResult const job = RunJob("lid_two", "physics.analyzers.other: @local::physics.analyzers.lidtrain\n"
                                           "physics.ana: [ lidtrain, other ]");
@@ -372,6 +490,9 @@ TEST_F(LIDTrainingJob, BrokenInputsFailTheJob) {
       {"lid_no_key", "physics.analyzers.lidtrain.CutPlane: @erase", "CutPlane"},
       {"lid_bad_key", "physics.analyzers.lidtrain.RecordMC: \"maybe\"", "RecordMC"},
       {"lid_no_lid_shower", "physics.producers.scene.PutShowerLIDShowerAssns: false", "association was not found"},
+      {"lid_lid_without_shower",
+       "physics.producers.scene.ShowerLIDs: [[0, 0, 0.25, 0.13, 4.5, 3, 2.2, 0.9], [0, -1, 0.5, 0, 1, 1, 1.1, 0.5]]",
+       "shower-LID record 1 of slice 0 has no shower"},
   };
   for (Case const& c : cases) {
     JobResult const job = RunJob(c.name, c.overrides);

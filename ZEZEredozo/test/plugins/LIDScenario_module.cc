@@ -5,13 +5,15 @@
 //   Hits:       [plane, cell, view, pe]
 //   Slices:     [noise (0/1), hit...]
 //   Showers:    [slice, start x, y, z, direction x, y, z, stop x, y, z, hit...]
-//   ShowerLIDs: [slice, shower, fVtxE, fPi0mass, fGap, fNMIP, fNueEnergy, fCosTheta]
+//   ShowerLIDs: [slice, shower (-1: none associated), fVtxE, fPi0mass, fGap, fNMIP, fNueEnergy,
+//                fCosTheta]
 //   LongLL, TransLL: one list per shower-LID record, [type, value, type, value...]
 //   Truths:     [neutrino set (0/1), CCNC, mode, pdg, px, py, pz, E, end x, y, z]
 //   Particles:  [trackId, pdg, mother, interaction index, px, py, pz, E]
 //   Deposits:   [plane, cell, trackId, energy]
 //   Vetoed:     slice indices listed in one rb::FilterList<rb::Cluster>
-// PutShowerLIDShowerAssns (default true) leaves out the ShowerLID-to-shower association.
+// PutShowerLIDShowerAssns (default true) leaves out the ShowerLID-to-shower association; the hits
+// are also put, empty, under the instance "empty".
 #include "RecoBase/CellHit.h"
 #include "RecoBase/Cluster.h"
 #include "RecoBase/FilterList.h"
@@ -56,6 +58,7 @@ public:
     if (fLongLL.size() != fShowerLIDs.size() || fTransLL.size() != fShowerLIDs.size())
       throw std::invalid_argument("LIDScenario: LongLL and TransLL need one list per shower-LID record");
     produces<std::vector<rb::CellHit>>();
+    produces<std::vector<rb::CellHit>>("empty");
     produces<std::vector<rb::Cluster>>();
     produces<std::vector<rb::Shower>>();
     produces<std::vector<slid::ShowerLID>>();
@@ -77,6 +80,7 @@ public:
                          std::int16_t{100}, 0.0f);
     // The hits are put first: clusters look at their hits' views when they are built.
     event.put(std::move(hits));
+    event.put(std::make_unique<std::vector<rb::CellHit>>(), "empty");
     art::PtrMaker<rb::CellHit> const hitPtr{event};
     auto const hitList = [&](std::vector<double> const& row, std::size_t first) {
       art::PtrVector<rb::CellHit> list;
@@ -120,7 +124,8 @@ public:
         lid.fPartTransLL[static_cast<int>(fTransLL[r][k])] = static_cast<float>(fTransLL[r][k + 1]);
       lids->push_back(lid);
       lidAssns->addSingle(slicePtr(static_cast<std::size_t>(l.at(0))), lidPtr(r));
-      lidShowerAssns->addSingle(lidPtr(r), showerPtr(static_cast<std::size_t>(l.at(1))));
+      if (l.at(1) >= 0)
+        lidShowerAssns->addSingle(lidPtr(r), showerPtr(static_cast<std::size_t>(l.at(1))));
     }
 
     auto filtered = std::make_unique<rb::FilterList<rb::Cluster>>();
