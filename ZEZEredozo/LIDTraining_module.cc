@@ -88,8 +88,9 @@ public:
   /// For each slice, the truthColIndex of its favourite neutrino or -1: every neutrino keeps
   /// only the slice with the highest efficiency among those whose neutrino list starts with it
   /// (the lower index of equals; the first of them when none has an efficiency above 0).
-  std::vector<int> getFaveIds(std::vector<cheat::NeutrinoWithIndex> const& interactions,
-                              std::vector<std::vector<cheat::NeutrinoEffPur>> const& sliceNus) const;
+  std::vector<int>
+  getFaveIds(std::vector<cheat::NeutrinoWithIndex> const& interactions,
+             std::vector<std::vector<cheat::NeutrinoEffPur>> const& sliceNus) const;
 
 private:
   /// Truth of one shower, as matched with the simulated particles.
@@ -216,12 +217,15 @@ unsigned int PlaneSpan(rb::Cluster const& cluster) {
 }
 
 /// The log-likelihood of `type` in a copy of a ShowerLID map (0 when absent).
-float LogLikelihood(std::map<int, float>& copy, int type) { return copy[type]; }
+float LogLikelihood(std::map<int, float>& copy, int type) {
+  return copy[type];
+}
 
 /// Shortest distance between the axes through s1 along u1 and through s2 along u2 (unit
 /// vectors or null). Parallel axes give the distance between the two lines; an axis without
 /// direction counts as its start point.
-double AxisDistance(TVector3 const& s1, TVector3 const& u1, TVector3 const& s2, TVector3 const& u2) {
+double AxisDistance(TVector3 const& s1, TVector3 const& u1, TVector3 const& s2,
+                    TVector3 const& u2) {
   TVector3 const d = s2 - s1;
   double const c1 = u1.X() * u2.Y() - u1.Y() * u2.X();
   double const c2 = u1.Y() * u2.Z() - u1.Z() * u2.Y();
@@ -378,15 +382,19 @@ void LIDTraining::beginRun(art::Run const& /*run*/) {
   fParticleIDAlg.reset();
   fNuEEnergyAlg.reset();
   fNuEEnergyAlg = std::make_unique<NuEEnergyAlg>(fNuEEnergyAlgPSet);
-  fParticleIDAlg = std::make_unique<ParticleIDAlg>(fParticleIDAlgPSet, detId, fNuEEnergyAlg.get(), false);
+  fParticleIDAlg =
+      std::make_unique<ParticleIDAlg>(fParticleIDAlgPSet, detId, fNuEEnergyAlg.get(), false);
 }
 
 void LIDTraining::beginSubRun(art::SubRun const& /*subrun*/) {}
 
-void LIDTraining::endJob() { std::cout << "Total number of events   " << Ncount0 << std::endl; }
+void LIDTraining::endJob() {
+  std::cout << "Total number of events   " << Ncount0 << std::endl;
+}
 
-std::vector<int> LIDTraining::getFaveIds(std::vector<cheat::NeutrinoWithIndex> const& interactions,
-                                         std::vector<std::vector<cheat::NeutrinoEffPur>> const& sliceNus) const {
+std::vector<int>
+LIDTraining::getFaveIds(std::vector<cheat::NeutrinoWithIndex> const& interactions,
+                        std::vector<std::vector<cheat::NeutrinoEffPur>> const& sliceNus) const {
   std::vector<int> fave(sliceNus.size(), -1);
   for (std::size_t s = 0; s < sliceNus.size(); ++s)
     if (!sliceNus[s].empty())
@@ -460,8 +468,9 @@ void LIDTraining::ResetShowerBuffers() {
   m_evtSh2Energy = 0;
 }
 
-LIDTraining::ShowerTruth LIDTraining::MatchShower(rb::Shower const& shower, rb::Cluster const& slice, bool truthOn,
-                                                  std::vector<sim::Particle const*> const& particles) const {
+LIDTraining::ShowerTruth
+LIDTraining::MatchShower(rb::Shower const& shower, rb::Cluster const& slice, bool truthOn,
+                         std::vector<sim::Particle const*> const& particles) const {
   art::ServiceHandle<cheat::BackTracker> backTracker;
   art::PtrVector<rb::CellHit> const showerHits = shower.AllCells();
   art::PtrVector<rb::CellHit> const sliceHits = slice.AllCells();
@@ -473,14 +482,16 @@ LIDTraining::ShowerTruth LIDTraining::MatchShower(rb::Shower const& shower, rb::
   auto const measure = [&](int trackID) {
     std::set<int> const tracks{trackID};
     truth.purity = backTracker->HitCollectionPurity(tracks, showerHits, nullptr, nullptr, false);
-    truth.efficiency = backTracker->HitCollectionEfficiency(tracks, showerHits, sliceHits, geo::kXorY, nullptr,
-                                                            false, nullptr, nullptr, nullptr, nullptr);
+    truth.efficiency =
+        backTracker->HitCollectionEfficiency(tracks, showerHits, sliceHits, geo::kXorY, nullptr,
+                                             false, nullptr, nullptr, nullptr, nullptr);
   };
 
   if (truthOn && fTruthMatchByEnergy) {
     std::vector<cheat::TrackIDE> const contributions = backTracker->HitsToTrackIDE(showerHits);
     sim::Particle const* particle =
-        contributions.empty() ? nullptr : backTracker->TrackIDToParticle(contributions.front().trackID);
+        contributions.empty() ? nullptr
+                              : backTracker->TrackIDToParticle(contributions.front().trackID);
     if (particle == nullptr) {
       // No simulated track, or one the back-tracker cannot name: unmatched.
       truth.pdg = -1;
@@ -527,7 +538,8 @@ bool LIDTraining::InAnalysisBox(rb::Shower const& shower) const {
   TVector3 const s = shower.Start();
   TVector3 const e = shower.Stop();
   return std::abs(s.X()) < fXThresh && std::abs(e.X()) < fXThresh && std::abs(s.Y()) < fYThresh &&
-         std::abs(e.Y()) < fYThresh && std::min(e.Z(), s.Z()) > fZMin && std::max(e.Z(), s.Z()) < fZMax;
+         std::abs(e.Y()) < fYThresh && std::min(e.Z(), s.Z()) > fZMin &&
+         std::max(e.Z(), s.Z()) < fZMax;
 }
 
 bool LIDTraining::PassesPlaneEdges(unsigned int planeSpan) const {
@@ -555,7 +567,8 @@ void LIDTraining::analyze(art::Event const& evt) {
   std::cout << "Event " << event << kRule << std::endl;
 
   if (fParticleIDAlg == nullptr || fNuEEnergyAlg == nullptr)
-    throw art::Exception(art::errors::LogicError) << "LIDTraining: an event arrived before any begin-run\n";
+    throw art::Exception(art::errors::LogicError)
+        << "LIDTraining: an event arrived before any begin-run\n";
 
   art::Handle<std::vector<rb::Cluster>> slices;
   evt.getByLabel(fSliceLabel, slices);
@@ -584,7 +597,8 @@ void LIDTraining::analyze(art::Event const& evt) {
   auto const R = static_cast<std::uint32_t>(run);
   auto const S = static_cast<std::uint32_t>(subrun);
   auto const E = static_cast<std::uint32_t>(event);
-  std::uint32_t const seeds[3] = {S * 1000000u + R * 1100000000u + E, S * 100000u + R * 1200000000u + E,
+  std::uint32_t const seeds[3] = {S * 1000000u + R * 1100000000u + E,
+                                  S * 100000u + R * 1200000000u + E,
                                   S * 1000000u + R * 1300000000u + E};
 
   bool const truthOn = !evt.isRealData() && fRecordMC;
@@ -685,8 +699,8 @@ void LIDTraining::analyze(art::Event const& evt) {
       art::Ptr<rb::Shower> const shower = showerOfLID.at(k);
       if (shower.isNull())
         throw art::Exception(art::errors::LogicError)
-            << "LIDTraining: shower-LID record " << k << " of slice " << i << " has no shower associated under \""
-            << fShowerLIDLabel << "\"\n";
+            << "LIDTraining: shower-LID record " << k << " of slice " << i
+            << " has no shower associated under \"" << fShowerLIDLabel << "\"\n";
       showers.push_back(shower.get());
     }
 
@@ -832,7 +846,8 @@ void LIDTraining::analyze(art::Event const& evt) {
       double maximum = -9999;
       double bestLong = -9999;
       double bestTrans = -9999;
-      for (int const t : {kELECTRON, kELECTRONCCQE, kELECTRONCCRES, kELECTRONCCDIS, kELECTRONCCCOH}) {
+      for (int const t :
+           {kELECTRON, kELECTRONCCQE, kELECTRONCCRES, kELECTRONCCDIS, kELECTRONCCCOH}) {
         float const sum = LogLikelihood(longLL, t) + LogLikelihood(transLL, t);
         if (sum > maximum) {
           maximum = sum;
@@ -862,7 +877,8 @@ void LIDTraining::analyze(art::Event const& evt) {
         TVector3 const s1 = lead.Start();
         TVector3 const s2 = other.Start();
         m_evtPi0StartDist = (s2 - s1).Mag();
-        m_evtPi0LineDist = AxisDistance(s1, UnitAxis(s1, lead.Stop()), s2, UnitAxis(s2, other.Stop()));
+        m_evtPi0LineDist =
+            AxisDistance(s1, UnitAxis(s1, lead.Stop()), s2, UnitAxis(s2, other.Stop()));
       }
     }
     m_evtEtot = energySum;

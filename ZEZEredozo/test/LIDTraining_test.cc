@@ -44,11 +44,12 @@ std::string Slurp(std::string const& path) {
 /// Runs vesk on lidtraining_job.fcl with `overrides`; the histogram file is `name`.root.
 JobResult RunJob(std::string const& name, std::string const& overrides) {
   std::remove((name + ".root").c_str());
-  std::ofstream{name + ".fcl"} << "#include \"lidtraining_job.fcl\"\nservices.TFileService.fileName: \"" << name
-                               << ".root\"\n"
-                               << overrides << "\n";
-  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR "/test:. " VESK_PROGRAM
-                              " -c " +
+  std::ofstream{name + ".fcl"}
+      << "#include \"lidtraining_job.fcl\"\nservices.TFileService.fileName: \"" << name
+      << ".root\"\n"
+      << overrides << "\n";
+  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR
+                              "/test:. " VESK_PROGRAM " -c " +
                               name + ".fcl >" + name + ".out 2>" + name + ".err";
   int const raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
@@ -76,17 +77,37 @@ protected:
 };
 
 std::vector<std::string> const kEventBranches = {
-    "evtTrueNuCCNC", "evtTrueNuMode", "evtTrueNuPdg", "evtTrueNuEnergy", "evtTrueNuP4[4]", "evtTrueNuVtx[3]",
-    "evtRwRand[20]", "evtRwProb[20]", "evtTotalRecoGeV", "evtPi0Mgg", "evtPi0StartDist", "evtPi0LineDist",
-    "evtEtot", "evtSh1Energy", "evtSh1Length", "evtSh1NueEnergy", "evtSh1SumPt", "evtSh1Gap", "evtSh1IsFid",
-    "evtSh1IsFidAna", "evtSh1P4[4]", "evtSh1Start[3]", "evtSh1DedxLLL[20]", "evtSh1DedxLLT[20]",
-    "evtSh1NPlane", "evtSh1NMIPPlane", "evtSh1VtxGeV", "evtSh1Pi0Mgg", "evtSh1TrueDang", "evtSh1TrueEDang",
-    "evtSh1TruePdg", "evtSh1CosTheta", "evtSh2Energy"};
-std::vector<std::string> const kShowerBranches = {
-    "showerId", "showerRun", "showerSubRun", "showerEvent", "showerSubEvent", "showerTrueNuCCNC",
-    "showerTrueNuMode", "showerTrueNuPdg", "showerNPlane", "showerStart[3]", "showerStop[3]", "showerDir[3]",
-    "showerEnergy", "showerIsFid", "showerIsFidAna", "showerPlaneDedx[200]", "showerTransCellDedx[20]",
-    "showerTrueDang", "showerTruePdg", "showerTrueP4[4]", "showerEff", "showerPur"};
+    "evtTrueNuCCNC",   "evtTrueNuMode",   "evtTrueNuPdg",      "evtTrueNuEnergy",
+    "evtTrueNuP4[4]",  "evtTrueNuVtx[3]", "evtRwRand[20]",     "evtRwProb[20]",
+    "evtTotalRecoGeV", "evtPi0Mgg",       "evtPi0StartDist",   "evtPi0LineDist",
+    "evtEtot",         "evtSh1Energy",    "evtSh1Length",      "evtSh1NueEnergy",
+    "evtSh1SumPt",     "evtSh1Gap",       "evtSh1IsFid",       "evtSh1IsFidAna",
+    "evtSh1P4[4]",     "evtSh1Start[3]",  "evtSh1DedxLLL[20]", "evtSh1DedxLLT[20]",
+    "evtSh1NPlane",    "evtSh1NMIPPlane", "evtSh1VtxGeV",      "evtSh1Pi0Mgg",
+    "evtSh1TrueDang",  "evtSh1TrueEDang", "evtSh1TruePdg",     "evtSh1CosTheta",
+    "evtSh2Energy"};
+std::vector<std::string> const kShowerBranches = {"showerId",
+                                                  "showerRun",
+                                                  "showerSubRun",
+                                                  "showerEvent",
+                                                  "showerSubEvent",
+                                                  "showerTrueNuCCNC",
+                                                  "showerTrueNuMode",
+                                                  "showerTrueNuPdg",
+                                                  "showerNPlane",
+                                                  "showerStart[3]",
+                                                  "showerStop[3]",
+                                                  "showerDir[3]",
+                                                  "showerEnergy",
+                                                  "showerIsFid",
+                                                  "showerIsFidAna",
+                                                  "showerPlaneDedx[200]",
+                                                  "showerTransCellDedx[20]",
+                                                  "showerTrueDang",
+                                                  "showerTruePdg",
+                                                  "showerTrueP4[4]",
+                                                  "showerEff",
+                                                  "showerPur"};
 
 /// The entries of "lidtrain/fEvent" or "lidtrain/fShower" of `file` as jsroot reads them; rows
 /// are keyed by branch name without the bracketed length (jsroot looks branches up that way).
@@ -106,7 +127,8 @@ double FirstUniform(std::uint32_t seed) {
   return static_cast<double>(next) * 4.6566128730774e-10;
 }
 
-void ExpectArray(Json const& values, std::vector<double> const& expected, double tolerance, std::string const& what) {
+void ExpectArray(Json const& values, std::vector<double> const& expected, double tolerance,
+                 std::string const& what) {
   auto const numbers = values.Numbers();
   ASSERT_EQ(numbers.size(), expected.size()) << what;
   for (std::size_t i = 0; i < expected.size(); ++i)
@@ -134,8 +156,10 @@ double const kSliceGeV = 210.0 / 8000.0 * std::exp(62.4 / 1200.0);
 TEST_F(LIDTrainingJob, EnergyMatchedEventIsWorkedOutByHand) {
   JobResult const job = RunJob("lid_energy", "");
   ASSERT_EQ(job.status, 0) << job.err;
-  EXPECT_NE(job.out.find("LIDTraining::LIDTraining(fhicl::ParameterSet const& pset)"), std::string::npos);
-  EXPECT_NE(job.out.find("Event 1 ==============================================="), std::string::npos);
+  EXPECT_NE(job.out.find("LIDTraining::LIDTraining(fhicl::ParameterSet const& pset)"),
+            std::string::npos);
+  EXPECT_NE(job.out.find("Event 1 ==============================================="),
+            std::string::npos);
   EXPECT_NE(job.out.find("Total number of events   1"), std::string::npos);
 
   // Slice 1 shares the neutrino with a smaller efficiency and slice 2 is noise: one entry.
@@ -149,9 +173,11 @@ TEST_F(LIDTrainingJob, EnergyMatchedEventIsWorkedOutByHand) {
   ExpectArray(e["evtTrueNuP4"], {0.1, 0.2, 1.9, 2.0}, 1e-12, "evtTrueNuP4");
   ExpectArray(e["evtTrueNuVtx"], {1, 2, 30}, 1e-12, "evtTrueNuVtx");
   // Run 1, subrun 0, event 1.
-  ExpectArray(e["evtRwRand"],
-              Padded({FirstUniform(1100000001u), FirstUniform(1200000001u), FirstUniform(1300000001u)}, 20, -1), 1e-12,
-              "evtRwRand");
+  ExpectArray(
+      e["evtRwRand"],
+      Padded({FirstUniform(1100000001u), FirstUniform(1200000001u), FirstUniform(1300000001u)}, 20,
+             -1),
+      1e-12, "evtRwRand");
   // 2 GeV lies halfway between the centres of bins 2 (0.2) and 3 (0.4).
   ExpectArray(e["evtRwProb"], Padded({0.3, 1, 1}, 20, -1), 1e-12, "evtRwProb");
   EXPECT_NEAR(e["evtTotalRecoGeV"].Number(), kSliceGeV, 1e-6 * kSliceGeV);
@@ -170,11 +196,12 @@ TEST_F(LIDTrainingJob, EnergyMatchedEventIsWorkedOutByHand) {
   EXPECT_EQ(e["evtSh1IsFidAna"].Number(), 1);
   ExpectArray(e["evtSh1P4"], {0, 0, kP0, 1.8 + kMuonMass}, 1e-9, "evtSh1P4");
   ExpectArray(e["evtSh1Start"], {0, 0, 10}, 1e-12, "evtSh1Start");
-  // Element 0: the CC quasi-elastic electron (sum -2) beats the electron (-3) and the others (-100).
-  ExpectArray(e["evtSh1DedxLLL"], Padded({-1, 0, 5, 0, 0, 0, 0, -1, -50, -50, -50}, 20, -9999), 1e-6,
-              "evtSh1DedxLLL");
-  ExpectArray(e["evtSh1DedxLLT"], Padded({-1, 0, 1, 0, 0, 0, 0, -1, -50, -50, -50}, 20, -9999), 1e-6,
-              "evtSh1DedxLLT");
+  // Element 0: the CC quasi-elastic electron (sum -2) beats the electron (-3) and the others
+  // (-100).
+  ExpectArray(e["evtSh1DedxLLL"], Padded({-1, 0, 5, 0, 0, 0, 0, -1, -50, -50, -50}, 20, -9999),
+              1e-6, "evtSh1DedxLLL");
+  ExpectArray(e["evtSh1DedxLLT"], Padded({-1, 0, 1, 0, 0, 0, 0, -1, -50, -50, -50}, 20, -9999),
+              1e-6, "evtSh1DedxLLT");
   EXPECT_EQ(e["evtSh1NPlane"].Number(), 5);
   EXPECT_EQ(e["evtSh1NMIPPlane"].Number(), 3);
   EXPECT_NEAR(e["evtSh1VtxGeV"].Number(), 0.25, 1e-6);
@@ -225,7 +252,8 @@ TEST_F(LIDTrainingJob, EnergyMatchedEventIsWorkedOutByHand) {
   // twice the 1.95 cm radius of its one-cell hit.
   EXPECT_EQ(s1["showerIsFidAna"].Number(), 0);
   EXPECT_EQ(s1["showerIsFid"].Number(), 0);
-  ExpectArray(s1["showerPlaneDedx"], Padded({0.6 / 6, 0, 0.4 / 6}, 200, 0), 1e-12, "showerPlaneDedx");
+  ExpectArray(s1["showerPlaneDedx"], Padded({0.6 / 6, 0, 0.4 / 6}, 200, 0), 1e-12,
+              "showerPlaneDedx");
   ExpectArray(s1["showerTransCellDedx"], Padded({1.0 / 3.9}, 20, 0), 1e-12, "showerTransCellDedx");
   // The photon (-0.3, 0, -0.4) runs along the shower.
   EXPECT_NEAR(s1["showerTrueDang"].Number(), 0, 1e-6);
@@ -245,8 +273,11 @@ TEST_F(LIDTrainingJob, TreesAreBookedWithTheirBranchesInOrder) {
     std::vector<std::string> intBranches;
   };
   std::vector<Expected> const trees = {
-      {"lidtrain/fEvent", kEventBranches, {"evtTrueNuCCNC", "evtTrueNuMode", "evtTrueNuPdg", "evtSh1TruePdg"}},
-      {"lidtrain/fShower", kShowerBranches,
+      {"lidtrain/fEvent",
+       kEventBranches,
+       {"evtTrueNuCCNC", "evtTrueNuMode", "evtTrueNuPdg", "evtSh1TruePdg"}},
+      {"lidtrain/fShower",
+       kShowerBranches,
        {"showerSubEvent", "showerTrueNuCCNC", "showerTrueNuMode", "showerTrueNuPdg", "showerNPlane",
         "showerTruePdg"}}};
   for (Expected const& expected : trees) {
@@ -258,8 +289,8 @@ TEST_F(LIDTrainingJob, TreesAreBookedWithTheirBranchesInOrder) {
     for (std::size_t b = 0; b < branches.size(); ++b) {
       std::string const& name = expected.branches[b];
       EXPECT_EQ(branches[b]["name"].String(), name) << expected.tree << " branch " << b;
-      bool const isInt = std::find(expected.intBranches.begin(), expected.intBranches.end(), name) !=
-                         expected.intBranches.end();
+      bool const isInt = std::find(expected.intBranches.begin(), expected.intBranches.end(),
+                                   name) != expected.intBranches.end();
       EXPECT_EQ(branches[b]["leaves"][0]["class"].String(), isInt ? "TLeafI" : "TLeafD") << name;
     }
   }
@@ -334,18 +365,21 @@ TEST_F(LIDTrainingJob, VetoedSlicesAreSkippedOnlyWhenFilterListsAreRespected) {
   struct Case {
     std::string name;
     bool respect;
-    std::vector<double> subEventsOfEntries;  // evtTotalRecoGeV tells the slices apart
+    std::vector<double> subEventsOfEntries; // evtTotalRecoGeV tells the slices apart
   };
-  for (Case const& c : {Case{"lid_veto_on", true, {0}}, Case{"lid_veto_off", false, {kSliceGeV, 0}}}) {
+  for (Case const& c :
+       {Case{"lid_veto_on", true, {0}}, Case{"lid_veto_off", false, {kSliceGeV, 0}}}) {
     JobResult const job = RunJob(c.name, std::string("physics.analyzers.lidtrain.RecordMC: false\n"
                                                      "physics.producers.scene.Vetoed: [0]\n"
                                                      "physics.analyzers.lidtrain.RespectFilter: ") +
                                              (c.respect ? "true" : "false"));
     ASSERT_EQ(job.status, 0) << job.err;
     Json const events = Tree(c.name + ".root", "fEvent");
-    ASSERT_EQ(events["entries"].Number(), static_cast<double>(c.subEventsOfEntries.size())) << c.name;
+    ASSERT_EQ(events["entries"].Number(), static_cast<double>(c.subEventsOfEntries.size()))
+        << c.name;
     for (std::size_t i = 0; i < c.subEventsOfEntries.size(); ++i)
-      EXPECT_NEAR(events["rows"][i]["evtTotalRecoGeV"].Number(), c.subEventsOfEntries[i], 1e-6) << c.name;
+      EXPECT_NEAR(events["rows"][i]["evtTotalRecoGeV"].Number(), c.subEventsOfEntries[i], 1e-6)
+          << c.name;
     Json const showers = Tree(c.name + ".root", "fShower");
     EXPECT_EQ(showers["entries"].Number(), c.respect ? 0 : 2) << c.name;
   }
@@ -359,8 +393,12 @@ TEST_F(LIDTrainingJob, EachNeutrinoKeepsOnlyItsFavouriteSlice) {
     std::vector<double> sliceEnergies;
   };
   std::vector<Case> const cases = {
-      {"lid_fave_second", "physics.producers.scene.Deposits: [[2, 10, 1, 0.003], [12, 5, 3, 0.007]]", {0}},
-      {"lid_fave_tie", "physics.producers.scene.Deposits: [[2, 10, 1, 0.005], [12, 5, 3, 0.005]]", {kSliceGeV}},
+      {"lid_fave_second",
+       "physics.producers.scene.Deposits: [[2, 10, 1, 0.003], [12, 5, 3, 0.007]]",
+       {0}},
+      {"lid_fave_tie",
+       "physics.producers.scene.Deposits: [[2, 10, 1, 0.005], [12, 5, 3, 0.005]]",
+       {kSliceGeV}},
       {"lid_fave_alone", "physics.producers.scene.Deposits: [[2, 10, 1, 0.005]]", {kSliceGeV}},
       // Against an empty hit list every efficiency is 0: no slice is better, the first is kept.
       {"lid_fave_nobest", "physics.analyzers.lidtrain.HitLabel: \"scene:empty\"", {kSliceGeV}},
@@ -371,12 +409,14 @@ TEST_F(LIDTrainingJob, EachNeutrinoKeepsOnlyItsFavouriteSlice) {
     Json const events = Tree(c.name + ".root", "fEvent");
     ASSERT_EQ(events["entries"].Number(), static_cast<double>(c.sliceEnergies.size())) << c.name;
     for (std::size_t i = 0; i < c.sliceEnergies.size(); ++i)
-      EXPECT_NEAR(events["rows"][i]["evtTotalRecoGeV"].Number(), c.sliceEnergies[i], 1e-6) << c.name;
+      EXPECT_NEAR(events["rows"][i]["evtTotalRecoGeV"].Number(), c.sliceEnergies[i], 1e-6)
+          << c.name;
   }
 }
 
 TEST_F(LIDTrainingJob, InteractionWithoutNeutrinoRecordKeepsDefaultNeutrinoTruth) {
-  JobResult const job = RunJob("lid_nonu", "physics.producers.scene.Truths: [[0, 0, 1, 12, 0.1, 0.2, 1.9, 2.0, 1, 2, 30]]");
+  JobResult const job = RunJob(
+      "lid_nonu", "physics.producers.scene.Truths: [[0, 0, 1, 12, 0.1, 0.2, 1.9, 2.0, 1, 2, 30]]");
   ASSERT_EQ(job.status, 0) << job.err;
   Json const events = Tree("lid_nonu.root", "fEvent");
   // The back-tracker lists only interactions with a neutrino record, so the favourite rule has
@@ -394,14 +434,17 @@ TEST_F(LIDTrainingJob, InteractionWithoutNeutrinoRecordKeepsDefaultNeutrinoTruth
 }
 
 TEST_F(LIDTrainingJob, SeedsWrapInThirtyTwoBits) {
-  JobResult const job = RunJob("lid_wrap", "source.firstRun: 5\nsource.firstSubRun: 3\nsource.firstEvent: 7\n"
-                                           "physics.analyzers.lidtrain.RecordMC: false");
+  JobResult const job =
+      RunJob("lid_wrap", "source.firstRun: 5\nsource.firstSubRun: 3\nsource.firstEvent: 7\n"
+                         "physics.analyzers.lidtrain.RecordMC: false");
   ASSERT_EQ(job.status, 0) << job.err;
   Json const events = Tree("lid_wrap.root", "fEvent");
   ASSERT_EQ(events["entries"].Number(), 2);
   // 5 x 1100000000 and the others exceed 2^32 and are taken modulo 2^32.
   std::uint64_t const wrap = 1ull << 32;
-  auto const seed = [wrap](std::uint64_t value) { return static_cast<std::uint32_t>(value % wrap); };
+  auto const seed = [wrap](std::uint64_t value) {
+    return static_cast<std::uint32_t>(value % wrap);
+  };
   std::vector<double> const expected =
       Padded({FirstUniform(seed(3ull * 1000000 + 5ull * 1100000000 + 7)),
               FirstUniform(seed(3ull * 100000 + 5ull * 1200000000 + 7)),
@@ -420,7 +463,7 @@ TEST_F(LIDTrainingJob, ShowerPairDistancesFollowTheAxesFromStartToStop) {
   // Shower 1 (hits 3 and 4) placed anew; shower 0 keeps its axis z through (0, 0, 10).
   struct Case {
     std::string name;
-    std::string shower1;  // start, direction, stop
+    std::string shower1; // start, direction, stop
     double startDistance;
     double lineDistance;
   };
@@ -429,15 +472,20 @@ TEST_F(LIDTrainingJob, ShowerPairDistancesFollowTheAxesFromStartToStop) {
       // Crossing axes in the plane y = 0.
       {"lid_pair_cross", "61, 0, 70, -0.6, 0, -0.8, 46, 0, 50", std::sqrt(61.0 * 61 + 60 * 60), 0},
       // Parallel axes: the distance between the two lines.
-      {"lid_pair_parallel", "61, 5, 70, 0, 0, 1, 61, 5, 95", std::sqrt(61.0 * 61 + 25 + 60 * 60), offAxis},
+      {"lid_pair_parallel", "61, 5, 70, 0, 0, 1, 61, 5, 95", std::sqrt(61.0 * 61 + 25 + 60 * 60),
+       offAxis},
       // The axis runs from start to stop whatever the direction says.
-      {"lid_pair_axis", "61, 5, 70, -0.6, 0, -0.8, 61, 5, 95", std::sqrt(61.0 * 61 + 25 + 60 * 60), offAxis},
+      {"lid_pair_axis", "61, 5, 70, -0.6, 0, -0.8, 61, 5, 95", std::sqrt(61.0 * 61 + 25 + 60 * 60),
+       offAxis},
       // A shower whose stop is its start: the distance of that point from the other axis.
-      {"lid_pair_point", "61, 5, 70, -0.6, 0, -0.8, 61, 5, 70", std::sqrt(61.0 * 61 + 25 + 60 * 60), offAxis},
+      {"lid_pair_point", "61, 5, 70, -0.6, 0, -0.8, 61, 5, 70", std::sqrt(61.0 * 61 + 25 + 60 * 60),
+       offAxis},
   };
   for (Case const& c : cases) {
-    JobResult const job = RunJob(c.name, "physics.producers.scene.Showers: [[0, 0, 0, 10, 0, 0, 1, 0, 0, 45, 0, 1, 2], [0, " +
-                                             c.shower1 + ", 3, 4]]");
+    JobResult const job =
+        RunJob(c.name,
+               "physics.producers.scene.Showers: [[0, 0, 0, 10, 0, 0, 1, 0, 0, 45, 0, 1, 2], [0, " +
+                   c.shower1 + ", 3, 4]]");
     ASSERT_EQ(job.status, 0) << c.name << ": " << job.err;
     Json const events = Tree(c.name + ".root", "fEvent");
     ASSERT_EQ(events["entries"].Number(), 1) << c.name;
@@ -456,9 +504,12 @@ TEST_F(LIDTrainingJob, AnalysisBoxBoundsAreStrict) {
   std::vector<Case> const cases = {
       {"lid_box_x_edge", "physics.analyzers.lidtrain.XThresh: 61", 0},
       {"lid_box_x_in", "physics.analyzers.lidtrain.XThresh: 61.5", 1},
-      {"lid_box_y_edge", "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.YThresh: 5", 0},
-      {"lid_box_zmin_edge", "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.ZMin: 50", 0},
-      {"lid_box_zmax_edge", "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.ZMax: 70", 0},
+      {"lid_box_y_edge",
+       "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.YThresh: 5", 0},
+      {"lid_box_zmin_edge",
+       "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.ZMin: 50", 0},
+      {"lid_box_zmax_edge",
+       "physics.analyzers.lidtrain.XThresh: 100\nphysics.analyzers.lidtrain.ZMax: 70", 0},
   };
   for (Case const& c : cases) {
     JobResult const job = RunJob(c.name, c.overrides);
@@ -469,9 +520,55 @@ TEST_F(LIDTrainingJob, AnalysisBoxBoundsAreStrict) {
   }
 }
 
+TEST_F(LIDTrainingJob, ShowersWithoutHitsOrKnownParticlesGetDefinedValues) {
+  // Shower 1's hits hold only energy of track 9, which no particle record names; a third shower
+  // without hits has its own shower-LID record.
+  JobResult const job = RunJob(
+      "lid_unmatched",
+      "physics.producers.scene.Deposits: [[2, 10, 1, 0.010], [4, 10, 1, 0.005], [6, 11, 1, "
+      "0.003],\n"
+      "  [8, 20, 9, 0.006], [10, 20, 9, 0.004], [12, 5, 3, 0.002]]\n"
+      "physics.producers.scene.Showers: [[0, 0, 0, 10, 0, 0, 1, 0, 0, 45, 0, 1, 2],\n"
+      "  [0, 61, 5, 70, -0.6, 0, -0.8, 46, 5, 50, 3, 4], [0, 0, 0, 20, 0, 0, 1, 0, 0, 30]]\n"
+      "physics.producers.scene.ShowerLIDs: [[0, 0, 0.25, 0.13, 4.5, 3, 2.2, 0.9],\n"
+      "  [0, 1, 0.5, 0.0, 1.0, 1, 1.1, 0.5], [0, 2, 0, 0, 0, 0, 0, 0]]\n"
+      "physics.producers.scene.LongLL: [[0, -3, 2, 5, 7, -1, 8, -50, 9, -50, 10, -50], [], []]\n"
+      "physics.producers.scene.TransLL: [[0, 0, 2, 1, 7, -1, 8, -50, 9, -50, 10, -50], [], []]");
+  ASSERT_EQ(job.status, 0) << job.err;
+  Json const showers = Tree("lid_unmatched.root", "fShower");
+  ASSERT_EQ(showers["entries"].Number(), 3);
+  // The electron still matches shower 0, in 3 of the slice's 3 hits that hold its energy.
+  EXPECT_EQ(showers["rows"][0]["showerTruePdg"].Number(), 11);
+  EXPECT_DOUBLE_EQ(showers["rows"][0]["showerEff"].Number(), 1.0);
+  for (std::size_t k : {1u, 2u}) {
+    Json const& s = showers["rows"][k];
+    EXPECT_EQ(s["showerTruePdg"].Number(), -1) << k;
+    EXPECT_NEAR(s["showerTrueDang"].Number(), 200 * kDeg, 1e-9) << k;
+    // No match: purity and efficiency 0, not the previous shower's values.
+    EXPECT_EQ(s["showerPur"].Number(), 0) << k;
+    EXPECT_EQ(s["showerEff"].Number(), 0) << k;
+  }
+  // The shower without hits spans no plane, has no energy and no profile, and no plane of it
+  // comes near a detector face.
+  Json const& bare = showers["rows"][2];
+  EXPECT_EQ(bare["showerNPlane"].Number(), 0);
+  EXPECT_EQ(bare["showerEnergy"].Number(), 0);
+  EXPECT_EQ(bare["showerIsFid"].Number(), 1);
+  EXPECT_EQ(bare["showerIsFidAna"].Number(), 1);
+  ExpectArray(bare["showerPlaneDedx"], Padded({}, 200, 0), 0, "showerPlaneDedx");
+  ExpectArray(bare["showerTransCellDedx"], Padded({}, 20, 0), 0, "showerTransCellDedx");
+
+  Json const events = Tree("lid_unmatched.root", "fEvent");
+  ASSERT_EQ(events["entries"].Number(), 1);
+  EXPECT_NEAR(events["rows"][0]["evtEtot"].Number(), 2.8, 1e-12);
+  EXPECT_NEAR(events["rows"][0]["evtSh1Energy"].Number(), 1.8, 1e-12);
+  EXPECT_NEAR(events["rows"][0]["evtSh2Energy"].Number(), 1.0, 1e-12);
+}
+
 TEST_F(LIDTrainingJob, TwoInstancesShareTheEventCounter) {
-  JobResult const job = RunJob("lid_two", "physics.analyzers.other: @local::physics.analyzers.lidtrain\n"
-                                          "physics.ana: [ lidtrain, other ]");
+  JobResult const job =
+      RunJob("lid_two", "physics.analyzers.other: @local::physics.analyzers.lidtrain\n"
+                        "physics.ana: [ lidtrain, other ]");
   ASSERT_EQ(job.status, 0) << job.err;
   std::string const line = "Total number of events   2";
   std::size_t const first = job.out.find(line);
@@ -486,12 +583,15 @@ TEST_F(LIDTrainingJob, BrokenInputsFailTheJob) {
     std::string message;
   };
   std::vector<Case> const cases = {
-      {"lid_no_rwfile", "physics.analyzers.lidtrain.ReweightDir: \"no/such/folder\"", "extrahist_fd.root"},
+      {"lid_no_rwfile", "physics.analyzers.lidtrain.ReweightDir: \"no/such/folder\"",
+       "extrahist_fd.root"},
       {"lid_no_key", "physics.analyzers.lidtrain.CutPlane: @erase", "CutPlane"},
       {"lid_bad_key", "physics.analyzers.lidtrain.RecordMC: \"maybe\"", "RecordMC"},
-      {"lid_no_lid_shower", "physics.producers.scene.PutShowerLIDShowerAssns: false", "association was not found"},
+      {"lid_no_lid_shower", "physics.producers.scene.PutShowerLIDShowerAssns: false",
+       "association was not found"},
       {"lid_lid_without_shower",
-       "physics.producers.scene.ShowerLIDs: [[0, 0, 0.25, 0.13, 4.5, 3, 2.2, 0.9], [0, -1, 0.5, 0, 1, 1, 1.1, 0.5]]",
+       "physics.producers.scene.ShowerLIDs: [[0, 0, 0.25, 0.13, 4.5, 3, 2.2, 0.9], [0, -1, 0.5, 0, "
+       "1, 1, 1.1, 0.5]]",
        "shower-LID record 1 of slice 0 has no shower"},
   };
   for (Case const& c : cases) {
@@ -501,4 +601,4 @@ TEST_F(LIDTrainingJob, BrokenInputsFailTheJob) {
   }
 }
 
-}  // namespace
+} // namespace

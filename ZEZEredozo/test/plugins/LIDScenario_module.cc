@@ -49,14 +49,16 @@ public:
   using Rows = std::vector<std::vector<double>>;
 
   explicit LIDScenario(fhicl::ParameterSet const& pset)
-      : art::EDProducer{pset}, fHits(pset.get<Rows>("Hits", {})), fSlices(pset.get<Rows>("Slices", {})),
-        fShowers(pset.get<Rows>("Showers", {})), fShowerLIDs(pset.get<Rows>("ShowerLIDs", {})),
-        fLongLL(pset.get<Rows>("LongLL", {})), fTransLL(pset.get<Rows>("TransLL", {})),
-        fTruths(pset.get<Rows>("Truths", {})), fParticles(pset.get<Rows>("Particles", {})),
-        fDeposits(pset.get<Rows>("Deposits", {})), fVetoed(pset.get<std::vector<std::size_t>>("Vetoed", {})),
+      : art::EDProducer{pset}, fHits(pset.get<Rows>("Hits", {})),
+        fSlices(pset.get<Rows>("Slices", {})), fShowers(pset.get<Rows>("Showers", {})),
+        fShowerLIDs(pset.get<Rows>("ShowerLIDs", {})), fLongLL(pset.get<Rows>("LongLL", {})),
+        fTransLL(pset.get<Rows>("TransLL", {})), fTruths(pset.get<Rows>("Truths", {})),
+        fParticles(pset.get<Rows>("Particles", {})), fDeposits(pset.get<Rows>("Deposits", {})),
+        fVetoed(pset.get<std::vector<std::size_t>>("Vetoed", {})),
         fPutShowerLIDShowerAssns(pset.get<bool>("PutShowerLIDShowerAssns", true)) {
     if (fLongLL.size() != fShowerLIDs.size() || fTransLL.size() != fShowerLIDs.size())
-      throw std::invalid_argument("LIDScenario: LongLL and TransLL need one list per shower-LID record");
+      throw std::invalid_argument(
+          "LIDScenario: LongLL and TransLL need one list per shower-LID record");
     produces<std::vector<rb::CellHit>>();
     produces<std::vector<rb::CellHit>>("empty");
     produces<std::vector<rb::Cluster>>();
@@ -76,8 +78,8 @@ public:
     auto hits = std::make_unique<std::vector<rb::CellHit>>();
     for (auto const& h : fHits)
       hits->emplace_back(static_cast<std::uint16_t>(h.at(0)), static_cast<std::uint16_t>(h.at(1)),
-                         static_cast<geo::View_t>(static_cast<int>(h.at(2))), static_cast<float>(h.at(3)),
-                         std::int16_t{100}, 0.0f);
+                         static_cast<geo::View_t>(static_cast<int>(h.at(2))),
+                         static_cast<float>(h.at(3)), std::int16_t{100}, 0.0f);
     // The hits are put first: clusters look at their hits' views when they are built.
     event.put(std::move(hits));
     event.put(std::make_unique<std::vector<rb::CellHit>>(), "empty");
@@ -100,9 +102,11 @@ public:
     auto showerAssns = std::make_unique<art::Assns<rb::Cluster, rb::Shower>>();
     art::PtrMaker<rb::Shower> const showerPtr{event};
     for (auto const& s : fShowers) {
-      showers->emplace_back(hitList(s, 10), TVector3(s.at(1), s.at(2), s.at(3)), TVector3(s.at(4), s.at(5), s.at(6)),
+      showers->emplace_back(hitList(s, 10), TVector3(s.at(1), s.at(2), s.at(3)),
+                            TVector3(s.at(4), s.at(5), s.at(6)),
                             TVector3(s.at(7), s.at(8), s.at(9)));
-      showerAssns->addSingle(slicePtr(static_cast<std::size_t>(s.at(0))), showerPtr(showers->size() - 1));
+      showerAssns->addSingle(slicePtr(static_cast<std::size_t>(s.at(0))),
+                             showerPtr(showers->size() - 1));
     }
 
     auto lids = std::make_unique<std::vector<slid::ShowerLID>>();
@@ -144,7 +148,8 @@ public:
     auto truths = std::make_unique<std::vector<simb::MCTruth>>();
     for (auto const& t : fTruths) {
       simb::MCParticle nu(-1, static_cast<int>(t.at(3)), "primary");
-      nu.AddTrajectoryPoint(TLorentzVector(0, 0, 0, 0), TLorentzVector(t.at(4), t.at(5), t.at(6), t.at(7)));
+      nu.AddTrajectoryPoint(TLorentzVector(0, 0, 0, 0),
+                            TLorentzVector(t.at(4), t.at(5), t.at(6), t.at(7)));
       nu.AddTrajectoryPoint(TLorentzVector(t.at(8), t.at(9), t.at(10), 0),
                             TLorentzVector(t.at(4), t.at(5), t.at(6), t.at(7)));
       simb::MCTruth truth;
@@ -158,13 +163,15 @@ public:
     for (auto const& p : fParticles) {
       simb::MCParticle particle(static_cast<int>(p.at(0)), static_cast<int>(p.at(1)), "primary",
                                 static_cast<int>(p.at(2)));
-      particle.AddTrajectoryPoint(TLorentzVector(0, 0, 0, 0), TLorentzVector(p.at(4), p.at(5), p.at(6), p.at(7)));
+      particle.AddTrajectoryPoint(TLorentzVector(0, 0, 0, 0),
+                                  TLorentzVector(p.at(4), p.at(5), p.at(6), p.at(7)));
       particles->emplace_back(particle, static_cast<int>(p.at(3)));
     }
     auto deposits = std::make_unique<std::vector<sim::FLSHit>>();
     for (auto const& d : fDeposits)
-      deposits->emplace_back(static_cast<std::uint16_t>(d.at(0)), static_cast<std::uint16_t>(d.at(1)),
-                             static_cast<int>(d.at(2)), 0, static_cast<float>(d.at(3)), 1.0f, 0.0f, 0.0f);
+      deposits->emplace_back(static_cast<std::uint16_t>(d.at(0)),
+                             static_cast<std::uint16_t>(d.at(1)), static_cast<int>(d.at(2)), 0,
+                             static_cast<float>(d.at(3)), 1.0f, 0.0f, 0.0f);
     event.put(std::move(truths));
     event.put(std::move(particles));
     event.put(std::move(deposits));

@@ -8,14 +8,19 @@
 
 namespace slid {
 
-NuEEnergyAlg::NuEEnergyAlg(fhicl::ParameterSet const& pset) : fPEPerGeV(pset.get<double>("PEPerGeV")) {
+NuEEnergyAlg::NuEEnergyAlg(fhicl::ParameterSet const& pset)
+    : fPEPerGeV(pset.get<double>("PEPerGeV")) {
   if (!std::isfinite(fPEPerGeV) || fPEPerGeV <= 0)
-    throw cet::exception("NuEEnergyAlg") << "PEPerGeV must be a positive number, got " << fPEPerGeV << "\n";
+    throw cet::exception("NuEEnergyAlg")
+        << "PEPerGeV must be a positive number, got " << fPEPerGeV << "\n";
 }
 
-double NuEEnergyAlg::HitEnergy(double pe) const { return pe / fPEPerGeV; }
+double NuEEnergyAlg::HitEnergy(double pe) const {
+  return pe / fPEPerGeV;
+}
 
-double NuEEnergyAlg::ShowerEnergy(const rb::Shower* shower, std::vector<const rb::Shower*> /*sliceShowers*/,
+double NuEEnergyAlg::ShowerEnergy(const rb::Shower* shower,
+                                  std::vector<const rb::Shower*> /*sliceShowers*/,
                                   art::Event const& /*event*/) const {
   if (shower == nullptr)
     throw cet::exception("NuEEnergyAlg") << "ShowerEnergy was given a null shower\n";

@@ -21,23 +21,26 @@ geo::CellGeo const& CellOf(rb::CellHit const& hit) {
   art::ServiceHandle<geo::Geometry> geometry;
   geo::CellGeo const* cell = geometry->Plane(hit.Plane())->Cell(hit.Cell());
   if (cell == nullptr)
-    throw cet::exception("ParticleIDAlg") << "hit in plane " << hit.Plane() << " cell " << hit.Cell()
-                                          << ", a cell the geometry does not have\n";
+    throw cet::exception("ParticleIDAlg") << "hit in plane " << hit.Plane() << " cell "
+                                          << hit.Cell() << ", a cell the geometry does not have\n";
   return *cell;
 }
 } // namespace
 
-ParticleIDAlg::ParticleIDAlg(fhicl::ParameterSet const& pset, veskdaq::cnv::DetId detId, NuEEnergyAlg* energyAlg,
-                             bool useTruth)
-    : fHitPEThreshold(pset.get<double>("HitPEThreshold", 0.0)), fDetId(detId), fEnergyAlg(energyAlg),
-      fUseTruth(useTruth) {
+ParticleIDAlg::ParticleIDAlg(fhicl::ParameterSet const& pset, veskdaq::cnv::DetId detId,
+                             NuEEnergyAlg* energyAlg, bool useTruth)
+    : fHitPEThreshold(pset.get<double>("HitPEThreshold", 0.0)), fDetId(detId),
+      fEnergyAlg(energyAlg), fUseTruth(useTruth) {
   if (fEnergyAlg == nullptr)
     throw cet::exception("ParticleIDAlg") << "constructed without an energy algorithm\n";
 }
 
-bool ParticleIDAlg::Counts(rb::CellHit const& hit) const { return hit.PE() > fHitPEThreshold; }
+bool ParticleIDAlg::Counts(rb::CellHit const& hit) const {
+  return hit.PE() > fHitPEThreshold;
+}
 
-void ParticleIDAlg::SetShower(const rb::Shower* shower, std::vector<const rb::Shower*> /*sliceShowers*/,
+void ParticleIDAlg::SetShower(const rb::Shower* shower,
+                              std::vector<const rb::Shower*> /*sliceShowers*/,
                               art::Event const& /*event*/) {
   if (shower == nullptr)
     throw cet::exception("ParticleIDAlg") << "SetShower was given a null shower\n";
@@ -80,8 +83,8 @@ double ParticleIDAlg::PlaneRadius(unsigned int j) const {
 
 TVector3 ParticleIDAlg::PlaneHitXYZ(unsigned int j) const {
   if (j >= NPlanes())
-    throw cet::exception("ParticleIDAlg") << "plane index " << j << " of a shower spanning " << NPlanes()
-                                          << " planes\n";
+    throw cet::exception("ParticleIDAlg")
+        << "plane index " << j << " of a shower spanning " << NPlanes() << " planes\n";
   art::ServiceHandle<geo::Geometry> geometry;
   double centre[3] = {0, 0, 0};
   geometry->Plane(fFirstPlane + j)->Cell(0)->GetCenter(centre);

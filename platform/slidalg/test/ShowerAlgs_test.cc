@@ -32,15 +32,16 @@ protected:
   static void TearDownTestSuite() { art::ServiceRegistry::instance().reset(); }
 
   /// A shower of hits {plane, cell, pe} (X view on even planes) from `start` along `dir`.
-  rb::Shower MakeShower(std::vector<std::vector<double>> const& hits, TVector3 const& start = {0, 0, 0},
-                        TVector3 const& dir = {0, 0, 1}) {
+  rb::Shower MakeShower(std::vector<std::vector<double>> const& hits,
+                        TVector3 const& start = {0, 0, 0}, TVector3 const& dir = {0, 0, 1}) {
     art::PtrVector<rb::CellHit> cells;
     for (auto const& h : hits) {
       auto const plane = static_cast<std::uint16_t>(h[0]);
-      fHits.push_back(std::make_unique<rb::CellHit>(plane, static_cast<std::uint16_t>(h[1]),
-                                                    plane % 2 == 0 ? geo::kX : geo::kY,
-                                                    static_cast<float>(h[2]), std::int16_t{100}, 0.0f));
-      cells.push_back(art::Ptr<rb::CellHit>(art::ProductID(11), fHits.back().get(), fHits.size() - 1));
+      fHits.push_back(std::make_unique<rb::CellHit>(
+          plane, static_cast<std::uint16_t>(h[1]), plane % 2 == 0 ? geo::kX : geo::kY,
+          static_cast<float>(h[2]), std::int16_t{100}, 0.0f));
+      cells.push_back(
+          art::Ptr<rb::CellHit>(art::ProductID(11), fHits.back().get(), fHits.size() - 1));
     }
     return rb::Shower(cells, start, dir, start + 10 * dir);
   }
@@ -81,7 +82,8 @@ TEST_F(ShowerAlgsTest, PlaneProfilesOfAShower) {
   slid::ParticleIDAlg pid(Config("HitPEThreshold", 10), veskdaq::cnv::kMOLVTEST, &energy, false);
   // Planes 2 to 5: plane 2 cells 10 (40 PE, the core) and 12 (20 PE), plane 3 cell 5 (100 PE),
   // plane 4 nothing, plane 5 one hit at 8 PE, below the threshold.
-  rb::Shower const shower = MakeShower({{2, 10, 40}, {3, 5, 100}, {2, 12, 20}, {5, 7, 8}}, {1, 2, 3}, {0.6, 0, 0.8});
+  rb::Shower const shower =
+      MakeShower({{2, 10, 40}, {3, 5, 100}, {2, 12, 20}, {5, 7, 8}}, {1, 2, 3}, {0.6, 0, 0.8});
   pid.SetShower(&shower, {&shower}, fEvent);
   ASSERT_EQ(pid.NPlanes(), 4u);
 
@@ -117,7 +119,7 @@ TEST_F(ShowerAlgsTest, PlaneProfilesOfAShower) {
 TEST_F(ShowerAlgsTest, ShowerWithoutHitsHasNoPlanes) {
   slid::NuEEnergyAlg energy(Config("PEPerGeV", 100));
   slid::ParticleIDAlg pid(fhicl::ParameterSet{}, veskdaq::cnv::kFARDET, &energy, true);
-  EXPECT_EQ(pid.PlaneTransDedx(0), -1.0);  // before any shower
+  EXPECT_EQ(pid.PlaneTransDedx(0), -1.0); // before any shower
   rb::Shower const empty = MakeShower({}, {0, 0, 50}, {1, 0, 0});
   pid.SetShower(&empty, {}, fEvent);
   EXPECT_EQ(pid.NPlanes(), 0u);
@@ -129,7 +131,8 @@ TEST_F(ShowerAlgsTest, ShowerWithoutHitsHasNoPlanes) {
 }
 
 TEST_F(ShowerAlgsTest, ParticleIDNeedsAnEnergyAlgorithmAndAShower) {
-  EXPECT_THROW(slid::ParticleIDAlg(fhicl::ParameterSet{}, veskdaq::cnv::kFARDET, nullptr, false), cet::exception);
+  EXPECT_THROW(slid::ParticleIDAlg(fhicl::ParameterSet{}, veskdaq::cnv::kFARDET, nullptr, false),
+               cet::exception);
   slid::NuEEnergyAlg energy(Config("PEPerGeV", 100));
   slid::ParticleIDAlg pid(fhicl::ParameterSet{}, veskdaq::cnv::kFARDET, &energy, false);
   EXPECT_THROW(pid.SetShower(nullptr, {}, fEvent), cet::exception);
