@@ -45,6 +45,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -515,7 +516,7 @@ LIDTraining::MatchShower(rb::Shower const& shower, rb::Cluster const& slice, boo
       TLorentzVector const& q = particle->Momentum();
       if (q.Vect().Mag() < 1e-6)
         continue;
-      double const particleAngle = std::fmod(dir.Angle(q.Vect()), M_PI);
+      double const particleAngle = std::fmod(dir.Angle(q.Vect()), std::numbers::pi);
       if (particleAngle < angle) {
         angle = particleAngle;
         printed = particle->PdgCode();

@@ -565,6 +565,41 @@ TEST_F(LIDTrainingJob, ShowersWithoutHitsOrKnownParticlesGetDefinedValues) {
   EXPECT_NEAR(events["rows"][0]["evtSh2Energy"].Number(), 1.0, 1e-12);
 }
 
+TEST_F(LIDTrainingJob, AngleMatchingSkipsNeutrinosAndParticlesWithoutMomentum) {
+  // Track 1 (a neutrino) holds the deposits; track 2, an electron along +z, has a momentum of
+  // only 1e-7 GeV: nothing qualifies.
+  JobResult const job =
+      RunJob("lid_angle_none", "physics.analyzers.lidtrain.TruthMatchByEnergy: false\n"
+                               "physics.producers.scene.Particles: [[1, 12, 0, 0, 0, 0, 1, 1], "
+                               "[2, 11, 1, 0, 0, 0, 1e-7, 0.000511]]\n"
+                               "physics.producers.scene.Deposits: [[2, 10, 1, 0.010]]");
+  ASSERT_EQ(job.status, 0) << job.err;
+  EXPECT_NE(job.out.find("Pdg code from angle -1"), std::string::npos) << job.out;
+  Json const showers = Tree("lid_angle_none.root", "fShower");
+  ASSERT_EQ(showers["entries"].Number(), 2);
+  for (std::size_t k : {0u, 1u}) {
+    Json const& s = showers["rows"][k];
+    EXPECT_EQ(s["showerTruePdg"].Number(), 0) << k;
+    EXPECT_NEAR(s["showerTrueDang"].Number(), 200 * kDeg, 1e-9) << k;
+    ExpectArray(s["showerTrueP4"], {0, 0, 0, 0}, 0, "showerTrueP4");
+    EXPECT_EQ(s["showerPur"].Number(), 0) << k;
+    EXPECT_EQ(s["showerEff"].Number(), 0) << k;
+  }
+}
+
+TEST_F(LIDTrainingJob, EveryRunGetsFreshAlgorithms) {
+  JobResult const job = RunJob("lid_runs", "source.maxEvents: 2\nsource.numberEventsInRun: 1");
+  ASSERT_EQ(job.status, 0) << job.err;
+  EXPECT_NE(job.out.find("Total number of events   2"), std::string::npos) << job.out;
+  Json const showers = Tree("lid_runs.root", "fShower");
+  ASSERT_EQ(showers["entries"].Number(), 4);
+  std::vector<double> const runs = {1, 1, 2, 2};
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(showers["rows"][k]["showerRun"].Number(), runs[k]) << k;
+    EXPECT_NEAR(showers["rows"][k]["showerEnergy"].Number(), k % 2 == 0 ? 1.8 : 1.0, 1e-12) << k;
+  }
+}
+
 TEST_F(LIDTrainingJob, TwoInstancesShareTheEventCounter) {
   JobResult const job =
       RunJob("lid_two", "physics.analyzers.other: @local::physics.analyzers.lidtrain\n"
