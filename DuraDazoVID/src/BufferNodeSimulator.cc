@@ -10,10 +10,12 @@ BufferNodeSimulator::BufferNodeSimulator(std::uint32_t bufferNodeID)
   _dataBlock.setMonteCarloFlag(true);
 }
 
-daqdataformats::RawDataBlock* BufferNodeSimulator::getDataBlock(
-    const std::vector<daqdataformats::RawMilliSlice*>& milliSlices, daqdataformats::RawTrigger* trigger) {
+daqdataformats::RawDataBlock*
+BufferNodeSimulator::getDataBlock(const std::vector<daqdataformats::RawMilliSlice*>& milliSlices,
+                                  daqdataformats::RawTrigger* trigger) {
   _dataBlock.setTrigNum(trigger->getHeader().getTriggerNumber());
-  for (daqdataformats::RawMilliSlice* milliSlice : milliSlices) addMilliSlice(milliSlice);
+  for (daqdataformats::RawMilliSlice* milliSlice : milliSlices)
+    addMilliSlice(milliSlice);
   _dataBlock.close(false);
   return &_dataBlock;
 }
@@ -23,7 +25,8 @@ bool BufferNodeSimulator::addMilliSlice(daqdataformats::RawMilliSlice* milliSlic
   const std::uint32_t count = milliSlice->getMicrosliceNumber();
   for (std::uint32_t i = 0; i < count; ++i) {
     milliSlice->setFloatingMicroSlice(i);
-    _dataBlock.addMicroBlock(milliSlice->getBuffer(), milliSlice->getFloatingMicroSlice(), version, true);
+    _dataBlock.addMicroBlock(milliSlice->getBuffer(), milliSlice->getFloatingMicroSlice(), version,
+                             true);
   }
   return true;
 }

@@ -31,7 +31,8 @@ bool Configuration::setInstance(const fhicl::ParameterSet& pset) {
 }
 
 Configuration* Configuration::getInstance() {
-  if (!finstanceID) finstanceID = std::make_unique<Configuration>();
+  if (!finstanceID)
+    finstanceID = std::make_unique<Configuration>();
   return finstanceID.get();
 }
 
@@ -63,32 +64,36 @@ Configuration::Configuration(const fhicl::ParameterSet& pset)
         << "Output directory doesn't exist or we don't have permissions to it, fail."
         << " (OutputDir: \"" << fOutputDir << "\")\n";
   if (fMicrosliceDT == 0)
-    throw cet::exception("Configuration") << "MicrosliceDT is 0: micro-slices need a width of at least 1\n";
+    throw cet::exception("Configuration")
+        << "MicrosliceDT is 0: micro-slices need a width of at least 1\n";
   if (fNumberOfBufferNodes > 1023)
     throw cet::exception("Configuration") << "NumberOfBufferNodes " << fNumberOfBufferNodes
                                           << " exceeds 1023, the most a milli-slice can address\n";
   if (fNanoSliceVersion < 0 || fNanoSliceVersion > 15)
-    throw cet::exception("Configuration") << "NanoSliceVersion " << fNanoSliceVersion
-                                          << " is outside 0 to 15\n";
+    throw cet::exception("Configuration")
+        << "NanoSliceVersion " << fNanoSliceVersion << " is outside 0 to 15\n";
   if (fMicroBlockVersion < 0 || fMicroBlockVersion > 0xFFF)
-    throw cet::exception("Configuration") << "MicroBlockVersion " << fMicroBlockVersion
-                                          << " is outside 0 to 4095\n";
+    throw cet::exception("Configuration")
+        << "MicroBlockVersion " << fMicroBlockVersion << " is outside 0 to 4095\n";
 }
 
 bool Configuration::init() {
   art::ServiceHandle<geo::Geometry> geometry;
   art::ServiceHandle<cmap::CMap> channelMap;
   fDetector = static_cast<int>(geometry->DetId());
-  if (fDetector <= 0 || fDetector > 5) return false;
+  if (fDetector <= 0 || fDetector > 5)
+    return false;
   std::cout << "Setting detector to " << DetectorName(fDetector) << "\n";
   return true;
 }
 
 bool Configuration::print() const {
-  std::cout << "DuraDazoVID Configuration: " << "   Detector=" << fDetector << std::endl;
+  std::cout << "DuraDazoVID Configuration: "
+            << "   Detector=" << fDetector << std::endl;
   std::cout << "   Produce Just MicroSlices=" << fIsProducingJustMicroSlices << std::endl;
   std::cout << "   Producing MilliSlices=" << fIsProducingMilliSlices << std::endl;
-  std::cout << "   Number Of Microslices In MilliSlice=" << fNumberOfMicroslicesInMilliSlice << std::endl;
+  std::cout << "   Number Of Microslices In MilliSlice=" << fNumberOfMicroslicesInMilliSlice
+            << std::endl;
   std::cout << "   Microslice DT=" << fMicrosliceDT << std::endl;
   std::cout << "   Number Of Buffer Nodes=" << fNumberOfBufferNodes << std::endl;
   std::cout << "   Event Time Difference=" << fEventTimeDifference << std::endl;
@@ -102,7 +107,9 @@ std::string Configuration::getFullFileName(std::string partName) const {
   return fOutputDir + "/" + fFileName + "_" + partName + ".raw";
 }
 
-OutputFile Configuration::openFile(std::string fileName) const { return OutputFile::open(fileName); }
+OutputFile Configuration::openFile(std::string fileName) const {
+  return OutputFile::open(fileName);
+}
 
 bool Configuration::writeDAQSimulatorVersionIntoFile(OutputFile& file) const {
   const std::uint32_t version = getDAQSimulatorVersion();
@@ -111,7 +118,8 @@ bool Configuration::writeDAQSimulatorVersionIntoFile(OutputFile& file) const {
 }
 
 bool Configuration::writeToFile(OutputFile& file, const daqdataformats::RawDAQData& record) const {
-  if (!file.isOpen()) return true;
+  if (!file.isOpen())
+    return true;
   file.write(record.getBuffer(), record.sizeofdata());
   return true;
 }

@@ -15,7 +15,9 @@ namespace mcdatadaq {
 namespace {
 
 /// The channel map of the CMap service's detector.
-daqchannelmap::DAQChannelMap* ChannelMap() { return art::ServiceHandle<cmap::CMap>()->Map(); }
+daqchannelmap::DAQChannelMap* ChannelMap() {
+  return art::ServiceHandle<cmap::CMap>()->Map();
+}
 
 /// A digit made ready for its DCM: every check done, nothing filed yet.
 struct PreparedDigit {
@@ -27,12 +29,16 @@ struct PreparedDigit {
 
 } // namespace
 
-DAQSimulator::DAQSimulator() { print(); }
+DAQSimulator::DAQSimulator() {
+  print();
+}
 
 DAQSimulator::~DAQSimulator() {
   for (auto& row : fDCMs)
-    for (auto& dcm : row) dcm.reset();
-  for (auto& node : fBufferNodes) node.reset();
+    for (auto& dcm : row)
+      dcm.reset();
+  for (auto& node : fBufferNodes)
+    node.reset();
   fGlobalTrigger.reset();
   fDataLoggerSimulator.reset();
 }
@@ -43,10 +49,12 @@ bool DAQSimulator::init() {
   const int detector = settings->getDetector();
   const std::uint32_t diblocks = map->getTotalNumberOfDiblocks();
   for (daqchannelmap::diblock_t diblock = 1; diblock <= diblocks; ++diblock) {
-    const daqchannelmap::dchan first = daqchannelmap::DAQChannelMap::encodeDChan(detector, diblock, 1, 1, 1);
+    const daqchannelmap::dchan first =
+        daqchannelmap::DAQChannelMap::encodeDChan(detector, diblock, 1, 1, 1);
     const std::uint32_t dcms = map->getNumberOfDCM(map->getDiBlockType(first));
     std::vector<std::unique_ptr<DCMSimulator>> row;
-    for (daqchannelmap::dcm_id_t dcm = 1; dcm <= dcms; ++dcm) row.push_back(std::make_unique<DCMSimulator>(diblock, dcm));
+    for (daqchannelmap::dcm_id_t dcm = 1; dcm <= dcms; ++dcm)
+      row.push_back(std::make_unique<DCMSimulator>(diblock, dcm));
     fDCMs.push_back(std::move(row));
   }
   for (std::uint32_t node = 1; node <= settings->getNumberOfBufferNodes(); ++node)
@@ -58,7 +66,8 @@ bool DAQSimulator::init() {
 
 bool DAQSimulator::processEvent(const std::vector<rawdata::RawDigit>& digits) {
   if (!fGlobalTrigger)
-    throw cet::exception("DAQSimulator") << "processEvent called before init: the chain is not built\n";
+    throw cet::exception("DAQSimulator")
+        << "processEvent called before init: the chain is not built\n";
   std::cout << "Producing Microslices\n";
   fillMicroSlices(digits);
   std::cout << "End of Producing Microslices\n";
@@ -85,9 +94,9 @@ bool DAQSimulator::getNanoSliceOrder(const std::vector<rawdata::RawDigit>& digit
   Sorter sorter;
   for (const rawdata::RawDigit& digit : digits) {
     const daqchannelmap::dchan daqChannel = map->encodeDChan(digit.Channel());
-    sorter.addNumber(ordering->calculateOrderingWeight(map->getDiBlock(daqChannel), map->getDCM(daqChannel),
-                                                       map->getFEB(daqChannel), map->getPixel(daqChannel),
-                                                       static_cast<feb_timestamp>(digit.TDC())));
+    sorter.addNumber(ordering->calculateOrderingWeight(
+        map->getDiBlock(daqChannel), map->getDCM(daqChannel), map->getFEB(daqChannel),
+        map->getPixel(daqChannel), static_cast<feb_timestamp>(digit.TDC())));
   }
   sorter.sort();
   sorter.getIndeces(order);
@@ -111,14 +120,17 @@ bool DAQSimulator::fillMicroSlices(const std::vector<rawdata::RawDigit>& digits)
     entry.dcm = getDCMSimulator(map->getDiBlock(entry.daqChannel), map->getDCM(entry.daqChannel));
     entry.time = static_cast<std::uint32_t>(digit.TDC());
     entry.values.push_back(static_cast<std::uint32_t>(static_cast<std::int32_t>(digit.ADC())));
-    if (version == 1) entry.values.insert(entry.values.end(), {1u, 2u, 1234u});
+    if (version == 1)
+      entry.values.insert(entry.values.end(), {1u, 2u, 1234u});
     entry.dcm->checkDigit(entry.daqChannel, entry.time);
     prepared.push_back(std::move(entry));
   }
-  for (const PreparedDigit& entry : prepared) entry.dcm->generateNanoSlice(entry.daqChannel, entry.time, entry.values);
+  for (const PreparedDigit& entry : prepared)
+    entry.dcm->generateNanoSlice(entry.daqChannel, entry.time, entry.values);
 
   for (const auto& row : fDCMs)
-    for (const auto& dcm : row) dcm->writeMicroSlices();
+    for (const auto& dcm : row)
+      dcm->writeMicroSlices();
   return true;
 }
 
@@ -134,11 +146,13 @@ bool DAQSimulator::fillMilliSlices(std::vector<daqdataformats::RawMilliSlice*>& 
 bool DAQSimulator::fillDataBlocks(const std::vector<daqdataformats::RawMilliSlice*>& milliSlices,
                                   daqdataformats::RawTrigger* trigger,
                                   std::vector<daqdataformats::RawDataBlock*>& dataBlocks) {
-  if (milliSlices.empty()) return true;
+  if (milliSlices.empty())
+    return true;
   const std::uint32_t destination = milliSlices.front()->getDestBuffID();
   const std::vector<daqdataformats::RawMilliSlice*> none;
   for (const auto& node : fBufferNodes)
-    dataBlocks.push_back(node->getDataBlock(node->getBufferNodeID() == destination ? milliSlices : none, trigger));
+    dataBlocks.push_back(
+        node->getDataBlock(node->getBufferNodeID() == destination ? milliSlices : none, trigger));
   return true;
 }
 
@@ -150,39 +164,44 @@ bool DAQSimulator::fillEventAndRun(const std::vector<daqdataformats::RawDataBloc
 bool DAQSimulator::nextEvent() {
   GlobalEventTime::getInstance()->advanceEventTime();
   for (const auto& row : fDCMs)
-    for (const auto& dcm : row) dcm->nextEvent();
+    for (const auto& dcm : row)
+      dcm->nextEvent();
   if (!Configuration::getInstance()->isProducingJustMicroSlices()) {
-    for (const auto& node : fBufferNodes) node->nextEvent();
+    for (const auto& node : fBufferNodes)
+      node->nextEvent();
     fDataLoggerSimulator->nextEvent();
   }
   return true;
 }
 
-DCMSimulator* DAQSimulator::getDCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_id_t dcm) const {
+DCMSimulator* DAQSimulator::getDCMSimulator(daqchannelmap::diblock_t diblock,
+                                            daqchannelmap::dcm_id_t dcm) const {
   if (diblock == 0 || diblock > fDCMs.size() || dcm == 0 || dcm > fDCMs[diblock - 1].size())
-    throw cet::exception("DAQSimulator") << "diblock " << diblock << " DCM " << dcm
-                                         << " has no DCM simulator: the chain has " << fDCMs.size()
-                                         << " diblocks\n";
+    throw cet::exception("DAQSimulator")
+        << "diblock " << diblock << " DCM " << dcm << " has no DCM simulator: the chain has "
+        << fDCMs.size() << " diblocks\n";
   return fDCMs[diblock - 1][dcm - 1].get();
 }
 
 bool DAQSimulator::print() const {
   const std::string line(89, '=');
   std::cout << line << std::endl;
-  std::cout << "DAQ Simulator Version " << Configuration::getInstance()->getDAQSimulatorVersion() << ".00"
-            << std::endl;
+  std::cout << "DAQ Simulator Version " << Configuration::getInstance()->getDAQSimulatorVersion()
+            << ".00" << std::endl;
   std::cout << line << std::endl;
   return true;
 }
 
-bool DAQSimulator::print(const std::vector<rawdata::RawDigit>& digits, const nanoslice_order_t& order) const {
+bool DAQSimulator::print(const std::vector<rawdata::RawDigit>& digits,
+                         const nanoslice_order_t& order) const {
   const daqchannelmap::DAQChannelMap* map = ChannelMap();
   for (const std::uint32_t index : order) {
     const rawdata::RawDigit& digit = digits.at(index);
     const daqchannelmap::dchan daqChannel = digit.DaqChannel();
-    std::cout << " DIB " << map->getDiBlock(daqChannel) << " DCM " << map->getDCM(daqChannel) << " FEB "
-              << map->getFEB(daqChannel) << " TIME " << static_cast<std::uint32_t>(digit.TDC()) << " PIX "
-              << map->getPixel(daqChannel) << "\n";
+    std::cout << " DIB " << map->getDiBlock(daqChannel) << " DCM " << map->getDCM(daqChannel)
+              << " FEB " << map->getFEB(daqChannel) << " TIME "
+              << static_cast<std::uint32_t>(digit.TDC()) << " PIX " << map->getPixel(daqChannel)
+              << "\n";
   }
   return true;
 }

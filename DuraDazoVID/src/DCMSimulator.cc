@@ -26,7 +26,8 @@ DCMSimulator::DCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_
   if (diblock > 255 || dcm > 31 || detector < 0 || detector > 7)
     throw cet::exception("DAQSimulator")
         << "diblock " << diblock << " DCM " << dcm << " of detector " << detector
-        << " does not fit the milli-slice header (diblock up to 255, DCM up to 31, detector up to 7)\n";
+        << " does not fit the milli-slice header (diblock up to 255, DCM up to 31, detector up to "
+           "7)\n";
   const daqdataformats::version_t version = settings->getNanoSliceVersion();
   for (std::uint32_t feb = 0; feb < fFrontEndBoards.size(); ++feb)
     fFrontEndBoards[feb] = std::make_unique<daqdataformats::FEBSimulator>(feb, version);
@@ -39,7 +40,8 @@ DCMSimulator::DCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_
   header.setComplete(true);
   header.setDestBuffID(1);
 
-  const std::string name = "_Diblock" + std::to_string(fDiblockNumber) + "_Dcmnum" + std::to_string(fDCMNumber);
+  const std::string name =
+      "_Diblock" + std::to_string(fDiblockNumber) + "_Dcmnum" + std::to_string(fDCMNumber);
   fOutputMicroslicesFile = settings->openFile(settings->getFullFileName("MicroSlices" + name));
   settings->writeDAQSimulatorVersionIntoFile(fOutputMicroslicesFile);
   if (settings->isProducingMilliSlices()) {
@@ -51,15 +53,15 @@ DCMSimulator::DCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_
 void DCMSimulator::checkDigit(daqchannelmap::dchan daqChannel, std::uint32_t time) const {
   const daqchannelmap::feb_t feb = daqchannelmap::DAQChannelMap::getFEB(daqChannel);
   if (feb >= fFrontEndBoards.size())
-    throw cet::exception("DAQSimulator") << "DAQ channel " << daqChannel << " names FEB " << feb
-                                         << ", beyond the 64 boards of diblock " << fDiblockNumber
-                                         << " DCM " << fDCMNumber << "\n";
+    throw cet::exception("DAQSimulator")
+        << "DAQ channel " << daqChannel << " names FEB " << feb
+        << ", beyond the 64 boards of diblock " << fDiblockNumber << " DCM " << fDCMNumber << "\n";
   const std::uint32_t bin = time / Configuration::getInstance()->getMicrosliceDT();
   if (bin >= kMaxMicroSlicesPerEvent)
     throw cet::exception("DAQSimulator")
-        << "DAQ channel " << daqChannel << " at time " << time << " (diblock " << fDiblockNumber << " DCM "
-        << fDCMNumber << ") falls in micro-slice " << bin << ", beyond the " << kMaxMicroSlicesPerEvent
-        << " a DCM holds in one event\n";
+        << "DAQ channel " << daqChannel << " at time " << time << " (diblock " << fDiblockNumber
+        << " DCM " << fDCMNumber << ") falls in micro-slice " << bin << ", beyond the "
+        << kMaxMicroSlicesPerEvent << " a DCM holds in one event\n";
 }
 
 bool DCMSimulator::generateNanoSlice(daqchannelmap::dchan daqChannel, std::uint32_t time,
@@ -72,7 +74,8 @@ bool DCMSimulator::generateNanoSlice(daqchannelmap::dchan daqChannel, std::uint3
       static_cast<std::uint32_t>(time + GlobalEventTime::getInstance()->getGlobalEventTime());
   daqdataformats::FEBSimulator* board = getFEBSimulator(feb);
   board->generateNanoSlice(pixel, nanoSliceTime, values);
-  return fillMicroSlice(time / Configuration::getInstance()->getMicrosliceDT(), board->getLastNanoSlice());
+  return fillMicroSlice(time / Configuration::getInstance()->getMicrosliceDT(),
+                        board->getLastNanoSlice());
 }
 
 bool DCMSimulator::generateNanoSlice(daqchannelmap::dchan daqChannel, std::uint32_t time,
@@ -83,23 +86,25 @@ bool DCMSimulator::generateNanoSlice(daqchannelmap::dchan daqChannel, std::uint3
 
 daqdataformats::FEBSimulator* DCMSimulator::getFEBSimulator(daqchannelmap::feb_t feb) {
   if (feb >= fFrontEndBoards.size())
-    throw cet::exception("DAQSimulator") << "FEB " << feb << " requested from diblock " << fDiblockNumber
-                                         << " DCM " << fDCMNumber << ", which has 64 boards\n";
+    throw cet::exception("DAQSimulator")
+        << "FEB " << feb << " requested from diblock " << fDiblockNumber << " DCM " << fDCMNumber
+        << ", which has 64 boards\n";
   return fFrontEndBoards[feb].get();
 }
 
 bool DCMSimulator::fillMicroSlice(std::uint32_t bin, daqdataformats::RawNanoSlice* nanoSlice) {
   if (bin >= kMaxMicroSlicesPerEvent)
-    throw cet::exception("DAQSimulator") << "micro-slice " << bin << " of diblock " << fDiblockNumber
-                                         << " DCM " << fDCMNumber << " is beyond the "
-                                         << kMaxMicroSlicesPerEvent << " a DCM holds in one event\n";
+    throw cet::exception("DAQSimulator")
+        << "micro-slice " << bin << " of diblock " << fDiblockNumber << " DCM " << fDCMNumber
+        << " is beyond the " << kMaxMicroSlicesPerEvent << " a DCM holds in one event\n";
   for (std::size_t i = fMicroSlice.size(); i <= bin; ++i)
     fMicroSlice.push_back(createMicroSlice(static_cast<std::uint32_t>(i)));
   fMicroSlice[bin]->addNanoSlice(nanoSlice->getBuffer(), true);
   return true;
 }
 
-std::unique_ptr<daqdataformats::RawMicroSlice> DCMSimulator::createMicroSlice(std::uint32_t bin) const {
+std::unique_ptr<daqdataformats::RawMicroSlice>
+DCMSimulator::createMicroSlice(std::uint32_t bin) const {
   auto microSlice = std::make_unique<daqdataformats::RawMicroSlice>(16384, false, -1);
   microSlice->setMonteCarloFlag(true);
   const std::uint32_t offset = bin * Configuration::getInstance()->getMicrosliceDT();
@@ -109,20 +114,23 @@ std::unique_ptr<daqdataformats::RawMicroSlice> DCMSimulator::createMicroSlice(st
 
 daqdataformats::RawMilliSlice* DCMSimulator::fillMilliSlice() {
   fMilliSlice.getHeader().setTimeStart(GlobalEventTime::getInstance()->getGlobalEventTime());
-  for (const auto& microSlice : fMicroSlice) fMilliSlice.addMicroSlice(microSlice->getBuffer(), false, false);
+  for (const auto& microSlice : fMicroSlice)
+    fMilliSlice.addMicroSlice(microSlice->getBuffer(), false, false);
   fMilliSlice.close(false);
   return &fMilliSlice;
 }
 
 bool DCMSimulator::writeMicroSlices() {
   Configuration* settings = Configuration::getInstance();
-  for (const auto& microSlice : fMicroSlice) settings->writeToFile(fOutputMicroslicesFile, *microSlice);
+  for (const auto& microSlice : fMicroSlice)
+    settings->writeToFile(fOutputMicroslicesFile, *microSlice);
   return true;
 }
 
 bool DCMSimulator::writeMilliSlices() {
   Configuration* settings = Configuration::getInstance();
-  if (!settings->isProducingMilliSlices()) return true;
+  if (!settings->isProducingMilliSlices())
+    return true;
   return settings->writeToFile(fOutputMillislicesFile, fMilliSlice);
 }
 

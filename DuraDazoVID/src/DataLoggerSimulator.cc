@@ -12,7 +12,8 @@ DataLoggerSimulator::DataLoggerSimulator() : fCurrentEvent(0x40000, 1), fCurrent
   fCurrentEvent.setSubrun(1);
   fCurrentEvent.setEventNumber(1);
   Configuration* settings = Configuration::getInstance();
-  if (settings->isProducingJustMicroSlices()) return;
+  if (settings->isProducingJustMicroSlices())
+    return;
   fOutputEventFile = settings->openFile(settings->getFullFileName("Events"));
   if (settings->isProducingRunObject())
     fOutputRunFile = settings->openFile(settings->getFullFileName("Run"));
@@ -35,10 +36,12 @@ DataLoggerSimulator::~DataLoggerSimulator() {
 bool DataLoggerSimulator::produceEvent(const std::vector<daqdataformats::RawDataBlock*>& dataBlocks,
                                        daqdataformats::RawTrigger* trigger) {
   fCurrentEvent.setTrigger(trigger->getBuffer());
-  for (const daqdataformats::RawDataBlock* block : dataBlocks) fCurrentEvent.addDataBlock(block->getBuffer());
+  for (const daqdataformats::RawDataBlock* block : dataBlocks)
+    fCurrentEvent.addDataBlock(block->getBuffer());
   fCurrentEvent.close(false);
   writeEvent();
-  if (Configuration::getInstance()->isProducingRunObject()) writeRun();
+  if (Configuration::getInstance()->isProducingRunObject())
+    writeRun();
   return true;
 }
 

@@ -29,9 +29,12 @@ GlobalEventTime::GlobalEventTime(std::uint64_t eventTimeDifference, std::uint64_
 
 GlobalEventTime::GlobalEventTime() : GlobalEventTime(128000000, 0) {}
 
-void GlobalEventTime::advanceEventTime() { fGlobalEventTime += fEventTimeDifference; }
+void GlobalEventTime::advanceEventTime() {
+  fGlobalEventTime += fEventTimeDifference;
+}
 
-std::uint64_t GlobalEventTime::getNanoSliceGlobalTime(const daqdataformats::RawNanoSlice* nanoSlice) const {
+std::uint64_t
+GlobalEventTime::getNanoSliceGlobalTime(const daqdataformats::RawNanoSlice* nanoSlice) const {
   return fGlobalEventTime + static_cast<std::uint64_t>(nanoSlice->getTimeStamp());
 }
 

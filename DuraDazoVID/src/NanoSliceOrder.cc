@@ -7,13 +7,15 @@ namespace mcdatadaq {
 std::unique_ptr<NanoSliceOrder> NanoSliceOrder::finstanceID;
 
 NanoSliceOrder* NanoSliceOrder::getInstance() {
-  if (!finstanceID) finstanceID.reset(new NanoSliceOrder());  // the constructor is private
+  if (!finstanceID)
+    finstanceID.reset(new NanoSliceOrder()); // the constructor is private
   return finstanceID.get();
 }
 
 NanoSliceOrder::NanoSliceOrder()
-    : shift_diblock(calculateShiftFromMask(mask_diblock)), shift_dcm(calculateShiftFromMask(mask_dcm)),
-      shift_feb(calculateShiftFromMask(mask_feb)), shift_time(calculateShiftFromMask(mask_time)),
+    : shift_diblock(calculateShiftFromMask(mask_diblock)),
+      shift_dcm(calculateShiftFromMask(mask_dcm)), shift_feb(calculateShiftFromMask(mask_feb)),
+      shift_time(calculateShiftFromMask(mask_time)),
       shift_pixel(calculateShiftFromMask(mask_pixel)) {
   print();
 }
@@ -33,7 +35,8 @@ std::uint64_t NanoSliceOrder::calculateOrderingWeight(daqchannelmap::diblock_t d
 shift_t NanoSliceOrder::calculateShiftFromMask(mask_t mask) const {
   mask_t bit = 1;
   for (shift_t shift = 0; shift < 64; ++shift, bit <<= 1)
-    if ((mask & bit) != 0) return shift;
+    if ((mask & bit) != 0)
+      return shift;
   return 0;
 }
 

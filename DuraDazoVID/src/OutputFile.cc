@@ -18,32 +18,35 @@ OutputFile OutputFile::open(const std::string& path) {
   file.fName = path;
   file.fFile.reset(std::fopen(path.c_str(), "wb"));
   if (!file.fFile)
-    throw cet::exception("DAQSimulator") << "cannot open output file " << path << ": "
-                                         << std::strerror(errno) << "\n";
+    throw cet::exception("DAQSimulator")
+        << "cannot open output file " << path << ": " << std::strerror(errno) << "\n";
   return file;
 }
 
 OutputFile::~OutputFile() {
-  if (!fFile) return;
+  if (!fFile)
+    return;
   if (std::fclose(fFile.release()) != 0)
-    std::cerr << "DAQSimulator: closing output file " << fName << " failed: " << std::strerror(errno)
-              << '\n';
+    std::cerr << "DAQSimulator: closing output file " << fName
+              << " failed: " << std::strerror(errno) << '\n';
 }
 
 void OutputFile::write(const void* data, std::size_t words) {
-  if (!fFile || words == 0) return;
+  if (!fFile || words == 0)
+    return;
   const std::size_t written = std::fwrite(data, sizeof(std::uint32_t), words, fFile.get());
   if (written != words)
-    throw cet::exception("DAQSimulator") << "writing " << words << " words to " << fName
-                                         << " failed after " << written << " words: "
-                                         << std::strerror(errno) << "\n";
+    throw cet::exception("DAQSimulator")
+        << "writing " << words << " words to " << fName << " failed after " << written
+        << " words: " << std::strerror(errno) << "\n";
 }
 
 void OutputFile::close() {
-  if (!fFile) return;
+  if (!fFile)
+    return;
   if (std::fclose(fFile.release()) != 0)
-    throw cet::exception("DAQSimulator") << "closing output file " << fName << " failed: "
-                                         << std::strerror(errno) << "\n";
+    throw cet::exception("DAQSimulator")
+        << "closing output file " << fName << " failed: " << std::strerror(errno) << "\n";
 }
 
 } // namespace mcdatadaq

@@ -18,7 +18,8 @@ bool Sorter::sort() {
 }
 
 bool Sorter::getIndeces(nanoslice_order_t& order) const {
-  for (const auto& pair : _numberIndexPair) order.push_back(pair.second);
+  for (const auto& pair : _numberIndexPair)
+    order.push_back(pair.second);
   return true;
 }
 

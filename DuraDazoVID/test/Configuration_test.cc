@@ -12,31 +12,45 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace mcdatadaq {
 namespace {
 
-const char* const kKeys[] = {"NumberOfMicroslicesInMilliSlice", "MicrosliceDT", "NumberOfBufferNodes",
-                             "OutputDir", "FileName", "EventTimeDifference", "ProduceJustMicroSlices",
-                             "FillRunObject", "FillMilliSlices", "NanoSliceVersion", "MicroBlockVersion"};
+const char* const kKeys[] = {"NumberOfMicroslicesInMilliSlice",
+                             "MicrosliceDT",
+                             "NumberOfBufferNodes",
+                             "OutputDir",
+                             "FileName",
+                             "EventTimeDifference",
+                             "ProduceJustMicroSlices",
+                             "FillRunObject",
+                             "FillMilliSlices",
+                             "NanoSliceVersion",
+                             "MicroBlockVersion"};
 
 /// A complete settings document with some keys replaced or (value "") left out.
 std::string Settings(const std::map<std::string, std::string>& changes = {}) {
-  const std::map<std::string, std::string> defaults{
-      {"NumberOfMicroslicesInMilliSlice", "1000"}, {"MicrosliceDT", "320"},
-      {"NumberOfBufferNodes", "200"}, {"OutputDir", "\".\""}, {"FileName", "\"muon\""},
-      {"EventTimeDifference", "128000000"}, {"ProduceJustMicroSlices", "false"},
-      {"FillRunObject", "false"}, {"FillMilliSlices", "false"}, {"NanoSliceVersion", "0"},
-      {"MicroBlockVersion", "0"}};
+  const std::map<std::string, std::string> defaults{{"NumberOfMicroslicesInMilliSlice", "1000"},
+                                                    {"MicrosliceDT", "320"},
+                                                    {"NumberOfBufferNodes", "200"},
+                                                    {"OutputDir", "\".\""},
+                                                    {"FileName", "\"muon\""},
+                                                    {"EventTimeDifference", "128000000"},
+                                                    {"ProduceJustMicroSlices", "false"},
+                                                    {"FillRunObject", "false"},
+                                                    {"FillMilliSlices", "false"},
+                                                    {"NanoSliceVersion", "0"},
+                                                    {"MicroBlockVersion", "0"}};
   std::string text;
   for (const char* key : kKeys) {
     const auto changed = changes.find(key);
     const std::string value = changed == changes.end() ? defaults.at(key) : changed->second;
-    if (!value.empty()) text += std::string(key) + ": " + value + "\n";
+    if (!value.empty())
+      text += std::string(key) + ": " + value + "\n";
   }
   return text;
 }
@@ -57,17 +71,16 @@ std::unique_ptr<Configuration> Make(const std::string& document, std::string& pr
 TEST(Configuration, DefaultsArePrintedInTenLines) {
   testing::internal::CaptureStdout();
   const Configuration settings;
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "DuraDazoVID Configuration:    Detector=0\n"
-            "   Produce Just MicroSlices=0\n"
-            "   Producing MilliSlices=0\n"
-            "   Number Of Microslices In MilliSlice=1000\n"
-            "   Microslice DT=320\n"
-            "   Number Of Buffer Nodes=200\n"
-            "   Event Time Difference=128000000\n"
-            "   Output Directory:.\n"
-            "   FileName:muon\n"
-            "   NanoSliceVersion:0\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "DuraDazoVID Configuration:    Detector=0\n"
+                                                    "   Produce Just MicroSlices=0\n"
+                                                    "   Producing MilliSlices=0\n"
+                                                    "   Number Of Microslices In MilliSlice=1000\n"
+                                                    "   Microslice DT=320\n"
+                                                    "   Number Of Buffer Nodes=200\n"
+                                                    "   Event Time Difference=128000000\n"
+                                                    "   Output Directory:.\n"
+                                                    "   FileName:muon\n"
+                                                    "   NanoSliceVersion:0\n");
   EXPECT_EQ(settings.getFullFileName("TriggerBlocks"), "./muon_TriggerBlocks.raw");
   EXPECT_EQ(settings.getDAQSimulatorVersion(), 33u);
   EXPECT_TRUE(settings.isDetectorUnknown());
@@ -76,8 +89,10 @@ TEST(Configuration, DefaultsArePrintedInTenLines) {
 TEST(Configuration, KeysAreReadAndTheOutputDirectoryIsKeptAsGiven) {
   std::filesystem::create_directories("config_out");
   std::string printed;
-  const auto settings = Make(Settings({{"OutputDir", "\"config_out/\""}, {"MicrosliceDT", "64"},
-                                       {"FillRunObject", "true"}, {"MicroBlockVersion", "3"}}),
+  const auto settings = Make(Settings({{"OutputDir", "\"config_out/\""},
+                                       {"MicrosliceDT", "64"},
+                                       {"FillRunObject", "true"},
+                                       {"MicroBlockVersion", "3"}}),
                              printed);
   EXPECT_EQ(settings->getFullFileName("TriggerBlocks"), "config_out//muon_TriggerBlocks.raw");
   EXPECT_EQ(settings->getMicrosliceDT(), 64u);
@@ -100,8 +115,10 @@ TEST(Configuration, RefusedSettings) {
     const char* message;
   };
   const Case cases[] = {
-      {"OutputDir", "\"config_file\"", "Output directory doesn't exist or we don't have permissions to it, fail."},
-      {"OutputDir", "\"no_such_dir\"", "Output directory doesn't exist or we don't have permissions to it, fail."},
+      {"OutputDir", "\"config_file\"",
+       "Output directory doesn't exist or we don't have permissions to it, fail."},
+      {"OutputDir", "\"no_such_dir\"",
+       "Output directory doesn't exist or we don't have permissions to it, fail."},
       {"MicrosliceDT", "0", "MicrosliceDT is 0"},
       {"NumberOfBufferNodes", "1024", "NumberOfBufferNodes 1024 exceeds 1023"},
       {"NanoSliceVersion", "16", "NanoSliceVersion 16"},
@@ -122,7 +139,8 @@ TEST(Configuration, FailedSetInstanceKeepsTheCurrentSettings) {
   testing::internal::CaptureStdout();
   Configuration::setInstance(fhicl::parse_document_string(Settings({{"FileName", "\"first\""}})));
   Configuration* current = Configuration::getInstance();
-  EXPECT_ANY_THROW(Configuration::setInstance(fhicl::parse_document_string(Settings({{"MicrosliceDT", "0"}}))));
+  EXPECT_ANY_THROW(
+      Configuration::setInstance(fhicl::parse_document_string(Settings({{"MicrosliceDT", "0"}}))));
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(Configuration::getInstance(), current);
   EXPECT_EQ(Configuration::getInstance()->getFileName(), "first");

@@ -45,15 +45,27 @@ JobResult RunHandJob(const std::string& name, const std::string& dir, const std:
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return RunJob(name, "#include \"daqsimulator.fcl\"\n"
-                      "process_name: " + name + "\n"
-                      "source: { module_type: EmptyEvent maxEvents: " + std::to_string(events) + " }\n"
-                      "services: { Geometry: { Detector: \"molvtest\" } CMap: {} }\n"
-                      "physics: {\n"
-                      "  producers: { daq: { module_type: HandDigits Events: " + digits + " } }\n"
-                      "  analyzers: { daqsim: { module_type: DAQSimulatorDriver " + driverKeys + " Settings: {\n"
-                      "    @table::daqsimulator_settings OutputDir: \"" + dir + "\"\n"
-                      "    EventTimeDifference: 1000000 NumberOfBufferNodes: 2 " + settings + " } } }\n"
-                      "  p: [ daq ]\n  e: [ daqsim ]\n}\n");
+                      "process_name: " +
+                          name +
+                          "\n"
+                          "source: { module_type: EmptyEvent maxEvents: " +
+                          std::to_string(events) +
+                          " }\n"
+                          "services: { Geometry: { Detector: \"molvtest\" } CMap: {} }\n"
+                          "physics: {\n"
+                          "  producers: { daq: { module_type: HandDigits Events: " +
+                          digits +
+                          " } }\n"
+                          "  analyzers: { daqsim: { module_type: DAQSimulatorDriver " +
+                          driverKeys +
+                          " Settings: {\n"
+                          "    @table::daqsimulator_settings OutputDir: \"" +
+                          dir +
+                          "\"\n"
+                          "    EventTimeDifference: 1000000 NumberOfBufferNodes: 2 " +
+                          settings +
+                          " } } }\n"
+                          "  p: [ daq ]\n  e: [ daqsim ]\n}\n");
 }
 
 /// The micro-slices of a micro-slice file after its version word.
@@ -67,7 +79,8 @@ std::vector<RawMicroSlice> MicroSlices(const Words& words) {
 }
 
 /// (FEB, time stamp, pixel, first value) of every nanoslice of a micro-slice.
-std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> Hits(const RawMicroSlice& slice) {
+std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>>
+Hits(const RawMicroSlice& slice) {
   std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> hits;
   for (std::uint32_t i = 0; i < slice.getNumNanoSlices(); ++i) {
     const daqdataformats::RawNanoSlice nano = slice.getNanoSlice(i);
@@ -99,9 +112,10 @@ TEST_F(HandJob, RunsAndPrintsItsProgress) {
   ASSERT_EQ(result.status, 0) << result.Text();
   EXPECT_TRUE(Contains(result.out, "Setting detector to MOLVTest\n")) << result.out;
   EXPECT_TRUE(Contains(result.out, "DAQ Simulator Version 33.00\n"));
-  EXPECT_TRUE(Contains(result.out, "Producing Microslices\nEnd of Producing Microslices\nProducing MilliSlices\n"
-                                   "Producing Trigger\nProducing DataBlocks!!!!!!!!!!!!!\n"
-                                   "Producing Events!!!!!!!!!!!!!!!!!!!!!!!!!\n"));
+  EXPECT_TRUE(Contains(
+      result.out, "Producing Microslices\nEnd of Producing Microslices\nProducing MilliSlices\n"
+                  "Producing Trigger\nProducing DataBlocks!!!!!!!!!!!!!\n"
+                  "Producing Events!!!!!!!!!!!!!!!!!!!!!!!!!\n"));
   EXPECT_TRUE(Contains(result.out, "Destructing DataLoggerSimulator\n"));
   EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: 6 digits in 3 events\n"));
 }
@@ -109,12 +123,15 @@ TEST_F(HandJob, RunsAndPrintsItsProgress) {
 TEST_F(HandJob, WritesExactlyTheFilesOfTheSettings) {
   ASSERT_EQ(result.status, 0) << result.Text();
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("hand")) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator("hand"))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "muon_Events.raw", "muon_MicroSlices_Diblock1_Dcmnum1.raw", "muon_MicroSlices_Diblock1_Dcmnum2.raw",
-                       "muon_MilliSlices_Diblock1_Dcmnum1.raw", "muon_MilliSlices_Diblock1_Dcmnum2.raw",
-                       "muon_Run.raw", "muon_TriggerBlocks.raw"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"muon_Events.raw", "muon_MicroSlices_Diblock1_Dcmnum1.raw",
+                                      "muon_MicroSlices_Diblock1_Dcmnum2.raw",
+                                      "muon_MilliSlices_Diblock1_Dcmnum1.raw",
+                                      "muon_MilliSlices_Diblock1_Dcmnum2.raw", "muon_Run.raw",
+                                      "muon_TriggerBlocks.raw"}));
 }
 
 TEST_F(HandJob, MicroSlicesHoldTheDigitsInBinsAndNanosliceOrder) {
@@ -124,11 +141,11 @@ TEST_F(HandJob, MicroSlicesHoldTheDigitsInBinsAndNanosliceOrder) {
   // events 2 and 3 give DCM 1 nothing.
   ASSERT_EQ(dcm1.size(), 1u + 14u + 5u + 5u + 8u);
   EXPECT_EQ(dcm1[0], 33u);
-  EXPECT_EQ(dcm1[1], 0x4D498001u);        // micro-slice marker, Monte Carlo flag, version 1
-  EXPECT_EQ(dcm1[2], 14u);                // its size
-  EXPECT_EQ(dcm1[6], 0x4E001009u);        // nanoslice: marker, 1 value, FEB 0, pixel 9
-  EXPECT_EQ(dcm1[7], 90u);                // time stamp
-  EXPECT_EQ(dcm1[8], 80u);                // pulse height
+  EXPECT_EQ(dcm1[1], 0x4D498001u); // micro-slice marker, Monte Carlo flag, version 1
+  EXPECT_EQ(dcm1[2], 14u);         // its size
+  EXPECT_EQ(dcm1[6], 0x4E001009u); // nanoslice: marker, 1 value, FEB 0, pixel 9
+  EXPECT_EQ(dcm1[7], 90u);         // time stamp
+  EXPECT_EQ(dcm1[8], 80u);         // pulse height
   const std::vector<RawMicroSlice> slices = MicroSlices(dcm1);
   ASSERT_EQ(slices.size(), 4u);
   for (std::uint32_t bin = 0; bin < 4; ++bin) {
@@ -141,9 +158,11 @@ TEST_F(HandJob, MicroSlicesHoldTheDigitsInBinsAndNanosliceOrder) {
   EXPECT_EQ(slices[2].getNumNanoSlices(), 0u);
   EXPECT_EQ(Hits(slices[3]), (std::vector<Hit>{{2, 1000, 7, 50}}));
 
-  const std::vector<RawMicroSlice> dcm2 = MicroSlices(readWordFile(File("MicroSlices_Diblock1_Dcmnum2")));
+  const std::vector<RawMicroSlice> dcm2 =
+      MicroSlices(readWordFile(File("MicroSlices_Diblock1_Dcmnum2")));
   ASSERT_EQ(dcm2.size(), 3u);
-  // Pulse height -3 as an unsigned word; event 3 starts at 2000000 and its digit at 400 lies in bin 1.
+  // Pulse height -3 as an unsigned word; event 3 starts at 2000000 and its digit at 400 lies in
+  // bin 1.
   EXPECT_EQ(Hits(dcm2[0]), (std::vector<Hit>{{0, 50, 3, 0xFFFFFFFDu}}));
   EXPECT_EQ(dcm2[1].getTime(), 2000000u);
   EXPECT_EQ(dcm2[1].getNumNanoSlices(), 0u);
@@ -163,7 +182,7 @@ TEST_F(HandJob, MilliSlicesCarryTheirDCMAndGoRoundTheBufferNodes) {
   EXPECT_EQ(words[3], (1u << 16) | (4u << 13) | (1u << 8) | 1u);
   const auto milli = Records<daqdataformats::RawMilliSlice>(words, 1);
   ASSERT_EQ(milli.size(), 3u);
-  const std::uint32_t destinations[] = {1, 2, 1};  // two buffer nodes, taken in turn
+  const std::uint32_t destinations[] = {1, 2, 1}; // two buffer nodes, taken in turn
   for (std::uint32_t k = 0; k < 3; ++k) {
     auto header = const_cast<daqdataformats::RawMilliSlice&>(milli[k]).getHeader();
     EXPECT_EQ(header.getDestBuffID(), destinations[k]) << k;
@@ -208,7 +227,8 @@ TEST_F(HandJob, TriggersEventsAndRunRecords) {
       const daqdataformats::RawDataBlock block = event.getDataBlock(node);
       EXPECT_EQ(block.getBuffId(), node + 1);
       EXPECT_EQ(block.getTrigNum(), k + 1u);
-      EXPECT_EQ(block.getNumMicroBlocks(), microBlocks[k][node]) << "event " << k + 1 << " node " << node + 1;
+      EXPECT_EQ(block.getNumMicroBlocks(), microBlocks[k][node])
+          << "event " << k + 1 << " node " << node + 1;
     }
   }
   const auto first = events[0].getDataBlock(0);
@@ -229,12 +249,15 @@ TEST_F(HandJob, TriggersEventsAndRunRecords) {
 }
 
 TEST(DAQSimulatorJob, JustMicroSlicesLeavesTheOtherFilesEmptyOrAbsent) {
-  const JobResult result = RunHandJob("daqmicro", "micro", "ProduceJustMicroSlices: true FillMilliSlices: true FillRunObject: true");
+  const JobResult result =
+      RunHandJob("daqmicro", "micro",
+                 "ProduceJustMicroSlices: true FillMilliSlices: true FillRunObject: true");
   ASSERT_EQ(result.status, 0) << result.Text();
   EXPECT_FALSE(Contains(result.out, "Producing Trigger"));
   EXPECT_FALSE(std::filesystem::exists("micro/muon_Events.raw"));
   EXPECT_FALSE(std::filesystem::exists("micro/muon_Run.raw"));
-  for (const char* part : {"TriggerBlocks", "MilliSlices_Diblock1_Dcmnum1", "MilliSlices_Diblock1_Dcmnum2"})
+  for (const char* part :
+       {"TriggerBlocks", "MilliSlices_Diblock1_Dcmnum1", "MilliSlices_Diblock1_Dcmnum2"})
     EXPECT_EQ(readWordFile(std::string("micro/muon_") + part + ".raw"), (Words{33})) << part;
   // The micro-slices are those of the full chain; the event time still advances.
   EXPECT_EQ(readWordFile("micro/muon_MicroSlices_Diblock1_Dcmnum1.raw").size(), 33u);
@@ -244,34 +267,39 @@ TEST(DAQSimulatorJob, JustMicroSlicesLeavesTheOtherFilesEmptyOrAbsent) {
 }
 
 TEST(DAQSimulatorJob, NanosliceVersionOneAddsThreeValues) {
-  const JobResult result = RunHandJob("daqversion", "version", "NanoSliceVersion: 1", "[ [ [0, 1, 5, 12] ] ]", 1);
+  const JobResult result =
+      RunHandJob("daqversion", "version", "NanoSliceVersion: 1", "[ [ [0, 1, 5, 12] ] ]", 1);
   ASSERT_EQ(result.status, 0) << result.Text();
   const Words words = readWordFile("version/muon_MicroSlices_Diblock1_Dcmnum1.raw");
   ASSERT_EQ(words.size(), 1u + 5u + 6u);
-  EXPECT_EQ(words[6], 0x4E104001u);  // version 1, 4 values, FEB 0, pixel 1
+  EXPECT_EQ(words[6], 0x4E104001u); // version 1, 4 values, FEB 0, pixel 1
   EXPECT_EQ(Words(words.begin() + 8, words.end()), (Words{12, 1, 2, 1234}));
 }
 
 TEST(DAQSimulatorJob, ARefusedDigitStopsTheJobWithoutAHalfMadeEvent) {
   // Event 2 holds a good digit of DCM 1 first and then a digit of nano-slice version 1, whose
   // pulse height cannot be formed.
-  const JobResult result = RunHandJob("daqbaddigit", "baddigit", "",
-                                      "[ [ [0, 1, 5, 12] ], [ [0, 2, 5, 12], [2, 3, 6, 9, 1] ] ]", 2);
+  const JobResult result =
+      RunHandJob("daqbaddigit", "baddigit", "",
+                 "[ [ [0, 1, 5, 12] ], [ [0, 2, 5, 12], [2, 3, 6, 9, 1] ] ]", 2);
   EXPECT_NE(result.status, 0);
   EXPECT_TRUE(Contains(result.err, "NanoSlice Version 1 is not allowed")) << result.err;
   // Only event 1 reached the files: one micro-slice of one nanoslice, one event record.
   EXPECT_EQ(readWordFile("baddigit/muon_MicroSlices_Diblock1_Dcmnum1.raw").size(), 1u + 8u);
-  EXPECT_EQ(Records<daqdataformats::RawEvent>(readWordFile("baddigit/muon_Events.raw"), 0).size(), 1u);
+  EXPECT_EQ(Records<daqdataformats::RawEvent>(readWordFile("baddigit/muon_Events.raw"), 0).size(),
+            1u);
 }
 
 TEST(DAQSimulatorJob, AnEventAfterARefusedOneHoldsOnlyItsOwnDigits) {
   // As above, but the driver goes on after the refusal: event 3 must not hold event 2's good
   // digit (pixel 2). Event 2 did not move the clock, so event 3 starts at 1000000.
-  const JobResult result = RunHandJob("daqgoon", "goon", "",
-                                      "[ [ [0, 1, 5, 12] ], [ [0, 2, 5, 12], [2, 3, 6, 9, 1] ], [ [0, 4, 7, 13] ] ]", 3,
-                                      "ContinueAfterRefusedEvent: true");
+  const JobResult result =
+      RunHandJob("daqgoon", "goon", "",
+                 "[ [ [0, 1, 5, 12] ], [ [0, 2, 5, 12], [2, 3, 6, 9, 1] ], [ [0, 4, 7, 13] ] ]", 3,
+                 "ContinueAfterRefusedEvent: true");
   ASSERT_EQ(result.status, 0) << result.Text();
-  EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: event 2 refused: NanoSlice Version 1 is not allowed\n"))
+  EXPECT_TRUE(Contains(result.out,
+                       "DAQSimulatorDriver: event 2 refused: NanoSlice Version 1 is not allowed\n"))
       << result.out;
   const auto slices = MicroSlices(readWordFile("goon/muon_MicroSlices_Diblock1_Dcmnum1.raw"));
   ASSERT_EQ(slices.size(), 2u);
@@ -292,22 +320,24 @@ TEST(DAQSimulatorJob, ADigitTooLateForTheMicroSlicesIsRefused) {
 TEST(DAQSimulatorJob, AnOutputFileThatCannotBeOpenedStopsTheJob) {
   const JobResult result = RunHandJob("daqnofile", "nofile", "FileName: \"missing/muon\"");
   EXPECT_NE(result.status, 0);
-  EXPECT_TRUE(Contains(result.err, "cannot open output file nofile/missing/muon_MicroSlices_Diblock1_Dcmnum1.raw"))
+  EXPECT_TRUE(Contains(
+      result.err, "cannot open output file nofile/missing/muon_MicroSlices_Diblock1_Dcmnum1.raw"))
       << result.err;
 }
 
 TEST(DAQSimulatorJob, ToySimulationLosesNoDigit) {
   std::filesystem::remove_all("toy");
   std::filesystem::create_directories("toy");
-  const JobResult result = RunJob("daqtoy", "#include \"daqsimulator.fcl\"\n"
-                                            "process_name: daqtoy\n"
-                                            "source: { module_type: EmptyEvent maxEvents: 3 }\n"
-                                            "services: { Geometry: { Detector: \"nd\" } CMap: {} }\n"
-                                            "physics: {\n"
-                                            "  producers: { toysim: { module_type: ToyDetSim NNoiseHits: 20 } }\n"
-                                            "  analyzers: { daqsim: { module_type: DAQSimulatorDriver DigitLabel: \"toysim\"\n"
-                                            "    Settings: { @table::daqsimulator_settings OutputDir: \"toy\" } } }\n"
-                                            "  p: [ toysim ]\n  e: [ daqsim ]\n}\n");
+  const JobResult result = RunJob(
+      "daqtoy", "#include \"daqsimulator.fcl\"\n"
+                "process_name: daqtoy\n"
+                "source: { module_type: EmptyEvent maxEvents: 3 }\n"
+                "services: { Geometry: { Detector: \"nd\" } CMap: {} }\n"
+                "physics: {\n"
+                "  producers: { toysim: { module_type: ToyDetSim NNoiseHits: 20 } }\n"
+                "  analyzers: { daqsim: { module_type: DAQSimulatorDriver DigitLabel: \"toysim\"\n"
+                "    Settings: { @table::daqsimulator_settings OutputDir: \"toy\" } } }\n"
+                "  p: [ toysim ]\n  e: [ daqsim ]\n}\n");
   ASSERT_EQ(result.status, 0) << result.Text();
   const std::string marker = "DAQSimulatorDriver: ";
   const std::size_t at = result.out.find(marker);
@@ -320,12 +350,14 @@ TEST(DAQSimulatorJob, ToySimulationLosesNoDigit) {
   std::size_t nanoslices = 0;
   for (int diblock = 1; diblock <= 3; ++diblock)
     for (int dcm = 1; dcm <= 4; ++dcm) {
-      const std::string file = "toy/muon_MicroSlices_Diblock" + std::to_string(diblock) + "_Dcmnum" + std::to_string(dcm) + ".raw";
+      const std::string file = "toy/muon_MicroSlices_Diblock" + std::to_string(diblock) +
+                               "_Dcmnum" + std::to_string(dcm) + ".raw";
       for (const RawMicroSlice& slice : MicroSlices(readWordFile(file))) {
         const auto hits = Hits(slice);
         nanoslices += hits.size();
         for (std::size_t i = 0; i < hits.size(); ++i) {
-          EXPECT_LT(std::get<1>(hits[i]) - static_cast<std::uint32_t>(slice.getTime()), 320u) << file;
+          EXPECT_LT(std::get<1>(hits[i]) - static_cast<std::uint32_t>(slice.getTime()), 320u)
+              << file;
           if (i > 0) {
             EXPECT_LE(hits[i - 1], hits[i]) << file;
           }
@@ -336,7 +368,8 @@ TEST(DAQSimulatorJob, ToySimulationLosesNoDigit) {
 
   // The event records hold the same nanoslices.
   std::size_t inEvents = 0;
-  for (const auto& event : Records<daqdataformats::RawEvent>(readWordFile("toy/muon_Events.raw"), 0))
+  for (const auto& event :
+       Records<daqdataformats::RawEvent>(readWordFile("toy/muon_Events.raw"), 0))
     for (std::uint32_t b = 0; b < event.getDataBlockNumber(); ++b) {
       const auto block = event.getDataBlock(b);
       for (std::uint32_t m = 0; m < block.getNumMicroBlocks(); ++m)

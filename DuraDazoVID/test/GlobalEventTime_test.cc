@@ -26,8 +26,10 @@ TEST(GlobalEventTime, StepIsCopiedFromTheSettingsOnce) {
   Configuration::setInstance(fhicl::parse_document_string(Settings(1000)));
   GlobalEventTime* clock = GlobalEventTime::getInstance();
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("GlobalEventTime::print :\n      First Event Time=0\n      Event Time Difference=1000\n"),
-            std::string::npos)
+  EXPECT_NE(
+      printed.find(
+          "GlobalEventTime::print :\n      First Event Time=0\n      Event Time Difference=1000\n"),
+      std::string::npos)
       << printed;
   const std::uint64_t start = clock->getGlobalEventTime();
   testing::internal::CaptureStdout();
@@ -63,7 +65,8 @@ TEST(GlobalEventTime, NanosliceTimeIsZeroExtended) {
   clock.printNanoSliceTime(&nano);
   const std::string dashes(30, '-');
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            dashes + "\nRaw NanoSlice time = -1\nGlobal Nanoslice time = 4294967295\n" + dashes + "\n");
+            dashes + "\nRaw NanoSlice time = -1\nGlobal Nanoslice time = 4294967295\n" + dashes +
+                "\n");
 }
 
 } // namespace

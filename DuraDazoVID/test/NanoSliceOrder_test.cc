@@ -21,10 +21,12 @@ TEST(NanoSliceOrder, FieldsArePackedIntoTheirBits) {
   // 1 << 52 | 2 << 48 | 3 << 40 | 5 << 8 | 4
   EXPECT_EQ(order->calculateOrderingWeight(1, 2, 3, 4, 5), 0x0012030000000504ull);
   // A DCM number of 17 wraps inside its four bits.
-  EXPECT_EQ(order->calculateOrderingWeight(1, 17, 3, 4, 5), order->calculateOrderingWeight(1, 1, 3, 4, 5));
+  EXPECT_EQ(order->calculateOrderingWeight(1, 17, 3, 4, 5),
+            order->calculateOrderingWeight(1, 1, 3, 4, 5));
   EXPECT_EQ(order->calculateShiftFromMask(0), 0u);
   EXPECT_EQ(order->calculateShiftFromMask(0x8000000000000000ull), 63u);
-  EXPECT_EQ(order->getNumberWithShiftsAndMask(0x1FF, 40, NanoSliceOrder::mask_feb), 0x0000FF0000000000ull);
+  EXPECT_EQ(order->getNumberWithShiftsAndMask(0x1FF, 40, NanoSliceOrder::mask_feb),
+            0x0000FF0000000000ull);
 }
 
 TEST(NanoSliceOrder, WeightsOrderByDiblockDcmFebTimeThenPixel) {
@@ -45,7 +47,8 @@ TEST(NanoSliceOrder, WeightsOrderByDiblockDcmFebTimeThenPixel) {
        order->calculateOrderingWeight(1, 2, 0, 0, 0)},
       {"diblock before DCM", order->calculateOrderingWeight(1, 15, 0, 0, 0),
        order->calculateOrderingWeight(2, 1, 0, 0, 0)},
-      {"a time from a negative TDC sorts last", order->calculateOrderingWeight(1, 1, 1, 0, 0x7FFFFFFF),
+      {"a time from a negative TDC sorts last",
+       order->calculateOrderingWeight(1, 1, 1, 0, 0x7FFFFFFF),
        order->calculateOrderingWeight(1, 1, 1, 0, 0xFFFFFFFF)},
   };
   for (const Case& c : cases) {
@@ -57,7 +60,8 @@ TEST(NanoSliceOrder, PrintDecodesAWeight) {
   const NanoSliceOrder* order = NanoSliceOrder::getInstance();
   testing::internal::CaptureStdout();
   order->print(0x0012030000000504ull);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "12030000000504x diblock=1 dcm=2 feb=3 pixel=4 time=5\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "12030000000504x diblock=1 dcm=2 feb=3 pixel=4 time=5\n");
 }
 
 } // namespace

@@ -16,8 +16,9 @@ TEST(Sorter, EmptySorterGivesNothing) {
 
 TEST(Sorter, IndicesFollowTheWeightsAndAreAppended) {
   Sorter sorter;
-  for (std::uint64_t weight : {30u, 10u, 20u}) sorter.addNumber(weight);
-  sorter.addNumber(5);  // the fourth pair gets index 3
+  for (std::uint64_t weight : {30u, 10u, 20u})
+    sorter.addNumber(weight);
+  sorter.addNumber(5); // the fourth pair gets index 3
   sorter.sort();
   nanoslice_order_t order{100, 101};
   sorter.getIndeces(order);

@@ -21,8 +21,9 @@ public:
   std::uint32_t getBufferNodeID() const { return _bufferNodeID; }
   /// Fills the block for the current event: the trigger's number, then the micro-slices of
   /// `milliSlices` in order; returns the block.
-  daqdataformats::RawDataBlock* getDataBlock(const std::vector<daqdataformats::RawMilliSlice*>& milliSlices,
-                                             daqdataformats::RawTrigger* trigger);
+  daqdataformats::RawDataBlock*
+  getDataBlock(const std::vector<daqdataformats::RawMilliSlice*>& milliSlices,
+               daqdataformats::RawTrigger* trigger);
   /// Adds every micro-slice of `milliSlice` as a micro-block of MicroBlockVersion.
   bool addMilliSlice(daqdataformats::RawMilliSlice* milliSlice);
   /// Empties the block for the next event.

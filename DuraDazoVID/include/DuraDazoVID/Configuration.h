@@ -48,7 +48,9 @@ public:
   int getDetector() const { return fDetector; }
   bool isDetectorUnknown() const { return fDetector == 0; }
   std::uint32_t getMicrosliceDT() const { return fMicrosliceDT; }
-  std::uint32_t getNumberOfMicroslicesInMilliSlice() const { return fNumberOfMicroslicesInMilliSlice; }
+  std::uint32_t getNumberOfMicroslicesInMilliSlice() const {
+    return fNumberOfMicroslicesInMilliSlice;
+  }
   std::uint32_t getNumberOfBufferNodes() const { return fNumberOfBufferNodes; }
   std::uint32_t getEventTimeDifference() const { return fEventTimeDifference; }
   bool isProducingJustMicroSlices() const { return fIsProducingJustMicroSlices; }

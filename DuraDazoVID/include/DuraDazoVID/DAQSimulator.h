@@ -41,7 +41,8 @@ public:
   /// or written. Throws cet::exception ("DAQSimulator") when called before init().
   bool processEvent(const std::vector<rawdata::RawDigit>& digits);
   /// Appends the digits' indices in nanoslice order to `order`.
-  bool getNanoSliceOrder(const std::vector<rawdata::RawDigit>& digits, nanoslice_order_t& order) const;
+  bool getNanoSliceOrder(const std::vector<rawdata::RawDigit>& digits,
+                         nanoslice_order_t& order) const;
   /// Nanoslices of every digit into their DCMs (checked first, see processEvent), then every
   /// DCM writes its micro-slices.
   bool fillMicroSlices(const std::vector<rawdata::RawDigit>& digits);
@@ -59,7 +60,8 @@ public:
   bool nextEvent();
   /// The DCM `dcm` of diblock `diblock` (both from 1); throws cet::exception ("DAQSimulator")
   /// when the chain has no such DCM.
-  DCMSimulator* getDCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_id_t dcm) const;
+  DCMSimulator* getDCMSimulator(daqchannelmap::diblock_t diblock,
+                                daqchannelmap::dcm_id_t dcm) const;
   /// Writes the banner with the simulator version; returns true.
   bool print() const;
   /// Writes one line per digit in `order`: diblock, DCM, FEB, time and pixel of its stored DAQ

@@ -32,9 +32,9 @@ public:
   static NanoSliceOrder* getInstance();
 
   /// The weight of one digit.
-  std::uint64_t calculateOrderingWeight(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_id_t dcm,
-                                        daqchannelmap::feb_t feb, daqchannelmap::pixel_t pixel,
-                                        feb_timestamp time) const;
+  std::uint64_t calculateOrderingWeight(daqchannelmap::diblock_t diblock,
+                                        daqchannelmap::dcm_id_t dcm, daqchannelmap::feb_t feb,
+                                        daqchannelmap::pixel_t pixel, feb_timestamp time) const;
   /// Index of the lowest set bit of `mask`, 0 for an empty mask.
   shift_t calculateShiftFromMask(mask_t mask) const;
   /// `number` widened, shifted left by `shift` and ANDed with `mask`.

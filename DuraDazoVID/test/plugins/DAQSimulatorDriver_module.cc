@@ -29,7 +29,8 @@ public:
       : art::EDAnalyzer(pset), fDigitLabel(pset.get<std::string>("DigitLabel", "daq")),
         fContinueAfterRefusedEvent(pset.get<bool>("ContinueAfterRefusedEvent", false)) {
     fhicl::ParameterSet settings;
-    if (pset.get_if_present("Settings", settings)) mcdatadaq::Configuration::setInstance(settings);
+    if (pset.get_if_present("Settings", settings))
+      mcdatadaq::Configuration::setInstance(settings);
   }
 
   void beginJob() override {
@@ -46,10 +47,11 @@ public:
     try {
       fSimulator->processEvent(*digits);
     } catch (std::exception const& e) {
-      if (!fContinueAfterRefusedEvent) throw;
+      if (!fContinueAfterRefusedEvent)
+        throw;
       const std::string text = e.what();
-      std::cout << "DAQSimulatorDriver: event " << event.event() << " refused: " << text.substr(0, text.find('\n'))
-                << "\n";
+      std::cout << "DAQSimulatorDriver: event " << event.event()
+                << " refused: " << text.substr(0, text.find('\n')) << "\n";
       return;
     }
     fDigits += digits->size();

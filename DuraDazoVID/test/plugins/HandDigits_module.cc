@@ -21,8 +21,10 @@ namespace mcdatadaqtest {
 class HandDigits : public art::EDProducer {
 public:
   explicit HandDigits(fhicl::ParameterSet const& pset)
-      : art::EDProducer(pset), fEvents(pset.get<std::vector<std::vector<std::vector<long>>>>("Events")) {
-    if (fEvents.empty()) throw cet::exception("HandDigits") << "Events is empty\n";
+      : art::EDProducer(pset),
+        fEvents(pset.get<std::vector<std::vector<std::vector<long>>>>("Events")) {
+    if (fEvents.empty())
+      throw cet::exception("HandDigits") << "Events is empty\n";
     produces<std::vector<rawdata::RawDigit>>();
   }
 
@@ -33,9 +35,11 @@ public:
       if (entry.size() != 4 && entry.size() != 5)
         throw cet::exception("HandDigits") << "a digit is [plane, cell, tdc, adc(, version)]\n";
       const auto logical = static_cast<std::uint32_t>((entry[0] << 16) | entry[1]);
-      digits->emplace_back(logical, map->encodeDChan(logical), std::vector<std::int16_t>{static_cast<std::int16_t>(entry[3])},
+      digits->emplace_back(logical, map->encodeDChan(logical),
+                           std::vector<std::int16_t>{static_cast<std::int16_t>(entry[3])},
                            static_cast<std::int32_t>(entry[2]));
-      if (entry.size() == 5) digits->back().SetVersion(static_cast<std::uint8_t>(entry[4]));
+      if (entry.size() == 5)
+        digits->back().SetVersion(static_cast<std::uint8_t>(entry[4]));
       digits->back().SetMC();
     }
     event.put(std::move(digits));

@@ -25,7 +25,8 @@ daqchannelmap::DAQChannelMap* MapOf(int detId) {
 /// The detector a configuration names, or else the geometry service's.
 int DetIdFrom(fhicl::ParameterSet const& pset) {
   int detId = 0;
-  if (pset.get_if_present("DetId", detId)) return detId;
+  if (pset.get_if_present("DetId", detId))
+    return detId;
   return static_cast<int>(art::ServiceHandle<geo::Geometry>()->DetId());
 }
 

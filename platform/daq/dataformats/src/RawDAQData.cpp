@@ -25,7 +25,8 @@ RawDAQData::RawDAQData(const char* className, std::uint32_t maxWords, std::uint3
 }
 
 void RawDAQData::truncate(std::uint32_t words) {
-  if (words < fWords.size()) fWords.resize(words);
+  if (words < fWords.size())
+    fWords.resize(words);
 }
 
 void RawDAQData::append(std::span<const std::uint32_t> words) {

@@ -39,7 +39,8 @@ RawDataBlock RawDataBlock::parse(std::span<const std::uint32_t> words) {
   block.fWords.assign(words.begin(), words.begin() + size);
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < head.getNumMicroBlocks(); ++i) {
-    if (offset >= size) DAQDATAFORMATS_FAIL(kClass, "micro-block " + std::to_string(i) + " lies beyond the size");
+    if (offset >= size)
+      DAQDATAFORMATS_FAIL(kClass, "micro-block " + std::to_string(i) + " lies beyond the size");
     offset += RawMicroBlock::parse(words.subspan(offset, size - offset)).sizeofdata();
   }
   if (offset != size)
@@ -56,7 +57,9 @@ bool RawDataBlock::setBuffId(std::uint16_t id) {
   getHeader().setBuffId(id);
   return true;
 }
-std::uint32_t RawDataBlock::getBuffId() const { return header().getBuffId(); }
+std::uint32_t RawDataBlock::getBuffId() const {
+  return header().getBuffId();
+}
 bool RawDataBlock::setMonteCarloFlag(bool isMC) {
   getHeader().setMonteCarloFlag(isMC);
   return true;
@@ -65,8 +68,12 @@ bool RawDataBlock::setTrigNum(std::uint64_t triggerNumber) {
   getHeader().setTrigNum(triggerNumber);
   return true;
 }
-std::uint64_t RawDataBlock::getTrigNum() const { return header().getTrigNum(); }
-std::uint32_t RawDataBlock::getNumMicroBlocks() const { return header().getNumMicroBlocks(); }
+std::uint64_t RawDataBlock::getTrigNum() const {
+  return header().getTrigNum();
+}
+std::uint32_t RawDataBlock::getNumMicroBlocks() const {
+  return header().getNumMicroBlocks();
+}
 
 bool RawDataBlock::addMicroBlock(const void* milliSlice, const void* microSlice, version_t version,
                                  bool check) {
@@ -85,7 +92,8 @@ bool RawDataBlock::addMicroBlock(const void* milliSlice, const void* microSlice,
 }
 
 bool RawDataBlock::close(bool withCRC) {
-  if (withCRC) DAQDATAFORMATS_FAIL(kClass, "CRC words are not produced by this format library");
+  if (withCRC)
+    DAQDATAFORMATS_FAIL(kClass, "CRC words are not produced by this format library");
   truncate(sizeofdata());
   return true;
 }
@@ -95,7 +103,8 @@ RawMicroBlock RawDataBlock::getMicroBlock(std::uint32_t i) const {
     DAQDATAFORMATS_FAIL(kClass, "micro-block " + std::to_string(i) + " of " +
                                     std::to_string(getNumMicroBlocks()) + " requested");
   std::uint32_t offset = kHeaderWords;
-  for (std::uint32_t k = 0; k < i; ++k) offset += fWords[offset + 1];
+  for (std::uint32_t k = 0; k < i; ++k)
+    offset += fWords[offset + 1];
   return RawMicroBlock::parse(words().subspan(offset));
 }
 

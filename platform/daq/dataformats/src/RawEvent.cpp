@@ -36,7 +36,8 @@ RawEvent RawEvent::parse(std::span<const std::uint32_t> words) {
   std::uint32_t offset = kHeaderWords;
   offset += RawTrigger::parse(words.subspan(offset, size - offset)).sizeofdata();
   for (std::uint32_t i = 0; i < head.getDataBlockNumber(); ++i) {
-    if (offset >= size) DAQDATAFORMATS_FAIL(kClass, "data block " + std::to_string(i) + " lies beyond the size");
+    if (offset >= size)
+      DAQDATAFORMATS_FAIL(kClass, "data block " + std::to_string(i) + " lies beyond the size");
     offset += RawDataBlock::parse(words.subspan(offset, size - offset)).sizeofdata();
   }
   if (offset != size)
@@ -62,13 +63,17 @@ bool RawEvent::setEventNumber(std::uint32_t event) {
   return true;
 }
 
-bool RawEvent::hasTrigger() const { return sizeofdata() > kHeaderWords; }
+bool RawEvent::hasTrigger() const {
+  return sizeofdata() > kHeaderWords;
+}
 
 bool RawEvent::setTrigger(const void* trigger) {
-  const RawTrigger record = RawTrigger::parse({static_cast<const std::uint32_t*>(trigger), RawTrigger::kWords});
+  const RawTrigger record =
+      RawTrigger::parse({static_cast<const std::uint32_t*>(trigger), RawTrigger::kWords});
   truncate(sizeofdata());
   std::vector<std::uint32_t> blocks;
-  if (hasTrigger()) blocks.assign(fWords.begin() + kHeaderWords + RawTrigger::kWords, fWords.end());
+  if (hasTrigger())
+    blocks.assign(fWords.begin() + kHeaderWords + RawTrigger::kWords, fWords.end());
   truncate(kHeaderWords);
   append(record.words());
   append(blocks);
@@ -77,12 +82,14 @@ bool RawEvent::setTrigger(const void* trigger) {
 }
 
 RawTrigger RawEvent::getTrigger() const {
-  if (!hasTrigger()) DAQDATAFORMATS_FAIL(kClass, "the event holds no trigger");
+  if (!hasTrigger())
+    DAQDATAFORMATS_FAIL(kClass, "the event holds no trigger");
   return RawTrigger::parse(words().subspan(kHeaderWords));
 }
 
 bool RawEvent::addDataBlock(const void* dataBlock) {
-  if (!hasTrigger()) DAQDATAFORMATS_FAIL(kClass, "a data block needs the event's trigger first");
+  if (!hasTrigger())
+    DAQDATAFORMATS_FAIL(kClass, "a data block needs the event's trigger first");
   const auto* words = static_cast<const std::uint32_t*>(dataBlock);
   const RawDataBlock block = RawDataBlock::parse({words, words[1]});
   truncate(sizeofdata());
@@ -94,19 +101,23 @@ bool RawEvent::addDataBlock(const void* dataBlock) {
 }
 
 bool RawEvent::close(bool withCRC) {
-  if (withCRC) DAQDATAFORMATS_FAIL(kClass, "CRC words are not produced by this format library");
+  if (withCRC)
+    DAQDATAFORMATS_FAIL(kClass, "CRC words are not produced by this format library");
   truncate(sizeofdata());
   return true;
 }
 
-std::uint32_t RawEvent::getDataBlockNumber() const { return header().getDataBlockNumber(); }
+std::uint32_t RawEvent::getDataBlockNumber() const {
+  return header().getDataBlockNumber();
+}
 
 RawDataBlock RawEvent::getDataBlock(std::uint32_t i) const {
   if (i >= getDataBlockNumber())
     DAQDATAFORMATS_FAIL(kClass, "data block " + std::to_string(i) + " of " +
                                     std::to_string(getDataBlockNumber()) + " requested");
   std::uint32_t offset = kHeaderWords + RawTrigger::kWords;
-  for (std::uint32_t k = 0; k < i; ++k) offset += fWords[offset + 1];
+  for (std::uint32_t k = 0; k < i; ++k)
+    offset += fWords[offset + 1];
   return RawDataBlock::parse(words().subspan(offset));
 }
 

@@ -53,8 +53,12 @@ RawMicroBlock RawMicroBlock::parse(std::span<const std::uint32_t> words) {
 version_t RawMicroBlock::getVersion() const {
   return static_cast<version_t>(getField(fWords[0], kMaskVersion));
 }
-std::uint32_t RawMicroBlock::getDiblockId() const { return getField(fWords[2], 0x000000FF); }
-std::uint32_t RawMicroBlock::getDCMId() const { return getField(fWords[2], 0x00001F00); }
+std::uint32_t RawMicroBlock::getDiblockId() const {
+  return getField(fWords[2], 0x000000FF);
+}
+std::uint32_t RawMicroBlock::getDCMId() const {
+  return getField(fWords[2], 0x00001F00);
+}
 
 RawMicroSlice RawMicroBlock::getMicroSlice() const {
   return RawMicroSlice::parse(words().subspan(kHeaderWords));

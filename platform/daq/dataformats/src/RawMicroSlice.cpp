@@ -17,10 +17,12 @@ constexpr std::uint32_t kMaskVersion = 0x00000FFF;
 
 RawMicroSlice::RawMicroSlice(std::uint32_t maxWords, bool reserve, version_t version)
     : RawDAQData(kClass, maxWords, kHeaderWords) {
-  if (version == -1) version = kCurrentVersion;
+  if (version == -1)
+    version = kCurrentVersion;
   if (version < 0 || version > 0xFFF)
     DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit 12 bits");
-  if (reserve) fWords.reserve(maxWords);
+  if (reserve)
+    fWords.reserve(maxWords);
   setField(fWords[0], kMaskMarker, kMarker);
   setField(fWords[0], kMaskVersion, static_cast<std::uint32_t>(version));
   updateSize();
@@ -40,7 +42,8 @@ RawMicroSlice RawMicroSlice::parse(std::span<const std::uint32_t> words) {
   // The nanoslices must fill the size exactly.
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < microSlice.getNumNanoSlices(); ++i) {
-    if (offset >= size) DAQDATAFORMATS_FAIL(kClass, "nanoslice " + std::to_string(i) + " lies beyond the size");
+    if (offset >= size)
+      DAQDATAFORMATS_FAIL(kClass, "nanoslice " + std::to_string(i) + " lies beyond the size");
     offset += RawNanoSlice::parse(words.subspan(offset, size - offset)).sizeofdata();
   }
   if (offset != size)
@@ -53,7 +56,9 @@ bool RawMicroSlice::setMonteCarloFlag(bool isMC) {
   setField(fWords[0], kMaskMonteCarlo, isMC ? 1u : 0u);
   return true;
 }
-bool RawMicroSlice::getMonteCarloFlag() const { return getField(fWords[0], kMaskMonteCarlo) != 0; }
+bool RawMicroSlice::getMonteCarloFlag() const {
+  return getField(fWords[0], kMaskMonteCarlo) != 0;
+}
 version_t RawMicroSlice::getVersion() const {
   return static_cast<version_t>(getField(fWords[0], kMaskVersion));
 }
@@ -82,10 +87,13 @@ RawNanoSlice RawMicroSlice::getNanoSlice(std::uint32_t i) const {
     DAQDATAFORMATS_FAIL(kClass, "nanoslice " + std::to_string(i) + " of " +
                                     std::to_string(getNumNanoSlices()) + " requested");
   std::uint32_t offset = kHeaderWords;
-  for (std::uint32_t k = 0; k < i; ++k) offset += RawNanoSlice::sizeFromHeader(fWords[offset]);
+  for (std::uint32_t k = 0; k < i; ++k)
+    offset += RawNanoSlice::sizeFromHeader(fWords[offset]);
   return RawNanoSlice::parse(words().subspan(offset));
 }
 
-void RawMicroSlice::updateSize() { fWords[1] = static_cast<std::uint32_t>(fWords.size()); }
+void RawMicroSlice::updateSize() {
+  fWords[1] = static_cast<std::uint32_t>(fWords.size());
+}
 
 } // namespace daqdataformats

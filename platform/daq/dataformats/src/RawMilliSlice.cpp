@@ -35,7 +35,8 @@ RawMilliSlice RawMilliSlice::parse(std::span<const std::uint32_t> words) {
   milliSlice.fWords.assign(words.begin(), words.begin() + size);
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < head.getMicrosliceNumber(); ++i) {
-    if (offset >= size) DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) + " lies beyond the size");
+    if (offset >= size)
+      DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) + " lies beyond the size");
     offset += RawMicroSlice::parse(words.subspan(offset, size - offset)).sizeofdata();
   }
   if (offset != size)
@@ -48,8 +49,12 @@ std::uint32_t RawMilliSlice::sizeofdata() const {
   return std::min(header().getSliceSize(), static_cast<std::uint32_t>(fWords.size()));
 }
 
-std::uint32_t RawMilliSlice::getDestBuffID() const { return header().getDestBuffID(); }
-std::uint32_t RawMilliSlice::getMicrosliceNumber() const { return header().getMicrosliceNumber(); }
+std::uint32_t RawMilliSlice::getDestBuffID() const {
+  return header().getDestBuffID();
+}
+std::uint32_t RawMilliSlice::getMicrosliceNumber() const {
+  return header().getMicrosliceNumber();
+}
 
 bool RawMilliSlice::addMicroSlice(const void* microSlice, bool check, bool takeTimeStart) {
   const auto* words = static_cast<const std::uint32_t*>(microSlice);
@@ -57,17 +62,20 @@ bool RawMilliSlice::addMicroSlice(const void* microSlice, bool check, bool takeT
     DAQDATAFORMATS_FAIL(kClass, "the record to add is not a micro-slice");
   truncate(sizeofdata());
   const std::uint32_t count = getMicrosliceNumber();
-  if (count >= 0x3FFFFF) DAQDATAFORMATS_FAIL(kClass, "MicrosliceNumber field is full");
+  if (count >= 0x3FFFFF)
+    DAQDATAFORMATS_FAIL(kClass, "MicrosliceNumber field is full");
   append({words, words[1]});
   RawMilliSliceHeader head = getHeader();
-  if (takeTimeStart && count == 0) head.setTimeStart(RawMicroSlice::parse({words, words[1]}).getTime());
+  if (takeTimeStart && count == 0)
+    head.setTimeStart(RawMicroSlice::parse({words, words[1]}).getTime());
   head.setMicrosliceNumber(count + 1);
   head.setSliceSize(static_cast<std::uint32_t>(fWords.size()));
   return true;
 }
 
 bool RawMilliSlice::close(bool withCRC) {
-  if (withCRC) DAQDATAFORMATS_FAIL(kClass, "CRC words are not produced by this format library");
+  if (withCRC)
+    DAQDATAFORMATS_FAIL(kClass, "CRC words are not produced by this format library");
   truncate(sizeofdata());
   getHeader().setComplete(true);
   return true;
@@ -78,7 +86,8 @@ std::uint32_t RawMilliSlice::offsetOf(std::uint32_t i) const {
     DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) + " of " +
                                     std::to_string(getMicrosliceNumber()) + " requested");
   std::uint32_t offset = kHeaderWords;
-  for (std::uint32_t k = 0; k < i; ++k) offset += fWords[offset + 1];
+  for (std::uint32_t k = 0; k < i; ++k)
+    offset += fWords[offset + 1];
   return offset;
 }
 

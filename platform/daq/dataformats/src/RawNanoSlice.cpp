@@ -50,12 +50,18 @@ std::uint32_t RawNanoSlice::sizeFromHeader(std::uint32_t header) {
   return kHeaderWords + getField(header, kMaskNValues);
 }
 
-std::uint32_t RawNanoSlice::getFEB() const { return getField(fWords[0], kMaskFEB); }
-std::uint32_t RawNanoSlice::getPixel() const { return getField(fWords[0], kMaskPixel); }
+std::uint32_t RawNanoSlice::getFEB() const {
+  return getField(fWords[0], kMaskFEB);
+}
+std::uint32_t RawNanoSlice::getPixel() const {
+  return getField(fWords[0], kMaskPixel);
+}
 version_t RawNanoSlice::getVersion() const {
   return static_cast<version_t>(getField(fWords[0], kMaskVersion));
 }
-std::uint32_t RawNanoSlice::getNValues() const { return getField(fWords[0], kMaskNValues); }
+std::uint32_t RawNanoSlice::getNValues() const {
+  return getField(fWords[0], kMaskNValues);
+}
 
 std::uint32_t RawNanoSlice::getValue(std::uint32_t i) const {
   if (i >= getNValues())

@@ -24,7 +24,8 @@ RawRunHeader RawRunHeader::parse(std::span<const std::uint32_t> words) {
     DAQDATAFORMATS_FAIL(kClass, "marker " + std::to_string(detail::getField(words[0], 0xFFFF0000)) +
                                     " is not " + std::to_string(kMarker));
   if (words[1] != kWords)
-    DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(words[1]) + " is not " + std::to_string(kWords));
+    DAQDATAFORMATS_FAIL(kClass,
+                        "size " + std::to_string(words[1]) + " is not " + std::to_string(kWords));
   requireWords(kClass, words, kWords);
   RawRunHeader run(static_cast<version_t>(detail::getField(words[0], 0x00000FFF)));
   run.fWords.assign(words.begin(), words.begin() + kWords);
@@ -46,6 +47,8 @@ bool RawRunHeader::close() {
   return true;
 }
 
-bool RawRunHeader::isClosed() const { return detail::getField(fWords[0], kMaskClosed) != 0; }
+bool RawRunHeader::isClosed() const {
+  return detail::getField(fWords[0], kMaskClosed) != 0;
+}
 
 } // namespace daqdataformats

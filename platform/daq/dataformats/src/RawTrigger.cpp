@@ -23,7 +23,8 @@ RawTrigger RawTrigger::parse(std::span<const std::uint32_t> words) {
     DAQDATAFORMATS_FAIL(kClass, "marker " + std::to_string(detail::getField(words[0], 0xFFFF0000)) +
                                     " is not " + std::to_string(kMarker));
   if (words[1] != kWords)
-    DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(words[1]) + " is not " + std::to_string(kWords));
+    DAQDATAFORMATS_FAIL(kClass,
+                        "size " + std::to_string(words[1]) + " is not " + std::to_string(kWords));
   requireWords(kClass, words, kWords);
   RawTrigger trigger(static_cast<version_t>(detail::getField(words[0], 0x00000FFF)));
   trigger.fWords.assign(words.begin(), words.begin() + kWords);

@@ -50,7 +50,7 @@ TEST(RawMicroSlice, CollectsCopiesOfNanoslices) {
   micro.addNanoSlice(feb.getLastNanoSlice()->getBuffer(), true);
   // Header of 5 words plus two nanoslices of 3 words.
   ASSERT_EQ(micro.sizeofdata(), 11u);
-  EXPECT_EQ(micro.getBuffer()[0], 0x4D498001u);  // marker, MC bit 15, version 1
+  EXPECT_EQ(micro.getBuffer()[0], 0x4D498001u); // marker, MC bit 15, version 1
   EXPECT_EQ(micro.getBuffer()[1], 11u);
   EXPECT_EQ(micro.getBuffer()[2], 2u);
   EXPECT_EQ(micro.getBuffer()[3], 2u);
@@ -80,7 +80,7 @@ TEST(RawMilliSlice, HeaderFieldsSitInTheirMasks) {
   head.setDestBuffID(1023);
   // 1023 << 16 | 2 << 13 | 12 << 8 | 14
   EXPECT_EQ(milli.getBuffer()[2], 0x03FF0000u | 0x4000u | 0x0C00u | 0x0Eu);
-  head.setDestBuffID(1024);  // wider than the field: high bits lost, the neighbours kept
+  head.setDestBuffID(1024); // wider than the field: high bits lost, the neighbours kept
   EXPECT_EQ(milli.getDestBuffID(), 0u);
   EXPECT_EQ(head.getGlobalDCMID(), 0x4C0Eu);
   head.setTimeStart(0x0000012345678ABCull);

@@ -39,7 +39,9 @@ public:
   void setPartition(std::uint32_t v) { detail::setField(fWords[3], 0x003F0000, v); }
   std::uint32_t getBuffId() const { return detail::getField(fWords[3], 0x0000FFFF); }
   void setBuffId(std::uint32_t v) { detail::setField(fWords[3], 0x0000FFFF, v); }
-  std::uint64_t getTrigNum() const { return (static_cast<std::uint64_t>(fWords[5]) << 32) | fWords[4]; }
+  std::uint64_t getTrigNum() const {
+    return (static_cast<std::uint64_t>(fWords[5]) << 32) | fWords[4];
+  }
   void setTrigNum(std::uint64_t v) {
     fWords[4] = static_cast<std::uint32_t>(v);
     fWords[5] = static_cast<std::uint32_t>(v >> 32);

@@ -23,7 +23,8 @@ public:
 
   /// The micro-block of the micro-slice at `microSlice`, taken from the milli-slice whose
   /// words start at `milliSlice`; throws DataFormatException for a version outside 12 bits.
-  RawMicroBlock(const std::uint32_t* milliSlice, const std::uint32_t* microSlice, version_t version);
+  RawMicroBlock(const std::uint32_t* milliSlice, const std::uint32_t* microSlice,
+                version_t version);
   /// Reads the micro-block at the start of `words` (marker, size and its micro-slice checked).
   static RawMicroBlock parse(std::span<const std::uint32_t> words);
 

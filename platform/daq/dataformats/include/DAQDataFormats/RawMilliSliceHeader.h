@@ -67,7 +67,9 @@ public:
   bool getCRCCalculationUsed() const { return get(8, 0x40000000) != 0; }
 
 private:
-  std::uint32_t get(int word, std::uint32_t mask) const { return detail::getField(fWords[word], mask); }
+  std::uint32_t get(int word, std::uint32_t mask) const {
+    return detail::getField(fWords[word], mask);
+  }
   void set(int word, std::uint32_t mask, std::uint32_t value) {
     detail::setField(fWords[word], mask, value);
   }
