@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,6 +74,12 @@ protected:
       histogram->Write();
     }
     file.Close();
+
+    // A reweighting file without "ht_nue_rw".
+    std::filesystem::create_directories("without_nue");
+    TFile partial("without_nue/extrahist_fd.root", "RECREATE");
+    bkgNue.Write();
+    partial.Close();
   }
 };
 
@@ -620,6 +627,7 @@ TEST_F(LIDTrainingJob, BrokenInputsFailTheJob) {
   std::vector<Case> const cases = {
       {"lid_no_rwfile", "physics.analyzers.lidtrain.ReweightDir: \"no/such/folder\"",
        "extrahist_fd.root"},
+      {"lid_no_nue_rw", "physics.analyzers.lidtrain.ReweightDir: \"without_nue\"", "ht_nue_rw"},
       {"lid_no_key", "physics.analyzers.lidtrain.CutPlane: @erase", "CutPlane"},
       {"lid_bad_key", "physics.analyzers.lidtrain.RecordMC: \"maybe\"", "RecordMC"},
       {"lid_no_lid_shower", "physics.producers.scene.PutShowerLIDShowerAssns: false",
