@@ -124,6 +124,7 @@ bool DCMSimulator::writeMicroSlices() {
   Configuration* settings = Configuration::getInstance();
   for (const auto& microSlice : fMicroSlice)
     settings->writeToFile(fOutputMicroslicesFile, *microSlice);
+  fOutputMicroslicesFile.flush();
   return true;
 }
 
@@ -131,7 +132,9 @@ bool DCMSimulator::writeMilliSlices() {
   Configuration* settings = Configuration::getInstance();
   if (!settings->isProducingMilliSlices())
     return true;
-  return settings->writeToFile(fOutputMillislicesFile, fMilliSlice);
+  settings->writeToFile(fOutputMillislicesFile, fMilliSlice);
+  fOutputMillislicesFile.flush();
+  return true;
 }
 
 bool DCMSimulator::nextEvent() {

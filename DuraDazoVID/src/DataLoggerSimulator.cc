@@ -46,13 +46,17 @@ bool DataLoggerSimulator::produceEvent(const std::vector<daqdataformats::RawData
 }
 
 bool DataLoggerSimulator::writeEvent() {
-  return Configuration::getInstance()->writeToFile(fOutputEventFile, fCurrentEvent);
+  Configuration::getInstance()->writeToFile(fOutputEventFile, fCurrentEvent);
+  fOutputEventFile.flush();
+  return true;
 }
 
 bool DataLoggerSimulator::writeRun() {
   fCurrentRunHeader.addRunSize(fCurrentEvent.sizeofdata());
   fCurrentRunHeader.advanceEventNumber();
-  return Configuration::getInstance()->writeToFile(fOutputRunFile, fCurrentRunHeader);
+  Configuration::getInstance()->writeToFile(fOutputRunFile, fCurrentRunHeader);
+  fOutputRunFile.flush();
+  return true;
 }
 
 bool DataLoggerSimulator::nextEvent() {

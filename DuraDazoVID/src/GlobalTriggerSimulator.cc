@@ -26,7 +26,9 @@ daqdataformats::RawTrigger* GlobalTriggerSimulator::getNewTrigger() {
 }
 
 bool GlobalTriggerSimulator::writeTrigger() {
-  return Configuration::getInstance()->writeToFile(fOutputTriggerFile, fTrigger);
+  Configuration::getInstance()->writeToFile(fOutputTriggerFile, fTrigger);
+  fOutputTriggerFile.flush();
+  return true;
 }
 
 } // namespace mcdatadaq

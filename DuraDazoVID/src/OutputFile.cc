@@ -41,6 +41,12 @@ void OutputFile::write(const void* data, std::size_t words) {
         << " words: " << std::strerror(errno) << "\n";
 }
 
+void OutputFile::flush() {
+  if (fFile && std::fflush(fFile.get()) != 0)
+    throw cet::exception("DAQSimulator")
+        << "writing to output file " << fName << " failed: " << std::strerror(errno) << "\n";
+}
+
 void OutputFile::close() {
   if (!fFile)
     return;

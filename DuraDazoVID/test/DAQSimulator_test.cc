@@ -38,34 +38,41 @@ const char* const kHandEvents =
 
 /// A job of `events` events of hand-made digits `digits` through the driver (with the further
 /// keys `driverKeys`) with the settings of the prolog changed by `settings`, writing into the
-/// folder `dir` (made afresh).
+/// folder `dir`.
+std::string HandJobDocument(const std::string& name, const std::string& dir,
+                            const std::string& settings, const std::string& digits = kHandEvents,
+                            int events = 3, const std::string& driverKeys = "") {
+  return "#include \"daqsimulator.fcl\"\n"
+         "process_name: " +
+         name +
+         "\n"
+         "source: { module_type: EmptyEvent maxEvents: " +
+         std::to_string(events) +
+         " }\n"
+         "services: { Geometry: { Detector: \"molvtest\" } CMap: {} }\n"
+         "physics: {\n"
+         "  producers: { daq: { module_type: HandDigits Events: " +
+         digits +
+         " } }\n"
+         "  analyzers: { daqsim: { module_type: DAQSimulatorDriver " +
+         driverKeys +
+         " Settings: {\n"
+         "    @table::daqsimulator_settings OutputDir: \"" +
+         dir +
+         "\"\n"
+         "    EventTimeDifference: 1000000 NumberOfBufferNodes: 2 " +
+         settings +
+         " } } }\n"
+         "  p: [ daq ]\n  e: [ daqsim ]\n}\n";
+}
+
+/// The job of HandJobDocument run in the folder `dir` made afresh.
 JobResult RunHandJob(const std::string& name, const std::string& dir, const std::string& settings,
                      const std::string& digits = kHandEvents, int events = 3,
                      const std::string& driverKeys = "") {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  return RunJob(name, "#include \"daqsimulator.fcl\"\n"
-                      "process_name: " +
-                          name +
-                          "\n"
-                          "source: { module_type: EmptyEvent maxEvents: " +
-                          std::to_string(events) +
-                          " }\n"
-                          "services: { Geometry: { Detector: \"molvtest\" } CMap: {} }\n"
-                          "physics: {\n"
-                          "  producers: { daq: { module_type: HandDigits Events: " +
-                          digits +
-                          " } }\n"
-                          "  analyzers: { daqsim: { module_type: DAQSimulatorDriver " +
-                          driverKeys +
-                          " Settings: {\n"
-                          "    @table::daqsimulator_settings OutputDir: \"" +
-                          dir +
-                          "\"\n"
-                          "    EventTimeDifference: 1000000 NumberOfBufferNodes: 2 " +
-                          settings +
-                          " } } }\n"
-                          "  p: [ daq ]\n  e: [ daqsim ]\n}\n");
+  return RunJob(name, HandJobDocument(name, dir, settings, digits, events, driverKeys));
 }
 
 /// The micro-slices of a micro-slice file after its version word.
@@ -323,6 +330,28 @@ TEST(DAQSimulatorJob, AnOutputFileThatCannotBeOpenedStopsTheJob) {
   EXPECT_TRUE(Contains(
       result.err, "cannot open output file nofile/missing/muon_MicroSlices_Diblock1_Dcmnum1.raw"))
       << result.err;
+}
+
+TEST(DAQSimulatorJob, AFailedWriteStopsTheJob) {
+  // The micro-slice file of DCM 2 is a full disk: it takes the open, but no word.
+  std::filesystem::remove_all("full");
+  std::filesystem::create_directories("full");
+  std::filesystem::create_symlink("/dev/full", "full/muon_MicroSlices_Diblock1_Dcmnum2.raw");
+  const JobResult result = RunJob("daqfull", HandJobDocument("daqfull", "full", ""));
+  EXPECT_NE(result.status, 0);
+  EXPECT_TRUE(Contains(result.err, "full/muon_MicroSlices_Diblock1_Dcmnum2.raw")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "No space left on device")) << result.err;
+}
+
+TEST(DAQSimulatorJob, WithoutBufferNodesEventsHoldNoBlocks) {
+  const JobResult result = RunHandJob("daqnonodes", "nonodes", "NumberOfBufferNodes: 0");
+  ASSERT_EQ(result.status, 0) << result.Text();
+  const auto events = Records<daqdataformats::RawEvent>(readWordFile("nonodes/muon_Events.raw"), 0);
+  ASSERT_EQ(events.size(), 3u);
+  for (const auto& event : events) {
+    EXPECT_EQ(event.sizeofdata(), 6u + 13u);
+    EXPECT_EQ(event.getDataBlockNumber(), 0u);
+  }
 }
 
 TEST(DAQSimulatorJob, ToySimulationLosesNoDigit) {

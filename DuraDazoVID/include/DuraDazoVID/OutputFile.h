@@ -30,6 +30,9 @@ public:
   /// Writes `words` 32-bit words from `data` in one write; does nothing without a file; throws
   /// cet::exception ("DAQSimulator") naming the file when fewer words were written.
   void write(const void* data, std::size_t words);
+  /// Hands the buffered words to the system; throws cet::exception ("DAQSimulator") naming the
+  /// file when that fails (e.g. a full disk). Does nothing without a file.
+  void flush();
   /// Flushes and closes the file; throws cet::exception ("DAQSimulator") when that fails. The
   /// object holds no file afterwards.
   void close();
