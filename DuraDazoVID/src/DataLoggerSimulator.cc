@@ -21,8 +21,14 @@ DataLoggerSimulator::DataLoggerSimulator() : fCurrentEvent(0x40000, 1), fCurrent
 
 DataLoggerSimulator::~DataLoggerSimulator() {
   std::cout << "Destructing DataLoggerSimulator" << std::endl;
+  // A destructor cannot throw: failures are reported on standard error, and a failed events
+  // file does not keep the run record from being finished.
   try {
     fOutputEventFile.close();
+  } catch (const std::exception& e) {
+    std::cerr << "DataLoggerSimulator: " << e.what() << '\n';
+  }
+  try {
     if (fOutputRunFile.isOpen()) {
       fCurrentRunHeader.close();
       writeRun();
