@@ -1,0 +1,54 @@
+// RawEventDump: reads each event's DAQ records (std::vector<rawdata::FlatDAQData>, label
+// Source) as event records of the DAQ data formats and writes one line per record:
+//   "raw event <event number> blocks <data blocks> nanoslices <nanoslices in all blocks>"
+// A record that is not a whole number of words or not an event record ends the job.
+#include "DAQDataFormats/RawEvent.h"
+#include "RawData/FlatDAQData.h"
+#include "art/Framework/Core/EDAnalyzer.h"
+#include "art/Framework/Core/ModuleMacros.h"
+#include "art/Framework/Principal/Event.h"
+#include "cetlib_except/exception.h"
+#include "fhiclcpp/ParameterSet.h"
+
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace mcdatadaqtest {
+
+/// Prints what the event records of the DAQ input hold.
+class RawEventDump : public art::EDAnalyzer {
+public:
+  explicit RawEventDump(fhicl::ParameterSet const& pset)
+      : art::EDAnalyzer(pset), fSource(pset.get<std::string>("Source")) {}
+
+  void analyze(art::Event const& event) override {
+    for (const rawdata::FlatDAQData& record :
+         *event.getValidHandle<std::vector<rawdata::FlatDAQData>>(fSource)) {
+      if (record.fRawBuffer.size() % 4 != 0)
+        throw cet::exception("RawEventDump")
+            << "a record of " << record.fRawBuffer.size() << " bytes\n";
+      std::vector<std::uint32_t> words(record.fRawBuffer.size() / 4);
+      if (!words.empty())
+        std::memcpy(words.data(), record.fRawBuffer.data(), record.fRawBuffer.size());
+      daqdataformats::RawEvent raw = daqdataformats::RawEvent::parse(words);
+      std::size_t nanoslices = 0;
+      for (std::uint32_t b = 0; b < raw.getDataBlockNumber(); ++b) {
+        const daqdataformats::RawDataBlock block = raw.getDataBlock(b);
+        for (std::uint32_t m = 0; m < block.getNumMicroBlocks(); ++m)
+          nanoslices += block.getMicroBlock(m).getMicroSlice().getNumNanoSlices();
+      }
+      std::cout << "raw event " << raw.getHeader().getEventNumber() << " blocks "
+                << raw.getDataBlockNumber() << " nanoslices " << nanoslices << "\n";
+    }
+  }
+
+private:
+  std::string fSource;
+};
+
+} // namespace mcdatadaqtest
+
+DEFINE_ART_MODULE(mcdatadaqtest::RawEventDump)
