@@ -1,13 +1,17 @@
 // Kalman track finder: time to find the tracks of one view of one slice, against the number of
-// hits in the view, the number of tracks in it and the fraction of noise hits.
-// Counters: time_per_hit (seconds per hit of the view), slices_per_s, the hits made and the
-// tracks found.
+// hits in the view, the number of tracks in it and the fraction of noise hits; and the time for
+// whole toy-simulated far-detector events (beam and cosmic muons, a shower, a hadronic blob and
+// noise), slice by slice as the module does it.
+// Counters: time_per_hit (seconds per hit of the view), slices_per_s, the hits made, the
+// tracks found, and per slice the search cycles, seeds, filter walks and filter steps.
 #include "TrackFit/KalmanTrack.h"
 
 #include "ChannelInfo/BadChanList.h"
+#include "RecoBase/Cluster.h"
 #include "Geometry/Geometry.h"
 #include "art/Framework/Services/Registry/ServiceRegistry.h"
 #include "fhiclcpp/parse.h"
+#include "ToySim/ToySimulator.h"
 #include "trkalg/SortChans.h"
 
 #include <benchmark/benchmark.h>
@@ -100,6 +104,7 @@ namespace {
                                    static_cast<int>(state.range(1)), state.range(2) / 100.);
     const geo::CellGeo* cell = setup.geometry->Plane(0)->Cell(0);
     std::size_t found = 0;
+    module.fCounts = {};
     for (auto _ : state) {
       module.fSliceChans = view.chans;
       module.fView = geo::kX;
@@ -118,10 +123,87 @@ namespace {
     state.counters["hits"] = hits;
     state.counters["slices_per_s"] = benchmark::Counter(1., benchmark::Counter::kIsIterationInvariantRate);
     state.counters["tracks"] = static_cast<double>(found);
+    const auto perSlice = [&](std::uint64_t count) {
+      return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["cycles"] = perSlice(module.fCounts.cycles);
+    state.counters["seeds"] = perSlice(module.fCounts.seeds);
+    state.counters["walks"] = perSlice(module.fCounts.walks);
+    state.counters["filter_steps"] = perSlice(module.fCounts.filterSteps);
+  }
+
+  /// Toy far-detector events, each as the simulation's slices: one per interaction that made
+  /// hits (noise hits stay out, as in the simulation's noise slice).
+  struct ToyEvents {
+    std::vector<std::vector<rb::CellHit>> hits;
+    std::vector<std::vector<rb::Cluster>> slices;
+  };
+
+  ToyEvents MakeEvents(const geo::GeometryBase& geom, int count)
+  {
+    evgen::ToySimConfig config;
+    config.seed = 2468;
+    config.nBeamMuons = 1;
+    config.nCosmicMuons = 2;
+    config.nElectronShowers = 1;
+    config.nHadronicBlobs = 1;
+    config.nNoiseHits = 40;
+    evgen::ToySimulator simulator(config, geom);
+    ToyEvents events;
+    events.hits.reserve(static_cast<std::size_t>(count));
+    for (int e = 0; e < count; ++e) {
+      evgen::ToyEvent toy = simulator.Simulate();
+      events.hits.push_back(std::move(toy.hits));
+      const std::vector<rb::CellHit>& hits = events.hits.back();
+      std::vector<rb::Cluster> slices;
+      for (std::size_t truth = 0; truth < toy.truths.size(); ++truth) {
+        rb::Cluster slice(geo::kXorY, static_cast<int>(slices.size()));
+        for (std::size_t i = 0; i < hits.size(); ++i)
+          if (toy.hitInteraction[i] == static_cast<int>(truth))
+            slice.Add(art::Ptr<rb::CellHit>(art::ProductID(5), &hits[i], i), 1.0);
+        if (slice.NCell() > 0) slices.push_back(slice);
+      }
+      events.slices.push_back(std::move(slices));
+    }
+    return events;
+  }
+
+  void BM_FarDetectorEvent(benchmark::State& state)
+  {
+    Setup& setup = GetSetup();
+    trk::KalmanTrack& module = *setup.module;
+    const ToyEvents events = MakeEvents(*setup.geometry, 20);
+    double hitsPerPass = 0.;
+    for (const auto& slices : events.slices)
+      for (const auto& slice : slices) hitsPerPass += slice.NCell();
+    module.NCells[0] = 383;
+    module.NCells[1] = 383;
+    module.fCounts = {};
+    std::size_t found = 0;
+    for (auto _ : state) {
+      for (const auto& slices : events.slices)
+        for (const auto& slice : slices) found += module.TracksOfSlice(slice).size();
+      benchmark::DoNotOptimize(found);
+    }
+    const double eventsPerPass = static_cast<double>(events.slices.size());
+    state.counters["events_per_s"] =
+      benchmark::Counter(eventsPerPass, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["time_per_hit"] = benchmark::Counter(
+      hitsPerPass, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["hits_per_event"] = hitsPerPass / eventsPerPass;
+    const auto perEvent = [&](double count) {
+      return benchmark::Counter(count / eventsPerPass, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["tracks"] = perEvent(static_cast<double>(found));
+    state.counters["cycles"] = perEvent(static_cast<double>(module.fCounts.cycles));
+    state.counters["seeds"] = perEvent(static_cast<double>(module.fCounts.seeds));
+    state.counters["walks"] = perEvent(static_cast<double>(module.fCounts.walks));
+    state.counters["filter_steps"] = perEvent(static_cast<double>(module.fCounts.filterSteps));
   }
 
 } // namespace
 
+BENCHMARK(BM_FarDetectorEvent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindTracks)
   ->ArgNames({"hits", "tracks", "noise%"})
   ->ArgsProduct({{20, 50, 100, 200, 500, 1000}, {1, 2, 5}, {0, 20}})

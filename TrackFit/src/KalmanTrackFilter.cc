@@ -30,6 +30,33 @@ namespace trk {
       return a < kAllWhole ? static_cast<double>(static_cast<std::int64_t>(a)) : a;
     }
 
+    /// A hit of the layer being filtered: its whole-cm distance from the layer state, or a lower
+    /// bound of it.
+    enum CandidateState { kNotCandidate, kDistanceBound, kDistanceKnown };
+    struct LayerCandidate {
+      double distance;
+      CandidateState state;
+    };
+
+    /// A lower bound of the whole-cm distance between the line p + s (along - a) and the point
+    /// of the hit's cell the filter measures against: the cell centre's offset less the most
+    /// any point of the cell can differ from it, less a margin far above rounding.
+    double DistanceLowerBound(const auto& hit, bool zProp, double p, double s, double a,
+                              double W, double L)
+    {
+      const double along = zProp ? hit.z : hit.v;
+      const double measured = zProp ? hit.v : hit.z;
+      const double acrossHalf = zProp ? W : L;
+      const double alongHalf = zProp ? L : W;
+      const double offset = std::abs(measured - (p + s * (along - a)));
+      const double slack = acrossHalf + std::abs(s) * alongHalf;
+      const double margin =
+        1e-9 * (1. + std::abs(measured) + std::abs(p) + std::abs(s) * (std::abs(along - a) + alongHalf));
+      const double bound = offset - slack - margin;
+      if (!std::isfinite(bound) || bound <= 0.) return 0.;
+      return WholeDistance(bound);
+    }
+
     /// Unit direction {dv, dz} of slope s: in z mode s = dv/dz, in cell mode s = dz/dv.
     std::array<double, 2> DirectionFromSlope(bool zProp, double s)
     {
@@ -49,6 +76,7 @@ namespace trk {
                                               static_cast<std::ptrdiff_t>(trkHits.size()),
                                               std::max(n, 0));
     if (std::find(trkHits.begin(), searched, true) == searched) return 0.;
+    ++fCounts.walks;
     const int G = fGapAllowed;
     const double W = fCellW;
     const double L = fCellL;
@@ -166,7 +194,7 @@ namespace trk {
 
     std::vector<int> layer;
     std::vector<char> examined;
-    std::vector<double> layerDistance;
+    std::vector<LayerCandidate> candidates;
     while (!done && ((zDir == 1 && current < n - 1) || (zDir == -1 && current > 0))) {
       const bool startsLayer = zProp ? hits[next].plane == expectedPlane
                                      : hits[next].cell == expectedCell;
@@ -176,6 +204,7 @@ namespace trk {
       }
 
       // The layer: the run of hits with the same plane (cell) from the next index on.
+      ++fCounts.filterSteps;
       layer.clear();
       const int key = layerKey(next);
       int end = next;
@@ -217,42 +246,74 @@ namespace trk {
       }
 
       examined.assign(layer.size(), 0);
-      // Distances of the layer's hits from the layer state, or -1 outside the window; they
-      // change only when a hit is accepted, so a rejected hit leaves them valid.
+      // The next hit to examine is the unexamined hit inside the window whose best point lies
+      // nearest the layer state (whole cm; the earlier on a tie). Its exact distance needs the
+      // best point in its cell; a cheap lower bound from the cell centre spares computing it
+      // for hits that cannot be nearest. Distances change only when a hit is accepted.
+      auto exactDistance = [&](std::size_t k) {
+        const HitInfo& hit = hits[layer[k]];
+        const double layerZ = zProp ? la : lp;
+        const double layerV = zProp ? lp : la;
+        const std::array<double, 2> best = detail::BestPointInRect(
+          detail::CellRect{hit.z, hit.v, L, W}, layerZ, layerV, layerDirection[1],
+          layerDirection[0]);
+        const double residual = zProp ? best[1] - (lp + ls * (best[0] - la))
+                                      : best[0] - (lp + ls * (best[1] - la));
+        candidates[k] = {WholeDistance(residual), kDistanceKnown};
+      };
       bool distancesValid = false;
       while (true) {
         int chosen = -1;
+        double bestDistance = 0.;
         if (layer.size() == 1) {
           if (!examined[0]) chosen = 0;
         }
-        else {
-          if (!distancesValid) {
-            layerDistance.assign(layer.size(), -1.);
-            for (std::size_t k = 0; k < layer.size(); ++k) {
-              if (examined[k]) continue;
-              const HitInfo& hit = hits[layer[k]];
-              const int windowKey = zProp ? hit.cell : hit.plane;
-              if (windowKey < low || windowKey > high) continue;
-              const double layerZ = zProp ? la : lp;
-              const double layerV = zProp ? lp : la;
-              const std::array<double, 2> best = detail::BestPointInRect(
-                detail::CellRect{hit.z, hit.v, L, W}, layerZ, layerV, layerDirection[1],
-                layerDirection[0]);
-              const double residual = zProp ? best[1] - (lp + ls * (best[0] - la))
-                                            : best[0] - (lp + ls * (best[1] - la));
-              layerDistance[k] = WholeDistance(residual);
-            }
-            distancesValid = true;
-          }
-          double bestDistance = -1.;
+        else if (!distancesValid) {
+          candidates.assign(layer.size(), {0., kNotCandidate});
           for (std::size_t k = 0; k < layer.size(); ++k) {
-            if (examined[k] || layerDistance[k] < 0.) continue;
-            if (bestDistance < 0. || layerDistance[k] < bestDistance) {
-              bestDistance = layerDistance[k];
+            if (examined[k]) continue;
+            const HitInfo& hit = hits[layer[k]];
+            const int windowKey = zProp ? hit.cell : hit.plane;
+            if (windowKey < low || windowKey > high) continue;
+            const double bound = DistanceLowerBound(hit, zProp, lp, ls, la, W, L);
+            // In index order a later hit wins only with a smaller distance.
+            if (chosen >= 0 && bound >= bestDistance) {
+              candidates[k] = {bound, kDistanceBound};
+              continue;
+            }
+            exactDistance(k);
+            if (chosen < 0 || candidates[k].distance < bestDistance) {
+              bestDistance = candidates[k].distance;
+              chosen = static_cast<int>(k);
+            }
+          }
+          distancesValid = true;
+        }
+        else {
+          // After a rejection: the known distances, then bounds that could still win.
+          auto better = [&](double distance, std::size_t k) {
+            return chosen < 0 || distance < bestDistance ||
+                   (distance == bestDistance && static_cast<int>(k) < chosen);
+          };
+          for (std::size_t k = 0; k < layer.size(); ++k) {
+            if (examined[k] || candidates[k].state != kDistanceKnown) continue;
+            if (better(candidates[k].distance, k)) {
+              bestDistance = candidates[k].distance;
+              chosen = static_cast<int>(k);
+            }
+          }
+          for (std::size_t k = 0; k < layer.size(); ++k) {
+            if (examined[k] || candidates[k].state != kDistanceBound) continue;
+            if (!better(candidates[k].distance, k)) continue;
+            exactDistance(k);
+            if (better(candidates[k].distance, k)) {
+              bestDistance = candidates[k].distance;
               chosen = static_cast<int>(k);
             }
           }
         }
+        if (chosen < 0) break;
+        examined[chosen] = 1;
         if (chosen < 0) break;
         examined[chosen] = 1;
 

@@ -29,8 +29,15 @@ namespace trk {
     fTrySingle = true;
     SortByPlane(fSliceChans);
     int cycle = 0;
+    PairMisses pairMisses;
+    fPairMisses = &pairMisses;
+    struct Forget {
+      PairMisses*& cache;
+      ~Forget() { cache = nullptr; }
+    } forget{fPairMisses};
 
     while (true) {
+      ++fCounts.cycles;
       fSliceChansCellSort = fSliceChans;
       SortByCell(fSliceChansCellSort);
       CreateHitMaps();
@@ -42,6 +49,7 @@ namespace trk {
       std::vector<HitTable> trkTrajs;
       std::vector<HitTable> trkDirs;
       const int seeds = SegmentFinder(iP, zProps, trkHits, trkTrajs, trkDirs);
+      fCounts.seeds += static_cast<std::uint64_t>(seeds);
       std::vector<double> Chi2(trkHits.size(), 0.);
       std::vector<int> nTrkHits(trkHits.size(), 0);
       std::vector<bool> ignoreTrk(trkHits.size(), false);

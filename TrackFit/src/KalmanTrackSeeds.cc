@@ -3,6 +3,7 @@
 #include "Geometry/LinFitMinDperp.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace trk {
@@ -10,6 +11,14 @@ namespace trk {
   namespace {
     /// Shift (cm) that moves the corners of a diagonal pair just off the cell faces.
     constexpr double kFaceShift = 0.001;
+
+    /// The two cells of a pair as one key (planes and cells are below 2^16).
+    std::uint64_t PairKey(const auto& upper, const auto& lower)
+    {
+      auto bits = [](int value) { return static_cast<std::uint64_t>(value) & 0xFFFFu; };
+      return bits(upper.plane) << 48 | bits(upper.cell) << 32 | bits(lower.plane) << 16 |
+             bits(lower.cell);
+    }
   } // namespace
 
   int KalmanTrack::SegmentFinder(std::vector<Covariance>& iP, std::vector<bool>& zProp,
@@ -124,8 +133,18 @@ namespace trk {
             m = std::abs(deltaV + 4. * W) * m0;
           }
           int missed = 0;
-          if (hi.plane > hj.plane + 2)
-            missed = fKGeo->CountMissedCellsOnLine(fView, aV, aZ, bV, bZ, G);
+          if (hi.plane > hj.plane + 2) {
+            // The count depends only on the two cells: a search asks again every cycle.
+            const auto cellPair = PairKey(hi, hj);
+            const auto known = fPairMisses != nullptr ? fPairMisses->find(cellPair)
+                                                      : PairMisses::iterator{};
+            if (fPairMisses != nullptr && known != fPairMisses->end())
+              missed = known->second;
+            else {
+              missed = fKGeo->CountMissedCellsOnLine(fView, aV, aZ, bV, bZ, G);
+              if (fPairMisses != nullptr) fPairMisses->emplace(cellPair, missed);
+            }
+          }
           if (missed > G) continue;
           const double slope = deltaV / deltaZ;
           const double norm = std::sqrt(1. + slope * slope);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fhicl {
@@ -33,8 +34,10 @@ namespace trk {
   public:
     /// A covariance {P00, P01, P11} of the filter state (position, slope).
     using Covariance = std::array<double, 3>;
-    /// A hit mask over the view's working list (plane order or cell order).
-    using HitMask = std::vector<bool>;
+    /// A hit mask over the view's working list (plane order or cell order): 1 for a hit of the
+    /// candidate, 0 otherwise. Bytes rather than bits, since the filter reads and writes single
+    /// entries in its inner loops.
+    using HitMask = std::vector<std::uint8_t>;
     /// A per-hit table of 2-vectors: points {v, z} or directions {dv, dz}.
     using HitTable = std::vector<std::array<double, 2>>;
 
@@ -154,6 +157,15 @@ namespace trk {
     double fCellL = 0.;            ///< half depth along z of a cell of the view (cm)
     bool fTrySingle = false;       ///< whether single-line seeds are tried in this search
 
+    /// Work done by the searches since the counts were last cleared (read by benchmarks).
+    struct SearchCounts {
+      std::uint64_t cycles = 0;      ///< search cycles (seeding, growth, choice of one track)
+      std::uint64_t seeds = 0;       ///< seeds made
+      std::uint64_t walks = 0;       ///< candidate growths by the filter
+      std::uint64_t filterSteps = 0; ///< layers (planes or cells) the filter stepped onto
+    };
+    SearchCounts fCounts;
+
   private:
     /// What the routines need of one hit, flat: kept for both orders by CreateHitMaps.
     struct HitInfo {
@@ -181,6 +193,11 @@ namespace trk {
     void FillViewList(const art::PtrVector<rb::CellHit>& hits, geo::View_t view,
                       std::vector<trk::LocatedChan>& list, double& zMin, double& zMax,
                       double& cellW, double& cellL) const;
+
+    /// Missed-cell counts of diagonal pair seeds by their two cells, kept for one FindTracks
+    /// call (geometry helper and bad channels fixed); null outside it.
+    using PairMisses = std::unordered_map<std::uint64_t, int>;
+    PairMisses* fPairMisses = nullptr;
 
     std::vector<HitInfo> fPlaneHits; ///< fSliceChans, flat
     std::vector<HitInfo> fCellHits;  ///< fSliceChansCellSort, flat

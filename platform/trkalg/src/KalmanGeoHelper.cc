@@ -15,6 +15,8 @@ namespace trk {
   namespace {
     /// A crossing shorter than this (cm) does not count: the segment only grazes the cell.
     constexpr double kMinPath = 0.01;
+    /// Far above the rounding of positions (cm), far below any path that counts.
+    constexpr double kRoundingMargin = 1e-6;
   } // namespace
 
   KalmanGeoHelper::KalmanGeoHelper(bool badChannels)
@@ -55,11 +57,17 @@ namespace trk {
         slab.pitch = next[view] - xyz[view];
       }
       slab.firstRect = fCellRects[view].size();
+      slab.sharedZ = true;
       for (int c = 0; c < static_cast<int>(plane->Ncells()); ++c) {
         const geo::CellGeo* cell = plane->Cell(c);
         double center[3];
         cell->GetCenter(center);
-        fCellRects[view].push_back({center[2], center[view], cell->HalfD(), cell->HalfW()});
+        const detail::CellRect rect{center[2], center[view], cell->HalfD(), cell->HalfW()};
+        const detail::CellRect& firstRect =
+          c == 0 ? rect : fCellRects[view][slab.firstRect];
+        slab.sharedZ = slab.sharedZ && rect.centerZ == firstRect.centerZ &&
+                       rect.halfZ == firstRect.halfZ;
+        fCellRects[view].push_back(rect);
       }
       fSlabs[view].push_back(slab);
     }
@@ -105,8 +113,30 @@ namespace trk {
       const int cellLow = std::max(0, static_cast<int>(std::floor(c0)) - 1);
       const int cellHigh = std::min(slab.nCells - 1, static_cast<int>(std::ceil(c1)) + 1);
       const detail::CellRect* rects = fCellRects[view].data() + slab.firstRect;
+      if (!slab.sharedZ) {
+        for (int c = cellLow; c <= cellHigh; ++c) {
+          const double path = detail::PathInRect(rects[c], za, va, zb, vb);
+          if (path > kMinPath) visit(slab.plane, static_cast<unsigned int>(c), path);
+        }
+        continue;
+      }
+      // The cells share their z extent: clip the segment to it once. A cell whose v range
+      // lies clear of the clipped segment's (beyond rounding) is not crossed.
+      double tLow = 0.;
+      double tHigh = 1.;
+      const detail::CellRect& first = rects[0];
+      if (!detail::ClipAxis(za, zb - za, first.centerZ - first.halfZ,
+                            first.centerZ + first.halfZ, tLow, tHigh))
+        continue;
+      const double vAtLow = va + tLow * (vb - va);
+      const double vAtHigh = va + tHigh * (vb - va);
+      const double segmentVLow = std::min(vAtLow, vAtHigh) - kRoundingMargin;
+      const double segmentVHigh = std::max(vAtLow, vAtHigh) + kRoundingMargin;
       for (int c = cellLow; c <= cellHigh; ++c) {
-        const double path = detail::PathInRect(rects[c], za, va, zb, vb);
+        const detail::CellRect& rect = rects[c];
+        if (rect.centerV + rect.halfV < segmentVLow || rect.centerV - rect.halfV > segmentVHigh)
+          continue;
+        const double path = detail::PathInRectClippedZ(rect, za, va, zb, vb, tLow, tHigh);
         if (path > kMinPath) visit(slab.plane, static_cast<unsigned int>(c), path);
       }
     }

@@ -72,6 +72,7 @@ namespace trk {
       double halfWidth;
       int nCells;
       std::size_t firstRect; ///< index of cell 0's rectangle in the view's fCellRects
+      bool sharedZ; ///< whether every cell of the plane has cell 0's z centre and half depth
     };
 
     void BuildSlabs();
