@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace trk {
 
@@ -30,13 +31,9 @@ namespace trk {
       return a < kAllWhole ? static_cast<double>(static_cast<std::int64_t>(a)) : a;
     }
 
-    /// A hit of the layer being filtered: its whole-cm distance from the layer state, or a lower
-    /// bound of it.
-    enum CandidateState { kNotCandidate, kDistanceBound, kDistanceKnown };
-    struct LayerCandidate {
-      double distance;
-      CandidateState state;
-    };
+    constexpr int kNotCandidate = 0;
+    constexpr int kDistanceBound = 1;
+    constexpr int kDistanceKnown = 2;
 
     /// A lower bound of the whole-cm distance between the line p + s (along - a) and the point
     /// of the hit's cell the filter measures against: the cell centre's offset less the most
@@ -72,10 +69,9 @@ namespace trk {
   {
     const std::vector<HitInfo>& hits = HitOrder(zProp);
     const int n = fNChans;
-    const auto searched = trkHits.begin() + std::min<std::ptrdiff_t>(
-                                              static_cast<std::ptrdiff_t>(trkHits.size()),
-                                              std::max(n, 0));
-    if (std::find(trkHits.begin(), searched, true) == searched) return 0.;
+    const std::size_t searched =
+      std::min(trkHits.size(), static_cast<std::size_t>(std::max(n, 0)));
+    if (searched == 0 || std::memchr(trkHits.data(), 1, searched) == nullptr) return 0.;
     ++fCounts.walks;
     const int G = fGapAllowed;
     const double W = fCellW;
@@ -92,18 +88,18 @@ namespace trk {
     // The first hit and the start of the walk, both met scanning from the walk's starting end.
     int first = firsthit;
     if (first < 0) {
-      if (zDir > 0) {
-        for (int i = 0; i < n && first < 0; ++i)
-          if (trkHits[i]) first = i;
-      }
-      else {
-        for (int i = n - 1; i >= 0 && first < 0; --i)
-          if (trkHits[i]) first = i;
-      }
+      const auto* mask = trkHits.data();
+      const void* found = zDir > 0 ? std::memchr(mask, 1, searched) : memrchr(mask, 1, searched);
+      first = static_cast<int>(static_cast<const std::uint8_t*>(found) - mask);
     }
     const int startKey = layerKey(first);
     int current = first;
-    if (zDir > 0) {
+    if (zProp ? fPlaneHitsSorted : fCellHitsSorted) {
+      // Hits of one layer are neighbours: the layer's end on the walk's starting side.
+      while (current - zDir >= 0 && current - zDir < n && layerKey(current - zDir) == startKey)
+        current -= zDir;
+    }
+    else if (zDir > 0) {
       for (int i = 0; i < n; ++i)
         if (layerKey(i) == startKey) {
           current = i;
@@ -192,9 +188,9 @@ namespace trk {
       }
     };
 
-    std::vector<int> layer;
-    std::vector<char> examined;
-    std::vector<LayerCandidate> candidates;
+    std::vector<int>& layer = fScratch.layer;
+    std::vector<char>& examined = fScratch.examined;
+    std::vector<LayerCandidate>& candidates = fScratch.candidates;
     while (!done && ((zDir == 1 && current < n - 1) || (zDir == -1 && current > 0))) {
       const bool startsLayer = zProp ? hits[next].plane == expectedPlane
                                      : hits[next].cell == expectedCell;
@@ -250,7 +246,7 @@ namespace trk {
       // nearest the layer state (whole cm; the earlier on a tie). Its exact distance needs the
       // best point in its cell; a cheap lower bound from the cell centre spares computing it
       // for hits that cannot be nearest. Distances change only when a hit is accepted.
-      auto exactDistance = [&](std::size_t k) {
+      auto exactDistance = [&](std::size_t k) __attribute__((always_inline)) {
         const HitInfo& hit = hits[layer[k]];
         const double layerZ = zProp ? la : lp;
         const double layerV = zProp ? lp : la;

@@ -53,6 +53,10 @@ namespace trk {
     for (std::size_t i = 0; i < n; ++i) fPlaneHits.push_back(flatten(fSliceChans[i]));
     for (std::size_t j = 0; j < n && j < fSliceChansCellSort.size(); ++j)
       fCellHits.push_back(flatten(fSliceChansCellSort[j]));
+    fPlaneHitsSorted = std::is_sorted(fPlaneHits.begin(), fPlaneHits.end(),
+                                      [](const HitInfo& a, const HitInfo& b) { return a.plane < b.plane; });
+    fCellHitsSorted = std::is_sorted(fCellHits.begin(), fCellHits.end(),
+                                     [](const HitInfo& a, const HitInfo& b) { return a.cell < b.cell; });
   }
 
   int KalmanTrack::CountHits(const HitMask& trkHits) const

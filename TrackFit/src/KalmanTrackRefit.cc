@@ -11,14 +11,6 @@ namespace trk {
     constexpr double kZeroSlopeDenominator = 0.0001;
     constexpr double kSlopeTermWeight = 0.5;
     constexpr int kNoChannel = 10000;
-
-    /// One pass's estimate at a hit.
-    struct PassEstimate {
-      std::array<double, 2> point; ///< {v, z}
-      double slope;
-      double positionVariance;
-      double slopeVariance;
-    };
   } // namespace
 
   double KalmanTrack::FilterOnly(const HitMask& trkHits, HitTable& trkTrajs, HitTable& trkDirs,
@@ -26,7 +18,8 @@ namespace trk {
   {
     const std::vector<HitInfo>& hits = HitOrder(zProp);
     const int n = fNChans;
-    std::vector<int> flagged;
+    std::vector<int>& flagged = fScratch.flagged;
+    flagged.clear();
     for (int i = 0; i < n && i < static_cast<int>(trkHits.size()); ++i)
       if (trkHits[i]) flagged.push_back(i);
     if (flagged.empty()) return 0.;
@@ -42,9 +35,12 @@ namespace trk {
     // Single-plane candidate in cell mode (judged on the plane-order mask, since the first and
     // last hits in cell order may share a plane while others do not): the cell centres,
     // oriented along zDir.
-    HitMask planeOrder = trkHits;
-    if (!zProp) CellToPlaneSortHits(planeOrder);
-    if (!zProp && IsSinglePlane(planeOrder)) {
+    auto singlePlaneInCellMode = [&] {
+      HitMask planeOrder = trkHits;
+      CellToPlaneSortHits(planeOrder);
+      return IsSinglePlane(planeOrder);
+    };
+    if (!zProp && singlePlaneInCellMode()) {
       for (const int h : flagged) {
         trkTrajs[h] = {hits[h].v, hits[h].z};
         trkDirs[h] = {zDir > 0 ? 1. : -1., 0.};
@@ -71,7 +67,8 @@ namespace trk {
     }
 
     // Layers: runs of consecutive flagged hits on one plane (z mode) or cell (cell mode).
-    std::vector<std::pair<std::size_t, std::size_t>> layers; // [begin, end) into flagged
+    std::vector<std::pair<std::size_t, std::size_t>>& layers = fScratch.layers;
+    layers.clear();
     for (std::size_t k = 0; k < flagged.size();) {
       std::size_t e = k + 1;
       while (e < flagged.size() && layerKey(flagged[e]) == layerKey(flagged[k])) ++e;
@@ -80,8 +77,11 @@ namespace trk {
     }
 
     Covariance cov = pEstimate;
-    std::vector<PassEstimate> forward(flagged.size());
-    std::vector<PassEstimate> backward(flagged.size());
+    // Every entry is written by its layer's filter step.
+    std::vector<PassEstimate>& forward = fScratch.forward;
+    std::vector<PassEstimate>& backward = fScratch.backward;
+    forward.resize(flagged.size());
+    backward.resize(flagged.size());
     auto filterLayer = [&](std::size_t begin, std::size_t end, bool reversed,
                            std::vector<PassEstimate>& estimates) {
       const double p0 = p;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fhicl {
@@ -199,8 +200,36 @@ namespace trk {
     using PairMisses = std::unordered_map<std::uint64_t, int>;
     PairMisses* fPairMisses = nullptr;
 
+    /// A hit of the layer being grown: its whole-cm distance from the layer state, or a lower
+    /// bound of it (state: not a candidate, bound, exact).
+    struct LayerCandidate {
+      double distance;
+      int state;
+    };
+    /// One refit pass's estimate at a hit.
+    struct PassEstimate {
+      std::array<double, 2> point; ///< {v, z}
+      double slope;
+      double positionVariance;
+      double slopeVariance;
+    };
+    /// Working space of FilterTracker and FilterOnly, kept between calls so that growing and
+    /// refitting candidates does not allocate.
+    struct FilterScratch {
+      std::vector<int> layer;
+      std::vector<char> examined;
+      std::vector<LayerCandidate> candidates;
+      std::vector<int> flagged;
+      std::vector<std::pair<std::size_t, std::size_t>> layers;
+      std::vector<PassEstimate> forward;
+      std::vector<PassEstimate> backward;
+    };
+    FilterScratch fScratch;
+
     std::vector<HitInfo> fPlaneHits; ///< fSliceChans, flat
     std::vector<HitInfo> fCellHits;  ///< fSliceChansCellSort, flat
+    bool fPlaneHitsSorted = false;   ///< whether fPlaneHits is in plane order
+    bool fCellHitsSorted = false;    ///< whether fCellHits is in cell order
   };
 
 } // namespace trk
