@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace trk {
 
@@ -214,14 +215,15 @@ namespace trk {
     std::vector<std::pair<int, int>> ends(trkHits.size());
     for (std::size_t k = 0; k < trkHits.size(); ++k) {
       const std::size_t size = std::min(n, trkHits[k].size());
-      const HitMask& mask = trkHits[k];
-      int first = -1;
-      int last = -1;
-      for (std::size_t h = 0; h < size && first < 0; ++h)
-        if (mask[h]) first = static_cast<int>(h);
-      for (std::size_t h = size; first >= 0 && h-- > 0 && last < 0;)
-        if (mask[h]) last = static_cast<int>(h);
-      ends[k] = {first, last};
+      const std::uint8_t* mask = trkHits[k].data();
+      const void* first = size > 0 ? std::memchr(mask, 1, size) : nullptr;
+      if (first == nullptr) {
+        ends[k] = {-1, -1};
+        continue;
+      }
+      const void* last = memrchr(mask, 1, size);
+      ends[k] = {static_cast<int>(static_cast<const std::uint8_t*>(first) - mask),
+                 static_cast<int>(static_cast<const std::uint8_t*>(last) - mask)};
     }
     for (std::size_t i = 0; i < trkHits.size(); ++i) {
       if (ignoreTrk[i]) continue;
