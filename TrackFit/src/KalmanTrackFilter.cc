@@ -63,6 +63,19 @@ namespace trk {
     }
   } // namespace
 
+  void KalmanTrack::MakeNextPlaneTable()
+  {
+    const geo::Geometry* geometry = &*fgeom;
+    const unsigned int planes = geometry->NPlanes();
+    if (fNextPlaneGeometry == geometry && fNextPlane[0].size() == planes) return;
+    for (const int d : {-1, 1}) {
+      std::vector<unsigned int>& table = fNextPlane[d > 0 ? 1 : 0];
+      table.resize(planes);
+      for (unsigned int p = 0; p < planes; ++p) table[p] = geometry->NextPlaneInView(p, d);
+    }
+    fNextPlaneGeometry = geometry;
+  }
+
   double KalmanTrack::FilterTracker(int zDir, bool zProp, HitMask& trkHits, HitTable& trkTrajs,
                                     HitTable& trkDirs, Covariance& errorCov, int& outnhits,
                                     int firsthit)
@@ -80,6 +93,13 @@ namespace trk {
     const double R = zProp ? W * W / 3. : L * L / 3.;
     const int viewIndex = fView == geo::kY ? 1 : 0;
     auto layerKey = [&](int index) { return zProp ? hits[index].plane : hits[index].cell; };
+    MakeNextPlaneTable();
+    // The next plane of the view toward `direction` (+-1), or kNoPlane.
+    auto nextPlane = [&](int plane, int direction) {
+      const std::vector<unsigned int>& table = fNextPlane[direction > 0 ? 1 : 0];
+      if (plane < 0 || static_cast<std::size_t>(plane) >= table.size()) return kNoPlane;
+      return static_cast<int>(table[static_cast<std::size_t>(plane)]);
+    };
     auto isBad = [&](int plane, int cell) {
       if (plane < 0 || cell < 0) return false;
       return fbadc->IsBad(plane, cell) || fbadc->IsLowEfficiency(plane, cell);
@@ -189,7 +209,7 @@ namespace trk {
     };
 
     std::vector<int>& layer = fScratch.layer;
-    std::vector<char>& examined = fScratch.examined;
+    std::vector<int>& examined = fScratch.examined;
     std::vector<LayerCandidate>& candidates = fScratch.candidates;
     while (!done && ((zDir == 1 && current < n - 1) || (zDir == -1 && current > 0))) {
       const bool startsLayer = zProp ? hits[next].plane == expectedPlane
@@ -241,7 +261,8 @@ namespace trk {
         }
       }
 
-      examined.assign(layer.size(), 0);
+      const std::size_t layerSize = layer.size();
+      examined.assign(layerSize, 0);
       // The next hit to examine is the unexamined hit inside the window whose best point lies
       // nearest the layer state (whole cm; the earlier on a tie). Its exact distance needs the
       // best point in its cell; a cheap lower bound from the cell centre spares computing it
@@ -261,12 +282,12 @@ namespace trk {
       while (true) {
         int chosen = -1;
         double bestDistance = 0.;
-        if (layer.size() == 1) {
+        if (layerSize == 1) {
           if (!examined[0]) chosen = 0;
         }
         else if (!distancesValid) {
-          candidates.assign(layer.size(), {0., kNotCandidate});
-          for (std::size_t k = 0; k < layer.size(); ++k) {
+          candidates.assign(layerSize, {0., kNotCandidate});
+          for (std::size_t k = 0; k < layerSize; ++k) {
             if (examined[k]) continue;
             const HitInfo& hit = hits[layer[k]];
             const int windowKey = zProp ? hit.cell : hit.plane;
@@ -291,14 +312,14 @@ namespace trk {
             return chosen < 0 || distance < bestDistance ||
                    (distance == bestDistance && static_cast<int>(k) < chosen);
           };
-          for (std::size_t k = 0; k < layer.size(); ++k) {
+          for (std::size_t k = 0; k < layerSize; ++k) {
             if (examined[k] || candidates[k].state != kDistanceKnown) continue;
             if (better(candidates[k].distance, k)) {
               bestDistance = candidates[k].distance;
               chosen = static_cast<int>(k);
             }
           }
-          for (std::size_t k = 0; k < layer.size(); ++k) {
+          for (std::size_t k = 0; k < layerSize; ++k) {
             if (examined[k] || candidates[k].state != kDistanceBound) continue;
             if (!better(candidates[k].distance, k)) continue;
             exactDistance(k);
@@ -308,8 +329,6 @@ namespace trk {
             }
           }
         }
-        if (chosen < 0) break;
-        examined[chosen] = 1;
         if (chosen < 0) break;
         examined[chosen] = 1;
 
@@ -398,11 +417,11 @@ namespace trk {
           const int P = hit.plane;
           const int c = currentCell;
           const int step = zGrows ? 1 : -1;
-          const int neighbour = static_cast<int>(fgeom->NextPlaneInView(P, step));
+          const int neighbour = nextPlane(P, step);
           int far = neighbour == kNoPlane ? P : neighbour;
           if (fBadChannels) {
             while (isBad(far, c)) {
-              const int further = static_cast<int>(fgeom->NextPlaneInView(far, step));
+              const int further = nextPlane(far, step);
               if (further == kNoPlane) break;
               far = further;
             }
@@ -420,7 +439,7 @@ namespace trk {
           trkDirs[index] = layerDirection;
         }
         if (zProp)
-          expectedPlane = static_cast<int>(fgeom->NextPlaneInView(currentPlane, zDir));
+          expectedPlane = nextPlane(currentPlane, zDir);
         else {
           expectedCell = currentCell + zDir;
           if (expectedCell < 0 || expectedCell > NCells[viewIndex]) done = true;

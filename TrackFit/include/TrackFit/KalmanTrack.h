@@ -195,6 +195,12 @@ namespace trk {
                       std::vector<trk::LocatedChan>& list, double& zMin, double& zMax,
                       double& cellW, double& cellL) const;
 
+    /// Makes the table of each plane's next plane of the same view, once per geometry: the
+    /// filter asks for it at every layer.
+    void MakeNextPlaneTable();
+    std::array<std::vector<unsigned int>, 2> fNextPlane; ///< toward lower, higher planes
+    const geo::GeometryBase* fNextPlaneGeometry = nullptr;
+
     /// Missed-cell counts of diagonal pair seeds by their two cells, kept for one FindTracks
     /// call (geometry helper and bad channels fixed); null outside it.
     using PairMisses = std::unordered_map<std::uint64_t, int>;
@@ -217,7 +223,7 @@ namespace trk {
     /// refitting candidates does not allocate.
     struct FilterScratch {
       std::vector<int> layer;
-      std::vector<char> examined;
+      std::vector<int> examined;
       std::vector<LayerCandidate> candidates;
       std::vector<int> flagged;
       std::vector<std::pair<std::size_t, std::size_t>> layers;
