@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
+#include <tuple>
 
 namespace trk {
 
@@ -225,17 +227,37 @@ namespace trk {
       ends[k] = {static_cast<int>(static_cast<const std::uint8_t*>(first) - mask),
                  static_cast<int>(static_cast<const std::uint8_t*>(last) - mask)};
     }
-    for (std::size_t i = 0; i < trkHits.size(); ++i) {
-      if (ignoreTrk[i]) continue;
-      for (std::size_t j = i + 1; j < trkHits.size(); ++j) {
-        if (ignoreTrk[j] || zProps[i] != zProps[j] || nTrkHits[i] != nTrkHits[j]) continue;
-        if (ends[i] != ends[j] || !sameMask(trkHits[i], trkHits[j])) continue;
-        if (Chi2[i] > Chi2[j]) {
-          ignoreTrk[i] = true;
-          break;
+    // Only candidates with the same mode, hit count and end hits can be duplicates: sort them
+    // into such groups and compare within each group, in candidate order.
+    const std::size_t count = trkHits.size();
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    auto groupKey = [&](std::size_t k) {
+      return std::make_tuple(static_cast<bool>(zProps[k]), nTrkHits[k], ends[k].first,
+                             ends[k].second);
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      const auto kx = groupKey(x);
+      const auto ky = groupKey(y);
+      return kx != ky ? kx < ky : x < y;
+    });
+    for (std::size_t begin = 0; begin < count;) {
+      std::size_t end = begin + 1;
+      while (end < count && groupKey(order[end]) == groupKey(order[begin])) ++end;
+      for (std::size_t a = begin; a < end; ++a) {
+        const std::size_t i = order[a];
+        if (ignoreTrk[i]) continue;
+        for (std::size_t b = a + 1; b < end; ++b) {
+          const std::size_t j = order[b];
+          if (ignoreTrk[j] || !sameMask(trkHits[i], trkHits[j])) continue;
+          if (Chi2[i] > Chi2[j]) {
+            ignoreTrk[i] = true;
+            break;
+          }
+          ignoreTrk[j] = true;
         }
-        ignoreTrk[j] = true;
       }
+      begin = end;
     }
   }
 

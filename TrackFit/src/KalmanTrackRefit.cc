@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 
 namespace trk {
@@ -222,12 +221,17 @@ namespace trk {
     newTrkHits.resize(n, false);
     const std::vector<HitInfo>& hits = HitOrder(zProp);
     std::vector<int> flagged;
-    std::set<std::pair<int, int>> trackChannels;
+    std::vector<std::pair<int, int>> trackChannels; // (plane, cell) of the track's hits, sorted
     for (int i = 0; i < n && i < static_cast<int>(trkHits.size()); ++i) {
       if (!trkHits[i]) continue;
       flagged.push_back(i);
-      trackChannels.emplace(hits[i].plane, hits[i].cell);
+      trackChannels.emplace_back(hits[i].plane, hits[i].cell);
     }
+    std::sort(trackChannels.begin(), trackChannels.end());
+    auto onTrack = [&](int plane, int cell) {
+      return std::binary_search(trackChannels.begin(), trackChannels.end(),
+                                std::pair<int, int>{plane, cell});
+    };
 
     int lastHitPlane = kNoChannel;
     int lastHitCell = kNoChannel;
@@ -268,7 +272,7 @@ namespace trk {
       for (std::size_t q = 0; q < cells.size(); ++q) {
         const int plane = cells[q].Plane();
         const int cell = cells[q].Cell();
-        if (trackChannels.count({plane, cell}) != 0) {
+        if (onTrack(plane, cell)) {
           lastHitPlane = plane;
           lastHitCell = cell;
           gap = 0;
