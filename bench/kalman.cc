@@ -176,13 +176,15 @@ namespace {
     double hitsPerPass = 0.;
     for (const auto& slices : events.slices)
       for (const auto& slice : slices) hitsPerPass += slice.NCell();
-    module.NCells[0] = 383;
-    module.NCells[1] = 383;
     module.fCounts = {};
     std::size_t found = 0;
     for (auto _ : state) {
-      for (const auto& slices : events.slices)
+      for (const auto& slices : events.slices) {
+        // What the module does for each event before its slices.
+        module.fKGeo = std::make_unique<trk::KalmanGeoHelper>(*setup.geometry, nullptr, false);
+        benchmark::DoNotOptimize(module.ScanDetector());
         for (const auto& slice : slices) found += module.TracksOfSlice(slice).size();
+      }
       benchmark::DoNotOptimize(found);
     }
     const double eventsPerPass = static_cast<double>(events.slices.size());

@@ -195,6 +195,33 @@ namespace trk {
     return sliceTracks;
   }
 
+  long KalmanTrack::ScanDetector()
+  {
+    NCells[0] = -1;
+    NCells[1] = -1;
+    bool seenX = false;
+    bool seenY = false;
+    long goodChannels = 0;
+    const bool noBadChannels = fbadc->NBadChannels() == 0; // then no cell needs a look-up
+    for (unsigned int p = 0; p < fgeom->NPlanes(); ++p) {
+      const geo::PlaneGeo* plane = fgeom->Plane(p);
+      if (!seenX && plane->View() == geo::kX) {
+        NCells[0] = static_cast<int>(plane->Ncells()) - 1;
+        seenX = true;
+      }
+      else if (!seenY && plane->View() == geo::kY) {
+        NCells[1] = static_cast<int>(plane->Ncells()) - 1;
+        seenY = true;
+      }
+      if (noBadChannels)
+        goodChannels += plane->Ncells();
+      else
+        for (unsigned int c = 0; c < plane->Ncells(); ++c)
+          if (!fbadc->IsBad(p, c)) ++goodChannels;
+    }
+    return goodChannels;
+  }
+
   void KalmanTrack::produce(art::Event& evt)
   {
     auto tracks = std::make_unique<std::vector<rb::Track>>();
@@ -211,25 +238,7 @@ namespace trk {
       slices.push_back(slice);
     }
 
-    // Detector scan: the first plane of each view and the number of good channels.
-    NCells[0] = -1;
-    NCells[1] = -1;
-    bool seenX = false;
-    bool seenY = false;
-    long goodChannels = 0;
-    for (unsigned int p = 0; p < fgeom->NPlanes(); ++p) {
-      const geo::PlaneGeo* plane = fgeom->Plane(p);
-      if (!seenX && plane->View() == geo::kX) {
-        NCells[0] = static_cast<int>(plane->Ncells()) - 1;
-        seenX = true;
-      }
-      else if (!seenY && plane->View() == geo::kY) {
-        NCells[1] = static_cast<int>(plane->Ncells()) - 1;
-        seenY = true;
-      }
-      for (unsigned int c = 0; c < plane->Ncells(); ++c)
-        if (!fbadc->IsBad(p, c)) ++goodChannels;
-    }
+    const long goodChannels = ScanDetector();
 
     for (std::size_t s = 0; s < slices.size(); ++s) {
       const rb::Cluster& slice = *slices[s];

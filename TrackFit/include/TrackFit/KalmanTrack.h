@@ -50,6 +50,9 @@ namespace trk {
     void produce(art::Event& evt) override;
     /// Reads the twelve configuration keys; MinHits below 1 is refused.
     void reconfigure(const fhicl::ParameterSet& pset) override;
+    /// The per-event detector scan: sets NCells (the highest cell index of each view's first
+    /// plane, -1 for a view without planes) and returns the number of good channels.
+    long ScanDetector();
     /// Finds the tracks of one slice that passed the selection: prepares the slice's working
     /// state (mean positions, per-view hit lists) and searches the X view, then the Y view.
     /// Returns the X tracks followed by the Y tracks, identifiers not yet set. Needs the

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace trk {
 
@@ -23,21 +25,42 @@ namespace trk {
     : fGeometry(&*art::ServiceHandle<geo::Geometry>())
     , fBadChannelList(&*art::ServiceHandle<chaninfo::BadChanList>())
     , fBadChannels(badChannels)
+    , fTables(TablesOf(*fGeometry))
   {
-    BuildSlabs();
   }
 
   KalmanGeoHelper::KalmanGeoHelper(const geo::GeometryBase& geometry,
                                    const chaninfo::BadChanList* badChannelList, bool badChannels)
-    : fGeometry(&geometry), fBadChannelList(badChannelList), fBadChannels(badChannels)
+    : fGeometry(&geometry)
+    , fBadChannelList(badChannelList)
+    , fBadChannels(badChannels)
+    , fTables(TablesOf(geometry))
   {
-    BuildSlabs();
   }
 
-  void KalmanGeoHelper::BuildSlabs()
+  std::shared_ptr<const KalmanGeoHelper::CrossingTables> KalmanGeoHelper::TablesOf(
+    const geo::GeometryBase& geometry)
   {
-    for (unsigned int p = 0; p < fGeometry->NPlanes(); ++p) {
-      const geo::PlaneGeo* plane = fGeometry->Plane(p);
+    // Held weakly: the tables go with the last helper of their geometry, so a geometry made
+    // later at the same address gets tables of its own.
+    static std::mutex guard;
+    static std::map<const geo::GeometryBase*, std::weak_ptr<const CrossingTables>> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::weak_ptr<const CrossingTables>& entry = made[&geometry];
+    std::shared_ptr<const CrossingTables> tables = entry.lock();
+    if (!tables) {
+      tables = BuildTables(geometry);
+      entry = tables;
+    }
+    return tables;
+  }
+
+  std::shared_ptr<const KalmanGeoHelper::CrossingTables> KalmanGeoHelper::BuildTables(
+    const geo::GeometryBase& geometry)
+  {
+    auto tables = std::make_shared<CrossingTables>();
+    for (unsigned int p = 0; p < geometry.NPlanes(); ++p) {
+      const geo::PlaneGeo* plane = geometry.Plane(p);
       const geo::View_t view = plane->View();
       if ((view != geo::kX && view != geo::kY) || plane->Ncells() == 0) continue;
       const geo::CellGeo* first = plane->Cell(0);
@@ -56,7 +79,7 @@ namespace trk {
         plane->Cell(1)->GetCenter(next);
         slab.pitch = next[view] - xyz[view];
       }
-      slab.firstRect = fCellRects[view].size();
+      slab.firstRect = tables->cellRects[view].size();
       slab.sharedZ = true;
       for (int c = 0; c < static_cast<int>(plane->Ncells()); ++c) {
         const geo::CellGeo* cell = plane->Cell(c);
@@ -64,13 +87,14 @@ namespace trk {
         cell->GetCenter(center);
         const detail::CellRect rect{center[2], center[view], cell->HalfD(), cell->HalfW()};
         const detail::CellRect& firstRect =
-          c == 0 ? rect : fCellRects[view][slab.firstRect];
+          c == 0 ? rect : tables->cellRects[view][slab.firstRect];
         slab.sharedZ = slab.sharedZ && rect.centerZ == firstRect.centerZ &&
                        rect.halfZ == firstRect.halfZ;
-        fCellRects[view].push_back(rect);
+        tables->cellRects[view].push_back(rect);
       }
-      fSlabs[view].push_back(slab);
+      tables->slabs[view].push_back(slab);
     }
+    return tables;
   }
 
   bool KalmanGeoHelper::IsBadOrLowEfficiency(unsigned int plane, unsigned int cell) const
@@ -88,7 +112,7 @@ namespace trk {
       return;
     const double zMin = std::min(za, zb);
     const double zMax = std::max(za, zb);
-    const std::vector<PlaneSlab>& slabs = fSlabs[view];
+    const std::vector<PlaneSlab>& slabs = fTables->slabs[view];
     // Planes are in z order: start at the first slab that reaches zMin.
     auto it = std::lower_bound(slabs.begin(), slabs.end(), zMin,
                                [](const PlaneSlab& s, double z) { return s.zHigh < z; });
@@ -112,7 +136,7 @@ namespace trk {
       if (c0 > c1) std::swap(c0, c1);
       const int cellLow = std::max(0, static_cast<int>(std::floor(c0)) - 1);
       const int cellHigh = std::min(slab.nCells - 1, static_cast<int>(std::ceil(c1)) + 1);
-      const detail::CellRect* rects = fCellRects[view].data() + slab.firstRect;
+      const detail::CellRect* rects = fTables->cellRects[view].data() + slab.firstRect;
       if (!slab.sharedZ) {
         for (int c = cellLow; c <= cellHigh; ++c) {
           const double path = detail::PathInRect(rects[c], za, va, zb, vb);
@@ -174,7 +198,7 @@ namespace trk {
     if (!(pathInCell > 0.)) return 1.;
     // Cells of both views have the same length in every detector description; take the first
     // plane of the view.
-    const auto& slabs = fSlabs[view == geo::kY ? geo::kY : geo::kX];
+    const auto& slabs = fTables->slabs[view == geo::kY ? geo::kY : geo::kX];
     double halfLength = 0.;
     if (!slabs.empty()) halfLength = fGeometry->Plane(slabs.front().plane)->Cell(0)->HalfL();
     return calib::LightModel{}.MissProbability(pathInCell, posAlongCell, halfLength);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -103,6 +104,43 @@ TEST(KalmanGeoHelper, CrossedCellsAgreeWithDenseSampling)
     EXPECT_EQ(helper.CountMissedCellsOnLine(c.view, c.va, c.za, c.vb, c.zb, 0), n) << c.what;
     // The other order of the end points crosses the same cells.
     EXPECT_EQ(helper.CountMissedCellsOnLine(c.view, c.vb, c.zb, c.va, c.za, 0), n) << c.what;
+  }
+}
+
+// Helpers share the crossing tables of their geometry: helpers of different geometries, alive
+// together or one after the other (a later geometry may take a freed one's address), must each
+// answer for their own.
+TEST(KalmanGeoHelper, HelpersOfDifferentGeometriesAnswerForTheirOwn)
+{
+  geo::DetectorDescription wide = SmallDetector();
+  wide.cellWidth = 8.;
+  // Across plane 0 and its neighbours, diagonally over several cells of either detector.
+  const double va = -15.;
+  const double za = 1.;
+  const double vb = 13.;
+  const double zb = 20.;
+  auto count = [&](const geo::GeometryBase& geom) {
+    return trk::KalmanGeoHelper(geom, nullptr, false)
+      .CountMissedCellsOnLine(geo::kX, va, za, vb, zb, 0);
+  };
+  auto sampled = [&](const geo::GeometryBase& geom) {
+    return static_cast<int>(SampledCrossings(geom, geo::kX, va, za, vb, zb).size());
+  };
+
+  {
+    const geo::GeometryBase narrowGeom(SmallDetector());
+    const geo::GeometryBase wideGeom(wide);
+    const trk::KalmanGeoHelper narrowHelper(narrowGeom, nullptr, false);
+    const trk::KalmanGeoHelper wideHelper(wideGeom, nullptr, false);
+    ASSERT_NE(sampled(narrowGeom), sampled(wideGeom));
+    EXPECT_EQ(narrowHelper.CountMissedCellsOnLine(geo::kX, va, za, vb, zb, 0), sampled(narrowGeom));
+    EXPECT_EQ(wideHelper.CountMissedCellsOnLine(geo::kX, va, za, vb, zb, 0), sampled(wideGeom));
+  }
+  // The second geometry is made where the first was.
+  std::optional<geo::GeometryBase> geom;
+  for (int round = 0; round < 2; ++round) {
+    geom.emplace(round == 0 ? SmallDetector() : wide);
+    EXPECT_EQ(count(*geom), sampled(*geom)) << "round " << round;
   }
 }
 

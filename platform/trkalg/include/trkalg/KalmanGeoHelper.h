@@ -5,6 +5,7 @@
 #include "trkalg/detail/CellCrossing.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace geo {
@@ -74,8 +75,18 @@ namespace trk {
       std::size_t firstRect; ///< index of cell 0's rectangle in the view's fCellRects
       bool sharedZ; ///< whether every cell of the plane has cell 0's z centre and half depth
     };
+    /// The slabs and cell rectangles of both views of one geometry.
+    struct CrossingTables {
+      std::array<std::vector<PlaneSlab>, 2> slabs; ///< per view (kX, kY), in plane order
+      /// Per view, the (z, v) rectangle of every cell of its slabs, slab after slab: the
+      /// crossing walk reads them here instead of asking the geometry for each cell.
+      std::array<std::vector<detail::CellRect>, 2> cellRects;
+    };
 
-    void BuildSlabs();
+    /// The tables of `geometry`: made once and shared by every helper of that geometry alive at
+    /// the same time (a helper is made each event; the tables take a whole detector scan).
+    static std::shared_ptr<const CrossingTables> TablesOf(const geo::GeometryBase& geometry);
+    static std::shared_ptr<const CrossingTables> BuildTables(const geo::GeometryBase& geometry);
     /// Calls visit(plane, cell, path) for every crossed cell in ascending plane, cell order.
     template <class Visit>
     void VisitCrossedCells(geo::View_t view, double va, double za, double vb, double zb,
@@ -85,10 +96,7 @@ namespace trk {
     const geo::GeometryBase* fGeometry;
     const chaninfo::BadChanList* fBadChannelList;
     bool fBadChannels;
-    std::array<std::vector<PlaneSlab>, 2> fSlabs; ///< per view (kX, kY), in plane order
-    /// Per view, the (z, v) rectangle of every cell of its slabs, slab after slab: the crossing
-    /// walk reads them here instead of asking the geometry for each cell.
-    std::array<std::vector<detail::CellRect>, 2> fCellRects;
+    std::shared_ptr<const CrossingTables> fTables;
   };
 
 } // namespace trk
