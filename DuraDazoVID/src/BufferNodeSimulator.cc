@@ -5,7 +5,7 @@
 namespace mcdatadaq {
 
 BufferNodeSimulator::BufferNodeSimulator(std::uint32_t bufferNodeID)
-    : _bufferNodeID(bufferNodeID), _dataBlock(0x40000, 0, 0) {
+    : _bufferNodeID(bufferNodeID), _dataBlock(kDataBlockMaxWords, 0, 0) {
   _dataBlock.setBuffId(static_cast<std::uint16_t>(bufferNodeID & 0xFFFF));
   _dataBlock.setMonteCarloFlag(true);
 }

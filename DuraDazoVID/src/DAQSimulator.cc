@@ -1,6 +1,13 @@
 #include "DuraDazoVID/DAQSimulator.h"
 
 #include "CMap/CMap.h"
+#include "DAQDataFormats/RawDataBlockHeader.h"
+#include "DAQDataFormats/RawEventHeader.h"
+#include "DAQDataFormats/RawMicroBlock.h"
+#include "DAQDataFormats/RawMicroSlice.h"
+#include "DAQDataFormats/RawMilliSliceHeader.h"
+#include "DAQDataFormats/RawNanoSlice.h"
+#include "DAQDataFormats/RawTrigger.h"
 #include "DuraDazoVID/Configuration.h"
 #include "DuraDazoVID/GlobalEventTime.h"
 #include "DuraDazoVID/Sorter.h"
@@ -8,7 +15,9 @@
 #include "cetlib_except/exception.h"
 
 #include <iostream>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace mcdatadaq {
 
@@ -26,6 +35,58 @@ struct PreparedDigit {
   std::uint32_t time;
   std::vector<std::uint32_t> values;
 };
+
+/// Refuses, before anything of it is filed, an event whose records would outgrow their room:
+/// a micro-slice, a DCM's milli-slice, the data block that receives every milli-slice of the
+/// event, or the event record (the trigger and one block per buffer node). The sizes follow the
+/// records' layouts: every bin up to a DCM's highest one is a micro-slice, empty or not.
+void CheckEventFits(const std::vector<PreparedDigit>& prepared, std::uint32_t microsliceDT,
+                    bool justMicroSlices, std::size_t bufferNodes) {
+  using namespace daqdataformats;
+  // Nanoslice words per (diblock, DCM) and time bin.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::map<std::uint32_t, std::uint64_t>>
+      nanoSliceWords;
+  for (const PreparedDigit& digit : prepared)
+    nanoSliceWords[{digit.dcm->getDiblockNumber(), digit.dcm->getDCMNumber()}]
+                  [digit.time / microsliceDT] += RawNanoSlice::kHeaderWords + digit.values.size();
+
+  std::uint64_t microBlockWords = 0;
+  for (const auto& [dcm, bins] : nanoSliceWords) {
+    const std::uint64_t microSlices = bins.rbegin()->first + 1ull;
+    std::uint64_t microSliceWords = microSlices * RawMicroSlice::kHeaderWords;
+    for (const auto& [bin, words] : bins) {
+      if (RawMicroSlice::kHeaderWords + words > DCMSimulator::kMicroSliceMaxWords)
+        throw cet::exception("DAQSimulator")
+            << "diblock " << dcm.first << " DCM " << dcm.second << ": micro-slice " << bin
+            << " of the event would take " << RawMicroSlice::kHeaderWords + words
+            << " words, more than the " << DCMSimulator::kMicroSliceMaxWords
+            << " a micro-slice holds; the event is refused\n";
+      microSliceWords += words;
+    }
+    const std::uint64_t milliSliceWords = RawMilliSliceHeader::kHeaderWords + microSliceWords;
+    if (!justMicroSlices && milliSliceWords > DCMSimulator::kMilliSliceMaxWords)
+      throw cet::exception("DAQSimulator")
+          << "diblock " << dcm.first << " DCM " << dcm.second << ": the milli-slice of the event "
+          << "would take " << milliSliceWords << " words, more than the "
+          << DCMSimulator::kMilliSliceMaxWords << " a milli-slice holds; the event is refused\n";
+    microBlockWords += microSlices * RawMicroBlock::kHeaderWords + microSliceWords;
+  }
+  if (justMicroSlices || bufferNodes == 0)
+    return;
+  // The milli-slices of an event all go to one of the buffer nodes; the others add empty blocks.
+  const std::uint64_t dataBlockWords = RawDataBlockHeader::kHeaderWords + microBlockWords;
+  if (dataBlockWords > BufferNodeSimulator::kDataBlockMaxWords)
+    throw cet::exception("DAQSimulator")
+        << "the data block of the event would take " << dataBlockWords << " words, more than the "
+        << BufferNodeSimulator::kDataBlockMaxWords << " a data block holds; the event is refused\n";
+  const std::uint64_t eventWords = RawEventHeader::kHeaderWords + RawTrigger::kWords +
+                                   dataBlockWords +
+                                   (bufferNodes - 1) * RawDataBlockHeader::kHeaderWords;
+  if (eventWords > DataLoggerSimulator::kEventMaxWords)
+    throw cet::exception("DAQSimulator")
+        << "the event record would take " << eventWords << " words, more than the "
+        << DataLoggerSimulator::kEventMaxWords << " an event record holds; the event is refused\n";
+}
 
 } // namespace
 
@@ -108,8 +169,8 @@ bool DAQSimulator::fillMicroSlices(const std::vector<rawdata::RawDigit>& digits)
   nanoslice_order_t order;
   getNanoSliceOrder(digits, order);
 
-  // Every digit is checked before any DCM is changed, so a refused digit leaves no half-made
-  // event behind.
+  // Every digit, and the size of every record the event makes, is checked before any DCM is
+  // changed, so a refused event leaves nothing half-made behind.
   const daqchannelmap::DAQChannelMap* map = ChannelMap();
   std::vector<PreparedDigit> prepared;
   prepared.reserve(order.size());
@@ -125,6 +186,9 @@ bool DAQSimulator::fillMicroSlices(const std::vector<rawdata::RawDigit>& digits)
     entry.dcm->checkDigit(entry.daqChannel, entry.time);
     prepared.push_back(std::move(entry));
   }
+  const Configuration* settings = Configuration::getInstance();
+  CheckEventFits(prepared, settings->getMicrosliceDT(), settings->isProducingJustMicroSlices(),
+                 fBufferNodes.size());
   for (const PreparedDigit& entry : prepared)
     entry.dcm->generateNanoSlice(entry.daqChannel, entry.time, entry.values);
 

@@ -20,7 +20,7 @@ daqchannelmap::DAQChannelMap* ChannelMap() {
 } // namespace
 
 DCMSimulator::DCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_id_t dcm)
-    : fDiblockNumber(diblock), fDCMNumber(dcm), fMilliSlice(0x40000, 0) {
+    : fDiblockNumber(diblock), fDCMNumber(dcm), fMilliSlice(kMilliSliceMaxWords, 0) {
   Configuration* settings = Configuration::getInstance();
   const int detector = settings->getDetector();
   if (diblock > 255 || dcm > 31 || detector < 0 || detector > 7)
@@ -105,7 +105,7 @@ bool DCMSimulator::fillMicroSlice(std::uint32_t bin, daqdataformats::RawNanoSlic
 
 std::unique_ptr<daqdataformats::RawMicroSlice>
 DCMSimulator::createMicroSlice(std::uint32_t bin) const {
-  auto microSlice = std::make_unique<daqdataformats::RawMicroSlice>(16384, false, -1);
+  auto microSlice = std::make_unique<daqdataformats::RawMicroSlice>(kMicroSliceMaxWords, false, -1);
   microSlice->setMonteCarloFlag(true);
   const std::uint32_t offset = bin * Configuration::getInstance()->getMicrosliceDT();
   microSlice->setTime(GlobalEventTime::getInstance()->getGlobalEventTime() + offset);

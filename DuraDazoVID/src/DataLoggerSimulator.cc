@@ -7,7 +7,8 @@
 
 namespace mcdatadaq {
 
-DataLoggerSimulator::DataLoggerSimulator() : fCurrentEvent(0x40000, 1), fCurrentRunHeader(0) {
+DataLoggerSimulator::DataLoggerSimulator()
+    : fCurrentEvent(kEventMaxWords, 1), fCurrentRunHeader(0) {
   fCurrentEvent.setRunNumber(1);
   fCurrentEvent.setSubrun(1);
   fCurrentEvent.setEventNumber(1);

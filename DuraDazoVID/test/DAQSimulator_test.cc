@@ -316,6 +316,50 @@ TEST(DAQSimulatorJob, AnEventAfterARefusedOneHoldsOnlyItsOwnDigits) {
   EXPECT_EQ(Records<daqdataformats::RawEvent>(readWordFile("goon/muon_Events.raw"), 0).size(), 2u);
 }
 
+TEST(DAQSimulatorJob, AnEventTooLargeForItsRecordsIsRefusedWhole) {
+  // MOLVTest DCM 1 reads the 8 even planes of 32 cells. A nanoslice of version 0 takes 3 words,
+  // a micro-slice 5 + its nanoslices and at most 16384 words, so bin 0 holds 5459 digits but
+  // not 5460. With two buffer nodes an event record takes 6 + 13 (header, trigger) + 6 (the
+  // empty block) + 6 + 9 per micro-slice + 3 (the block with the digit) and at most 0x40000 =
+  // 262144 words: one digit in bin 29122 gives 262141 words, one in bin 29123 gives 262150.
+  auto binZero = [](int digits) {
+    std::string text = "[";
+    for (int i = 0; i < digits; ++i)
+      text += (i ? ", [" : " [") + std::to_string(2 * (i % 8)) + ", " +
+              std::to_string((i / 8) % 32) + ", " + std::to_string(i / 256) + ", 1]";
+    return text + " ]";
+  };
+  const std::string events = "[ " + binZero(5459) + ", " + binZero(5460) +
+                             ", [ [0, 1, 5, 12] ], [ [0, 2, " + std::to_string(29123 * 320) +
+                             ", 12] ], [ [0, 3, " + std::to_string(29122 * 320) + ", 13] ] ]";
+  const JobResult result =
+      RunHandJob("daqbig", "big", "", events, 5, "ContinueAfterRefusedEvent: true");
+  ASSERT_EQ(result.status, 0) << result.Text();
+  EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: event 2 refused: diblock 1 DCM 1: "
+                                   "micro-slice 0 of the event would take 16385 words"))
+      << result.out;
+  EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: event 4 refused: the event record would "
+                                   "take 262150 words"))
+      << result.out;
+  EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: 5461 digits in 3 events\n"));
+
+  // Only the accepted events 1, 3 and 5 are in the files, each whole and alone: the refused
+  // events moved neither the clock nor the chain.
+  const std::vector<RawMicroSlice> slices =
+      MicroSlices(readWordFile("big/muon_MicroSlices_Diblock1_Dcmnum1.raw"));
+  ASSERT_EQ(slices.size(), 1u + 1u + 29123u);
+  EXPECT_EQ(slices[0].sizeofdata(), 5u + 5459u * 3u);
+  using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
+  EXPECT_EQ(Hits(slices[1]), (std::vector<Hit>{{0, 1000005, 1, 12}}));
+  EXPECT_EQ(slices[2].getTime(), 2000000u);
+  EXPECT_EQ(slices.back().getTime(), 2000000u + 29122u * 320u);
+  EXPECT_EQ(Hits(slices.back()), (std::vector<Hit>{{0, 2000000 + 29122 * 320, 3, 13}}));
+  const auto records = Records<daqdataformats::RawEvent>(readWordFile("big/muon_Events.raw"), 0);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[2].sizeofdata(), 262141u);
+  EXPECT_EQ(readWordFile("big/muon_TriggerBlocks.raw").size(), 1u + 3u * 13u);
+}
+
 TEST(DAQSimulatorJob, ADigitTooLateForTheMicroSlicesIsRefused) {
   // TDC -1 is time 0xFFFFFFFF: far more micro-slices than a DCM holds.
   const JobResult result = RunHandJob("daqlate", "late", "", "[ [ [0, 1, -1, 12] ] ]", 1);

@@ -14,6 +14,9 @@ namespace mcdatadaq {
 /// the node's next nextEvent().
 class BufferNodeSimulator {
 public:
+  /// Largest size of the data block, in 32-bit words.
+  static constexpr std::uint32_t kDataBlockMaxWords = 0x40000;
+
   /// Node `bufferNodeID` (from 1): an empty block of up to 0x40000 words with that buffer
   /// identifier (low 16 bits) and the Monte Carlo flag.
   explicit BufferNodeSimulator(std::uint32_t bufferNodeID);

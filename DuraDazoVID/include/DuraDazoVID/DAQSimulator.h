@@ -37,8 +37,9 @@ public:
   bool init();
   /// One event through the chain, with progress lines on standard output. The digits are all
   /// checked first (channel in the detector, a DCM of the chain, a pulse height by the digit's
-  /// version, a time bin in range), so a refused event throws before anything of it is filed
-  /// or written. Throws cet::exception ("DAQSimulator") when called before init().
+  /// version, a time bin in range), and so is the room the event needs in its micro-slices,
+  /// milli-slices, data block and event record; a refused event throws before anything of it
+  /// is filed or written. Throws cet::exception ("DAQSimulator") when called before init().
   bool processEvent(const std::vector<rawdata::RawDigit>& digits);
   /// Appends the digits' indices in nanoslice order to `order`.
   bool getNanoSliceOrder(const std::vector<rawdata::RawDigit>& digits,

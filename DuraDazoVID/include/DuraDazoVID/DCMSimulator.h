@@ -27,6 +27,10 @@ public:
   /// Micro-slices a DCM may hold in one event: every one of them, even empty, must fit the
   /// milli-slice of 0x40000 words (9 header words, 5 words per empty micro-slice).
   static constexpr std::uint32_t kMaxMicroSlicesPerEvent = 50000;
+  /// Largest size of one micro-slice, in 32-bit words.
+  static constexpr std::uint32_t kMicroSliceMaxWords = 16384;
+  /// Largest size of the milli-slice, in 32-bit words.
+  static constexpr std::uint32_t kMilliSliceMaxWords = 0x40000;
 
   /// The DCM `dcm` (from 1) of diblock `diblock` (from 1): 64 boards, header fields of the
   /// milli-slice, files opened with their version words. Throws cet::exception

@@ -16,6 +16,9 @@ namespace mcdatadaq {
 /// FillRunObject). Neither file has a version word.
 class DataLoggerSimulator {
 public:
+  /// Largest size of the event record, in 32-bit words.
+  static constexpr std::uint32_t kEventMaxWords = 0x40000;
+
   /// Event record of up to 0x40000 words (run, subrun and event number 1) and run record;
   /// opens the files the settings ask for; throws cet::exception ("DAQSimulator") when one
   /// cannot be opened.

@@ -49,7 +49,9 @@ public:
     } catch (std::exception const& e) {
       if (!fContinueAfterRefusedEvent)
         throw;
-      const std::string text = e.what();
+      // The first line of the message (of a cet::exception, its own message without the banner).
+      const auto* framed = dynamic_cast<cet::exception const*>(&e);
+      const std::string text = framed ? framed->message() : e.what();
       std::cout << "DAQSimulatorDriver: event " << event.event()
                 << " refused: " << text.substr(0, text.find('\n')) << "\n";
       return;
