@@ -273,6 +273,22 @@ TEST(DAQSimulatorJob, JustMicroSlicesLeavesTheOtherFilesEmptyOrAbsent) {
   EXPECT_EQ(dcm2[2].getTime(), 2000320u);
 }
 
+TEST(DAQSimulatorJob, NanosliceTimeWrapsButBinsAndMicroSliceTimesDoNot) {
+  // Event 2 starts at 0xFFFFFF00; its digit at 0x200 = 512 gets the nanoslice time
+  // (0xFFFFFF00 + 0x200) mod 2^32 = 0x100, lies in bin 512 / 320 = 1, and the two micro-slices
+  // start at 0xFFFFFF00 and 0xFFFFFF00 + 320 without wrapping.
+  const JobResult result = RunHandJob("daqwrap", "wrap", "EventTimeDifference: 4294967040",
+                                      "[ [], [ [0, 6, 512, 21] ] ]", 2);
+  ASSERT_EQ(result.status, 0) << result.Text();
+  const auto slices = MicroSlices(readWordFile("wrap/muon_MicroSlices_Diblock1_Dcmnum1.raw"));
+  ASSERT_EQ(slices.size(), 2u);
+  EXPECT_EQ(slices[0].getTime(), 0xFFFFFF00ull);
+  EXPECT_EQ(slices[1].getTime(), 0xFFFFFF00ull + 320u);
+  EXPECT_EQ(slices[0].getNumNanoSlices(), 0u);
+  using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
+  EXPECT_EQ(Hits(slices[1]), (std::vector<Hit>{{0, 0x100, 6, 21}}));
+}
+
 TEST(DAQSimulatorJob, NanosliceVersionOneAddsThreeValues) {
   const JobResult result =
       RunHandJob("daqversion", "version", "NanoSliceVersion: 1", "[ [ [0, 1, 5, 12] ] ]", 1);
