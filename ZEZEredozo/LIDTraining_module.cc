@@ -276,8 +276,9 @@ void LIDTraining::reconfigure(fhicl::ParameterSet const& pset) {
   fShowerLabel = pset.get<std::string>("ShowerLabel");
   fShowerLIDLabel = pset.get<std::string>("ShowerLIDLabel");
   fCellHitPHThresh = pset.get<double>("CellHitPHThresh");
-  fMinTrack = pset.get<unsigned int>("MinTrack");
-  fMaxTrack = pset.get<unsigned int>("MaxTrack");
+  // Any integer is taken (a negative one wraps): the two values play no part in the trees.
+  fMinTrack = static_cast<unsigned int>(pset.get<long long>("MinTrack"));
+  fMaxTrack = static_cast<unsigned int>(pset.get<long long>("MaxTrack"));
   fXThresh = pset.get<double>("XThresh");
   fYThresh = pset.get<double>("YThresh");
   fZMin = pset.get<double>("ZMin");

@@ -644,4 +644,141 @@ TEST_F(LIDTrainingJob, BrokenInputsFailTheJob) {
   }
 }
 
+/// Every value of every entry of `tree` ("fEvent" or "fShower") of `file`, branch by branch.
+std::vector<double> AllValues(std::string const& file, std::string const& tree) {
+  Json const entries = Tree(file, tree);
+  std::vector<double> values;
+  for (Json const& row : entries["rows"].Elements())
+    for (std::string const& branch : tree == "fEvent" ? kEventBranches : kShowerBranches) {
+      std::string const name = branch.substr(0, branch.find('['));
+      if (name.size() == branch.size()) {
+        values.push_back(row[name].Number());
+      } else {
+        auto const numbers = row[name].Numbers();
+        values.insert(values.end(), numbers.begin(), numbers.end());
+      }
+    }
+  return values;
+}
+
+TEST_F(LIDTrainingJob, KeysWithoutEffectTakeAnyValue) {
+  JobResult const reference = RunJob("lid_keys_reference", "");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  // Negative numbers for the two track counts, which are integers kept without sign.
+  JobResult const job = RunJob("lid_keys_any", "physics.analyzers.lidtrain.MinTrack: -3\n"
+                                               "physics.analyzers.lidtrain.MaxTrack: -1\n"
+                                               "physics.analyzers.lidtrain.CutPlane: -20\n"
+                                               "physics.analyzers.lidtrain.ProngLabel: \"\"\n"
+                                               "physics.analyzers.lidtrain.InstLabel: \"none\"\n"
+                                               "physics.analyzers.lidtrain.VertexLabel: \"none\"\n"
+                                               "physics.analyzers.lidtrain.PotLabel: \"none\"");
+  ASSERT_EQ(job.status, 0) << job.err;
+  for (std::string const tree : {"fEvent", "fShower"}) {
+    std::vector<double> const expected = AllValues("lid_keys_reference.root", tree);
+    EXPECT_FALSE(expected.empty()) << tree;
+    EXPECT_EQ(AllValues("lid_keys_any.root", tree), expected) << tree;
+  }
+}
+
+TEST_F(LIDTrainingJob, LeadingShowerMassAndElectronLikelihoodsFollowTheRecord) {
+  // Shower 0 (1.8 GeV along +z) leads; its record's maps are replaced. The four-momentum takes
+  // the mass of the type with the largest summed log-likelihood above -9999 (types 7 to 10 and
+  // none: the electron's); element 0 of the likelihood arrays takes the electron-like type
+  // (0, 7, 8, 9, 10) with the largest sum, the first of equals.
+  struct Case {
+    std::string name;
+    std::string longLL;
+    std::string transLL;
+    double mass;
+    double longLL0;
+    double transLL0;
+  };
+  std::vector<Case> const cases = {
+      // Photon 5, everything else 0: massless; the electron (sum 0) is the first electron-like.
+      {"lid_mass_photon", "1, 5", "", 0, 0, 0},
+      // Every sum is -9999: no type is chosen, so the electron mass and -9999 in element 0.
+      {"lid_mass_none",
+       "0, -9999, 1, -9999, 2, -9999, 3, -9999, 4, -9999, 5, -9999, 6, -9999, "
+       "7, -9999, 8, -9999, 9, -9999, 10, -9999",
+       "", kElectronMass, -9999, -9999},
+      {"lid_mass_pion", "6, 2", "", 0.13957, 0, 0},
+      // CC deep-inelastic electron (sum 4) beats the rest; its mass is the electron's.
+      {"lid_mass_ccdis", "0, -1, 9, 3", "9, 1", kElectronMass, 3, 1},
+      // CC quasi-elastic (-1, -1) and CC resonant (-2, 0) electrons both sum to -2: the first
+      // wins; types 1 to 6 (sum 0) beat them all, the photon first.
+      {"lid_mass_electron_tie", "0, -3, 7, -1, 8, -2, 9, -50, 10, -50", "7, -1, 8, 0, 9, 0, 10, 0",
+       0, -1, -1},
+  };
+  for (Case const& c : cases) {
+    JobResult const job =
+        RunJob(c.name, "physics.producers.scene.LongLL: [[" + c.longLL +
+                           "], []]\nphysics.producers.scene.TransLL: [[" + c.transLL + "], []]");
+    ASSERT_EQ(job.status, 0) << c.name << ": " << job.err;
+    Json const events = Tree(c.name + ".root", "fEvent");
+    ASSERT_EQ(events["entries"].Number(), 1) << c.name;
+    Json const& e = events["rows"][0];
+    double const momentum = std::sqrt(2 * 1.8 * c.mass + 1.8 * 1.8);
+    ExpectArray(e["evtSh1P4"], {0, 0, momentum, 1.8 + c.mass}, 1e-9, c.name + " evtSh1P4");
+    EXPECT_NEAR(e["evtSh1DedxLLL"].Numbers().at(0), c.longLL0, 1e-6) << c.name;
+    EXPECT_NEAR(e["evtSh1DedxLLT"].Numbers().at(0), c.transLL0, 1e-6) << c.name;
+  }
+  // Without any type above -9999 the other elements are the record's own values: -9999 along,
+  // 0 across (absent), and -9999 beyond type 10.
+  Json const none = Tree("lid_mass_none.root", "fEvent");
+  ExpectArray(none["rows"][0]["evtSh1DedxLLL"], Padded({}, 20, -9999), 0, "evtSh1DedxLLL");
+  ExpectArray(none["rows"][0]["evtSh1DedxLLT"], Padded(Padded({-9999}, 11, 0), 20, -9999), 0,
+              "evtSh1DedxLLT");
+}
+
+TEST_F(LIDTrainingJob, LeadingAndSecondShowerNeedPositiveEnergy) {
+  // Hits 0-2 are shower 0's (100, 50, 30 PE), hits 3 and 4 shower 1's; 100 PE per GeV.
+  std::string const hits = "physics.producers.scene.Hits: [[2, 10, 0, %0], [4, 10, 0, %1], "
+                           "[6, 11, 0, %2], [8, 20, 0, %3], [10, 20, 0, %4], [12, 5, 0, 20], "
+                           "[4, 3, 0, 10]]";
+  auto const withPE = [&hits](std::vector<int> const& pe) {
+    std::string text = hits;
+    for (std::size_t i = 0; i < pe.size(); ++i)
+      text.replace(text.find("%" + std::to_string(i)), 2, std::to_string(pe[i]));
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::vector<int> pe;
+    double sh1Energy;
+    double sh2Energy;
+    double startZ; // of the leading shower; 0 without one
+    double startDistance;
+    double etot;
+  };
+  double const apart = std::sqrt(61.0 * 61 + 25 + 60 * 60);
+  std::vector<Case> const cases = {
+      // Equal energies: the first shower leads, the other is second.
+      {"lid_lead_tie", {100, 50, 30, 100, 80}, 1.8, 1.8, 10, apart, 3.6},
+      // Shower 1 without light: no second shower.
+      {"lid_lead_alone", {100, 50, 30, 0, 0}, 1.8, 0, 10, 9999, 1.8},
+      // No light at all: neither.
+      {"lid_lead_none", {0, 0, 0, 0, 0}, 0, 0, 0, 9999, 0},
+  };
+  for (Case const& c : cases) {
+    JobResult const job = RunJob(c.name, withPE(c.pe));
+    ASSERT_EQ(job.status, 0) << c.name << ": " << job.err;
+    Json const events = Tree(c.name + ".root", "fEvent");
+    ASSERT_EQ(events["entries"].Number(), 1) << c.name;
+    Json const& e = events["rows"][0];
+    EXPECT_NEAR(e["evtSh1Energy"].Number(), c.sh1Energy, 1e-12) << c.name;
+    EXPECT_NEAR(e["evtSh2Energy"].Number(), c.sh2Energy, 1e-12) << c.name;
+    EXPECT_EQ(e["evtSh1Start"].Numbers().at(2), c.startZ) << c.name;
+    EXPECT_NEAR(e["evtPi0StartDist"].Number(), c.startDistance, 1e-9) << c.name;
+    EXPECT_NEAR(e["evtEtot"].Number(), c.etot, 1e-12) << c.name;
+    if (c.sh2Energy == 0) {
+      EXPECT_EQ(e["evtPi0LineDist"].Number(), 9999) << c.name;
+    }
+    if (c.sh1Energy == 0) {
+      ExpectArray(e["evtSh1DedxLLL"], Padded({}, 20, -9999), 0, c.name + " evtSh1DedxLLL");
+    }
+    // Both showers are written whatever their energies.
+    EXPECT_EQ(Tree(c.name + ".root", "fShower")["entries"].Number(), 2) << c.name;
+  }
+}
+
 } // namespace
