@@ -781,4 +781,30 @@ TEST_F(LIDTrainingJob, LeadingAndSecondShowerNeedPositiveEnergy) {
   }
 }
 
+TEST_F(LIDTrainingJob, MissingSliceAssociationsAreNoError) {
+  // Without slice-to-record associations the slice has no records: reset values, no shower
+  // entries. Without slice-to-shower associations the records still name their showers.
+  struct Case {
+    std::string name;
+    std::string overrides;
+    double showerEntries;
+    double sh1Energy;
+    double etot;
+  };
+  std::vector<Case> const cases = {
+      {"lid_no_slice_lids", "physics.analyzers.lidtrain.ShowerLIDLabel: \"nowhere\"", 0, 0, 0},
+      {"lid_no_slice_showers", "physics.analyzers.lidtrain.ShowerLabel: \"nowhere\"", 2, 1.8, 2.8},
+  };
+  for (Case const& c : cases) {
+    JobResult const job = RunJob(c.name, c.overrides);
+    ASSERT_EQ(job.status, 0) << c.name << ": " << job.err;
+    Json const events = Tree(c.name + ".root", "fEvent");
+    ASSERT_EQ(events["entries"].Number(), 1) << c.name;
+    EXPECT_NEAR(events["rows"][0]["evtSh1Energy"].Number(), c.sh1Energy, 1e-12) << c.name;
+    EXPECT_NEAR(events["rows"][0]["evtEtot"].Number(), c.etot, 1e-12) << c.name;
+    EXPECT_NEAR(events["rows"][0]["evtTotalRecoGeV"].Number(), kSliceGeV, 1e-6) << c.name;
+    EXPECT_EQ(Tree(c.name + ".root", "fShower")["entries"].Number(), c.showerEntries) << c.name;
+  }
+}
+
 } // namespace
