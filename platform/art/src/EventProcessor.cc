@@ -522,8 +522,10 @@ void EventProcessor::Impl::processEvent(EventPrincipal& event) {
   }
   if (anyPassed)
     ++eventsPassed;
+  // End-path modules see every event, unless SelectEvents names trigger paths: then the events
+  // that passed one of them.
   for (EndWorker const& endWorker : endWorkers) {
-    bool selected = anyPassed;
+    bool selected = true;
     if (!endWorker.selectedPaths.empty())
       selected = std::any_of(endWorker.selectedPaths.begin(), endWorker.selectedPaths.end(),
                              [&](std::size_t path) { return triggerPaths[path].passedThisEvent; });

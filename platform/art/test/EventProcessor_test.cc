@@ -82,12 +82,14 @@ std::string const pathJob = R"(
       analyzers: {
         any: { module_type: RecordingAnalyzer Name: any }
         onlyThree: { module_type: RecordingAnalyzer Name: onlyThree SelectEvents: [ pThree ] }
+        twoOrThree: { module_type: RecordingAnalyzer Name: twoOrThree SelectEvents: [ pTwo, pThree ] }
+        notTwo: { module_type: RecordingAnalyzer Name: notTwo SelectEvents: [ pNotTwo ] }
       }
       pTwo: [ two, after ]
       pThree: [ three, after ]
       pNotTwo: [ "!two" ]
       pIgnoreTwo: [ "-two", after ]
-      e: [ any, onlyThree ]
+      e: [ any, onlyThree, twoOrThree, notTwo ]
     }
   )";
 
@@ -102,11 +104,17 @@ TEST(EventProcessor, FiltersStopTheirPathAndSelectEndPathModules) {
       {"[ pTwo, pThree ]",
        "after:event",
        {"after:event 1.0.2", "after:event 1.0.3", "after:event 1.0.4", "after:event 1.0.6"}},
+      // Without SelectEvents an end-path module sees every event, whatever the filters decided.
       {"[ pTwo, pThree ]",
        "any:",
-       {"any:analyze 2", "any:analyze 3", "any:analyze 4", "any:analyze 6"}},
+       {"any:analyze 1", "any:analyze 2", "any:analyze 3", "any:analyze 4", "any:analyze 5",
+        "any:analyze 6"}},
       {"[ pTwo, pThree ]", "onlyThree:", {"onlyThree:analyze 3", "onlyThree:analyze 6"}},
-      {"[ pNotTwo ]", "any:", {"any:analyze 1", "any:analyze 3", "any:analyze 5"}},
+      {"[ pTwo, pThree ]",
+       "twoOrThree:",
+       {"twoOrThree:analyze 2", "twoOrThree:analyze 3", "twoOrThree:analyze 4",
+        "twoOrThree:analyze 6"}},
+      {"[ pNotTwo ]", "notTwo:", {"notTwo:analyze 1", "notTwo:analyze 3", "notTwo:analyze 5"}},
       {"[ pIgnoreTwo ]",
        "any:",
        {"any:analyze 1", "any:analyze 2", "any:analyze 3", "any:analyze 4", "any:analyze 5",
@@ -116,10 +124,14 @@ TEST(EventProcessor, FiltersStopTheirPathAndSelectEndPathModules) {
     std::string const job =
         pathJob + "physics.trigger_paths: " + c.triggerPaths + "\nphysics.end_paths: [ e ]\n";
     std::string const prefix = c.prefix;
-    // onlyThree selects pThree, which must then be a trigger path.
-    std::string const adjusted = std::string{c.triggerPaths}.find("pThree") == std::string::npos
-                                     ? job + "physics.analyzers.onlyThree.SelectEvents: @erase\n"
-                                     : job;
+    // An analyzer may select only trigger paths of the job: drop the selections of the others.
+    std::string adjusted = job;
+    std::string const paths = c.triggerPaths;
+    if (paths.find("pThree") == std::string::npos)
+      adjusted += "physics.analyzers.onlyThree.SelectEvents: @erase\n"
+                  "physics.analyzers.twoOrThree.SelectEvents: @erase\n";
+    if (paths.find("pNotTwo") == std::string::npos)
+      adjusted += "physics.analyzers.notTwo.SelectEvents: @erase\n";
     EXPECT_EQ(recordedCalls(adjusted, prefix), c.expected) << c.triggerPaths << " " << prefix;
   }
 }
@@ -192,17 +204,19 @@ TEST(EventProcessor, PluginSourceDeliversStoredProductsAndOutputsWriteSelectedEv
     }
     outputs: { out: { module_type: RecordingOutput fileName: "x.root" SelectEvents: [ t ] } }
     )");
-  // f passes event 5 only; r (no SelectEvents) follows the same trigger result.
+  // f passes event 5 only: out (SelectEvents: [ t ]) writes it alone; r (no SelectEvents)
+  // analyzes every event.
   std::vector<std::string> const expected{
       "f:construct", "f:beginJob", "out:open x.root", "f:beginRun 1", "f:beginSubRun 1.0",
-      "f:event 1.0.1", "f:event 1.0.2", "f:endSubRun 1.0", "out:writeSubRun 1.0",
-      "f:beginSubRun 1.1", "f:event 1.1.5", "r:analyze 5 value 500", "out:write 5 products 1",
-      "f:endSubRun 1.1", "out:writeSubRun 1.1", "f:endRun 1", "out:writeRun 1", "f:beginRun 2",
-      "f:beginSubRun 2.0", "f:event 2.0.1", "f:endSubRun 2.0", "out:writeSubRun 2.0", "f:endRun 2",
-      "out:writeRun 2",
+      "f:event 1.0.1", "r:analyze 1 value 100", "f:event 1.0.2", "r:analyze 2 value 200",
+      "f:endSubRun 1.0", "out:writeSubRun 1.0", "f:beginSubRun 1.1", "f:event 1.1.5",
+      "r:analyze 5 value 500", "out:write 5 products 1", "f:endSubRun 1.1",
+      "out:writeSubRun 1.1", "f:endRun 1", "out:writeRun 1", "f:beginRun 2", "f:beginSubRun 2.0",
+      "f:event 2.0.1", "r:analyze 1 value 100", "f:endSubRun 2.0", "out:writeSubRun 2.0",
+      "f:endRun 2", "out:writeRun 2",
       // second input: the same list again, cut by maxEvents after its first event
-      "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "f:endSubRun 1.0",
-      "out:writeSubRun 1.0", "f:endRun 1", "out:writeRun 1", "f:endJob"};
+      "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "r:analyze 1 value 100",
+      "f:endSubRun 1.0", "out:writeSubRun 1.0", "f:endRun 1", "out:writeRun 1", "f:endJob"};
   EXPECT_EQ(calls, expected);
 }
 
