@@ -2,6 +2,7 @@
 // lidtraining_job.fcl: the trees it leaves in the file service's file are read back with jsroot,
 // an independent reader, and compared with values worked out by hand from the hits, showers,
 // likelihood records and truth of the event. Jobs that must fail are checked for their error.
+#include "art/testing/RunJob.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
@@ -10,16 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,31 +25,15 @@ using root::testing::Json;
 
 constexpr double kDeg = 57.29577951308232;
 
-struct JobResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(std::string const& path) {
-  std::ifstream in{path};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using art::testing::JobResult;
 
 /// Runs vesk on lidtraining_job.fcl with `overrides`; the histogram file is `name`.root.
 JobResult RunJob(std::string const& name, std::string const& overrides) {
   std::remove((name + ".root").c_str());
-  std::ofstream{name + ".fcl"}
-      << "#include \"lidtraining_job.fcl\"\nservices.TFileService.fileName: \"" << name
-      << ".root\"\n"
-      << overrides << "\n";
-  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR
-                              "/test:. " VESK_PROGRAM " -c " +
-                              name + ".fcl >" + name + ".out 2>" + name + ".err";
-  int const raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
+  return art::testing::RunJob(name, "#include \"" VESK_TEST_SOURCE_DIR
+                                    "/test/lidtraining_job.fcl\"\n"
+                                    "services.TFileService.fileName: \"" +
+                                        name + ".root\"\n" + overrides + "\n");
 }
 
 /// The reweighting file of the jobs: ht_nue_rw has 4 bins over [0, 4] holding 0.1, 0.2, 0.4, 0.8.
