@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <tuple>
 
 namespace trk {
@@ -39,6 +38,16 @@ namespace trk {
       ~Forget() { cache = nullptr; }
     } forget{fPairMisses};
 
+    // The candidate lists of a cycle; their storage serves the next cycles' seeds.
+    std::vector<Covariance> iP;
+    std::vector<bool> zProps;
+    std::vector<HitMask> trkHits;
+    std::vector<HitTable> trkTrajs;
+    std::vector<HitTable> trkDirs;
+    std::vector<double> Chi2;
+    std::vector<int> nTrkHits;
+    std::vector<bool> ignoreTrk;
+
     while (true) {
       ++fCounts.cycles;
       fSliceChansCellSort = fSliceChans;
@@ -46,16 +55,14 @@ namespace trk {
       CreateHitMaps();
       if (fNChans < fLargeSliceHits) fTrySingle = false;
 
-      std::vector<Covariance> iP;
-      std::vector<bool> zProps;
-      std::vector<HitMask> trkHits;
-      std::vector<HitTable> trkTrajs;
-      std::vector<HitTable> trkDirs;
+      iP.clear();
+      zProps.clear();
+      Recycle(trkHits, trkTrajs, trkDirs);
       const int seeds = SegmentFinder(iP, zProps, trkHits, trkTrajs, trkDirs);
       fCounts.seeds += static_cast<std::uint64_t>(seeds);
-      std::vector<double> Chi2(trkHits.size(), 0.);
-      std::vector<int> nTrkHits(trkHits.size(), 0);
-      std::vector<bool> ignoreTrk(trkHits.size(), false);
+      Chi2.assign(trkHits.size(), 0.);
+      nTrkHits.assign(trkHits.size(), 0);
+      ignoreTrk.assign(trkHits.size(), false);
 
       // Candidate k changes propagation mode, its mask and tables re-ordered with it.
       auto toCellMode = [&](std::size_t k) {
@@ -194,6 +201,7 @@ namespace trk {
       if (removed == 0) break;
       if (fNChans < static_cast<int>(fMinHits)) break;
     }
+    Recycle(trkHits, trkTrajs, trkDirs);
     return result;
   }
 
@@ -213,42 +221,41 @@ namespace trk {
         if ((h < a.size() && a[h]) != (h < b.size() && b[h])) return false;
       return true;
     };
-    // Masks with different first or last hits differ: compare those cheaply first.
-    std::vector<std::pair<int, int>> ends(trkHits.size());
+    // Only candidates with the same mode, hit count and first and last hit can be duplicates:
+    // sort them into such groups and compare within each group, in candidate order.
+    struct GroupKey {
+      bool zProp;
+      int hits;
+      int first;
+      int last;
+      std::size_t candidate;
+      auto Group() const { return std::tie(zProp, hits, first, last); }
+    };
+    std::vector<GroupKey> order;
+    order.reserve(trkHits.size());
     for (std::size_t k = 0; k < trkHits.size(); ++k) {
+      if (ignoreTrk[k]) continue;
+      GroupKey& key = order.emplace_back(
+        GroupKey{static_cast<bool>(zProps[k]), nTrkHits[k], -1, -1, k});
       const std::size_t size = std::min(n, trkHits[k].size());
       const std::uint8_t* mask = trkHits[k].data();
       const void* first = size > 0 ? std::memchr(mask, 1, size) : nullptr;
-      if (first == nullptr) {
-        ends[k] = {-1, -1};
-        continue;
-      }
-      const void* last = memrchr(mask, 1, size);
-      ends[k] = {static_cast<int>(static_cast<const std::uint8_t*>(first) - mask),
-                 static_cast<int>(static_cast<const std::uint8_t*>(last) - mask)};
+      if (first == nullptr) continue;
+      key.first = static_cast<int>(static_cast<const std::uint8_t*>(first) - mask);
+      key.last = static_cast<int>(static_cast<const std::uint8_t*>(memrchr(mask, 1, size)) - mask);
     }
-    // Only candidates with the same mode, hit count and end hits can be duplicates: sort them
-    // into such groups and compare within each group, in candidate order.
-    const std::size_t count = trkHits.size();
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    auto groupKey = [&](std::size_t k) {
-      return std::make_tuple(static_cast<bool>(zProps[k]), nTrkHits[k], ends[k].first,
-                             ends[k].second);
-    };
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-      const auto kx = groupKey(x);
-      const auto ky = groupKey(y);
-      return kx != ky ? kx < ky : x < y;
+    std::sort(order.begin(), order.end(), [](const GroupKey& x, const GroupKey& y) {
+      return x.Group() != y.Group() ? x.Group() < y.Group() : x.candidate < y.candidate;
     });
+    const std::size_t count = order.size();
     for (std::size_t begin = 0; begin < count;) {
       std::size_t end = begin + 1;
-      while (end < count && groupKey(order[end]) == groupKey(order[begin])) ++end;
+      while (end < count && order[end].Group() == order[begin].Group()) ++end;
       for (std::size_t a = begin; a < end; ++a) {
-        const std::size_t i = order[a];
+        const std::size_t i = order[a].candidate;
         if (ignoreTrk[i]) continue;
         for (std::size_t b = a + 1; b < end; ++b) {
-          const std::size_t j = order[b];
+          const std::size_t j = order[b].candidate;
           if (ignoreTrk[j] || !sameMask(trkHits[i], trkHits[j])) continue;
           if (Chi2[i] > Chi2[j]) {
             ignoreTrk[i] = true;

@@ -59,6 +59,35 @@ namespace trk {
                                      [](const HitInfo& a, const HitInfo& b) { return a.cell < b.cell; });
   }
 
+  KalmanTrack::HitMask KalmanTrack::SpareMask(std::size_t n)
+  {
+    if (fSpare.masks.empty()) return HitMask(n, 0);
+    HitMask mask = std::move(fSpare.masks.back());
+    fSpare.masks.pop_back();
+    mask.assign(n, 0);
+    return mask;
+  }
+
+  KalmanTrack::HitTable KalmanTrack::SpareTable(const HitTable& table)
+  {
+    if (fSpare.tables.empty()) return table;
+    HitTable copy = std::move(fSpare.tables.back());
+    fSpare.tables.pop_back();
+    copy.assign(table.begin(), table.end());
+    return copy;
+  }
+
+  void KalmanTrack::Recycle(std::vector<HitMask>& trkHits, std::vector<HitTable>& trkTrajs,
+                            std::vector<HitTable>& trkDirs)
+  {
+    for (HitMask& mask : trkHits) fSpare.masks.push_back(std::move(mask));
+    for (HitTable& table : trkTrajs) fSpare.tables.push_back(std::move(table));
+    for (HitTable& table : trkDirs) fSpare.tables.push_back(std::move(table));
+    trkHits.clear();
+    trkTrajs.clear();
+    trkDirs.clear();
+  }
+
   int KalmanTrack::CountHits(const HitMask& trkHits) const
   {
     const std::size_t n = std::min(trkHits.size(), static_cast<std::size_t>(std::max(fNChans, 0)));

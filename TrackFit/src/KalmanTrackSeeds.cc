@@ -74,7 +74,7 @@ namespace trk {
           if (std::abs(hi.cell - hj.cell) != 1) continue;
           const int ci = fPlaneToCell[i];
           const int cj = fPlaneToCell[j];
-          HitMask mask(n, false);
+          HitMask mask = SpareMask(static_cast<std::size_t>(n));
           mask[ci] = true;
           mask[cj] = true;
           points[ci] = {hi.v, hi.z};
@@ -86,15 +86,15 @@ namespace trk {
           iP.push_back({c, c / delta, 2. * c / (delta * delta)});
           zProp.push_back(false);
           trkHits.push_back(std::move(mask));
-          trkTrajs.push_back(points);
-          trkDirs.push_back(directions);
+          trkTrajs.push_back(SpareTable(points));
+          trkDirs.push_back(SpareTable(directions));
           upperOfSamePlane[i] = true;
           ++count;
         }
         else if (hi.cell == hj.cell && !upperOfSameCell[i]) {
           const double deltaZ = (hi.z - L) - (hj.z + L);
           if (hi.z == hj.z || deltaZ == 0.) continue;
-          HitMask mask(n, false);
+          HitMask mask = SpareMask(static_cast<std::size_t>(n));
           mask[i] = true;
           mask[j] = true;
           points[i] = {hi.v, hi.z};
@@ -105,8 +105,8 @@ namespace trk {
           iP.push_back({c, c / deltaZ, 2. * c / (deltaZ * deltaZ)});
           zProp.push_back(true);
           trkHits.push_back(std::move(mask));
-          trkTrajs.push_back(points);
-          trkDirs.push_back(directions);
+          trkTrajs.push_back(SpareTable(points));
+          trkDirs.push_back(SpareTable(directions));
           upperOfSameCell[i] = true;
           ++count;
         }
@@ -148,7 +148,7 @@ namespace trk {
           if (missed > G) continue;
           const double slope = deltaV / deltaZ;
           const double norm = std::sqrt(1. + slope * slope);
-          HitMask mask(n, false);
+          HitMask mask = SpareMask(static_cast<std::size_t>(n));
           mask[i] = true;
           mask[j] = true;
           points[i] = {hi.v, hi.z};
@@ -159,8 +159,8 @@ namespace trk {
           iP.push_back({c, c / deltaZ, 2. * c / (deltaZ * deltaZ)});
           zProp.push_back(true);
           trkHits.push_back(std::move(mask));
-          trkTrajs.push_back(points);
-          trkDirs.push_back(directions);
+          trkTrajs.push_back(SpareTable(points));
+          trkDirs.push_back(SpareTable(directions));
           ++count;
         }
       }
@@ -173,7 +173,7 @@ namespace trk {
                                   std::vector<HitTable>& trkDirs, int firsthitplane)
   {
     const int n = fNChans;
-    HitMask mask(n, false);
+    HitMask mask = SpareMask(static_cast<std::size_t>(n));
     std::vector<double> zs;
     std::vector<double> vs;
     std::vector<double> weights;

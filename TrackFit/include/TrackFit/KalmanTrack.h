@@ -235,6 +235,21 @@ namespace trk {
     };
     FilterScratch fScratch;
 
+    /// Masks and tables of the candidates of earlier search cycles, handed out again to new
+    /// seeds so that seeding does not allocate once a search is under way.
+    struct SpareCandidates {
+      std::vector<HitMask> masks;
+      std::vector<HitTable> tables;
+    };
+    SpareCandidates fSpare;
+    /// A mask of n zeros, from the spare ones when there is one.
+    HitMask SpareMask(std::size_t n);
+    /// A copy of `table`, into a spare table when there is one.
+    HitTable SpareTable(const HitTable& table);
+    /// Moves the candidates' masks and tables to the spare ones and empties the lists.
+    void Recycle(std::vector<HitMask>& trkHits, std::vector<HitTable>& trkTrajs,
+                 std::vector<HitTable>& trkDirs);
+
     std::vector<HitInfo> fPlaneHits; ///< fSliceChans, flat
     std::vector<HitInfo> fCellHits;  ///< fSliceChansCellSort, flat
     bool fPlaneHitsSorted = false;   ///< whether fPlaneHits is in plane order
