@@ -34,10 +34,11 @@ TH2F* Lookup(TFile& f, const char* pattern, unsigned int d, unsigned int m) {
   return dynamic_cast<TH2F*>(f.Get(name));
 }
 
-/// A bin centre truncated toward zero to a display coordinate; a centre that no unsigned 32-bit
-/// coordinate holds (negative, too large or not a number) gives the invalid coordinate.
+/// A bin centre truncated toward zero to a display coordinate (a centre between -1 and 0 gives
+/// 0); a centre whose truncation no unsigned 32-bit coordinate holds (-1 or less, too large or
+/// not a number) gives the invalid coordinate.
 std::uint32_t DisplayCoordinate(double centre) {
-  if (!(centre >= 0. && centre < 4294967296.)) return daqchannelmap::HardwareDisplay::kInvalid;
+  if (!(centre > -1. && centre < 4294967296.)) return daqchannelmap::HardwareDisplay::kInvalid;
   return static_cast<std::uint32_t>(centre);
 }
 

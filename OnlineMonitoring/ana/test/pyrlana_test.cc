@@ -132,8 +132,9 @@ TEST_F(PyrlanaTest, SummarisesEveryPixelOfEveryDcm) {
 TEST_F(PyrlanaTest, BinsOutsideTheMapOrACompanionsBinningReadAsInvalidOrZero) {
   {
     TFile file((fDir / "odd_r3_s4.root").c_str(), "RECREATE");
-    // Bin centres -1.5 and -0.5: no display position; the high-ADC companion has only the first
-    // of the two x bins.
+    // x bin centres -1.5 and -0.5, y centre 0.5: truncated toward zero, -1.5 gives -1, which no
+    // display coordinate holds, and -0.5 gives 0, display position (0, 0). The high-ADC
+    // companion has only the first of the two x bins.
     auto* pix = new TH2F("PixelsRateDCM_01_01", "", 2, -2., 0., 1, 0., 1.);
     pix->SetBinContent(1, 1, 6.);
     pix->SetBinContent(2, 1, 8.);
@@ -150,13 +151,18 @@ TEST_F(PyrlanaTest, BinsOutsideTheMapOrACompanionsBinningReadAsInvalidOrZero) {
   ASSERT_EQ(rows.size(), 2u);
   const std::array<double, 2> rates{6., 8.};
   const std::array<double, 2> highRates{5., 0.};
+  // Entry 0 has no display position; entry 1 is KIRP plane 0, cell 0: FEB 0, pixel 0, shown at
+  // (0, 0) for diblock 1, DCM 1, block 1, plane 0 in the block, view X, module 0, cell 0.
+  const std::array<std::array<double, 9>, 2> positions{{{-1, -1, -1, -1, -1, -1, -1, -1, -1},
+                                                         {0, 0, 0, 0, 1, 0, 0, 0, 0}}};
+  const std::array<const char*, 9> members{"feb", "pix", "hwx", "hwy", "blk", "pinb", "view", "mod", "cell"};
   for (std::size_t e = 0; e < rows.size(); ++e) {
     const Json& record = rows[e]["fRateSummaryNt"];
     EXPECT_EQ(record["rate"].Number(), rates[e]);
     EXPECT_EQ(record["rateHigh"].Number(), highRates[e]);
     EXPECT_EQ(record["db"].Number(), 1);
-    for (const char* member : {"feb", "pix", "hwx", "hwy", "blk", "pinb", "view", "mod", "cell"})
-      EXPECT_EQ(record[member].Number(), -1) << "entry " << e << " member " << member;
+    for (std::size_t m = 0; m < members.size(); ++m)
+      EXPECT_EQ(record[members[m]].Number(), positions[e][m]) << "entry " << e << " member " << members[m];
   }
 }
 
