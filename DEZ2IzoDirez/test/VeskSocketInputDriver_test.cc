@@ -99,6 +99,38 @@ TEST_F(DriverTest, NewRunAndSubrunOnlyWhenTheirNumbersChange) {
   driver->closeCurrentFile();
 }
 
+TEST_F(DriverTest, OutParametersHoldOnlyWhatIsHandedOver) {
+  // A caller that keeps its out variables from the previous call: the second frame is in the
+  // same run and subrun, so only an event may come back; at the end nothing comes back.
+  OneShotServer server{Bytes(Concat({Frame(3, 1, 1, {}), Frame(3, 1, 2, {})}))};
+  auto driver = MakeDriver("");
+  Open(*driver, server.Name());
+  art::RunPrincipal* newRun = nullptr;
+  art::SubRunPrincipal* newSubRun = nullptr;
+  art::EventPrincipal* newEvent = nullptr;
+  ASSERT_TRUE(driver->readNext(nullptr, nullptr, newRun, newSubRun, newEvent));
+  const std::unique_ptr<art::RunPrincipal> run{newRun};
+  const std::unique_ptr<art::SubRunPrincipal> subRun{newSubRun};
+  const std::unique_ptr<art::EventPrincipal> firstEvent{newEvent};
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(subRun, nullptr);
+  ASSERT_NE(firstEvent, nullptr);
+
+  ASSERT_TRUE(driver->readNext(run.get(), subRun.get(), newRun, newSubRun, newEvent));
+  EXPECT_EQ(newRun, nullptr);
+  EXPECT_EQ(newSubRun, nullptr);
+  ASSERT_NE(newEvent, firstEvent.get());
+  const std::unique_ptr<art::EventPrincipal> secondEvent{newEvent};
+  EXPECT_EQ(secondEvent->id().event(), 2u);
+
+  newRun = run.get();
+  newSubRun = subRun.get();
+  EXPECT_FALSE(driver->readNext(run.get(), subRun.get(), newRun, newSubRun, newEvent));
+  EXPECT_EQ(newRun, nullptr);
+  EXPECT_EQ(newSubRun, nullptr);
+  EXPECT_EQ(newEvent, nullptr);
+}
+
 TEST_F(DriverTest, CountsBadReadsAndCorruptedEventsApart) {
   const struct {
     const char* what;

@@ -115,6 +115,23 @@ physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: 
       << job.Text();
 }
 
+TEST(VeskSocketInput, MaxSubRunsEndsTheInputBeforeTheNextSubrun) {
+  // Subruns 1/0 and 1/1 with maxSubRuns 1: both events of the first subrun are read, and the
+  // input ends when the second subrun comes.
+  OneShotServer server{Bytes(Concat({Frame(1, 0, 1, {0x41u}), Frame(1, 0, 2, {0x42u}),
+                                     Frame(1, 1, 3, {0x43u}), Frame(1, 1, 4, {0x44u})}))};
+  const JobResult job =
+      RunJob("socketsubruns", SocketJob("socketsubruns", server.Name(), "maxSubRuns: 1"));
+  ASSERT_EQ(job.status, 0) << job.Text();
+  EXPECT_EQ(DumpLines(job.out), (std::vector<std::string>{
+                                    "dump run 1",
+                                    "dump subrun 1 0",
+                                    "dump event 1 0 1 records 1 bytes 41 00 00 00",
+                                    "dump event 1 0 2 records 1 bytes 42 00 00 00",
+                                }))
+      << job.Text();
+}
+
 TEST(VeskSocketInput, InputsReadOneAfterAnother) {
   OneShotServer first{Bytes(Concat({Frame(1, 0, 1, {0x31u}), Frame(1, 0, 2, {0x32u})}))};
   OneShotServer second{Bytes(Frame(2, 7, 1, {0x33u}))};
@@ -203,7 +220,8 @@ TEST(VeskSocketInput, BadInputNamesAndRefusedConnections) {
     std::string name;
     std::string error;
   } cases[] = {
-      {"socketnoport", "127.0.0.1", "is not \"host:port\": no host"},
+      {"socketnoport", "127.0.0.1", "is not \"host:port\": no port"},
+      {"socketnohost", ":5000", "is not \"host:port\": no host"},
       {"socketportword", "127.0.0.1:http", "is not \"host:port\": the port is not a number"},
       {"socketportzero", "127.0.0.1:0", "is not \"host:port\": the port is not in 1 to 65535"},
       {"socketportbig", "127.0.0.1:65536", "is not \"host:port\": the port is not in 1 to 65535"},

@@ -20,15 +20,17 @@ namespace {
 
 constexpr std::size_t kWordBytes = sizeof(std::uint32_t);
 
-/// Splits "host:port" at its last colon; throws FileOpenError when either part is missing or
-/// the port is not a number from 1 to 65535.
+/// Splits "host:port" at its last colon; throws FileOpenError when the port or the host is
+/// missing or the port is not a number from 1 to 65535.
 std::pair<std::string, std::string> SplitHostPort(const std::string& name) {
   const auto colon = name.rfind(':');
   const auto refuse = [&name](const std::string& why) {
     throw art::Exception(art::errors::FileOpenError)
         << "VeskSocketInput: input name \"" << name << "\" is not \"host:port\": " << why << "\n";
   };
-  if (colon == std::string::npos || colon == 0)
+  if (colon == std::string::npos)
+    refuse("no port");
+  if (colon == 0)
     refuse("no host");
   const std::string port = name.substr(colon + 1);
   if (port.empty() || port.size() > 5 ||
@@ -86,6 +88,10 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
                                      art::SubRunPrincipal const* inSubRun,
                                      art::RunPrincipal*& outRun, art::SubRunPrincipal*& outSubRun,
                                      art::EventPrincipal*& outEvent) {
+  // Out-parameters hold only what this call hands over, whatever the caller left in them.
+  outRun = nullptr;
+  outSubRun = nullptr;
+  outEvent = nullptr;
   if (!fSocket.is_open())
     return false;
   std::uint32_t header[kHeaderWords];

@@ -41,8 +41,8 @@ namespace daq2raw {
 /// Product: each event gets one std::vector<rawdata::FlatDAQData> under the label "daq" holding
 /// one record with the payload bytes (empty when DoFillFlatDAQData is false).
 ///
-/// Keys (all optional): MaxEventSizeBytes (default 1048576), MaxReadAttempts (default 3: reads
-/// interrupted by a signal are retried this often), FilterCorruptedNanoslices (default false),
+/// Keys (all optional): MaxEventSizeBytes (default 1048576), MaxReadAttempts (default 3: a read
+/// interrupted by a signal is tried this often in all), FilterCorruptedNanoslices (default false),
 /// DoFillFlatDAQData (default true), TriggerMaskWord1..3 (default 0), TransmitDelay (default 0).
 /// The framing carries no nanoslices or trigger masks, so FilterCorruptedNanoslices, the
 /// trigger-mask words and TransmitDelay are only kept for configurations written for other DAQ
@@ -64,7 +64,8 @@ public:
   /// Throws art::Exception (FileOpenError) for a malformed name or a failed connection.
   void readFile(std::string const& name, art::FileBlock*& fileBlock);
   /// Reads one frame and hands over a new run and subrun when their numbers change, and the
-  /// event; false when the peer closed the connection cleanly between frames.
+  /// event; false when the peer closed the connection cleanly between frames. The three
+  /// out-parameters are set on every call: null for anything not handed over.
   bool readNext(art::RunPrincipal const* inRun, art::SubRunPrincipal const* inSubRun,
                 art::RunPrincipal*& outRun, art::SubRunPrincipal*& outSubRun,
                 art::EventPrincipal*& outEvent);
