@@ -2,12 +2,14 @@
 
 #include "dbi/detail/Sql.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 namespace vesk::dbi::detail {
 
@@ -260,6 +262,11 @@ struct DefinitionParser {
 } // namespace
 
 TableDefinition ReadTableDefinition(const std::string& xmlFile) {
+  // A directory opens as a stream that reads nothing; say so instead of "expected <table>".
+  std::error_code ignored;
+  if (std::filesystem::is_directory(xmlFile, ignored)) {
+    throw std::runtime_error("table definition " + xmlFile + ": is a directory, not a file");
+  }
   std::ifstream in(xmlFile, std::ios::binary);
   if (!in) {
     throw std::runtime_error("table definition " + xmlFile + ": cannot open file");

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -99,19 +100,20 @@ TEST(ReadTableDefinition, RefusesBadDefinitionsSayingWhereAndWhy) {
   }
 }
 
-TEST(ReadTableDefinition, RefusesMissingFile) {
-  const auto file = FreshFolder() / "absent.xml";
-  EXPECT_THROW(
-      {
-        try {
-          ReadTableDefinition(file.string());
-        } catch (const std::runtime_error& error) {
-          EXPECT_EQ(std::string(error.what()),
-                    "table definition " + file.string() + ": cannot open file");
-          throw;
-        }
-      },
-      std::runtime_error);
+TEST(ReadTableDefinition, RefusesMissingFileAndDirectory) {
+  const auto folder = FreshFolder();
+  const std::pair<std::string, std::string> cases[] = {
+      {(folder / "absent.xml").string(), ": cannot open file"},
+      {folder.string(), ": is a directory, not a file"},
+  };
+  for (const auto& [file, reason] : cases) {
+    try {
+      ReadTableDefinition(file);
+      ADD_FAILURE() << file << ": accepted";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "table definition " + file + reason);
+    }
+  }
 }
 
 } // namespace

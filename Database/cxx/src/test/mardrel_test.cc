@@ -200,6 +200,8 @@ TEST_F(MardrelTest, UnreadableDefinitionEndsWithStatus2) {
       {"FarDet", absentXml, "table definition " + absentXml + ": cannot open file  Exiting...\n"},
       // The definition is read before the detector is checked.
       {"Nowhere", absentXml, "table definition " + absentXml + ": cannot open file  Exiting...\n"},
+      {"FarDet", folder.string(),
+       "table definition " + folder.string() + ": is a directory, not a file  Exiting...\n"},
       {"FarDet", badXml,
        "table definition " + badXml +
            ":1: table name \"gains; DROP TABLE gains\" is not a valid name "
