@@ -17,6 +17,7 @@
 #include "cetlib_except/exception.h"
 #include "fhiclcpp/ParameterSet.h"
 #include "fhiclcpp/parse.h"
+#include "messagefacility/MessageLogger/Capture.h"
 #include "trkalg/CosmicTrackAlg.h"
 #include "trkalg/WindowTrackingAlg.h"
 
@@ -30,6 +31,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+extern "C" int moduleType();
 
 namespace {
 
@@ -78,14 +81,17 @@ struct OneEvent {
   std::unique_ptr<art::EventPrincipal> event;
   std::vector<rb::CellHit> hits; ///< the hits slices point to (by address)
 
-  explicit OneEvent(trk::CosmicTrack& module) {
+  /// With `registerOutputs` false the module's declared products are left out of the registry,
+  /// so that Ptrs into its own tracks cannot be formed.
+  explicit OneEvent(trk::CosmicTrack& module, bool registerOutputs = true) {
     const auto& sliceDescription = registry.add(
         art::BranchDescription{art::InEvent, art::typeName<std::vector<rb::Cluster>>(), "slicer",
                                "", "TEST", typeid(std::vector<rb::Cluster>)});
     slicer.addProducedProduct(&sliceDescription);
     module.mutableModuleDescription() =
         art::ModuleDescription{"cosmic", "CosmicTrack", art::ModuleKind::Producer, "TEST"};
-    for (const auto& declared : module.productDeclarations()) {
+    for (const auto& declared :
+         registerOutputs ? module.productDeclarations() : std::vector<art::ProductDeclaration>{}) {
       const auto& description =
           registry.add(art::BranchDescription{declared.branchType, declared.typeName, "cosmic",
                                               declared.instance, "TEST", declared.runtimeType});
@@ -137,6 +143,10 @@ struct OneEvent {
 };
 
 } // namespace
+
+TEST(CosmicTrack, IsAProducerPlugIn) {
+  EXPECT_EQ(moduleType(), 3);
+}
 
 TEST(CosmicTrack, OnlyEnumerationOneSelectsTheWindowAlgorithm) {
   const struct {
@@ -201,6 +211,30 @@ TEST(CosmicTrack, NoiseSkippedHitlessTracksDroppedOrderKept) {
     EXPECT_EQ(pair.second.key(), expectedSlices[a]);
     EXPECT_EQ(pair.first->ID(), ids[a]);
     EXPECT_EQ(pair.second->ID(), static_cast<int>(expectedSlices[a]));
+  }
+}
+
+TEST(CosmicTrack, FailedAssociationsAreWarnedAboutAndTheSlicesStillWalked) {
+  // The module's own track collection is not registered, so no Ptr to a new track can be
+  // formed: each of the three tracks gives one warning, the walk goes on to the last slice, and
+  // the put at the end fails.
+  trk::CosmicTrack module(Config(kBase));
+  std::vector<int> seen;
+  module.SetTrackAlgorithm(
+      std::make_unique<RecordingAlg>(seen, std::map<int, std::vector<std::pair<int, bool>>>{
+                                               {0, {{1, true}}}, {1, {{2, true}, {3, true}}}}));
+  OneEvent job(module, /*registerOutputs=*/false);
+  job.PutSlices({false, false}, {1, 1});
+  mf::ScopedCapture capture;
+  EXPECT_THROW(job.Produce(module), art::Exception);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+  const auto warnings = capture.inCategory("AssociationUtil");
+  ASSERT_EQ(warnings.size(), 3u);
+  const std::string prefix = "unable to create requested art:Assns, exception thrown: ";
+  for (const auto& warning : warnings) {
+    EXPECT_EQ(warning.severity, mf::Severity::Warning);
+    EXPECT_EQ(warning.text.substr(0, prefix.size()), prefix) << warning.text;
+    EXPECT_GT(warning.text.size(), prefix.size()) << "the exception's text is missing";
   }
 }
 
