@@ -173,6 +173,27 @@ TEST_F(DriverTest, CountsBadReadsAndCorruptedEventsApart) {
   }
 }
 
+TEST_F(DriverTest, FailedPutLeavesNothingBehind) {
+  // A driver whose product was never registered cannot put it: the error reaches the caller,
+  // nothing is handed over, and the run, subrun and event made for the frame are released
+  // (the leak checker of the sanitizer build would report them otherwise).
+  OneShotServer server{Bytes(Frame(2, 1, 1, {6u}))};
+  daq2raw::VeskSocketInputDriver driver{fhicl::parse_document_string(""), fProducts, fHelper};
+  Open(driver, server.Name());
+  art::RunPrincipal* newRun = nullptr;
+  art::SubRunPrincipal* newSubRun = nullptr;
+  art::EventPrincipal* newEvent = nullptr;
+  try {
+    driver.readNext(nullptr, nullptr, newRun, newSubRun, newEvent);
+    ADD_FAILURE() << "no exception";
+  } catch (const art::Exception& error) {
+    EXPECT_EQ(error.categoryCode(), art::errors::ProductRegistrationFailure) << error.what();
+  }
+  EXPECT_EQ(newRun, nullptr);
+  EXPECT_EQ(newSubRun, nullptr);
+  EXPECT_EQ(newEvent, nullptr);
+}
+
 TEST_F(DriverTest, RefusesFewerThanOneReadAttempt) {
   try {
     MakeDriver("MaxReadAttempts: 0");

@@ -122,14 +122,18 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
   fConsecutiveBadReadCount = 0;
   fConsecutiveCorruptEventCount = 0;
 
+  // Held here until everything is made, so that nothing leaks when a step throws.
+  std::unique_ptr<art::RunPrincipal> newRun;
+  std::unique_ptr<art::SubRunPrincipal> newSubRun;
   if (inRun == nullptr || inRun->run() != run)
-    outRun = fSourceHelper.makeRunPrincipal(run, art::Timestamp{});
-  if (outRun != nullptr || inSubRun == nullptr || inSubRun->run() != run ||
+    newRun.reset(fSourceHelper.makeRunPrincipal(run, art::Timestamp{}));
+  if (newRun != nullptr || inSubRun == nullptr || inSubRun->run() != run ||
       inSubRun->subRun() != subRun) {
-    outSubRun = fSourceHelper.makeSubRunPrincipal(run, subRun, art::Timestamp{});
+    newSubRun.reset(fSourceHelper.makeSubRunPrincipal(run, subRun, art::Timestamp{}));
   }
   fCurrentSubRunID = art::SubRunID{run, subRun};
-  outEvent = fSourceHelper.makeEventPrincipal(run, subRun, event, art::Timestamp{});
+  std::unique_ptr<art::EventPrincipal> newEvent{
+      fSourceHelper.makeEventPrincipal(run, subRun, event, art::Timestamp{})};
 
   auto records = std::make_unique<std::vector<rawdata::FlatDAQData>>(1);
   if (fDoFillFlatDAQData) {
@@ -138,7 +142,10 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
     if (payloadBytes != 0)
       std::memcpy(bytes.data(), fSocketBuffer.data(), payloadBytes);
   }
-  art::put_product_in_principal(std::move(records), *outEvent, kProductLabel);
+  art::put_product_in_principal(std::move(records), *newEvent, kProductLabel);
+  outRun = newRun.release();
+  outSubRun = newSubRun.release();
+  outEvent = newEvent.release();
   return true;
 }
 
