@@ -106,7 +106,12 @@ void ShowerCheater::produce(art::Event& evt) {
         cells.push_back(cluster->Cell(i));
 
     TVector3 const start(particle->Vx(0), particle->Vy(0), particle->Vz(0));
-    prongs->push_back(rb::Prong(cells, start, InitialDirection(*particle), trackId));
+    TVector3 const direction = InitialDirection(*particle);
+    if (direction.Mag2() == 0)
+      mf::LogWarning("ShowerCheater") << "shower particle with track id " << trackId
+                                      << " has no momentum at its first trajectory point in event "
+                                      << evt.id() << "; its prong has no direction";
+    prongs->push_back(rb::Prong(cells, start, direction, trackId));
 
     art::FindManyP<rb::CellHit> const hitsOfCluster(group, evt, fCheatedClusterLabel);
     for (std::size_t c = 0; c < group.size(); ++c)

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,18 +259,52 @@ TEST_F(ShowerCheaterTest, StartIsTheFirstTrajectoryPointAndDirectionTheInitialMo
   EXPECT_EQ(prong.ID(), 9);
 }
 
-TEST_F(ShowerCheaterTest, AParticleAtRestGetsAProngWithoutDirection) {
-  // A photon of zero energy: no momentum, so no unit vector; the prong keeps its hits.
-  auto cheater = MakeCheater();
-  auto event = MakeEvent(2, {{4000, {0, 1}}}, {MakeParticle(4, 22, {5, 6, 7}, {0, 0, 0})});
-  Produce(*cheater, *event);
-  ASSERT_EQ(fProngs->size(), 1u);
-  TVector3 const dir = fProngs->front().Dir();
-  EXPECT_EQ(dir.X(), 0.0);
-  EXPECT_EQ(dir.Y(), 0.0);
-  EXPECT_EQ(dir.Z(), 0.0);
-  EXPECT_EQ(fAssns->size(), 2u);
+/// A shower particle without a momentum magnitude at its first point.
+struct NoMomentumCase {
+  char const* name;
+  int pdg;
+  TVector3 momentum; ///< 3-momentum of the first point (GeV)
+  double energy;     ///< energy of the first point (GeV)
+};
+
+/// Names the case in test messages.
+void PrintTo(NoMomentumCase const& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class ShowerCheaterNoMomentumTest : public ShowerCheaterTest,
+                                    public ::testing::WithParamInterface<NoMomentumCase> {};
+
+TEST_P(ShowerCheaterNoMomentumTest, TheProngHasNoDirectionAndAWarningSaysSo) {
+  // No unit vector exists: the prong keeps its hits and start, its direction is zero, and a
+  // warning names the track.
+  NoMomentumCase const& c = GetParam();
+  simb::MCParticle particle(4, c.pdg, "primary");
+  particle.AddTrajectoryPoint(TLorentzVector(5, 6, 7, 0), TLorentzVector(c.momentum, c.energy));
+  auto cheater = MakeCheater();
+  auto event = MakeEvent(2, {{4000, {0, 1}}}, {sim::Particle(particle, 0)});
+  mf::ScopedCapture capture;
+  Produce(*cheater, *event);
+  ASSERT_EQ(fProngs->size(), 1u) << c.name;
+  TVector3 const dir = fProngs->front().Dir();
+  EXPECT_EQ(dir.X(), 0.0) << c.name;
+  EXPECT_EQ(dir.Y(), 0.0) << c.name;
+  EXPECT_EQ(dir.Z(), 0.0) << c.name;
+  EXPECT_DOUBLE_EQ(fProngs->front().Start().Z(), 7) << c.name;
+  EXPECT_EQ(fAssns->size(), 2u) << c.name;
+  auto const warnings = capture.inCategory("ShowerCheater");
+  ASSERT_EQ(warnings.size(), 1u) << c.name;
+  EXPECT_EQ(warnings[0].severity, mf::Severity::Warning);
+  EXPECT_NE(warnings[0].text.find("track id 4"), std::string::npos) << warnings[0].text;
+}
+
+// A photon of zero energy (energy equal to its mass, 0); an electron whose energy, 0.1 MeV, lies
+// below its mass of 0.511 MeV although its first point carries a 3-momentum.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowerCheaterNoMomentumTest,
+    ::testing::Values(NoMomentumCase{"photon_at_rest", 22, TVector3(0, 0, 0), 0.0},
+                      NoMomentumCase{"electron_below_its_mass", 11, TVector3(0.3, 0, 0), 0.0001}),
+    [](::testing::TestParamInfo<NoMomentumCase> const& test) { return test.param.name; });
 
 TEST_F(ShowerCheaterTest, GroupsWithoutAKnownParticleOrTrajectoryAreSkippedWithAWarning) {
   auto cheater = MakeCheater();

@@ -27,7 +27,8 @@ namespace cheat {
 /// instance name. A failure to form an association entry is logged under "AssociationUtil" and
 /// the event goes on. A group whose track id the navigator does not know, or whose shower
 /// particle has no trajectory point, yields no prong (warning under "ShowerCheater"); a shower
-/// particle without momentum at its first point gets a prong with a zero direction.
+/// particle without momentum at its first point gets a prong with a zero direction (warning
+/// under "ShowerCheater").
 class ShowerCheater : public art::EDProducer {
 public:
   /// Reads the configuration (reconfigure) and declares the two products.
