@@ -34,6 +34,9 @@ namespace {
     std::string start = "[0, 0, 3.5]";
     std::string stop = "[0, 0, 66.5]";
     std::string dir = "[0, 0, 1]";
+    /// A second track after the first, on the same hits, start and stop, with this direction
+    /// (empty: none).
+    std::string secondDir;
   };
 
   struct JobSpec {
@@ -89,7 +92,11 @@ namespace {
         const std::size_t onTrack = spec.trackHits < 0 ? indices.size()
                                                        : static_cast<std::size_t>(spec.trackHits);
         slices << " tracks: [{ hits: " << list(onTrack) << " start: " << spec.start
-               << " stop: " << spec.stop << " dir: " << spec.dir << " }]";
+               << " stop: " << spec.stop << " dir: " << spec.dir << " }";
+        if (!spec.secondDir.empty())
+          slices << ", { hits: " << list(onTrack) << " start: " << spec.start
+                 << " stop: " << spec.stop << " dir: " << spec.secondDir << " }";
+        slices << "]";
       }
       slices << " }";
     }
@@ -312,6 +319,11 @@ TEST(TarvFilteringJob, PerSliceCutsAtTheirEdges)
   bigPartial.trackHits = 52;
   SliceSpec bigSlanted = big;  // angle 0.8, diry 0.6: cosmicvar 0.28
   bigSlanted.dir = "[0, 0.6, 0.8]";
+  SliceSpec upwardFirst = big;  // two tracks: only the first one, upward, is judged
+  upwardFirst.secondDir = "[0, 0, 1]";
+  SliceSpec alongFirst = big;
+  alongFirst.dir = "[0, 0, 1]";
+  alongFirst.secondDir = "[0, 1, 0]";
   SliceSpec wideStop = plain;
   wideStop.stop = "[50, 0, 66.5]";
   const Case cases[] = {
@@ -349,6 +361,10 @@ TEST(TarvFilteringJob, PerSliceCutsAtTheirEdges)
     {"angle_small_slice", {{"DoTrackAngleCut", "true"}}, upward, true, true},
     // Strong cut, (30, 135]: fails below -1; the upward track gives exactly -1.
     {"angle_strong", {{"DoTrackAngleCut", "true"}, {"UseStrongCut", "true"}}, big, true, true},
+    // Of several tracks of a slice only the first counts: upward (cosmicvar -1) fails, along z
+    // (cosmicvar 1) passes, whatever the second one is.
+    {"angle_first_upward", {{"DoTrackAngleCut", "true"}}, upwardFirst, true, false},
+    {"angle_first_along", {{"DoTrackAngleCut", "true"}}, alongFirst, true, true},
   };
   for (const auto& c : cases) {
     JobSpec spec;
@@ -482,6 +498,21 @@ TEST(TarvFilteringJob, EachRunUsesTheTableOfItsDetector)
   EXPECT_EQ(listed(result.dump[2]), " listed end");
   EXPECT_EQ(Count(result.log, kKept), 2) << result.log;
   EXPECT_EQ(Passed(result.log, "presel"), 2) << result.log;
+}
+
+// A missing slice collection stops the job with the framework's error before any slice is
+// judged (no stage tag, no exiting record).
+TEST(TarvFilteringJob, MissingSliceCollectionIsAnError)
+{
+  JobSpec spec;
+  spec.extra = "physics.filters.presel.SlicerLabel: \"noslices\"\n";
+  const JobResult result = RunJob("missing_slices", spec);
+  EXPECT_NE(result.status, 0) << result.log;
+  EXPECT_NE(result.log.find("ProductNotFound"), std::string::npos) << result.log;
+  EXPECT_NE(result.log.find("noslices"), std::string::npos) << result.log;
+  EXPECT_EQ(Count(result.log, "True: "), 0) << result.log;
+  EXPECT_EQ(Count(result.log, " IS EXIT "), 0) << result.log;
+  EXPECT_EQ(Count(result.log, "Event: "), 0) << result.log;
 }
 
 // A detector without a table stops the job with an error naming it.
