@@ -80,7 +80,16 @@ namespace trk {
                                     HitTable& trkDirs, Covariance& errorCov, int& outnhits,
                                     int firsthit)
   {
-    const std::vector<HitInfo>& hits = HitOrder(zProp);
+    return zProp ? FilterWalk<true>(zDir, trkHits, trkTrajs, trkDirs, errorCov, outnhits, firsthit)
+                 : FilterWalk<false>(zDir, trkHits, trkTrajs, trkDirs, errorCov, outnhits, firsthit);
+  }
+
+  template <bool kZProp>
+  double KalmanTrack::FilterWalk(int zDir, HitMask& trkHits, HitTable& trkTrajs,
+                                 HitTable& trkDirs, Covariance& errorCov, int& outnhits,
+                                 int firsthit)
+  {
+    const std::vector<HitInfo>& hits = HitOrder(kZProp);
     const int n = fNChans;
     const std::size_t searched =
       std::min(trkHits.size(), static_cast<std::size_t>(std::max(n, 0)));
@@ -90,9 +99,9 @@ namespace trk {
     const double W = fCellW;
     const double L = fCellL;
     const double Qs = fSysVariance;
-    const double R = zProp ? W * W / 3. : L * L / 3.;
+    const double R = kZProp ? W * W / 3. : L * L / 3.;
     const int viewIndex = fView == geo::kY ? 1 : 0;
-    auto layerKey = [&](int index) { return zProp ? hits[index].plane : hits[index].cell; };
+    auto layerKey = [&](int index) { return kZProp ? hits[index].plane : hits[index].cell; };
     MakeNextPlaneTable();
     // The next plane of the view toward `direction` (+-1), or kNoPlane.
     auto nextPlane = [&](int plane, int direction) {
@@ -114,7 +123,7 @@ namespace trk {
     }
     const int startKey = layerKey(first);
     int current = first;
-    if (zProp ? fPlaneHitsSorted : fCellHitsSorted) {
+    if (kZProp ? fPlaneHitsSorted : fCellHitsSorted) {
       // Hits of one layer are neighbours: the layer's end on the walk's starting side.
       while (current - zDir >= 0 && current - zDir < n && layerKey(current - zDir) == startKey)
         current -= zDir;
@@ -140,7 +149,7 @@ namespace trk {
     double p = 0.;
     double a = 0.;
     double s = 0.;
-    if (zProp) {
+    if (kZProp) {
       if (direction[1] == 0.) direction[1] = kZeroSlopeDenominator;
       p = trkTrajs[first][0];
       a = trkTrajs[first][1];
@@ -182,7 +191,7 @@ namespace trk {
       double startZ = 0.;
       double targetV = 0.;
       double targetZ = 0.;
-      if (zProp) {
+      if (kZProp) {
         const double offset = zDir * (L + kGapStepMargin);
         startV = p + s * offset;
         startZ = a + offset;
@@ -212,7 +221,7 @@ namespace trk {
     std::vector<int>& examined = fScratch.examined;
     std::vector<LayerCandidate>& candidates = fScratch.candidates;
     while (!done && ((zDir == 1 && current < n - 1) || (zDir == -1 && current > 0))) {
-      const bool startsLayer = zProp ? hits[next].plane == expectedPlane
+      const bool startsLayer = kZProp ? hits[next].plane == expectedPlane
                                      : hits[next].cell == expectedCell;
       if (!startsLayer) {
         gapStep(next);
@@ -248,7 +257,7 @@ namespace trk {
       int low = 0;
       int high = kOpenWindow;
       const bool zGrows = (s <= 0. && zDir == -1) || (s >= 0. && zDir == 1);
-      if (!zProp && trackHits > 0) {
+      if (!kZProp && trackHits > 0) {
         const int P = currentPlane;
         const bool jump = std::abs(hits[layer.front()].cell - currentCell) > 1;
         if (zGrows) {
@@ -269,12 +278,12 @@ namespace trk {
       // for hits that cannot be nearest. Distances change only when a hit is accepted.
       auto exactDistance = [&](std::size_t k) __attribute__((always_inline)) {
         const HitInfo& hit = hits[layer[k]];
-        const double layerZ = zProp ? la : lp;
-        const double layerV = zProp ? lp : la;
+        const double layerZ = kZProp ? la : lp;
+        const double layerV = kZProp ? lp : la;
         const std::array<double, 2> best = detail::BestPointInRect(
           detail::CellRect{hit.z, hit.v, L, W}, layerZ, layerV, layerDirection[1],
           layerDirection[0]);
-        const double residual = zProp ? best[1] - (lp + ls * (best[0] - la))
+        const double residual = kZProp ? best[1] - (lp + ls * (best[0] - la))
                                       : best[0] - (lp + ls * (best[1] - la));
         candidates[k] = {WholeDistance(residual), kDistanceKnown};
       };
@@ -290,9 +299,9 @@ namespace trk {
           for (std::size_t k = 0; k < layerSize; ++k) {
             if (examined[k]) continue;
             const HitInfo& hit = hits[layer[k]];
-            const int windowKey = zProp ? hit.cell : hit.plane;
+            const int windowKey = kZProp ? hit.cell : hit.plane;
             if (windowKey < low || windowKey > high) continue;
-            const double bound = DistanceLowerBound(hit, zProp, lp, ls, la, W, L);
+            const double bound = DistanceLowerBound(hit, kZProp, lp, ls, la, W, L);
             // In index order a later hit wins only with a smaller distance.
             if (chosen >= 0 && bound >= bestDistance) {
               candidates[k] = {bound, kDistanceBound};
@@ -334,8 +343,8 @@ namespace trk {
 
         const int index = layer[chosen];
         const HitInfo& hit = hits[index];
-        const double along = zProp ? hit.z : hit.v;
-        const double measured = zProp ? hit.v : hit.z;
+        const double along = kZProp ? hit.z : hit.v;
+        const double measured = kZProp ? hit.v : hit.z;
 
         // Prediction to the hit (the position variance enters twice) and update.
         const double d = along - la;
@@ -352,8 +361,8 @@ namespace trk {
 
         const double r2 = (measured - newP) * (measured - newP);
         const double t = newS * newS;
-        const double acrossVariance = zProp ? W * W / 3. : L * L / 3.;
-        const double alongVariance = zProp ? L * L / 3. : W * W / 3.;
+        const double acrossVariance = kZProp ? W * W / 3. : L * L / 3.;
+        const double alongVariance = kZProp ? L * L / 3. : W * W / 3.;
         const double deltaChi2 =
           r2 * (1. + t) * (1. + t) /
           ((1. + t) * (1. + t) * (acrossVariance + t * alongVariance + newCov[0]) +
@@ -388,9 +397,9 @@ namespace trk {
           layerPE = total;
         }
         ++accepted;
-        layerDirection = DirectionFromSlope(zProp, ls);
+        layerDirection = DirectionFromSlope(kZProp, ls);
 
-        if (zProp) {
+        if (kZProp) {
           const int c = hit.cell;
           bool newLow = true;
           bool newHigh = true;
@@ -435,10 +444,10 @@ namespace trk {
         errorCov = layerCov;
         for (const int index : layer) {
           if (!trkHits[index]) continue;
-          trkTrajs[index] = zProp ? std::array<double, 2>{lp, la} : std::array<double, 2>{la, lp};
+          trkTrajs[index] = kZProp ? std::array<double, 2>{lp, la} : std::array<double, 2>{la, lp};
           trkDirs[index] = layerDirection;
         }
-        if (zProp)
+        if (kZProp)
           expectedPlane = nextPlane(currentPlane, zDir);
         else {
           expectedCell = currentCell + zDir;

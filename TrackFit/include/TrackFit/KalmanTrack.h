@@ -183,6 +183,11 @@ namespace trk {
     {
       return zProp ? fPlaneHits : fCellHits;
     }
+    /// FilterTracker in one propagation mode, fixed at compile time (the filter's inner loops
+    /// ask for the mode at every hit).
+    template <bool kZProp>
+    double FilterWalk(int zDir, HitMask& trkHits, HitTable& trkTrajs, HitTable& trkDirs,
+                      Covariance& errorCov, int& outnhits, int firsthit);
     /// Builds the track of candidate b.
     rb::Track MakeTrack(bool zProp, const HitMask& mask, const HitTable& trajs,
                         const HitTable& dirs) const;
