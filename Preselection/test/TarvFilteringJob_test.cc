@@ -42,6 +42,7 @@ namespace {
   struct JobSpec {
     std::string geometry = "near";
     double liveFront = 0.;
+    bool instrumented = true; ///< false: the live geometry reports no instrumented region
     std::vector<SliceSpec> slices{SliceSpec{}};
     bool withTracks = true;
     /// Overrides of the detector table, key -> value, applied to "nd", "fd" and "kirp".
@@ -136,7 +137,8 @@ namespace {
         << "  Geometry: { DescriptionFile: \"" << VESK_TEST_SOURCE_DIR << "/test/data/"
         << spec.geometry << ".geo\" }\n"
         << "  LiveGeometry: { InstrumentedFront: " << spec.liveFront
-        << " InstrumentedBack: 140 }\n"
+        << " InstrumentedBack: 140 Instrumented: " << (spec.instrumented ? "true" : "false")
+        << " }\n"
         << "}\n"
         << "source: { module_type: EmptyEvent maxEvents: " << spec.runs
         << " numberEventsInRun: 1 firstSubRun: 3 }\n"
@@ -392,6 +394,8 @@ TEST(TarvFilteringJob, ExitingTest)
     double liveFront;
     SliceSpec slice;
     std::string record;  ///< expected text, empty when not exiting
+    bool instrumented = true;
+    const char* minZ = "10";
   };
   // X planes 0, 2, 4 and Y planes 1, 3, 5: plane spans 4 + 1 - 0 = 5 and 5 + 1 - 1 = 5. The
   // track starts at z 17.5; the lower bound on the near detector is MinZ = 10.
@@ -412,13 +416,17 @@ TEST(TarvFilteringJob, ExitingTest)
     {"exit_steep", "near", 0., steep, ""},
     // Far detector: the lower bound is MinZ + instrumented front = 10 + 20 = 30 > 17.5.
     {"exit_far", "far", 20., exiting, ""},
+    // Far detector without an instrumented region: the lower bound is 0, not MinZ = 20.
+    {"exit_far_dead", "far", 20., exiting, "Exiting - start: 17.5 stop: 66.5 angle 1\n", false,
+     "20"},
   };
   for (const auto& c : cases) {
     JobSpec spec;
     spec.geometry = c.geometry;
     spec.liveFront = c.liveFront;
+    spec.instrumented = c.instrumented;
     spec.slices = {c.slice};
-    spec.settings = {{"UseWeakSel", "false"}, {"MinZ", "10"}};
+    spec.settings = {{"UseWeakSel", "false"}, {"MinZ", c.minZ}};
     const JobResult result = RunJob(c.name, spec);
     ASSERT_EQ(result.status, 0) << c.name << "\n" << result.log;
     const bool isExit = !c.record.empty();

@@ -20,7 +20,9 @@ double BackFrom(fhicl::ParameterSet const& pset) {
 }  // namespace
 
 LiveGeometry::LiveGeometry(fhicl::ParameterSet const& pset, art::ActivityRegistry&)
-    : LiveGeometry(pset.get<double>("InstrumentedFront", 0.0), BackFrom(pset)) {}
+    : LiveGeometry(pset.get<double>("InstrumentedFront", 0.0), BackFrom(pset)) {
+  fInstrumented = pset.get<bool>("Instrumented", true);
+}
 
 LiveGeometry::LiveGeometry(double front, double back) : fFront(front), fBack(back) {
   if (!std::isfinite(front) || !std::isfinite(back) || !(front < back))
@@ -29,6 +31,7 @@ LiveGeometry::LiveGeometry(double front, double back) : fFront(front), fBack(bac
 }
 
 int LiveGeometry::InstrumentedDetEnds(double& front1, double& back1, double& front2, double& back2) const {
+  if (!fInstrumented) return 0;
   front1 = front2 = fFront;
   back1 = back2 = fBack;
   return 1;

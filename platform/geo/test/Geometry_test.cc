@@ -204,6 +204,13 @@ TEST(LiveGeometry, ServiceDefaultsToTheWholeDetector) {
   part.InstrumentedDetEnds(f1, b1, f2, b2);
   EXPECT_DOUBLE_EQ(f1, 20.0);
   EXPECT_DOUBLE_EQ(b1, 800.0);
+  // Nothing live: no region, and the caller's values stay as they were.
+  geo::LiveGeometry const dead(fhicl::parse_document_string("Instrumented: false"), registry);
+  f1 = -3.0;
+  b1 = -4.0;
+  EXPECT_EQ(dead.InstrumentedDetEnds(f1, b1, f2, b2), 0);
+  EXPECT_DOUBLE_EQ(f1, -3.0);
+  EXPECT_DOUBLE_EQ(b1, -4.0);
   art::ServiceRegistry::instance().reset();
 }
 

@@ -11,10 +11,11 @@ namespace geo {
 
 /// The instrumented part of the detector along z (cm).
 ///
-/// Configuration (services.LiveGeometry), both optional:
+/// Configuration (services.LiveGeometry), all optional:
 ///   InstrumentedFront: 0     # z of the front of the instrumented region (default 0)
 ///   InstrumentedBack: -1     # z of its back; negative means the detector length of the
 ///                            # geometry service (default)
+///   Instrumented: true       # false: no part of the detector is live (no region at all)
 class LiveGeometry {
 public:
   /// The service as the framework makes it; reads the geometry service for a negative back.
@@ -24,12 +25,14 @@ public:
   LiveGeometry(double front, double back);
 
   /// Writes the front and back z of the instrumented region to front1 and back1 and returns the
-  /// number of regions (always 1); the second pair is set to the same values.
+  /// number of regions, 1; the second pair is set to the same values. Without an instrumented
+  /// region it returns 0 and leaves the four values as they are.
   int InstrumentedDetEnds(double& front1, double& back1, double& front2, double& back2) const;
 
 private:
   double fFront;
   double fBack;
+  bool fInstrumented = true;
 };
 
 }  // namespace geo
