@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -134,8 +135,16 @@ namespace trk {
       double c0 = (vLow - slab.firstCellV) / pitch;
       double c1 = (vHigh - slab.firstCellV) / pitch;
       if (c0 > c1) std::swap(c0, c1);
-      const int cellLow = std::max(0, static_cast<int>(std::floor(c0)) - 1);
-      const int cellHigh = std::min(slab.nCells - 1, static_cast<int>(std::ceil(c1)) + 1);
+      if (std::isnan(c0) || std::isnan(c1)) {
+        // A slope that overflowed: try every cell of the plane.
+        c0 = -std::numeric_limits<double>::infinity();
+        c1 = std::numeric_limits<double>::infinity();
+      }
+      // Clamped to the plane's cells before the conversion: a steep segment reaching far out
+      // in v gives cell numbers beyond any int.
+      const double lastCell = static_cast<double>(slab.nCells - 1);
+      const int cellLow = static_cast<int>(std::clamp(std::floor(c0) - 1., 0., lastCell + 1.));
+      const int cellHigh = static_cast<int>(std::clamp(std::ceil(c1) + 1., -1., lastCell));
       const detail::CellRect* rects = fTables->cellRects[view].data() + slab.firstRect;
       if (!slab.sharedZ) {
         for (int c = cellLow; c <= cellHigh; ++c) {

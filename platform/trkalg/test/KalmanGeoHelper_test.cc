@@ -220,3 +220,39 @@ TEST(KalmanGeoHelper, BestTrackPointFillsZThenV)
   EXPECT_NEAR(out[0], 10., 1e-9);
   EXPECT_NEAR(out[1], 3., 1e-9);
 }
+
+// A segment that runs far out in v within one plane (a nearly transverse track direction)
+// crosses every cell between its start and the edge of the plane, however far its end lies.
+TEST(KalmanGeoHelper, SteepSegmentReachingFarOutCountsTheCellsItCrosses)
+{
+  const geo::GeometryBase geom(SmallDetector());
+  const trk::KalmanGeoHelper helper(geom, nullptr, false);
+  // Inside plane 0 (z 0.5..6.5) from x = 1.3 (cell 5: 0..4 cm): upward it crosses cells 5..9,
+  // 2.7 cm of cell 5 and 4 cm of each other cell; downward cells 0..5, 1.3 cm of cell 5.
+  struct Case {
+    const char* what;
+    double vb;
+    unsigned int firstCell, lastCell;
+    double pathInCell5;
+  };
+  const Case cases[] = {
+    {"up to 1e12 cm", 1.3e12, 5, 9, 2.7},
+    {"down to -1e12 cm", -1.3e12, 0, 5, 1.3},
+  };
+  for (const auto& c : cases) {
+    std::vector<geo::OfflineChan> cells;
+    std::vector<double> paths;
+    const int n = helper.CountMissedCellsOnLine(geo::kX, 1.3, 2., c.vb, 3., cells, paths);
+    const unsigned int expected = c.lastCell - c.firstCell + 1;
+    ASSERT_EQ(n, static_cast<int>(expected)) << c.what;
+    for (unsigned int i = 0; i < expected; ++i) {
+      EXPECT_EQ(cells[i].Plane(), 0u) << c.what;
+      EXPECT_EQ(cells[i].Cell(), c.firstCell + i) << c.what;
+      EXPECT_NEAR(paths[i], cells[i].Cell() == 5 ? c.pathInCell5 : 4., 1e-6) << c.what;
+    }
+    EXPECT_EQ(helper.CountMissedCellsOnLine(geo::kX, 1.3, 2., c.vb, 3., 0), n) << c.what;
+    EXPECT_EQ(helper.CountMissedCellsOnLine(geo::kX, c.vb, 3., 1.3, 2., 0), n) << c.what;
+  }
+  // Slopes so steep that they overflow along the way still give a count without fault.
+  EXPECT_EQ(helper.CountMissedCellsOnLine(geo::kX, 1.3, 2., 1e300, 2. + 1e-300, 0), 5);
+}
