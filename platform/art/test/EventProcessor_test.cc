@@ -220,4 +220,44 @@ TEST(EventProcessor, PluginSourceDeliversStoredProductsAndOutputsWriteSelectedEv
   EXPECT_EQ(calls, expected);
 }
 
+TEST(EventProcessor, PluginSourceEndsTheInputAtItsSubRunLimit) {
+  struct Case {
+    int maxSubRuns;
+    std::vector<std::string> expected;
+  };
+  std::vector<std::string> const run1 = {"f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1",
+                                         "f:endSubRun 1.0"};
+  std::vector<Case> cases{
+      {0, {}},
+      {1, run1},
+      {2, run1},
+      {3, run1},
+  };
+  cases[1].expected.push_back("f:endRun 1");
+  for (char const* call : {"f:beginSubRun 1.1", "f:event 1.1.2", "f:endSubRun 1.1", "f:endRun 1"})
+    cases[2].expected.push_back(call);
+  cases[3].expected = cases[2].expected;
+  for (char const* call : {"f:beginRun 2", "f:beginSubRun 2.0", "f:event 2.0.3", "f:endSubRun 2.0",
+                           "f:endRun 2"})
+    cases[3].expected.push_back(call);
+  for (Case& c : cases) {
+    c.expected.insert(c.expected.begin(), {"f:construct", "f:beginJob"});
+    c.expected.push_back("f:endJob");
+    auto const calls = recordedCalls(R"(
+      services: { TestRecorder: { WatchSignals: false } }
+      source: {
+        module_type: ListSource
+        fileNames: [ a ]
+        Events: [ [ 1, 0, 1 ], [ 1, 1, 2 ], [ 2, 0, 3 ] ]
+        maxSubRuns: )" + std::to_string(c.maxSubRuns) + R"(
+      }
+      physics: {
+        filters: { f: { module_type: LifecycleRecorder Name: f } }
+        t: [ f ]
+      }
+      )");
+    EXPECT_EQ(calls, c.expected) << "maxSubRuns " << c.maxSubRuns;
+  }
+}
+
 } // namespace

@@ -27,7 +27,8 @@ namespace detail {
 ///                 EventPrincipal*& newEvent)                         // false: input ended
 ///   void closeCurrentFile()
 /// Source keys: fileNames (list, default empty: each handed to readFile in turn), maxSubRuns
-/// (-1: no limit) and maxEvents (-1: no limit; the framework applies it).
+/// (-1: no limit; the input ends before a run or subrun beyond it, so 0 delivers nothing) and
+/// maxEvents (-1: no limit; the framework applies it).
 template <class T> class Source : public InputSource {
 public:
   Source(fhicl::ParameterSet const& pset, InputSourceDescription& description)
@@ -42,12 +43,12 @@ public:
 
   ItemType nextItemType() override {
     while (true) {
-      if (pendingRun_)
-        return IsRun;
-      if (pendingSubRun_) {
+      if (pendingRun_ || pendingSubRun_) {
+        // With the subrun limit reached the input ends before anything of a new subrun (or of
+        // a run that could only be empty) is delivered.
         if (maxSubRuns_ >= 0 && subRunsRead_ >= maxSubRuns_)
           return stop();
-        return IsSubRun;
+        return pendingRun_ ? IsRun : IsSubRun;
       }
       if (pendingEvent_)
         return IsEvent;
@@ -102,6 +103,7 @@ public:
 
 private:
   ItemType stop() {
+    pendingRun_.reset();
     pendingSubRun_.reset();
     pendingEvent_.reset();
     closeFile();
