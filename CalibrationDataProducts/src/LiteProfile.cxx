@@ -27,6 +27,12 @@ void LiteProfile::CheckRangeUsable(const char* operation) const {
     throw cet::exception("LiteProfile") << operation << ": the profile's range [" << fMinW << ", "
                                         << fMaxW << "] is unset or empty\n";
   }
+  // Limits further apart than the largest float give an infinite width: the bin of a position
+  // would come out as NaN and index outside the bins.
+  if (!std::isfinite(fMaxW - fMinW)) {
+    throw cet::exception("LiteProfile") << operation << ": the profile's range [" << fMinW << ", "
+                                        << fMaxW << "] is wider than a float can hold\n";
+  }
 }
 
 bool LiteProfile::Fill(float w, float value) {

@@ -99,8 +99,17 @@ TEST(LiteProfileTest, FillRefusesUnusableRangesAndNaN) {
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
     float minW, maxW, w, value;
-  } cases[] = {{-1, -1, 0, 1}, {5, 5, 5, 1},    {10, 0, 5, 1},  {nan, 10, 5, 1},
-               {0, inf, 5, 1}, {0, 10, 5, nan}, {0, 10, nan, 1}};
+  } cases[] = {{-1, -1, 0, 1},
+               {5, 5, 5, 1},
+               {10, 0, 5, 1},
+               {nan, 10, 5, 1},
+               {0, inf, 5, 1},
+               {0, 10, 5, nan},
+               {0, 10, nan, 1},
+               // Finite limits 6e38 apart: the width overflows single precision, so no bin
+               // could be computed for a position inside (2.9e38 - (-3e38) is not a float).
+               {-3e38f, 3e38f, 2.9e38f, 1},
+               {-3e38f, 3e38f, 0, 1}};
   for (const auto& c : cases) {
     LiteProfile profile(c.minW, c.maxW);
     EXPECT_THROW(profile.Fill(c.w, c.value), cet::exception)

@@ -29,6 +29,7 @@ RawDigit::RawDigit(uint32_t channel, uint32_t daqchannel, std::vector<int16_t> a
 
 int16_t RawDigit::ADC(uint32_t i) const {
   if (i >= fADC.size()) {
+    // Printed as unsigned: an index above 2^31 - 1 must not be shown as a negative number.
     std::printf("RawDigit::ADC(%u) out of range!\n", i);
     return 0;
   }

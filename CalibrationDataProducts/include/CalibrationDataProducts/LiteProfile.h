@@ -30,8 +30,8 @@ public:
   }
 
   /// Enters `value` at position `w`; returns false, and enters nothing, when w lies outside
-  /// [minW, maxW). Throws cet::exception for an unset, empty or infinite range and for a NaN
-  /// position or value.
+  /// [minW, maxW). Throws cet::exception for an unset, empty or infinite range (or one whose
+  /// width overflows a float) and for a NaN position or value.
   bool Fill(float w, float value);
   /// A histogram of the bins' mean values with the errors of the means (empty bins 0), over the
   /// profile's range; the caller owns it. Throws cet::exception for an unusable range.
@@ -49,7 +49,7 @@ public:
 protected:
   friend struct ::DictionaryAccess<LiteProfile>;
 
-  /// Throws cet::exception unless the range is finite and not empty.
+  /// Throws cet::exception unless the range is finite, not empty and its width a finite float.
   void CheckRangeUsable(const char* operation) const;
 
   float fMinW = -1;
