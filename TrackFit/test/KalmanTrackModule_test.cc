@@ -335,3 +335,56 @@ TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
   EXPECT_GT(made.size(), 1000u);
   EXPECT_EQ(slurp("demo_read.dump.txt"), made);
 }
+
+// --- The slice's working state, prepared in-process on the small detector of KalmanFixture.h ---
+
+#include "KalmanFixture.h"
+
+#include "Geometry/DetectorDescription.h"
+#include "RecoBase/Cluster.h"
+
+namespace {
+  /// Loads `description` into the shared geometry for the life of the object, then the small
+  /// detector again.
+  class DetectorSwap {
+  public:
+    explicit DetectorSwap(const geo::DetectorDescription& description)
+    {
+      kalmantest::Services::Get().geometry->LoadDescription(description);
+    }
+    ~DetectorSwap()
+    {
+      kalmantest::Services::Get().geometry->LoadDescription(kalmantest::SmallDetector());
+    }
+    DetectorSwap(const DetectorSwap&) = delete;
+    DetectorSwap& operator=(const DetectorSwap&) = delete;
+  };
+} // namespace
+
+TEST(KalmanTrackSlice, YBinMeanSumsTheHitsInSliceOrder)
+{
+  // Cells 0.3 cm wide, so that cell centres are not whole numbers and the order of a sum shows in
+  // its last bit. Y hits, in slice order, at plane 5 cell 0, plane 3 cell 1 and plane 1 cell 3:
+  // z 38.5, 24.5, 10.5, one z bin. The Y list is averaged in slice order, not in plane order.
+  auto module = kalmantest::MakeModule({{"MinHits", "10"}}); // no view is searched
+  geo::DetectorDescription fine = kalmantest::SmallDetector();
+  fine.cellWidth = 0.3;
+  const DetectorSwap swap(fine);
+  const kalmantest::HitLayout yHits(geo::kY, {{5, 0}, {3, 1}, {1, 3}});
+  rb::Cluster slice(geo::kXorY, 0);
+  for (std::size_t k = 0; k < 3; ++k)
+    slice.Add(art::Ptr<rb::CellHit>(art::ProductID(12), &yHits.Hits()[k], k), 1.);
+  auto centreY = [](unsigned int plane, unsigned int cell) {
+    double xyz[3];
+    kalmantest::Services::Get().geometry->Plane(plane)->Cell(cell)->GetCenter(xyz);
+    return xyz[1];
+  };
+  const double sliceOrder = ((0. + centreY(5, 0)) + centreY(3, 1)) + centreY(1, 3);
+  const double planeOrder = ((0. + centreY(1, 3)) + centreY(3, 1)) + centreY(5, 0);
+  ASSERT_NE(sliceOrder, planeOrder) << "the layout must tell the two orders apart";
+
+  EXPECT_TRUE(module->TracksOfSlice(slice).empty());
+  ASSERT_EQ(module->avgYPos.size(), 1u);
+  EXPECT_EQ(module->avgYPos[0], sliceOrder / 3.);
+  EXPECT_EQ(module->avgYPosZRange, (std::vector<std::vector<double>>{{10.5, 38.5}}));
+}
