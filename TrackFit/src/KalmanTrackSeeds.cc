@@ -25,7 +25,11 @@ namespace trk {
                                  std::vector<HitMask>& trkHits, std::vector<HitTable>& trkTrajs,
                                  std::vector<HitTable>& trkDirs)
   {
-    if (fNChans < 2) return 0;
+    if (fNChans < 2) {
+      // No single-line try can hold three hits, and no pair can be formed.
+      fTrySingle = false;
+      return 0;
+    }
     const int n = fNChans;
     const std::vector<HitInfo>& hits = fPlaneHits;
     const double W = fCellW;

@@ -207,6 +207,8 @@ TEST(KalmanSeeds, SeedCapAndTooFewHits)
   Seeds none;
   EXPECT_EQ(none.Find(*single), 0);
   EXPECT_TRUE(none.hits.empty());
+  // The single-line tries were due and none could succeed.
+  EXPECT_FALSE(single->fTrySingle);
 }
 
 TEST(KalmanSeeds, SingleLineThroughCollinearHits)
@@ -805,4 +807,145 @@ TEST(KalmanSlice, MeanPositionBinsAlongZ)
   EXPECT_EQ(module->avgXPosZRange, (Ranges{{100000., 0.}}));
   ASSERT_EQ(module->avgXPos.size(), 1u);
   EXPECT_EQ(module->avgXPos[0], module->avgX);
+}
+
+// --- Further hand-worked cases ---------------------------------------------------------------
+// The expected numbers below come from a separate step-by-step evaluation of the filter and
+// refit formulas (prediction, gain, PE weights, forward and backward passes, combination).
+
+TEST(KalmanFilter, TwoHitLayerIsAveragedByLight)
+{
+  // Seed on cell 5 of planes 0 and 2; plane 4 holds cell 5 (20 PE, on the line, taken first:
+  // distance 0 against 2 for cell 6) and cell 6 (60 PE, dchi2 1.0655833, inside the window
+  // [5 - G, 5 + G] that the first acceptance opens). The layer state is the PE-weighted mean of
+  // the two updates.
+  auto module = MakeModule({{"DeltaChiAllowed", "10"}, {"GapAllowed", "1"}});
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5, 20.f}, {4, 6, 60.f}});
+  layout.Load(*module);
+  Mask mask;
+  Table trajs;
+  Table dirs;
+  Cov cov;
+  SeedFirstTwo(4, mask, trajs, dirs, cov);
+  int nHits = 2;
+  const double chi2 = module->FilterTracker(+1, true, mask, trajs, dirs, cov, nHits, -1);
+  EXPECT_EQ(nHits, 4);
+  EXPECT_EQ(mask, (Mask{true, true, true, true}));
+  EXPECT_NEAR(chi2, 1.0655833293, 1e-8);
+  for (const int h : {2, 3}) {
+    EXPECT_NEAR(trajs[h][0], -16.1392160015, 1e-8) << h;
+    EXPECT_DOUBLE_EQ(trajs[h][1], PlaneZ(4)) << h;
+    EXPECT_NEAR(dirs[h][0], 0.0301892082, 1e-9) << h;
+    EXPECT_NEAR(dirs[h][1], 0.9995442020, 1e-9) << h;
+  }
+  EXPECT_NEAR(cov[0], 0.8924929957, 1e-9);
+  EXPECT_NEAR(cov[1], 0.0189050149, 1e-9);
+  EXPECT_NEAR(cov[2], 0.0039654347, 1e-9);
+}
+
+TEST(KalmanRefit, ForwardBackwardCombinationOnFourPlanes)
+{
+  // Planes 0..6 with a two-hit layer on plane 2 (cells 5 and 6, 20 and 60 PE); started from
+  // v = -18 at plane 0 with slope 0.2 and covariance {1, 0.1, 0.05}. Plane 0 takes the backward
+  // estimate, plane 6 the forward one, planes 2 and 4 the inverse-sigma weighted mean.
+  auto module = MakeModule({{"DeltaChiAllowed", "0.5"}});
+  const HitLayout layout(geo::kX,
+                         {{0, 5}, {2, 5, 20.f}, {2, 6, 60.f}, {4, 7}, {6, 7}});
+  layout.Load(*module);
+  Mask mask(5, true);
+  Table trajs(5, {0., 0.});
+  Table dirs(5, {0., 0.});
+  const double s0 = 0.2;
+  trajs[0] = {-18., PlaneZ(0)};
+  dirs[0] = {s0 / std::sqrt(1. + s0 * s0), 1. / std::sqrt(1. + s0 * s0)};
+  Cov cov{1., 0.1, 0.05};
+  int outlier = -1;
+  const double chi2 = module->FilterOnly(mask, trajs, dirs, cov, +1, true, outlier);
+  EXPECT_NEAR(chi2, 7.9795236326, 1e-8);
+  EXPECT_EQ(outlier, 1); // the largest increment above 0.5
+  const double expectedV[] = {-17.7037233699, -14.7787028465, -14.7787028465, -11.3084436295,
+                              -8.8468398282};
+  const double expectedDv[] = {0.2063593570, 0.2029926507, 0.2029926507, 0.2238070380,
+                               0.2076740377};
+  const int planes[] = {0, 2, 2, 4, 6};
+  for (int h = 0; h < 5; ++h) {
+    EXPECT_NEAR(trajs[h][0], expectedV[h], 1e-8) << h;
+    EXPECT_DOUBLE_EQ(trajs[h][1], PlaneZ(planes[h])) << h;
+    EXPECT_NEAR(dirs[h][0], expectedDv[h], 1e-9) << h;
+    EXPECT_NEAR(dirs[h][1], std::sqrt(1. - expectedDv[h] * expectedDv[h]), 1e-9) << h;
+  }
+  EXPECT_NEAR(cov[0], 0.4730180100, 1e-9);
+  EXPECT_NEAR(cov[1], -0.0144765782, 1e-9);
+  EXPECT_NEAR(cov[2], 0.0007244146, 1e-9);
+}
+
+TEST(KalmanRefit, CellModeCombinationWithATwoHitCell)
+{
+  // Cell order (2,5) (4,5) (6,6) (8,7) (10,8): cell 5 holds two hits (20 and 60 PE), one
+  // layer. Followed along v from z = 17.5 with dz/dv = 3 and covariance {3, 0.5, 0.2}; cell 5
+  // takes the backward estimate, cell 8 the forward one.
+  auto module = MakeModule({{"DeltaChiAllowed", "0.05"}});
+  const HitLayout layout(geo::kX, {{2, 5, 20.f}, {4, 5, 60.f}, {6, 6}, {8, 7}, {10, 8}});
+  layout.Load(*module);
+  Mask mask(5, true);
+  Table trajs(5, {0., 0.});
+  Table dirs(5, {0., 0.});
+  const double s0 = 3.;
+  trajs[0] = {CellV(5), PlaneZ(2)};
+  dirs[0] = {1. / std::sqrt(1. + s0 * s0), s0 / std::sqrt(1. + s0 * s0)};
+  Cov cov{3., 0.5, 0.2};
+  int outlier = -1;
+  const double chi2 = module->FilterOnly(mask, trajs, dirs, cov, +1, false, outlier);
+  EXPECT_NEAR(chi2, 4.3424488492, 1e-8);
+  EXPECT_EQ(outlier, 0);
+  const double expectedZ[] = {25.7078108742, 25.7078108742, 42.2690165925, 58.8719120737,
+                              75.3964124823};
+  const double expectedDv[] = {0.2351609519, 0.2351609519, 0.2265705568, 0.2266966518,
+                               0.2295228046};
+  const int cells[] = {5, 5, 6, 7, 8};
+  for (int h = 0; h < 5; ++h) {
+    EXPECT_DOUBLE_EQ(trajs[h][0], CellV(cells[h])) << h;
+    EXPECT_NEAR(trajs[h][1], expectedZ[h], 1e-8) << h;
+    EXPECT_NEAR(dirs[h][0], expectedDv[h], 1e-9) << h;
+    EXPECT_NEAR(dirs[h][1], std::sqrt(1. - expectedDv[h] * expectedDv[h]), 1e-9) << h;
+  }
+  EXPECT_NEAR(cov[0], 0.5531503973, 1e-9);
+  EXPECT_NEAR(cov[1], -0.0515749982, 1e-9);
+  EXPECT_NEAR(cov[2], 0.0111920311, 1e-9);
+}
+
+TEST(KalmanGapCheck, CellCarriedOverIsNotCountedTwice)
+{
+  // Hits on cell 5 of planes 0, 2 and 4 with the refitted point of the plane-2 hit in cell 6
+  // (v = -14). The first segment ends in cell 6 of plane 2 (one miss); the second starts in
+  // the same cell, which must not count again: one miss never splits. Counted twice, the
+  // two improbable misses would split the track after plane 0.
+  auto module = MakeModule({{"MinGapProb", "1e-4"}});
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}});
+  layout.Load(*module);
+  module->avgY = 0.;
+  Mask mask(3, true);
+  const Table trajs{{-18., PlaneZ(0)}, {-14., PlaneZ(2)}, {-18., PlaneZ(4)}};
+  Mask far;
+  module->CheckTrack(mask, trajs, true, far);
+  EXPECT_EQ(mask, (Mask{true, true, true}));
+  EXPECT_EQ(far, (Mask{false, false, false}));
+}
+
+TEST(KalmanGapCheck, AfterAFallingSegmentTheSplitPlaneKeepsItsHigherCells)
+{
+  // Cells 5 and 6 of plane 0 share the point (-16.5, 3.5); the line falls to (-34, 59.5) at
+  // (8,1), missing cells of planes 2, 4 and 6. The split is at (0,5), the last track hit met;
+  // since the segment falls, cell 6 of plane 0 stays with the near part (with a rising line
+  // the higher cell would go to the far part).
+  auto module = MakeModule({{"MinGapProb", "1e-4"}});
+  const HitLayout layout(geo::kX, {{0, 5}, {0, 6}, {8, 1}});
+  layout.Load(*module);
+  module->avgY = 0.;
+  Mask mask(3, true);
+  const Table trajs{{-16.5, PlaneZ(0)}, {-16.5, PlaneZ(0)}, {-34., PlaneZ(8)}};
+  Mask far;
+  module->CheckTrack(mask, trajs, true, far);
+  EXPECT_EQ(mask, (Mask{true, true, false}));
+  EXPECT_EQ(far, (Mask{false, false, true}));
 }
