@@ -261,6 +261,21 @@ TEST(KalmanTrackModule, ViewsBelowMinHitsAreNotSearched)
   Dump dump;
   ASSERT_EQ(RunJob("minhits", setup, dump), 0);
   EXPECT_TRUE(dump.tracks.empty());
+
+  // A fifth Y hit (plane 9, cell 2) on the Y line: the X view (4 hits) is still not searched,
+  // the Y view is.
+  JobSetup oneView;
+  oneView.slices = 1;
+  oneView.extraHits = ", [9, 2, 1, 30]";
+  oneView.kalman["MinHits"] = "5";
+  Dump yOnly;
+  ASSERT_EQ(RunJob("minhits_y", oneView, yOnly), 0);
+  ASSERT_EQ(yOnly.tracks.size(), 1u);
+  EXPECT_EQ(yOnly.tracks[0].view, 1);
+  EXPECT_EQ(yOnly.tracks[0].hits, 5);
+  EXPECT_EQ(yOnly.tracks[0].id, 0);
+  ASSERT_EQ(yOnly.assns.size(), 1u);
+  EXPECT_EQ(yOnly.assns[0].slice, 0);
 }
 
 TEST(KalmanTrackModule, EmptyAndMissingSliceProducts)
@@ -387,4 +402,26 @@ TEST(KalmanTrackSlice, YBinMeanSumsTheHitsInSliceOrder)
   ASSERT_EQ(module->avgYPos.size(), 1u);
   EXPECT_EQ(module->avgYPos[0], sliceOrder / 3.);
   EXPECT_EQ(module->avgYPosZRange, (std::vector<std::vector<double>>{{10.5, 38.5}}));
+}
+
+TEST(KalmanTrackSearch, SingleLineSeedHoldingEveryHitMakesOnePassWithTheGapCheck)
+{
+  // Cell 5 of X planes 0, 2, 10 and 12 (v = -18): the single-line seed through all four hits is
+  // the only seed and holds every free hit, so one pass is made and the gap check runs in it
+  // (without it the four hits would make one track). The line misses cell 5 of planes 4, 6 and 8
+  // (6 cm each), far below MinGapProb: the candidate splits into planes 0, 2 and planes 10, 12,
+  // both refitted to chi-square 0; the earlier (planes 0, 2) is chosen. The two hits left lie on
+  // the highest plane and the one below it, which seeds no pair.
+  auto module = kalmantest::MakeModule({{"MinHits", "2"}, {"LargeSliceHits", "4"}});
+  const kalmantest::HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {10, 5}, {12, 5}});
+  layout.Load(*module);
+  module->avgX = -18.;
+  module->avgY = 0.;
+  const auto tracks = module->FindTracks(module->fSliceChans);
+  ASSERT_EQ(tracks.size(), 1u);
+  std::vector<std::size_t> keys;
+  for (unsigned int h = 0; h < tracks[0].NCell(); ++h) keys.push_back(tracks[0].Cell(h).key());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(module->fNChans, 2);
 }
