@@ -949,3 +949,94 @@ TEST(KalmanGapCheck, AfterAFallingSegmentTheSplitPlaneKeepsItsHigherCells)
   EXPECT_EQ(mask, (Mask{true, true, false}));
   EXPECT_EQ(far, (Mask{false, false, true}));
 }
+
+TEST(KalmanFilter, BadChannelsWidenTheWindowOfALayer)
+{
+  // Seed on cell 4 (v = -22) of planes 0 and 2; plane 4 holds cell 4 (on the line, taken
+  // first) and cell 6. With G = 1 the first acceptance opens the window [3, 5]; cell 5 of
+  // plane 4 is bad, so with bad channels taken into account the high bound moves on to 6 and
+  // cell 6 is examined (and accepted under a large allowance).
+  struct Case {
+    const char* badChannels;
+    int expectedHits;
+  };
+  for (const Case c : {Case{"false", 3}, Case{"true", 4}}) {
+    auto module = MakeModule(
+      {{"GapAllowed", "1"}, {"DeltaChiAllowed", "1e9"}, {"BadChannels", c.badChannels}});
+    const HitLayout layout(geo::kX, {{0, 4}, {2, 4}, {4, 4}, {4, 6}});
+    layout.Load(*module);
+    Mask mask{true, true, false, false};
+    Table trajs(4, {0., 0.});
+    Table dirs(4, {0., 0.});
+    trajs[0] = {CellV(4), PlaneZ(0)};
+    trajs[1] = {CellV(4), PlaneZ(2)};
+    dirs[0] = dirs[1] = {0., 1.};
+    Cov cov{4. / 3., 1. / 6., 1. / 24.};
+    int nHits = 2;
+    module->FilterTracker(+1, true, mask, trajs, dirs, cov, nHits, -1);
+    EXPECT_EQ(nHits, c.expectedHits) << c.badChannels;
+    EXPECT_EQ(mask[3], c.expectedHits == 4) << c.badChannels;
+  }
+}
+
+TEST(KalmanFilter, GapStepLeavingTheDetectorEndsTheWalk)
+{
+  // Hits on the line v = 34 + (4/14)(z - 17.5): cells 17 and 18 of planes 0 and 2 seed it. The
+  // gap step toward plane 6 aims at z = 45.5 - 5 = 40.5, v = 40.57 (whole part 40, not beyond
+  // the half width 40): the walk goes on and takes the hit. Toward plane 8 it aims at
+  // z = 54.5, v = 44.57: the walk ends before the hit.
+  struct Case {
+    int farPlane;
+    int expectedHits;
+  };
+  for (const Case c : {Case{6, 3}, Case{8, 2}}) {
+    auto module = MakeModule({{"GapAllowed", "3"}, {"DeltaChiAllowed", "1e9"}});
+    const HitLayout layout(geo::kX, {{0, 17}, {2, 18}, {c.farPlane, 19}});
+    layout.Load(*module);
+    Mask mask{true, true, false};
+    Table trajs{{CellV(17), PlaneZ(0)}, {CellV(18), PlaneZ(2)}, {0., 0.}};
+    const double slope = 4. / 14.;
+    const std::array<double, 2> direction{slope / std::sqrt(1. + slope * slope),
+                                          1. / std::sqrt(1. + slope * slope)};
+    Table dirs{direction, direction, {0., 0.}};
+    Cov cov{4. / 3., 1. / 6., 1. / 24.};
+    int nHits = 2;
+    module->FilterTracker(+1, true, mask, trajs, dirs, cov, nHits, -1);
+    EXPECT_EQ(nHits, c.expectedHits) << "hit on plane " << c.farPlane;
+  }
+}
+
+TEST(KalmanSeeds, PlaneBoundFollowsTheSuccessfulSingleLineTry)
+{
+  // Zig-zag hits below a straight run on cell 10 (every fit that includes a zig-zag hit is far
+  // above chi2/(n - 2) = 3). Upper hits of pair seeds must lie below the plane bound.
+  struct Case {
+    const char* what;
+    std::vector<HitLayout::Place> places;
+    int expectedSeeds;
+    Mask expectedSingle;
+  };
+  const Case cases[] = {
+    // F = 0, H = 8: try 2 from plane 4 holds the run (4, 6, 8); try 3 from plane 6 has two
+    // hits. Bound 4: only (2,16) is an upper hit, pairing diagonally with (0,2).
+    {"only try 2 succeeds", {{0, 2}, {2, 16}, {4, 10}, {6, 10}, {8, 10}}, 2,
+     {false, false, true, true, true}},
+    // F = 0, H = 14: try 2 from plane 7 takes (8,2) too and fails; try 3 from plane 10 holds
+    // the run. Bound 10: (8,2) pairs with (6,2) in the same cell, (2,16) with (0,2); the
+    // diagonal (6,2)-(2,16) misses many cells of plane 4.
+    {"only try 3 succeeds", {{0, 2}, {2, 16}, {6, 2}, {8, 2}, {10, 10}, {12, 10}, {14, 10}}, 3,
+     {false, false, false, false, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    auto module = MakeModule({{"GapAllowed", "1"}});
+    const HitLayout layout(geo::kX, c.places);
+    layout.Load(*module);
+    module->fTrySingle = true;
+    Seeds seeds;
+    EXPECT_EQ(seeds.Find(*module), c.expectedSeeds) << c.what;
+    EXPECT_TRUE(module->fTrySingle) << c.what;
+    ASSERT_FALSE(seeds.hits.empty()) << c.what;
+    EXPECT_TRUE(seeds.zProp[0]) << c.what;
+    EXPECT_EQ(seeds.hits[0], c.expectedSingle) << c.what;
+  }
+}
