@@ -173,8 +173,9 @@ namespace trk {
     double yCellW = 0.;
     double yCellL = 0.;
     FillViewList(slice.YCells(), geo::kY, yList, yZMin, yZMax, yCellW, yCellL);
-    // The Y list stays in slice order here (its bin sums run in that order); the search sorts
-    // its own copy by plane.
+    // The search sorts the Y list itself; sorting it here too makes the bin sums independent
+    // of the order of the slice's hits.
+    SortByPlane(yList);
     FillZBins(yList, 1, yZMin, yZMax, avgY, avgYPos, avgYPosZRange);
 
     std::vector<rb::Track> sliceTracks;

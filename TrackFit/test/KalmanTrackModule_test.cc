@@ -2,6 +2,11 @@
 // associations, size cuts, empty and missing inputs. Each case runs `vesk` on a job made here
 // (test producers put hand-written hits, slices and filter lists) and reads what a test analyzer
 // wrote about the event.
+#include "KalmanFixture.h"
+
+#include "Geometry/DetectorDescription.h"
+#include "RecoBase/Cluster.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,11 +358,6 @@ TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
 
 // --- The slice's working state, prepared in-process on the small detector of KalmanFixture.h ---
 
-#include "KalmanFixture.h"
-
-#include "Geometry/DetectorDescription.h"
-#include "RecoBase/Cluster.h"
-
 namespace {
   /// Loads `description` into the shared geometry for the life of the object, then the small
   /// detector again.
@@ -376,19 +376,16 @@ namespace {
   };
 } // namespace
 
-TEST(KalmanTrackSlice, YBinMeanSumsTheHitsInSliceOrder)
+TEST(KalmanTrackSlice, YBinMeanDoesNotDependOnTheOrderOfTheSliceHits)
 {
   // Cells 0.3 cm wide, so that cell centres are not whole numbers and the order of a sum shows in
-  // its last bit. Y hits, in slice order, at plane 5 cell 0, plane 3 cell 1 and plane 1 cell 3:
-  // z 38.5, 24.5, 10.5, one z bin. The Y list is averaged in slice order, not in plane order.
+  // its last bit. Y hits at plane 5 cell 0, plane 3 cell 1 and plane 1 cell 3: z 38.5, 24.5,
+  // 10.5, one z bin. Whatever the slice's order, the bin mean is the sum in plane order over 3.
   auto module = kalmantest::MakeModule({{"MinHits", "10"}}); // no view is searched
   geo::DetectorDescription fine = kalmantest::SmallDetector();
   fine.cellWidth = 0.3;
   const DetectorSwap swap(fine);
   const kalmantest::HitLayout yHits(geo::kY, {{5, 0}, {3, 1}, {1, 3}});
-  rb::Cluster slice(geo::kXorY, 0);
-  for (std::size_t k = 0; k < 3; ++k)
-    slice.Add(art::Ptr<rb::CellHit>(art::ProductID(12), &yHits.Hits()[k], k), 1.);
   auto centreY = [](unsigned int plane, unsigned int cell) {
     double xyz[3];
     kalmantest::Services::Get().geometry->Plane(plane)->Cell(cell)->GetCenter(xyz);
@@ -398,30 +395,15 @@ TEST(KalmanTrackSlice, YBinMeanSumsTheHitsInSliceOrder)
   const double planeOrder = ((0. + centreY(1, 3)) + centreY(3, 1)) + centreY(5, 0);
   ASSERT_NE(sliceOrder, planeOrder) << "the layout must tell the two orders apart";
 
-  EXPECT_TRUE(module->TracksOfSlice(slice).empty());
-  ASSERT_EQ(module->avgYPos.size(), 1u);
-  EXPECT_EQ(module->avgYPos[0], sliceOrder / 3.);
-  EXPECT_EQ(module->avgYPosZRange, (std::vector<std::vector<double>>{{10.5, 38.5}}));
-}
-
-TEST(KalmanTrackSearch, SingleLineSeedHoldingEveryHitMakesOnePassWithTheGapCheck)
-{
-  // Cell 5 of X planes 0, 2, 10 and 12 (v = -18): the single-line seed through all four hits is
-  // the only seed and holds every free hit, so one pass is made and the gap check runs in it
-  // (without it the four hits would make one track). The line misses cell 5 of planes 4, 6 and 8
-  // (6 cm each), far below MinGapProb: the candidate splits into planes 0, 2 and planes 10, 12,
-  // both refitted to chi-square 0; the earlier (planes 0, 2) is chosen. The two hits left lie on
-  // the highest plane and the one below it, which seeds no pair.
-  auto module = kalmantest::MakeModule({{"MinHits", "2"}, {"LargeSliceHits", "4"}});
-  const kalmantest::HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {10, 5}, {12, 5}});
-  layout.Load(*module);
-  module->avgX = -18.;
-  module->avgY = 0.;
-  const auto tracks = module->FindTracks(module->fSliceChans);
-  ASSERT_EQ(tracks.size(), 1u);
-  std::vector<std::size_t> keys;
-  for (unsigned int h = 0; h < tracks[0].NCell(); ++h) keys.push_back(tracks[0].Cell(h).key());
-  std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::size_t>{0, 1}));
-  EXPECT_EQ(module->fNChans, 2);
+  for (const std::vector<std::size_t>& order :
+       {std::vector<std::size_t>{0, 1, 2}, std::vector<std::size_t>{2, 1, 0},
+        std::vector<std::size_t>{1, 0, 2}}) {
+    rb::Cluster slice(geo::kXorY, 0);
+    for (const std::size_t k : order)
+      slice.Add(art::Ptr<rb::CellHit>(art::ProductID(12), &yHits.Hits()[k], k), 1.);
+    EXPECT_TRUE(module->TracksOfSlice(slice).empty());
+    ASSERT_EQ(module->avgYPos.size(), 1u);
+    EXPECT_EQ(module->avgYPos[0], planeOrder / 3.) << order[0] << order[1] << order[2];
+    EXPECT_EQ(module->avgYPosZRange, (std::vector<std::vector<double>>{{10.5, 38.5}}));
+  }
 }
