@@ -1040,3 +1040,75 @@ TEST(KalmanSeeds, PlaneBoundFollowsTheSuccessfulSingleLineTry)
     EXPECT_EQ(seeds.hits[0], c.expectedSingle) << c.what;
   }
 }
+
+TEST(KalmanFilter, TwoHitLayerWithoutLightIsAveragedEqually)
+{
+  // The layout of TwoHitLayerIsAveragedByLight with no light in any hit: the layer state is
+  // the plain mean of the two updates.
+  auto module = MakeModule({{"DeltaChiAllowed", "10"}, {"GapAllowed", "1"}});
+  const HitLayout layout(geo::kX, {{0, 5, 0.f}, {2, 5, 0.f}, {4, 5, 0.f}, {4, 6, 0.f}});
+  layout.Load(*module);
+  Mask mask;
+  Table trajs;
+  Table dirs;
+  Cov cov;
+  SeedFirstTwo(4, mask, trajs, dirs, cov);
+  int nHits = 2;
+  const double chi2 = module->FilterTracker(+1, true, mask, trajs, dirs, cov, nHits, -1);
+  EXPECT_EQ(nHits, 4);
+  EXPECT_NEAR(chi2, 1.0655833293, 1e-8);
+  EXPECT_NEAR(trajs[3][0], -16.7594773343, 1e-8);
+  EXPECT_NEAR(dirs[3][0], 0.0201312359, 1e-9);
+  EXPECT_NEAR(cov[0], 0.9579708809, 1e-9);
+  EXPECT_NEAR(cov[1], 0.0243864856, 1e-9);
+  EXPECT_NEAR(cov[2], 0.0040294062, 1e-9);
+}
+
+TEST(KalmanSeeds, SingleLineThroughHitsWithoutLight)
+{
+  // Cell 5 of planes 0, 2, 4, no light: equal weights, the fit lies on the hits (chi-square 0);
+  // tries 2 and 3 hold fewer than three hits.
+  auto module = MakeModule();
+  const HitLayout layout(geo::kX, {{0, 5, 0.f}, {2, 5, 0.f}, {4, 5, 0.f}});
+  layout.Load(*module);
+  module->fTrySingle = true;
+  Seeds seeds;
+  ASSERT_EQ(seeds.Find(*module), 1);
+  EXPECT_TRUE(module->fTrySingle);
+  EXPECT_TRUE(seeds.zProp[0]);
+  EXPECT_EQ(seeds.hits[0], (Mask{true, true, true}));
+  for (int h = 0; h < 3; ++h) EXPECT_NEAR(seeds.trajs[0][h][0], CellV(5), 1e-9) << h;
+}
+
+TEST(KalmanFilter, WalkingDownTiesGoToTheHitMetFirst)
+{
+  // Started at (8,8) (v = -6, z = 45.5) with slope 0.4 and walked toward lower planes: (4,7)
+  // is taken, then plane 2 holds cells 5 and 6, both at distance 0 from the layer state
+  // (residual below 1 cm for cell 5, a crossing of cell 6). Walking down, cell 6 (the higher
+  // index) is met first and updates the layer before cell 5. Taken the other way round, the
+  // layer point would be -15.83 instead of -14.72.
+  auto module = MakeModule({{"DeltaChiAllowed", "100"}, {"GapAllowed", "1"}});
+  const HitLayout layout(geo::kX, {{2, 5, 20.f}, {2, 6, 60.f}, {4, 7}, {6, 8}});
+  layout.Load(*module);
+  Mask mask{false, false, false, true};
+  Table trajs(4, {0., 0.});
+  Table dirs(4, {0., 0.});
+  const double s0 = 0.4;
+  trajs[3] = {CellV(8), PlaneZ(6)};
+  dirs[3] = {s0 / std::sqrt(1. + s0 * s0), 1. / std::sqrt(1. + s0 * s0)};
+  Cov cov{4. / 3., 1. / 6., 1. / 24.};
+  int nHits = 1;
+  const double chi2 = module->FilterTracker(-1, true, mask, trajs, dirs, cov, nHits, -1);
+  EXPECT_EQ(nHits, 4);
+  EXPECT_NEAR(chi2, 0.8718620360, 1e-8);
+  EXPECT_NEAR(trajs[0][0], -14.7233078090, 1e-8);
+  EXPECT_NEAR(trajs[1][0], -14.7233078090, 1e-8);
+  EXPECT_NEAR(trajs[2][0], -10.2539588481, 1e-8);
+  EXPECT_NEAR(trajs[3][0], -6., 1e-8);
+  EXPECT_NEAR(dirs[0][0], 0.2936190379, 1e-9);
+  EXPECT_NEAR(dirs[2][0], 0.3025781144, 1e-9);
+  EXPECT_NEAR(dirs[3][0], 0.3713906764, 1e-9);
+  EXPECT_NEAR(cov[0], 1.0413305240, 1e-9);
+  EXPECT_NEAR(cov[1], -0.0346741625, 1e-9);
+  EXPECT_NEAR(cov[2], 0.0049871617, 1e-9);
+}
