@@ -217,7 +217,6 @@ namespace trk {
       }
     };
 
-    std::vector<int>& layer = fScratch.layer;
     std::vector<int>& examined = fScratch.examined;
     std::vector<LayerCandidate>& candidates = fScratch.candidates;
     while (!done && ((zDir == 1 && current < n - 1) || (zDir == -1 && current > 0))) {
@@ -228,17 +227,19 @@ namespace trk {
         continue;
       }
 
-      // The layer: the run of hits with the same plane (cell) from the next index on.
+      // The layer: the run of hits with the same plane (cell) from the next index on, in walk
+      // order; its k-th hit is at index layerStart + k * zDir.
       ++fCounts.filterSteps;
-      layer.clear();
+      const int layerStart = next;
       const int key = layerKey(next);
       int end = next;
-      while (!outOfRange(end) && layerKey(end) == key) {
-        layer.push_back(end);
-        end += zDir;
-      }
-      current = layer.back();
-      for (const int index : layer) {
+      while (!outOfRange(end) && layerKey(end) == key) end += zDir;
+      const std::size_t layerSize = static_cast<std::size_t>(std::abs(end - layerStart));
+      auto layerIndex = [layerStart, zDir](std::size_t k) {
+        return layerStart + zDir * static_cast<int>(k);
+      };
+      current = end - zDir;
+      for (int index = layerStart; index != end; index += zDir) {
         if (trkHits[index]) {
           trkHits[index] = false;
           --outnhits;
@@ -259,7 +260,7 @@ namespace trk {
       const bool zGrows = (s <= 0. && zDir == -1) || (s >= 0. && zDir == 1);
       if (!kZProp && trackHits > 0) {
         const int P = currentPlane;
-        const bool jump = std::abs(hits[layer.front()].cell - currentCell) > 1;
+        const bool jump = std::abs(hits[layerStart].cell - currentCell) > 1;
         if (zGrows) {
           low = jump ? P - 2 : P;
           high = jump ? P + 6 : kOpenWindow;
@@ -270,14 +271,13 @@ namespace trk {
         }
       }
 
-      const std::size_t layerSize = layer.size();
       examined.assign(layerSize, 0);
       // The next hit to examine is the unexamined hit inside the window whose best point lies
       // nearest the layer state (whole cm; the earlier on a tie). Its exact distance needs the
       // best point in its cell; a cheap lower bound from the cell centre spares computing it
       // for hits that cannot be nearest. Distances change only when a hit is accepted.
       auto exactDistance = [&](std::size_t k) __attribute__((always_inline)) {
-        const HitInfo& hit = hits[layer[k]];
+        const HitInfo& hit = hits[layerIndex(k)];
         const double layerZ = kZProp ? la : lp;
         const double layerV = kZProp ? lp : la;
         const std::array<double, 2> best = detail::BestPointInRect(
@@ -298,7 +298,7 @@ namespace trk {
           candidates.assign(layerSize, {0., kNotCandidate});
           for (std::size_t k = 0; k < layerSize; ++k) {
             if (examined[k]) continue;
-            const HitInfo& hit = hits[layer[k]];
+            const HitInfo& hit = hits[layerIndex(k)];
             const int windowKey = kZProp ? hit.cell : hit.plane;
             if (windowKey < low || windowKey > high) continue;
             const double bound = DistanceLowerBound(hit, kZProp, lp, ls, la, W, L);
@@ -341,7 +341,7 @@ namespace trk {
         if (chosen < 0) break;
         examined[chosen] = 1;
 
-        const int index = layer[chosen];
+        const int index = layerIndex(static_cast<std::size_t>(chosen));
         const HitInfo& hit = hits[index];
         const double along = kZProp ? hit.z : hit.v;
         const double measured = kZProp ? hit.v : hit.z;
@@ -442,7 +442,7 @@ namespace trk {
 
       if (accepted > 0) {
         errorCov = layerCov;
-        for (const int index : layer) {
+        for (int index = layerStart; index != end; index += zDir) {
           if (!trkHits[index]) continue;
           trkTrajs[index] = kZProp ? std::array<double, 2>{lp, la} : std::array<double, 2>{la, lp};
           trkDirs[index] = layerDirection;

@@ -71,7 +71,11 @@ namespace trk {
         const HitInfo& hi = hits[i];
         const HitInfo& hj = hits[j];
         const int planeGap = (hi.plane - hj.plane - 2) / 2;
-        if (planeGap > G) continue;
+        if (planeGap > G) {
+          // In plane order every hit further down is at least as far away.
+          if (fPlaneHitsSorted) break;
+          continue;
+        }
 
         if (hi.plane == hj.plane && !upperOfSamePlane[i]) {
           // Neighbouring cells only: two hits of one channel give no direction.

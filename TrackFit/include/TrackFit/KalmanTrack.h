@@ -230,7 +230,6 @@ namespace trk {
     /// Working space of FilterTracker and FilterOnly, kept between calls so that growing and
     /// refitting candidates does not allocate.
     struct FilterScratch {
-      std::vector<int> layer;
       std::vector<int> examined;
       std::vector<LayerCandidate> candidates;
       std::vector<int> flagged;
