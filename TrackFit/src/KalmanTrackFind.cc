@@ -16,6 +16,7 @@ namespace trk {
     constexpr double kLongTrackFraction = 0.85;
     constexpr int kNoCellAbove = 10000;
     constexpr int kNoCellBelow = -1;
+    constexpr std::size_t kMaxSpareBytes = std::size_t{32} << 20;
 
     double Transverse(geo::View_t view, const TVector3& point)
     {
@@ -202,6 +203,8 @@ namespace trk {
       if (fNChans < static_cast<int>(fMinHits)) break;
     }
     Recycle(trkHits, trkTrajs, trkDirs);
+    // Kept for the next views unless an unusually large view left a lot behind.
+    if (SpareBytes() > kMaxSpareBytes) fSpare = {};
     return result;
   }
 

@@ -88,6 +88,15 @@ namespace trk {
     trkDirs.clear();
   }
 
+  std::size_t KalmanTrack::SpareBytes() const
+  {
+    std::size_t bytes = 0;
+    for (const HitMask& mask : fSpare.masks) bytes += mask.capacity();
+    for (const HitTable& table : fSpare.tables)
+      bytes += table.capacity() * sizeof(HitTable::value_type);
+    return bytes;
+  }
+
   int KalmanTrack::CountHits(const HitMask& trkHits) const
   {
     const std::size_t n = std::min(trkHits.size(), static_cast<std::size_t>(std::max(fNChans, 0)));

@@ -253,6 +253,8 @@ namespace trk {
     /// Moves the candidates' masks and tables to the spare ones and empties the lists.
     void Recycle(std::vector<HitMask>& trkHits, std::vector<HitTable>& trkTrajs,
                  std::vector<HitTable>& trkDirs);
+    /// Memory held by the spare masks and tables.
+    std::size_t SpareBytes() const;
 
     std::vector<HitInfo> fPlaneHits; ///< fSliceChans, flat
     std::vector<HitInfo> fCellHits;  ///< fSliceChansCellSort, flat
