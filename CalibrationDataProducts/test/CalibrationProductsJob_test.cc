@@ -11,36 +11,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
 
 using art::testing::JobResult;
-using art::testing::RunJob;
+using art::testing::RoundTrip;
+using art::testing::WriteThenRead;
 
 TEST(CalibrationProductsJob, RoundTripThroughTwoJobs) {
   std::remove("calibration_products.root");
-  const JobResult write = RunJob("calibwrite", R"(
-process_name: calibwrite
-source: { module_type: EmptyEvent maxEvents: 3 }
-physics: {
-  producers: { calib: { module_type: CalibrationProductsProducer } }
-  p: [ calib ]
-  e: [ out ]
-}
-outputs: { out: { module_type: RootOutput fileName: "calibration_products.root" } }
-)");
-  ASSERT_EQ(write.status, 0) << write.Text();
-
-  const JobResult read = RunJob("calibread", R"(
-process_name: calibread
-source: { module_type: RootInput fileNames: [ "calibration_products.root" ] }
-physics: {
-  analyzers: { check: { module_type: CalibrationProductsChecker Source: calib } }
-  e: [ check ]
-}
-)");
+  const RoundTrip trip = WriteThenRead("calib", "CalibrationProductsProducer", "CalibrationProductsChecker", "calib",
+                                      "calibration_products.root");
+  ASSERT_EQ(trip.write.status, 0) << trip.write.Text();
+  const JobResult& read = trip.read;
   ASSERT_EQ(read.status, 0) << read.Text();
   EXPECT_NE(read.Text().find("CalibrationProductsChecker checked 3 events and 1 runs"),
             std::string::npos)

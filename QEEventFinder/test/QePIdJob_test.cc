@@ -8,29 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using art::testing::JobResult;
-using art::testing::RunJob;
+using art::testing::RoundTrip;
+using art::testing::WriteThenRead;
 
 TEST(QePIdJob, ResultsAndAssociationsThroughTwoJobs) {
   std::remove("quasi_elastic_id.root");
-  const JobResult write = RunJob("qepidwrite", R"(
-process_name: qepidwrite
-source: { module_type: EmptyEvent maxEvents: 3 }
-physics: { producers: { qe: { module_type: QePIdProducer } } p: [ qe ] e: [ out ] }
-outputs: { out: { module_type: RootOutput fileName: "quasi_elastic_id.root" } }
-)");
-  ASSERT_EQ(write.status, 0) << write.Text();
-  const JobResult read = RunJob("qepidread", R"(
-process_name: qepidread
-source: { module_type: RootInput fileNames: [ "quasi_elastic_id.root" ] }
-physics: { analyzers: { check: { module_type: QePIdChecker Source: qe } } e: [ check ] }
-)");
+  const RoundTrip trip = WriteThenRead("qepid", "QePIdProducer", "QePIdChecker", "qe",
+                                      "quasi_elastic_id.root");
+  ASSERT_EQ(trip.write.status, 0) << trip.write.Text();
+  const JobResult& read = trip.read;
   ASSERT_EQ(read.status, 0) << read.Text();
   EXPECT_NE(read.Text().find("QePIdChecker checked 3 events"), std::string::npos) << read.Text();
 

@@ -7,29 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using art::testing::JobResult;
-using art::testing::RunJob;
+using art::testing::RoundTrip;
+using art::testing::WriteThenRead;
 
 TEST(DAQHeaderListJob, HeadersThroughTwoJobs) {
   std::remove("daq_headers.root");
-  const JobResult write = RunJob("daqheaderwrite", R"(
-process_name: daqheaderwrite
-source: { module_type: EmptyEvent maxEvents: 3 }
-physics: { producers: { daq: { module_type: DAQHeaderListProducer } } p: [ daq ] e: [ out ] }
-outputs: { out: { module_type: RootOutput fileName: "daq_headers.root" } }
-)");
-  ASSERT_EQ(write.status, 0) << write.Text();
-  const JobResult read = RunJob("daqheaderread", R"(
-process_name: daqheaderread
-source: { module_type: RootInput fileNames: [ "daq_headers.root" ] }
-physics: { analyzers: { check: { module_type: DAQHeaderListChecker Source: daq } } e: [ check ] }
-)");
+  const RoundTrip trip = WriteThenRead("daqheader", "DAQHeaderListProducer", "DAQHeaderListChecker", "daq",
+                                      "daq_headers.root");
+  ASSERT_EQ(trip.write.status, 0) << trip.write.Text();
+  const JobResult& read = trip.read;
   ASSERT_EQ(read.status, 0) << read.Text();
   EXPECT_NE(read.Text().find("DAQHeaderListChecker checked 3 events"), std::string::npos)
       << read.Text();

@@ -9,29 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 
 namespace {
 
 using art::testing::JobResult;
-using art::testing::RunJob;
+using art::testing::RoundTrip;
+using art::testing::WriteThenRead;
 
 TEST(LikelihoodIDJob, RecordsMapAndAssociationsThroughTwoJobs) {
   std::remove("likelihood_id.root");
-  const JobResult write = RunJob("lidwrite", R"(
-process_name: lidwrite
-source: { module_type: EmptyEvent maxEvents: 3 }
-physics: { producers: { lid: { module_type: LikelihoodIDProducer } } p: [ lid ] e: [ out ] }
-outputs: { out: { module_type: RootOutput fileName: "likelihood_id.root" } }
-)");
-  ASSERT_EQ(write.status, 0) << write.Text();
-  const JobResult read = RunJob("lidread", R"(
-process_name: lidread
-source: { module_type: RootInput fileNames: [ "likelihood_id.root" ] }
-physics: { analyzers: { check: { module_type: LikelihoodIDChecker Source: lid } } e: [ check ] }
-)");
+  const RoundTrip trip = WriteThenRead("lid", "LikelihoodIDProducer", "LikelihoodIDChecker", "lid",
+                                      "likelihood_id.root");
+  ASSERT_EQ(trip.write.status, 0) << trip.write.Text();
+  const JobResult& read = trip.read;
   ASSERT_EQ(read.status, 0) << read.Text();
   EXPECT_NE(read.Text().find("LikelihoodIDChecker checked 3 events"), std::string::npos)
       << read.Text();

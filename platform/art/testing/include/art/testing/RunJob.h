@@ -42,6 +42,32 @@ inline JobResult RunJob(const std::string& name, const std::string& document,
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
 }
 
+/// The two jobs of a round trip through an event file.
+struct RoundTrip {
+  JobResult write;
+  JobResult read;
+};
+
+/// A round trip through the event file `file`: job <name>write runs the producer of module type
+/// `producer` under label `label` on `events` empty events and writes them; job <name>read reads
+/// the file back with the analyzer of module type `checker`, configured with Source: `label`.
+inline RoundTrip WriteThenRead(const std::string& name, const std::string& producer,
+                               const std::string& checker, const std::string& label,
+                               const std::string& file, int events = 3) {
+  RoundTrip trip;
+  trip.write = RunJob(name + "write", "process_name: " + name + "write\n"
+                      "source: { module_type: EmptyEvent maxEvents: " + std::to_string(events) +
+                      " }\nphysics: { producers: { " + label + ": { module_type: " + producer +
+                      " } } p: [ " + label + " ] e: [ out ] }\n"
+                      "outputs: { out: { module_type: RootOutput fileName: \"" + file + "\" } }\n");
+  if (trip.write.status != 0) return trip;
+  trip.read = RunJob(name + "read", "process_name: " + name + "read\n"
+                     "source: { module_type: RootInput fileNames: [ \"" + file + "\" ] }\n"
+                     "physics: { analyzers: { check: { module_type: " + checker +
+                     " Source: " + label + " } } e: [ check ] }\n");
+  return trip;
+}
+
 /// Whether `part` occurs in `text`.
 inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
