@@ -8,8 +8,10 @@
 //   0  the CSV file was written
 //   1  wrong number of arguments (usage line on standard output), or detector not accepted
 //   2  the table definition could not be read (reason and "  Exiting..." on standard error)
-//   3  the CSV file could not be written (reason on standard error)
-// A failed load is reported on standard error; the CSV file is still written, without rows.
+//   3  the CSV file could not be written, or it is the table definition or the database
+//      (reason on standard error)
+//   4  the table could not be loaded from the database (reason on standard error)
+// Whenever the status is not 0, an existing CSV file is left as it was.
 // The time stamp is read as atof reads it and truncated toward zero; NaN reads as 0 and values
 // beyond the range of time_t as its limits.
 
@@ -80,11 +82,12 @@ int main(int argc, char** argv) {
 
   const std::time_t tStart = TimeStampFromText(argv[3]);
   table->SetMinTSVld(tStart);
-  table->SetMaxTSVld(-2147483648LL);
+  table->SetMaxTSVld(-2147483648LL); // the table client reads this as "no upper end"
 
   if (!table->Load()) {
-    std::cerr << "mardrel: loading failed, writing an empty CSV file: " << table->LastError()
+    std::cerr << "mardrel: loading failed, " << argv[5] << " not written: " << table->LastError()
               << std::endl;
+    return 4;
   }
 
   if (!table->WriteToCSV(argv[5], false, false)) {

@@ -1,6 +1,7 @@
 #include "dbi/Table.h"
 
 #include "dbi/detail/Csv.h"
+#include "dbi/detail/OutputFile.h"
 #include "dbi/detail/Sql.h"
 #include "dbi/detail/TableDefinition.h"
 
@@ -9,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -47,13 +47,20 @@ std::string CsvText(const Table::Value& value) {
   return {}; // missing value: empty field
 }
 
+// The database file named by VESK_DBI_DATABASE, or null when it names none.
+const char* DatabaseFile() {
+  const char* file = std::getenv("VESK_DBI_DATABASE");
+  return file != nullptr && *file != '\0' ? file : nullptr;
+}
+
 } // namespace
 
 Table::Table(const char* xmlFile) {
   if (xmlFile == nullptr) {
     throw std::runtime_error("table definition: no file name given");
   }
-  detail::TableDefinition definition = detail::ReadTableDefinition(xmlFile);
+  fDefinitionFile = xmlFile;
+  detail::TableDefinition definition = detail::ReadTableDefinition(fDefinitionFile);
   fName = std::move(definition.name);
   fColumns = std::move(definition.columns);
 }
@@ -78,8 +85,8 @@ bool Table::Load() {
   if (fDetector.empty()) {
     return Fail("no detector selected");
   }
-  const char* databaseFile = std::getenv("VESK_DBI_DATABASE");
-  if (databaseFile == nullptr || *databaseFile == '\0') {
+  const char* databaseFile = DatabaseFile();
+  if (databaseFile == nullptr) {
     return Fail("no database: VESK_DBI_DATABASE is not set");
   }
 
@@ -115,8 +122,9 @@ bool Table::Load() {
   const std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(rawStatement);
 
   // Rows must be valid at the minimum; a maximum at or above it must still lie inside the
-  // row's validity range, a maximum below it sets no upper end.
-  const std::time_t validUntil = fMaxTSVld >= fMinTSVld ? fMaxTSVld : fMinTSVld;
+  // row's validity range, a maximum below it or kNoUpperEnd sets no upper end.
+  const bool hasUpperEnd = fMaxTSVld != kNoUpperEnd && fMaxTSVld >= fMinTSVld;
+  const std::time_t validUntil = hasUpperEnd ? fMaxTSVld : fMinTSVld;
   sqlite3_bind_text(statement.get(), 1, fDetector.c_str(), static_cast<int>(fDetector.size()),
                     SQLITE_TRANSIENT);
   sqlite3_bind_int64(statement.get(), 2, fDataTypeMask);
@@ -170,31 +178,37 @@ const Table::Value& Table::GetValue(std::size_t row, std::size_t column) const {
 }
 
 bool Table::WriteToCSV(const std::string& fileName, bool appendToFile, bool writeColNames) {
-  std::ofstream out(fileName, std::ios::binary | (appendToFile ? std::ios::app : std::ios::trunc));
-  if (!out) {
-    return Fail("cannot open CSV file " + fileName + " for writing");
+  if (detail::IsSameFile(fileName, fDefinitionFile)) {
+    return Fail("CSV file " + fileName + " is the table-definition file " + fDefinitionFile +
+                "; not overwritten");
   }
+  const char* databaseFile = DatabaseFile();
+  if (databaseFile != nullptr && detail::IsSameFile(fileName, databaseFile)) {
+    return Fail("CSV file " + fileName + " is the database " + databaseFile + "; not overwritten");
+  }
+  std::string csv;
   if (writeColNames) {
     for (std::size_t i = 0; i < fColumns.size(); ++i) {
       if (i > 0) {
-        out << ',';
+        csv += ',';
       }
-      out << detail::CsvField(fColumns[i].name);
+      csv += detail::CsvField(fColumns[i].name);
     }
-    out << '\n';
+    csv += '\n';
   }
   for (const auto& row : fRows) {
     for (std::size_t i = 0; i < row.size(); ++i) {
       if (i > 0) {
-        out << ',';
+        csv += ',';
       }
-      out << CsvText(row[i]);
+      csv += CsvText(row[i]);
     }
-    out << '\n';
+    csv += '\n';
   }
-  out.close();
-  if (!out) {
-    return Fail("writing CSV file " + fileName + " failed");
+  try {
+    detail::ReplaceFileContent(fileName, csv, appendToFile);
+  } catch (const std::runtime_error& error) {
+    return Fail("writing CSV file " + fileName + " failed: " + error.what());
   }
   return true;
 }

@@ -2,14 +2,20 @@
 
 #include "dbi/detail/Sql.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace vesk::dbi::detail {
 
@@ -17,6 +23,21 @@ namespace {
 
 // Columns every conditions table carries besides its own; a definition may not declare them.
 constexpr std::string_view kReservedColumns[] = {"detector", "dataType", "tsStart", "tsEnd"};
+
+// No network, no loading of an external DTD or of external entities (entities are not
+// substituted, so only those declared in the file itself are ever read), no error printing.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
+
+struct ParserContextFreer {
+  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+struct DocumentFreer {
+  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+struct XmlStringFreer {
+  void operator()(xmlChar* text) const { xmlFree(text); }
+};
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -28,173 +49,157 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// Reads the small XML subset of a table-definition file, keeping track of the line for errors.
-struct DefinitionParser {
-  const std::string& file;
-  std::string_view text;
-  std::size_t pos = 0;
+// The first error the XML parser reported.
+struct ParseError {
+  int line = 0;
+  std::string message;
+};
 
-  [[noreturn]] void Fail(const std::string& what) const {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-      }
-    }
-    throw std::runtime_error("table definition " + file + ":" + std::to_string(line) + ": " + what);
-  }
-
-  bool AtEnd() const { return pos >= text.size(); }
-  bool LookingAt(std::string_view token) const { return text.substr(pos, token.size()) == token; }
-
-  void SkipSpace() {
-    while (!AtEnd() &&
-           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n')) {
-      ++pos;
+// `message` with its line breaks turned into spaces and without trailing white space.
+std::string OneLine(std::string message) {
+  for (char& c : message) {
+    if (c == '\n') {
+      c = ' ';
     }
   }
+  while (!message.empty() && message.back() == ' ') {
+    message.pop_back();
+  }
+  return message;
+}
 
-  // True at the start tag "<name" followed by white space, ">" or "/".
-  bool LookingAtTag(std::string_view name) const {
-    if (!LookingAt("<") || text.substr(pos + 1, name.size()) != name) {
+std::string_view NodeName(const xmlNode* node) {
+  return reinterpret_cast<const char*>(node->name);
+}
+
+bool IsElementNamed(const xmlNode* node, std::string_view name) {
+  return node->type == XML_ELEMENT_NODE && node->ns == nullptr && NodeName(node) == name;
+}
+
+bool IsWhiteSpace(const xmlChar* text) {
+  for (; text != nullptr && *text != '\0'; ++text) {
+    if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') {
       return false;
     }
-    const std::size_t after = pos + 1 + name.size();
-    return after < text.size() &&
-           std::string_view(" \t\r\n>/").find(text[after]) != std::string_view::npos;
   }
+  return true;
+}
 
-  void Expect(std::string_view token) {
-    if (!LookingAt(token)) {
-      Fail("expected \"" + std::string(token) + "\"");
+// Checks the element tree of a parsed definition file against the format's rules.
+class DefinitionChecker {
+public:
+  DefinitionChecker(const std::string& file, xmlDoc* document) : fFile(file), fDocument(document) {}
+
+  TableDefinition Read(const xmlNode* root) {
+    if (root == nullptr || !IsElementNamed(root, "table")) {
+      Fail(root, "expected the root element <table>");
     }
-    pos += token.size();
+    TableDefinition definition;
+    definition.name = Identifier(root, RequiredAttributes(root, {"name"}).front(), "table name");
+    for (const auto reserved : kReservedColumns) {
+      fSeenColumns.insert(Lower(reserved));
+    }
+    ForEachChild(root->children, "table", 0, [&](const xmlNode* child, long line) {
+      if (!IsElementNamed(child, "column")) {
+        Fail(child, line, "expected <column> or </table>");
+      }
+      definition.columns.push_back(ReadColumn(child, line));
+    });
+    if (definition.columns.empty()) {
+      Fail(root, "table \"" + definition.name + "\" declares no column");
+    }
+    return definition;
   }
 
-  // Skips white space, comments and (at the start) the XML declaration.
-  void SkipMisc(bool allowDeclaration) {
-    for (;;) {
-      SkipSpace();
-      if (LookingAt("<!--")) {
-        const std::size_t end = text.find("-->", pos + 4);
-        if (end == std::string_view::npos) {
-          Fail("comment is not closed");
+private:
+  [[noreturn]] void Fail(long line, const std::string& what) const {
+    throw std::runtime_error("table definition " + fFile + ":" + std::to_string(line) + ": " +
+                             what);
+  }
+  [[noreturn]] void Fail(const xmlNode* node, long line, const std::string& what) const {
+    Fail(line > 0 ? line : (node != nullptr ? xmlGetLineNo(node) : 1), what);
+  }
+  [[noreturn]] void Fail(const xmlNode* node, const std::string& what) const {
+    Fail(node, 0, what);
+  }
+
+  // Calls `visit(element, line)` for each element of the sibling list starting at `first`,
+  // looking into references to entities declared in the file. Comments and processing
+  // instructions are skipped; text (also in CDATA sections) may only be white space. `line` is
+  // the line of the entity reference an element came from, or 0 for elements written in place.
+  template <typename Visit>
+  void ForEachChild(const xmlNode* first, std::string_view parentName, long line, Visit&& visit) {
+    for (const xmlNode* child = first; child != nullptr; child = child->next) {
+      switch (child->type) {
+      case XML_ELEMENT_NODE:
+        visit(child, line);
+        break;
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+        if (!IsWhiteSpace(child->content)) {
+          Fail(child, line, "unexpected text in <" + std::string(parentName) + ">");
         }
-        pos = end + 3;
-      } else if (allowDeclaration && LookingAt("<?xml")) {
-        const std::size_t end = text.find("?>", pos);
-        if (end == std::string_view::npos) {
-          Fail("XML declaration is not closed");
+        break;
+      case XML_ENTITY_REF_NODE: {
+        const std::string name(NodeName(child));
+        const xmlEntity* entity = xmlGetDocEntity(fDocument, child->name);
+        if (entity == nullptr) {
+          Fail(child, line, "entity \"" + name + "\" is not declared");
         }
-        pos = end + 2;
-        allowDeclaration = false;
-      } else {
-        return;
+        if (entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
+          Fail(child, line, "entity \"" + name + "\" refers to another file, which is not read");
+        }
+        ForEachChild(entity->children, parentName, line > 0 ? line : xmlGetLineNo(child), visit);
+        break;
+      }
+      default: // comments, processing instructions
+        break;
       }
     }
   }
 
-  std::string ReadName() {
-    const std::size_t start = pos;
-    while (!AtEnd() &&
-           ((text[pos] >= 'a' && text[pos] <= 'z') || (text[pos] >= 'A' && text[pos] <= 'Z') ||
-            text[pos] == '_' || text[pos] == '-' || (text[pos] >= '0' && text[pos] <= '9'))) {
-      ++pos;
+  // The values of exactly the attributes `names`, in that order; any other attribute is refused.
+  std::vector<std::string> RequiredAttributes(const xmlNode* element,
+                                              const std::vector<std::string>& names,
+                                              long line = 0) const {
+    const std::string elementName(NodeName(element));
+    for (const xmlAttr* attribute = element->properties; attribute != nullptr;
+         attribute = attribute->next) {
+      const std::string name = reinterpret_cast<const char*>(attribute->name);
+      bool known = attribute->ns == nullptr;
+      known = known && std::find(names.begin(), names.end(), name) != names.end();
+      if (!known) {
+        Fail(element, line, "unknown attribute \"" + name + "\" of <" + elementName + ">");
+      }
     }
-    if (pos == start) {
-      Fail("expected a name");
+    std::vector<std::string> values;
+    for (const auto& name : names) {
+      const std::unique_ptr<xmlChar, XmlStringFreer> value(
+          xmlGetNoNsProp(element, reinterpret_cast<const xmlChar*>(name.c_str())));
+      if (!value) {
+        Fail(element, line, "<" + elementName + "> needs attribute \"" + name + "\"");
+      }
+      values.emplace_back(reinterpret_cast<const char*>(value.get()));
     }
-    return std::string(text.substr(start, pos - start));
+    return values;
   }
 
-  std::string DecodeEntities(std::string_view raw) {
-    static const std::map<std::string_view, char> kEntities = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-    std::string value;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '&') {
-        value += raw[i];
-        continue;
-      }
-      const std::size_t semicolon = raw.find(';', i);
-      if (semicolon == std::string_view::npos) {
-        Fail("unterminated entity in attribute value");
-      }
-      const auto entity = kEntities.find(raw.substr(i + 1, semicolon - i - 1));
-      if (entity == kEntities.end()) {
-        Fail("unknown entity in attribute value");
-      }
-      value += entity->second;
-      i = semicolon;
-    }
-    return value;
-  }
-
-  // Reads the attributes of a start tag up to (not including) its closing "/>" or ">".
-  std::map<std::string, std::string> ReadAttributes(const std::string& element) {
-    std::map<std::string, std::string> attributes;
-    for (;;) {
-      SkipSpace();
-      if (AtEnd()) {
-        Fail("element <" + element + "> is not closed");
-      }
-      if (LookingAt("/>") || LookingAt(">")) {
-        return attributes;
-      }
-      const std::string name = ReadName();
-      SkipSpace();
-      Expect("=");
-      SkipSpace();
-      if (AtEnd() || (text[pos] != '"' && text[pos] != '\'')) {
-        Fail("value of attribute \"" + name + "\" must be quoted");
-      }
-      const char quote = text[pos++];
-      const std::size_t end = text.find(quote, pos);
-      if (end == std::string_view::npos) {
-        Fail("value of attribute \"" + name + "\" not closed");
-      }
-      const std::string_view raw = text.substr(pos, end - pos);
-      if (raw.find('<') != std::string_view::npos) {
-        Fail("\"<\" in attribute \"" + name + "\"");
-      }
-      std::string value = DecodeEntities(raw);
-      pos = end + 1;
-      if (!attributes.emplace(name, std::move(value)).second) {
-        Fail("attribute \"" + name + "\" given twice");
-      }
-    }
-  }
-
-  void CheckAttributeNames(const std::map<std::string, std::string>& attributes,
-                           const std::set<std::string>& allowed, const std::string& element) {
-    for (const auto& [name, value] : attributes) {
-      if (!allowed.contains(name)) {
-        Fail("unknown attribute \"" + name + "\" of <" + element + ">");
-      }
-    }
-    for (const auto& name : allowed) {
-      if (!attributes.contains(name)) {
-        Fail("<" + element + "> needs attribute \"" + name + "\"");
-      }
-    }
-  }
-
-  std::string Identifier(const std::string& value, const std::string& what) {
+  std::string Identifier(const xmlNode* element, const std::string& value, const std::string& what,
+                         long line = 0) const {
     if (!IsValidIdentifier(value)) {
-      Fail(what + " \"" + value +
-           "\" is not a valid name (letters, digits, underscores; not starting with a digit or "
-           "\"sqlite_\"; at most 64 characters)");
+      Fail(element, line,
+           what + " \"" + value +
+               "\" is not a valid name (letters, digits, underscores; not starting with a digit "
+               "or \"sqlite_\"; at most 64 characters)");
     }
     return value;
   }
 
-  Column ReadColumn() {
-    pos += 7; // "<column"
+  Column ReadColumn(const xmlNode* element, long line) {
+    const auto attributes = RequiredAttributes(element, {"name", "type"}, line);
     Column column;
-    const auto attributes = ReadAttributes("column");
-    CheckAttributeNames(attributes, {"name", "type"}, "column");
-    column.name = Identifier(attributes.at("name"), "column name");
-    const std::string& type = attributes.at("type");
+    column.name = Identifier(element, attributes[0], "column name", line);
+    const std::string& type = attributes[1];
     if (type == "int") {
       column.type = ColumnType::kInt;
     } else if (type == "double") {
@@ -202,66 +207,29 @@ struct DefinitionParser {
     } else if (type == "text") {
       column.type = ColumnType::kText;
     } else {
-      Fail("column \"" + column.name + "\" has unknown type \"" + type +
-           "\" (int, double or text)");
+      Fail(element, line,
+           "column \"" + column.name + "\" has unknown type \"" + type +
+               "\" (int, double or text)");
     }
-    if (LookingAt("/>")) {
-      pos += 2;
-    } else {
-      Expect(">");
-      SkipSpace();
-      Expect("</column>");
+    ForEachChild(element->children, "column", line, [&](const xmlNode* child, long childLine) {
+      Fail(child, childLine, "<column> holds no elements");
+    });
+    // SQLite compares names without regard to case, so "Gain" and "gain" are one column.
+    if (!fSeenColumns.insert(Lower(column.name)).second) {
+      Fail(element, line,
+           "column \"" + column.name +
+               "\" is declared twice or is one of the table's own columns (detector, dataType, "
+               "tsStart, tsEnd)");
     }
     return column;
   }
 
-  TableDefinition Read() {
-    TableDefinition definition;
-    SkipMisc(true);
-    if (!LookingAtTag("table")) {
-      Fail("expected the root element <table>");
-    }
-    pos += 6;
-    const auto attributes = ReadAttributes("table");
-    CheckAttributeNames(attributes, {"name"}, "table");
-    definition.name = Identifier(attributes.at("name"), "table name");
-    Expect(">");
-    std::set<std::string> seen;
-    for (const auto reserved : kReservedColumns) {
-      seen.insert(Lower(reserved));
-    }
-    for (;;) {
-      SkipMisc(false);
-      if (LookingAt("</table>")) {
-        pos += 8;
-        break;
-      }
-      if (!LookingAtTag("column")) {
-        Fail("expected <column> or </table>");
-      }
-      Column column = ReadColumn();
-      // SQLite compares names without regard to case, so "Gain" and "gain" are one column.
-      if (!seen.insert(Lower(column.name)).second) {
-        Fail("column \"" + column.name +
-             "\" is declared twice or is one of the table's own "
-             "columns (detector, dataType, tsStart, tsEnd)");
-      }
-      definition.columns.push_back(std::move(column));
-    }
-    SkipMisc(false);
-    if (!AtEnd()) {
-      Fail("unexpected text after </table>");
-    }
-    if (definition.columns.empty()) {
-      Fail("table \"" + definition.name + "\" declares no column");
-    }
-    return definition;
-  }
+  const std::string& fFile;
+  xmlDoc* fDocument;
+  std::set<std::string> fSeenColumns;
 };
 
-} // namespace
-
-TableDefinition ReadTableDefinition(const std::string& xmlFile) {
+std::string ReadWholeFile(const std::string& xmlFile) {
   // A directory opens as a stream that reads nothing; say so instead of "expected <table>".
   std::error_code ignored;
   if (std::filesystem::is_directory(xmlFile, ignored)) {
@@ -276,9 +244,42 @@ TableDefinition ReadTableDefinition(const std::string& xmlFile) {
   if (in.bad()) {
     throw std::runtime_error("table definition " + xmlFile + ": cannot read file");
   }
-  const std::string text = content.str();
-  DefinitionParser parser{xmlFile, text};
-  return parser.Read();
+  return content.str();
+}
+
+} // namespace
+
+TableDefinition ReadTableDefinition(const std::string& xmlFile) {
+  const std::string text = ReadWholeFile(xmlFile);
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) {
+    throw std::runtime_error("table definition " + xmlFile + ": file too large");
+  }
+  const std::unique_ptr<xmlParserCtxt, ParserContextFreer> context(xmlNewParserCtxt());
+  if (!context) {
+    throw std::runtime_error("table definition " + xmlFile + ": cannot create an XML parser");
+  }
+  // The parser goes on after the first error and its last error is often a consequence of the
+  // first, so the first one is kept. (The handler's error type gained a const in libxml2 2.12.)
+  ParseError firstError;
+  context->_private = &firstError;
+  context->sax->serror = [](void* parserContext, auto* error) {
+    auto* first = static_cast<ParseError*>(static_cast<xmlParserCtxt*>(parserContext)->_private);
+    if (first->message.empty() && error->level >= XML_ERR_ERROR) {
+      first->line = error->line;
+      first->message = error->message != nullptr ? error->message : "error";
+    }
+  };
+  const std::unique_ptr<xmlDoc, DocumentFreer> document(
+      xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), xmlFile.c_str(),
+                        nullptr, kParseOptions));
+  if (!document) {
+    throw std::runtime_error(
+        "table definition " + xmlFile + ":" +
+        std::to_string(firstError.line > 0 ? firstError.line : 1) + ": " +
+        OneLine(firstError.message.empty() ? "not well-formed XML" : firstError.message));
+  }
+  DefinitionChecker checker(xmlFile, document.get());
+  return checker.Read(xmlDocGetRootElement(document.get()));
 }
 
 } // namespace vesk::dbi::detail

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -89,11 +91,12 @@ const char* const kGainsXml = "<table name=\"gains\">\n"
 
 // Validity: row i is valid for tsStart <= t < tsEnd (no tsEnd: open-ended).
 const std::vector<StoredRow> kGainRows = {
-    {"FarDet", 2, 0, 100, 1, 1.5, "old"},             // rowid 1
-    {"FarDet", 2, 100, std::nullopt, 1, 2.25, "new"}, // rowid 2
-    {"FarDet", 1, 0, std::nullopt, 1, 9.0, "sim"},    // rowid 3
-    {"NearDet", 2, 0, std::nullopt, 7, 3.0, "near"},  // rowid 4
-    {"FarDet", 3, 50, 150, 2, 0.5, "both"},           // rowid 5
+    {"FarDet", 2, 0, 100, 1, 1.5, "old"},                           // rowid 1
+    {"FarDet", 2, 100, std::nullopt, 1, 2.25, "new"},               // rowid 2
+    {"FarDet", 1, 0, std::nullopt, 1, 9.0, "sim"},                  // rowid 3
+    {"NearDet", 2, 0, std::nullopt, 7, 3.0, "near"},                // rowid 4
+    {"FarDet", 3, 50, 150, 2, 0.5, "both"},                         // rowid 5
+    {"FarDet", 2, -4000000000, -2500000000, 3, 8.0, "before 1901"}, // rowid 6
 };
 
 class TableTest : public ::testing::Test {
@@ -144,6 +147,11 @@ TEST_F(TableTest, LoadSelectsRowsValidForDetectorDataTypeAndWindow) {
       {"FarDet", 2, 99, 99, {"old", "both"}},
       {"FarDet", 2, 60, 120, {"both"}}, // "old" ends at 100, "new" starts at 100
       {"FarDet", 2, 120, 200000, {"new"}},
+      // Before INT32_MIN: INT32_MIN as maximum still sets no upper end.
+      {"FarDet", 2, -3000000000, INT32_MIN, {"before 1901"}},
+      {"FarDet", 2, -2500000000, INT32_MIN, {}},
+      {"FarDet", 2, -3000000000, -2600000000, {"before 1901"}},
+      {"FarDet", 2, -3000000000, -2500000000, {}},
   };
   for (const auto& c : cases) {
     Table table(xmlFile.c_str());
@@ -315,13 +323,61 @@ TEST_F(TableTest, WriteToCSVReportsFailures) {
   Table table(xmlFile.c_str());
   const std::string noFolder = (folder / "missing" / "out.csv").string();
   EXPECT_FALSE(table.WriteToCSV(noFolder));
-  EXPECT_EQ(table.LastError(), "table gains: cannot open CSV file " + noFolder + " for writing");
+  EXPECT_EQ(table.LastError(), "table gains: writing CSV file " + noFolder +
+                                   " failed: cannot create a temporary file in " +
+                                   (folder / "missing").string() + ": No such file or directory");
+  EXPECT_FALSE(table.WriteToCSV(folder.string()));
+  EXPECT_EQ(table.LastError(),
+            "table gains: writing CSV file " + folder.string() + " failed: it is a directory");
   // /dev/full accepts the open but refuses every write.
   ASSERT_TRUE(table.SetDetector("FarDet"));
   table.SetMinTSVld(99);
   ASSERT_TRUE(table.Load());
   EXPECT_FALSE(table.WriteToCSV("/dev/full"));
-  EXPECT_EQ(table.LastError(), "table gains: writing CSV file /dev/full failed");
+  EXPECT_EQ(table.LastError(),
+            "table gains: writing CSV file /dev/full failed: No space left on device");
+}
+
+TEST_F(TableTest, WriteToCSVKeepsPermissionsAndSymbolicLinks) {
+  Table table(xmlFile.c_str()); // no rows loaded: only the line of column names is written
+  const auto csv = folder / "out.csv";
+  const auto link = folder / "link.csv";
+  WriteFile(csv, "earlier content\n");
+  namespace fs = std::filesystem;
+  fs::permissions(csv, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(csv, link);
+  ASSERT_TRUE(table.WriteToCSV(link.string(), true, true)) << table.LastError();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::status(csv).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(ReadFile(csv), "earlier content\nchannel,gain,label\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4)
+      << "only gains.xml, conditions.db, out.csv and link.csv";
+}
+
+TEST_F(TableTest, WriteToCSVRefusesToOverwriteItsDefinitionOrDatabase) {
+  Table table(xmlFile.c_str());
+  ASSERT_TRUE(table.SetDetector("FarDet"));
+  ASSERT_TRUE(table.Load());
+  std::filesystem::create_directory(folder / "sub");
+  std::filesystem::create_hard_link(databaseFile, folder / "sub" / "hard.db");
+  std::filesystem::create_symlink(xmlFile, folder / "sub" / "link.xml");
+  const std::string definitionText = ReadFile(xmlFile);
+  const std::string databaseBytes = ReadFile(databaseFile);
+  const std::pair<std::string, std::string> cases[] = {
+      {xmlFile, "table-definition file " + xmlFile},
+      {(folder / "sub" / ".." / "gains.xml").string(), "table-definition file " + xmlFile},
+      {(folder / "sub" / "link.xml").string(), "table-definition file " + xmlFile},
+      {(folder / "." / "conditions.db").string(), "database " + databaseFile.string()},
+      {(folder / "sub" / "hard.db").string(), "database " + databaseFile.string()},
+  };
+  for (const auto& [output, what] : cases) {
+    EXPECT_FALSE(table.WriteToCSV(output)) << output;
+    EXPECT_EQ(table.LastError(),
+              "table gains: CSV file " + output + " is the " + what + "; not overwritten");
+  }
+  EXPECT_EQ(ReadFile(xmlFile), definitionText);
+  EXPECT_EQ(ReadFile(databaseFile), databaseBytes);
 }
 
 TEST(TableConstruction, BadDefinitionThrowsRuntimeError) {

@@ -46,9 +46,12 @@ public:
 
   /// Lower end of the validity window: `Load` takes rows valid at this time stamp. Default 0.
   void SetMinTSVld(std::time_t t) { fMinTSVld = t; }
-  /// Upper end of the validity window: rows must stay valid up to it. A value below the
-  /// minimum sets no upper end (only validity at the minimum counts). Default INT32_MIN.
+  /// Upper end of the validity window: rows must stay valid up to it. kNoUpperEnd (the
+  /// default) or a value below the minimum sets no upper end (only validity at the minimum
+  /// counts).
   void SetMaxTSVld(std::time_t t) { fMaxTSVld = t; }
+  /// The maximum validity that sets no upper end, whatever the minimum: INT32_MIN.
+  static constexpr std::time_t kNoUpperEnd = INT32_MIN;
 
   /// Replaces the loaded rows by the rows of the database valid for the configured detector,
   /// data types and validity window, in the order they were stored. Returns false, with no rows
@@ -63,8 +66,10 @@ public:
 
   /// Writes the loaded rows to `fileName` as CSV (one line per row, fields in column order),
   /// preceded by a line of column names when `writeColNames` is true; appends when
-  /// `appendToFile` is true, else replaces the file. Returns false, with the reason in
-  /// LastError(), when the file cannot be opened or written completely.
+  /// `appendToFile` is true, else replaces the file. The file changes only once the whole text
+  /// is written (written next to it, then renamed over it). Returns false, with the reason in
+  /// LastError() and the file as it was, when it cannot be written completely or when it is
+  /// the table-definition file or the database.
   bool WriteToCSV(const std::string& fileName, bool appendToFile = false,
                   bool writeColNames = false);
 
@@ -74,12 +79,13 @@ public:
 private:
   bool Fail(std::string reason);
 
+  std::string fDefinitionFile;
   std::string fName;
   std::vector<Column> fColumns;
   std::string fDetector;
   int fDataTypeMask = kData;
   std::time_t fMinTSVld = 0;
-  std::time_t fMaxTSVld = INT32_MIN;
+  std::time_t fMaxTSVld = kNoUpperEnd;
   std::vector<std::vector<Value>> fRows;
   std::string fLastError;
 };
