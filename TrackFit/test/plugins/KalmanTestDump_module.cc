@@ -14,6 +14,7 @@
 #include "fhiclcpp/ParameterSet.h"
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ namespace trktest {
       , fTrackLabel(pset.get<std::string>("TrackLabel"))
       , fSliceLabel(pset.get<std::string>("SliceLabel"))
       , fOutput(pset.get<std::string>("OutputFile"), std::ios::app)
-    {}
+    {
+      // Points to the last bit, so that two dumps are equal only for identical tracks.
+      fOutput.precision(std::numeric_limits<double>::max_digits10);
+    }
 
     void analyze(const art::Event& evt) override
     {
