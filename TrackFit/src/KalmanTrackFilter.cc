@@ -65,15 +65,15 @@ namespace trk {
 
   void KalmanTrack::MakeNextPlaneTable()
   {
-    const geo::Geometry* geometry = &*fgeom;
-    const unsigned int planes = geometry->NPlanes();
-    if (fNextPlaneGeometry == geometry && fNextPlane[0].size() == planes) return;
+    const geo::Geometry& geometry = *fgeom;
+    if (fNextPlaneLoad == geometry.LoadSerial()) return;
+    const unsigned int planes = geometry.NPlanes();
     for (const int d : {-1, 1}) {
       std::vector<unsigned int>& table = fNextPlane[d > 0 ? 1 : 0];
       table.resize(planes);
-      for (unsigned int p = 0; p < planes; ++p) table[p] = geometry->NextPlaneInView(p, d);
+      for (unsigned int p = 0; p < planes; ++p) table[p] = geometry.NextPlaneInView(p, d);
     }
-    fNextPlaneGeometry = geometry;
+    fNextPlaneLoad = geometry.LoadSerial();
   }
 
   double KalmanTrack::FilterTracker(int zDir, bool zProp, HitMask& trkHits, HitTable& trkTrajs,

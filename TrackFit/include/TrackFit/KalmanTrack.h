@@ -203,11 +203,11 @@ namespace trk {
                       std::vector<trk::LocatedChan>& list, double& zMin, double& zMax,
                       double& cellW, double& cellL) const;
 
-    /// Makes the table of each plane's next plane of the same view, once per geometry: the
-    /// filter asks for it at every layer.
+    /// Makes the table of each plane's next plane of the same view, once per detector loaded:
+    /// the filter asks for it at every layer.
     void MakeNextPlaneTable();
     std::array<std::vector<unsigned int>, 2> fNextPlane; ///< toward lower, higher planes
-    const geo::GeometryBase* fNextPlaneGeometry = nullptr;
+    std::uint64_t fNextPlaneLoad = 0; ///< load serial of the geometry the table is of (0: none)
 
     /// Missed-cell counts of diagonal pair seeds by their two cells, kept for one FindTracks
     /// call (geometry helper and bad channels fixed); null outside it.

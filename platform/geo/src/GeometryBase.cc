@@ -4,6 +4,7 @@
 #include "cetlib_except/exception.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace geo {
@@ -30,6 +31,8 @@ void GeometryBase::LoadDescription(DetectorDescription const& description) {
                                      << " and a plane pitch of at least the cell depth\n";
   fDescription = description;
   Build();
+  static std::atomic<std::uint64_t> loads{0};
+  fLoadSerial = ++loads;
 }
 
 void GeometryBase::Build() {

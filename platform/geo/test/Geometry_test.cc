@@ -156,6 +156,23 @@ TEST(Geometry, ChangesDetectorBetweenRuns) {
   EXPECT_EQ(geometry.DetId(), kNEARDET);
 }
 
+TEST(Geometry, EveryLoadHasItsOwnSerial) {
+  geo::Geometry first(kFARDET);
+  geo::Geometry second(kFARDET);
+  std::uint64_t const firstLoad = first.LoadSerial();
+  EXPECT_NE(second.LoadSerial(), firstLoad);  // same detector, another geometry
+  first.LoadDetector(kNEARDET);
+  std::uint64_t const nearLoad = first.LoadSerial();
+  EXPECT_NE(nearLoad, firstLoad);
+  EXPECT_NE(nearLoad, second.LoadSerial());
+  first.LoadDetector(kFARDET);  // back to the far detector: still a new load
+  EXPECT_NE(first.LoadSerial(), firstLoad);
+  EXPECT_NE(first.LoadSerial(), nearLoad);
+  std::uint64_t const beforeFailure = first.LoadSerial();
+  EXPECT_THROW(first.LoadDetector(kUNKNOWN_DET), std::invalid_argument);
+  EXPECT_EQ(first.LoadSerial(), beforeFailure);  // nothing was loaded
+}
+
 TEST(LiveGeometry, ReportsTheConfiguredEnds) {
   geo::LiveGeometry const live(12.5, 4000.0);
   double f1 = 0, b1 = 0, f2 = 0, b2 = 0;

@@ -23,17 +23,15 @@ namespace trk {
   } // namespace
 
   KalmanGeoHelper::KalmanGeoHelper(bool badChannels)
-    : fGeometry(&*art::ServiceHandle<geo::Geometry>())
-    , fBadChannelList(&*art::ServiceHandle<chaninfo::BadChanList>())
+    : fBadChannelList(&*art::ServiceHandle<chaninfo::BadChanList>())
     , fBadChannels(badChannels)
-    , fTables(TablesOf(*fGeometry))
+    , fTables(TablesOf(*art::ServiceHandle<geo::Geometry>()))
   {
   }
 
   KalmanGeoHelper::KalmanGeoHelper(const geo::GeometryBase& geometry,
                                    const chaninfo::BadChanList* badChannelList, bool badChannels)
-    : fGeometry(&geometry)
-    , fBadChannelList(badChannelList)
+    : fBadChannelList(badChannelList)
     , fBadChannels(badChannels)
     , fTables(TablesOf(geometry))
   {
@@ -42,16 +40,17 @@ namespace trk {
   std::shared_ptr<const KalmanGeoHelper::CrossingTables> KalmanGeoHelper::TablesOf(
     const geo::GeometryBase& geometry)
   {
-    // Held weakly: the tables go with the last helper of their geometry, so a geometry made
-    // later at the same address gets tables of its own.
+    // Kept by the geometry's load serial, which changes with every detector loaded, and held
+    // weakly: the tables go with the last helper of their detector.
     static std::mutex guard;
-    static std::map<const geo::GeometryBase*, std::weak_ptr<const CrossingTables>> made;
+    static std::map<std::uint64_t, std::weak_ptr<const CrossingTables>> made;
     const std::lock_guard<std::mutex> lock(guard);
-    std::weak_ptr<const CrossingTables>& entry = made[&geometry];
+    std::weak_ptr<const CrossingTables>& entry = made[geometry.LoadSerial()];
     std::shared_ptr<const CrossingTables> tables = entry.lock();
     if (!tables) {
       tables = BuildTables(geometry);
       entry = tables;
+      std::erase_if(made, [](const auto& kept) { return kept.second.expired(); });
     }
     return tables;
   }
@@ -93,6 +92,7 @@ namespace trk {
                        rect.halfZ == firstRect.halfZ;
         tables->cellRects[view].push_back(rect);
       }
+      if (tables->slabs[view].empty()) tables->cellHalfLength[view] = first->HalfL();
       tables->slabs[view].push_back(slab);
     }
     return tables;
@@ -205,11 +205,9 @@ namespace trk {
                                        geo::View_t view) const
   {
     if (!(pathInCell > 0.)) return 1.;
-    // Cells of both views have the same length in every detector description; take the first
-    // plane of the view.
-    const auto& slabs = fTables->slabs[view == geo::kY ? geo::kY : geo::kX];
-    double halfLength = 0.;
-    if (!slabs.empty()) halfLength = fGeometry->Plane(slabs.front().plane)->Cell(0)->HalfL();
+    // Cells of a view have the same length in every detector description; take the first
+    // plane's.
+    const double halfLength = fTables->cellHalfLength[view == geo::kY ? geo::kY : geo::kX];
     return calib::LightModel{}.MissProbability(pathInCell, posAlongCell, halfLength);
   }
 

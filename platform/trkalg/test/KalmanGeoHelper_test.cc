@@ -144,6 +144,37 @@ TEST(KalmanGeoHelper, HelpersOfDifferentGeometriesAnswerForTheirOwn)
   }
 }
 
+// The geometry switches detector between runs while the previous event's helper still lives:
+// a helper made after the switch answers for the new detector, the older one for its own.
+TEST(KalmanGeoHelper, AHelperMadeAfterADetectorChangeAnswersForTheNewDetector)
+{
+  using veskdaq::cnv::kFARDET;
+  using veskdaq::cnv::kMOLVTEST;
+  // Along z at x = 1.3 cm from z 100 to 300 cm. Far detector: X planes are the even ones, at
+  // z = (p + 0.5) 6.6 cm, 6 cm deep; planes 16 (z 108.9) to 44 (z 293.7) lie inside, 14 and 46
+  // not: 15 cells. The test stand's 16 planes end at z 105.6, its last X plane (14) at 98.7:
+  // none.
+  auto count = [](const trk::KalmanGeoHelper& helper) {
+    return helper.CountMissedCellsOnLine(geo::kX, 1.3, 100., 1.3, 300., 0);
+  };
+  geo::GeometryBase geom(kFARDET);
+  const trk::KalmanGeoHelper farHelper(geom, nullptr, false);
+  ASSERT_EQ(count(farHelper), 15);
+  const double farMissFrac = farHelper.CalcMissFrac(1., 0., geo::kX);
+
+  geom.LoadDetector(kMOLVTEST);
+  const trk::KalmanGeoHelper standHelper(geom, nullptr, false);
+  EXPECT_EQ(count(standHelper), 0);
+  EXPECT_EQ(count(farHelper), 15);
+  EXPECT_EQ(farHelper.CalcMissFrac(1., 0., geo::kX), farMissFrac);
+  // Test-stand cells are 124.8 cm long against the far detector's 1497.6 cm: less attenuation
+  // from the middle of the cell, so a smaller chance to miss.
+  EXPECT_LT(standHelper.CalcMissFrac(1., 0., geo::kX), farMissFrac);
+
+  geom.LoadDetector(kFARDET);
+  EXPECT_EQ(count(trk::KalmanGeoHelper(geom, nullptr, false)), 15);
+}
+
 TEST(KalmanGeoHelper, CrossedCellsHandCases)
 {
   const geo::GeometryBase geom(SmallDetector());

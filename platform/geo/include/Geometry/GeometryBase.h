@@ -5,6 +5,7 @@
 #include "Geometry/View.h"
 #include "veskdaq/cnv/DetId.h"
 
+#include <cstdint>
 #include <vector>
 
 class TVector3;
@@ -32,6 +33,10 @@ public:
 
   /// Identity of the current detector.
   veskdaq::cnv::DetId DetId() const { return fDescription.detId; }
+  /// A number that names the detector as loaded now: every load (construction, LoadDetector,
+  /// LoadDescription) of any geometry in the process gets a new one, so that tables kept by
+  /// this number are never served for another detector.
+  std::uint64_t LoadSerial() const { return fLoadSerial; }
   /// The description the planes were built from.
   DetectorDescription const& Description() const { return fDescription; }
   /// Number of planes.
@@ -61,6 +66,7 @@ private:
 
   DetectorDescription fDescription;
   std::vector<PlaneGeo> fPlanes;
+  std::uint64_t fLoadSerial = 0;
 };
 
 }  // namespace geo

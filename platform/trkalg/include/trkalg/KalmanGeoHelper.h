@@ -19,7 +19,8 @@ namespace trk {
 
   /// Geometry questions of the Kalman track finder about straight lines in one view: which cells
   /// a segment crosses, how likely a crossed cell is to show no hit, and which point of a cell
-  /// best represents a track end. Made for each event from the geometry and bad-channel services.
+  /// best represents a track end. Made for each event from the geometry and bad-channel services;
+  /// it answers for the detector that the geometry held when it was made.
   ///
   /// Coordinates are (v, z) in cm, v being the view's measured coordinate (x for kX, y for kY).
   /// A cell is crossed when the segment runs more than 0.01 cm inside its rectangle
@@ -30,7 +31,7 @@ namespace trk {
     /// low-efficiency cells are left out of the missed-cell count.
     explicit KalmanGeoHelper(bool badChannels);
     /// A helper over an explicit geometry and bad-channel list (the list may be null when
-    /// `badChannels` is false). Both must outlive the helper.
+    /// `badChannels` is false; it must outlive the helper).
     KalmanGeoHelper(const geo::GeometryBase& geometry, const chaninfo::BadChanList* badChannelList,
                     bool badChannels);
 
@@ -75,16 +76,20 @@ namespace trk {
       std::size_t firstRect; ///< index of cell 0's rectangle in the view's fCellRects
       bool sharedZ; ///< whether every cell of the plane has cell 0's z centre and half depth
     };
-    /// The slabs and cell rectangles of both views of one geometry.
+    /// The slabs and cell rectangles of both views of one detector as loaded.
     struct CrossingTables {
       std::array<std::vector<PlaneSlab>, 2> slabs; ///< per view (kX, kY), in plane order
       /// Per view, the (z, v) rectangle of every cell of its slabs, slab after slab: the
       /// crossing walk reads them here instead of asking the geometry for each cell.
       std::array<std::vector<detail::CellRect>, 2> cellRects;
+      /// Per view, the half length of the cells of its first plane (0 without planes).
+      std::array<double, 2> cellHalfLength{};
     };
 
-    /// The tables of `geometry`: made once and shared by every helper of that geometry alive at
-    /// the same time (a helper is made each event; the tables take a whole detector scan).
+    /// The tables of the detector loaded in `geometry` now: made once and shared by every helper
+    /// made while that detector stays loaded (a helper is made each event; the tables take a
+    /// whole detector scan). A helper made after a change of detector gets new tables, even
+    /// while older helpers still hold the old ones.
     static std::shared_ptr<const CrossingTables> TablesOf(const geo::GeometryBase& geometry);
     static std::shared_ptr<const CrossingTables> BuildTables(const geo::GeometryBase& geometry);
     /// Calls visit(plane, cell, path) for every crossed cell in ascending plane, cell order.
@@ -93,7 +98,6 @@ namespace trk {
                            Visit&& visit) const;
     bool IsBadOrLowEfficiency(unsigned int plane, unsigned int cell) const;
 
-    const geo::GeometryBase* fGeometry;
     const chaninfo::BadChanList* fBadChannelList;
     bool fBadChannels;
     std::shared_ptr<const CrossingTables> fTables;
