@@ -201,8 +201,7 @@ namespace trk {
     NCells[1] = -1;
     bool seenX = false;
     bool seenY = false;
-    long goodChannels = 0;
-    const bool noBadChannels = fbadc->NBadChannels() == 0; // then no cell needs a look-up
+    long channels = 0;
     for (unsigned int p = 0; p < fgeom->NPlanes(); ++p) {
       const geo::PlaneGeo* plane = fgeom->Plane(p);
       if (!seenX && plane->View() == geo::kX) {
@@ -213,13 +212,15 @@ namespace trk {
         NCells[1] = static_cast<int>(plane->Ncells()) - 1;
         seenY = true;
       }
-      if (noBadChannels)
-        goodChannels += plane->Ncells();
-      else
-        for (unsigned int c = 0; c < plane->Ncells(); ++c)
-          if (!fbadc->IsBad(p, c)) ++goodChannels;
+      channels += plane->Ncells();
     }
-    return goodChannels;
+    // The listed bad channels that the detector has, rather than a look-up for each of its
+    // channels (hundreds of thousands in the far detector).
+    long badChannels = 0;
+    for (const geo::OfflineChan& bad : fbadc->BadChannels())
+      if (bad.Plane() < fgeom->NPlanes() && bad.Cell() < fgeom->Plane(bad.Plane())->Ncells())
+        ++badChannels;
+    return channels - badChannels;
   }
 
   void KalmanTrack::produce(art::Event& evt)

@@ -265,6 +265,33 @@ TEST(KalmanToySim, GapOverBadChannelsIsBridgedOnlyWhenTheyAreKnown)
   }
 }
 
+TEST(KalmanToySim, GoodChannelsEqualALookUpOfEveryChannel)
+{
+  // The module derives the count from the bad-channel list; the count it replaces asked the list
+  // about every channel. The listed channels lie along muon A in far-detector cells above 160,
+  // which the near detector (96 cells a plane) does not have.
+  const chaninfo::BadChanList& bad = *art::ServiceHandle<chaninfo::BadChanList>();
+  ASSERT_GT(bad.NBadChannels(), 0u);
+  struct Case {
+    veskdaq::cnv::DetId detector;
+    long expected;
+  };
+  const Case cases[] = {
+    {veskdaq::cnv::kFARDET, 896 * 384 - static_cast<long>(bad.NBadChannels())},
+    {veskdaq::cnv::kNEARDET, 192 * 96},
+  };
+  for (const auto& c : cases) {
+    DetectorScope scope(c.detector);
+    const geo::GeometryBase& geom = Geometry();
+    long everyChannel = 0;
+    for (unsigned int p = 0; p < geom.NPlanes(); ++p)
+      for (unsigned int cell = 0; cell < geom.Plane(p)->Ncells(); ++cell)
+        everyChannel += !bad.IsBad(static_cast<int>(p), static_cast<int>(cell));
+    EXPECT_EQ(everyChannel, c.expected) << c.detector;
+    EXPECT_EQ(MakeFinder()->ScanDetector(), c.expected) << c.detector;
+  }
+}
+
 TEST(KalmanToySim, NoiseHitsStayOffTracks)
 {
   auto finder = MakeFinder();

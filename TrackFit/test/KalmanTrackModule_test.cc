@@ -78,6 +78,7 @@ namespace {
     std::vector<std::string> vetoLabels;
     std::map<std::string, std::string> kalman; ///< key overrides of the track finder
     bool withSlices = true;
+    std::string badChanList; ///< the bad-channel service's table, in FHiCL
   };
 
   /// Runs the job; returns vesk's exit status and fills `dump`.
@@ -90,7 +91,7 @@ namespace {
         << "process_name: TEST\n"
         << "services: {\n"
         << "  Geometry: { DescriptionFile: \"" << VESK_TEST_SOURCE_DIR << "/test/data/small.geo\" }\n"
-        << "  BadChanList: {}\n"
+        << "  BadChanList: {" << setup.badChanList << "}\n"
         << "}\n"
         << "source: { module_type: EmptyEvent maxEvents: 1 }\n"
         << "physics: {\n  producers: {\n";
@@ -226,6 +227,30 @@ TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries)
     ASSERT_EQ(RunJob("cuts", setup, dump), 0) << c.what;
     EXPECT_EQ(dump.tracks.size(), c.expectedTracks) << c.what;
     EXPECT_EQ(dump.filtered, std::vector<int>{0}) << "no filter list in the event";
+  }
+}
+
+TEST(KalmanTrackModule, GoodChannelsAreTheDetectorsLessItsListedBadOnes)
+{
+  // 400 channels; the list names (0, 0) twice, (19, 19) and (5, 7), which the detector has, and
+  // (20, 0), (3, 20) and (65535, 65535), which it does not; a low-efficiency channel is not a
+  // bad one. So 397 good channels. The slice has 8 hits: with 8 / 396.5 as the fraction 397
+  // channels give 8.01 > 8 (searched) where 396 would give 7.99; with 8 / 397.5, 397 channels
+  // give 7.99 (skipped) where 398 would give 8.01.
+  struct Case {
+    const char* maxSliceHits;
+    std::size_t expectedTracks;
+  };
+  for (const Case c : {Case{"0.02017654", 2}, Case{"0.02012579", 0}}) {
+    JobSetup setup;
+    setup.slices = 1;
+    setup.kalman["MaxSliceHits"] = c.maxSliceHits;
+    setup.badChanList =
+      "BadChannels: [[0, 0], [19, 19], [0, 0], [5, 7], [20, 0], [3, 20], [65535, 65535]] "
+      "LowEfficiencyChannels: [[1, 1]]";
+    Dump dump;
+    ASSERT_EQ(RunJob("goodchannels", setup, dump), 0) << c.maxSliceHits;
+    EXPECT_EQ(dump.tracks.size(), c.expectedTracks) << c.maxSliceHits;
   }
 }
 

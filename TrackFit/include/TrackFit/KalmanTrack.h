@@ -51,7 +51,9 @@ namespace trk {
     /// Reads the twelve configuration keys; MinHits below 1 is refused.
     void reconfigure(const fhicl::ParameterSet& pset) override;
     /// The per-event detector scan: sets NCells (the highest cell index of each view's first
-    /// plane, -1 for a view without planes) and returns the number of good channels.
+    /// plane, -1 for a view without planes) and returns the number of good channels: the cells
+    /// of all planes less the listed bad channels that the detector has. It walks the planes and
+    /// the bad-channel list, not every channel.
     long ScanDetector();
     /// Finds the tracks of one slice that passed the selection: prepares the slice's working
     /// state (mean positions, per-view hit lists) and searches the X view, then the Y view.

@@ -2,6 +2,7 @@
 
 #include "fhiclcpp/ParameterSet.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace chaninfo {
@@ -13,6 +14,12 @@ std::unordered_set<std::uint32_t> KeysOf(std::vector<geo::OfflineChan> const& ch
   std::unordered_set<std::uint32_t> keys;
   for (auto const& channel : channels) keys.insert(Key(channel.Plane(), channel.Cell()));
   return keys;
+}
+
+std::vector<geo::OfflineChan> DistinctInOrder(std::vector<geo::OfflineChan> channels) {
+  std::sort(channels.begin(), channels.end());
+  channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+  return channels;
 }
 
 std::vector<geo::OfflineChan> ChannelsAt(fhicl::ParameterSet const& pset, std::string const& key) {
@@ -28,7 +35,7 @@ BadChanList::BadChanList(fhicl::ParameterSet const& pset, art::ActivityRegistry&
     : BadChanList(ChannelsAt(pset, "BadChannels"), ChannelsAt(pset, "LowEfficiencyChannels")) {}
 
 BadChanList::BadChanList(std::vector<geo::OfflineChan> const& bad, std::vector<geo::OfflineChan> const& lowEfficiency)
-    : fBad(KeysOf(bad)), fLowEfficiency(KeysOf(lowEfficiency)) {}
+    : fBad(KeysOf(bad)), fLowEfficiency(KeysOf(lowEfficiency)), fBadInOrder(DistinctInOrder(bad)) {}
 
 bool BadChanList::Holds(std::unordered_set<std::uint32_t> const& set, int plane, int cell) {
   if (plane < 0 || cell < 0 || plane > 0xFFFF || cell > 0xFFFF) return false;

@@ -25,6 +25,17 @@ TEST(BadChanList, LooksUpConfiguredChannels) {
     EXPECT_EQ(list.IsLowEfficiency(c.plane, c.cell), c.lowEfficiency) << c.plane << "," << c.cell;
   }
   EXPECT_EQ(list.NBadChannels(), 2u);
+  // Distinct, by plane then cell; the low-efficiency channel is not a bad one.
+  EXPECT_EQ(list.BadChannels(), (std::vector<geo::OfflineChan>{{10, 3}, {11, 40}}));
+}
+
+TEST(BadChanList, ListsTheDistinctBadChannelsInPlaneThenCellOrder) {
+  chaninfo::BadChanList const list({{7, 2}, {3, 9}, {7, 1}, {3, 9}, {0, 65535}, {7, 2}}, {{1, 1}});
+  std::vector<geo::OfflineChan> const expected{{0, 65535}, {3, 9}, {7, 1}, {7, 2}};
+  EXPECT_EQ(list.BadChannels(), expected);
+  EXPECT_EQ(list.NBadChannels(), expected.size());
+  for (auto const& channel : expected) EXPECT_TRUE(list.IsBad(channel.Plane(), channel.Cell()));
+  EXPECT_TRUE(chaninfo::BadChanList({}, {}).BadChannels().empty());
 }
 
 TEST(BadChanList, EmptyByDefaultAndRefusesBadPairs) {

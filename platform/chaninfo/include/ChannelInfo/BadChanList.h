@@ -35,6 +35,9 @@ public:
   bool IsLowEfficiency(int plane, int cell) const;
   /// Number of distinct bad channels.
   std::size_t NBadChannels() const { return fBad.size(); }
+  /// The distinct bad channels, by plane then cell (what a count over a detector walks instead
+  /// of asking IsBad for every channel).
+  std::vector<geo::OfflineChan> const& BadChannels() const { return fBadInOrder; }
   /// Number of distinct low-efficiency channels.
   std::size_t NLowEfficiencyChannels() const { return fLowEfficiency.size(); }
 
@@ -43,6 +46,7 @@ private:
 
   std::unordered_set<std::uint32_t> fBad;
   std::unordered_set<std::uint32_t> fLowEfficiency;
+  std::vector<geo::OfflineChan> fBadInOrder;
 };
 
 }  // namespace chaninfo
