@@ -56,6 +56,14 @@ namespace trk {
         means.push_back(count > 0 ? sum / count : fallback);
       }
     }
+    /// Whether a hit's PE can weigh it: finite and not negative.
+    bool HasUsablePE(const rb::CellHit& hit)
+    {
+      return std::isfinite(hit.PE()) && hit.PE() >= 0.f;
+    }
+
+    /// At most this many malformed hits are named in an event's warning (all are counted).
+    constexpr std::size_t kMalformedHitsNamed = 20;
   } // namespace
 
   KalmanTrack::KalmanTrack(const fhicl::ParameterSet& pset)
@@ -98,24 +106,33 @@ namespace trk {
 
   TVector3 KalmanTrack::SliceMean(const rb::Cluster& slice) const
   {
-    try {
-      return slice.MeanXYZ(rb::kByEnergy);
+    bool allPEUsable = true;
+    for (const geo::View_t view : {geo::kX, geo::kY})
+      for (unsigned int i = 0; i < slice.NCell(view); ++i)
+        allPEUsable = allPEUsable && HasUsablePE(*slice.Cell(view, i));
+    if (allPEUsable) {
+      try {
+        return slice.MeanXYZ(rb::kByEnergy);
+      }
+      catch (const cet::exception&) {
+        // A hit outside the detector: the mean of the others, below.
+      }
     }
-    catch (const cet::exception&) {
-      // A hit outside the detector: the mean of the hits that are inside (they are warned
-      // about and skipped when the hit lists are made).
-      rb::Cluster inside(geo::kXorY, slice.ID());
-      for (const geo::View_t view : {geo::kX, geo::kY})
-        for (unsigned int i = 0; i < slice.NCell(view); ++i)
-          if (CellExists(*slice.Cell(view, i), view))
-            inside.Add(slice.Cell(view, i), slice.Weight(view, i));
-      return inside.MeanXYZ(rb::kByEnergy);
-    }
+    // The mean of the hits that the hit lists keep (the others are warned about and skipped
+    // when the lists are made).
+    rb::Cluster kept(geo::kXorY, slice.ID());
+    for (const geo::View_t view : {geo::kX, geo::kY})
+      for (unsigned int i = 0; i < slice.NCell(view); ++i) {
+        const rb::CellHit& hit = *slice.Cell(view, i);
+        if (CellExists(hit, view) && HasUsablePE(hit))
+          kept.Add(slice.Cell(view, i), slice.Weight(view, i));
+      }
+    return kept.MeanXYZ(rb::kByEnergy);
   }
 
   void KalmanTrack::FillViewList(const art::PtrVector<rb::CellHit>& hits, geo::View_t view,
                                  std::vector<trk::LocatedChan>& list, double& zMin,
-                                 double& zMax, double& cellW, double& cellL) const
+                                 double& zMax, double& cellW, double& cellL)
   {
     std::set<art::Ptr<rb::CellHit>> seen;
     bool first = true;
@@ -125,6 +142,10 @@ namespace trk {
         mf::LogWarning("KalmanTrack")
           << "skipping hit at plane " << hit->Plane() << " cell " << hit->Cell() << " view "
           << hit->View() << ": no such cell of that view in the detector";
+        continue;
+      }
+      if (!HasUsablePE(*hit)) {
+        fMalformedHits.push_back({hit->Plane(), hit->Cell(), hit->PE()});
         continue;
       }
       const geo::CellGeo* cell = fgeom->Plane(hit->Plane())->Cell(hit->Cell());
@@ -223,10 +244,26 @@ namespace trk {
     return channels - badChannels;
   }
 
+  void KalmanTrack::WarnAboutMalformedHits(const art::Event& evt) const
+  {
+    if (fMalformedHits.empty()) return;
+    mf::LogWarning log("KalmanTrack");
+    log << evt.id() << ": skipped " << fMalformedHits.size()
+        << " hit(s) with a negative or non-finite PE:";
+    for (std::size_t k = 0; k < fMalformedHits.size() && k < kMalformedHitsNamed; ++k) {
+      const MalformedHit& hit = fMalformedHits[k];
+      log << (k > 0 ? "," : "") << " plane " << hit.plane << " cell " << hit.cell << " (PE "
+          << hit.pe << ")";
+    }
+    if (fMalformedHits.size() > kMalformedHitsNamed)
+      log << " and " << fMalformedHits.size() - kMalformedHitsNamed << " more";
+  }
+
   void KalmanTrack::produce(art::Event& evt)
   {
     auto tracks = std::make_unique<std::vector<rb::Track>>();
     auto assns = std::make_unique<art::Assns<rb::Track, rb::Cluster>>();
+    fMalformedHits.clear();
 
     fKGeo = std::make_unique<trk::KalmanGeoHelper>(fBadChannels);
 
@@ -256,6 +293,7 @@ namespace trk {
       }
     }
 
+    WarnAboutMalformedHits(evt);
     evt.put(std::move(tracks));
     evt.put(std::move(assns));
   }

@@ -3,6 +3,7 @@
 #include "KalmanFixture.h"
 
 #include <cmath>
+#include <limits>
 
 using kalmantest::CellV;
 using kalmantest::HitLayout;
@@ -807,6 +808,75 @@ TEST(KalmanSlice, MeanPositionBinsAlongZ)
   EXPECT_EQ(module->avgXPosZRange, (Ranges{{100000., 0.}}));
   ASSERT_EQ(module->avgXPos.size(), 1u);
   EXPECT_EQ(module->avgXPos[0], module->avgX);
+}
+
+// A hit whose PE is negative or not finite takes no part: the slice gives exactly what it gives
+// without that hit (tracks to the last bit, mean positions, z bins), both where single-line fits
+// are tried (LargeSliceHits reached) and where only pair seeds are, and the hit is listed as
+// skipped. Each view holds a line of six good hits and, in its middle, one such hit.
+TEST(KalmanSlice, HitsWithAMalformedPETakeNoPart)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float pe;
+    const char* largeSliceHits;
+  };
+  const Case cases[] = {
+    {"NaN, single-line fits", nan, "6"},   {"NaN, pair seeds", nan, "10000"},
+    {"negative, single-line fits", -3.f, "6"}, {"negative, pair seeds", -3.f, "10000"},
+    {"infinite, single-line fits", inf, "6"},  {"minus infinity, pair seeds", -inf, "10000"},
+  };
+  for (const auto& c : cases) {
+    auto module = MakeModule({{"LargeSliceHits", c.largeSliceHits}});
+    const HitLayout xHits(geo::kX, {{0, 3}, {2, 4}, {4, 5}, {6, 6, c.pe}, {8, 7}, {10, 8}, {12, 9}});
+    const HitLayout yHits(geo::kY, {{1, 10}, {3, 10}, {5, 10}, {7, 10, c.pe}, {9, 10}, {11, 10},
+                                    {13, 10}});
+    xHits.Load(*module);
+    rb::Cluster with(geo::kXorY, 0);
+    rb::Cluster without(geo::kXorY, 0);
+    for (std::size_t k = 0; k < 7; ++k)
+      for (auto* slice : {&with, &without}) {
+        if (k == 3 && slice == &without) continue;
+        slice->Add(art::Ptr<rb::CellHit>(art::ProductID(11), &xHits.Hits()[k], k), 1.);
+        slice->Add(art::Ptr<rb::CellHit>(art::ProductID(12), &yHits.Hits()[k], k), 1.);
+      }
+
+    const auto expected = module->TracksOfSlice(without);
+    ASSERT_TRUE(module->fMalformedHits.empty()) << c.what;
+    const double expectedAvgX = module->avgX;
+    const double expectedAvgY = module->avgY;
+    const auto expectedXBins = module->avgXPos;
+    const auto expectedYBins = module->avgYPos;
+    const auto expectedXRanges = module->avgXPosZRange;
+
+    const auto tracks = module->TracksOfSlice(with);
+    ASSERT_EQ(tracks.size(), 2u) << c.what;
+    ASSERT_EQ(expected.size(), 2u) << c.what;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+      ASSERT_EQ(tracks[t].NCell(), 6u) << c.what << " track " << t;
+      for (unsigned int h = 0; h < 6; ++h)
+        EXPECT_EQ(tracks[t].Cell(h), expected[t].Cell(h)) << c.what << " track " << t;
+      ASSERT_EQ(tracks[t].NTrajectoryPoints(), expected[t].NTrajectoryPoints()) << c.what;
+      for (unsigned int p = 0; p < tracks[t].NTrajectoryPoints(); ++p)
+        EXPECT_EQ(tracks[t].TrajectoryPoint(p), expected[t].TrajectoryPoint(p))
+          << c.what << " track " << t << " point " << p;
+    }
+    EXPECT_EQ(module->avgX, expectedAvgX) << c.what;
+    EXPECT_EQ(module->avgY, expectedAvgY) << c.what;
+    EXPECT_EQ(module->avgXPos, expectedXBins) << c.what;
+    EXPECT_EQ(module->avgYPos, expectedYBins) << c.what;
+    EXPECT_EQ(module->avgXPosZRange, expectedXRanges) << c.what;
+
+    ASSERT_EQ(module->fMalformedHits.size(), 2u) << c.what;
+    EXPECT_EQ(module->fMalformedHits[0].plane, 6) << c.what;
+    EXPECT_EQ(module->fMalformedHits[0].cell, 6) << c.what;
+    EXPECT_EQ(module->fMalformedHits[1].plane, 7) << c.what;
+    EXPECT_EQ(module->fMalformedHits[1].cell, 10) << c.what;
+    for (const auto& hit : module->fMalformedHits)
+      EXPECT_TRUE(std::isnan(c.pe) ? std::isnan(hit.pe) : hit.pe == c.pe) << c.what;
+  }
 }
 
 // --- Further hand-worked cases ---------------------------------------------------------------

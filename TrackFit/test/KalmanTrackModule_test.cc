@@ -254,6 +254,46 @@ TEST(KalmanTrackModule, GoodChannelsAreTheDetectorsLessItsListedBadOnes)
   }
 }
 
+TEST(KalmanTrackModule, HitsWithAMalformedPEAreSkippedWithOneWarningPerEvent)
+{
+  // On the lines of the slice's two views: an X hit with PE -5 (plane 8) and a Y hit with an
+  // infinite PE (plane 9). Both where the single-line fit is tried (LargeSliceHits 4: before,
+  // the fit refused the weights and the job ended) and where it is not (before, the hits were
+  // used). The job gives exactly what it gives without the two hits.
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (const char* largeSliceHits : {"4", "40"}) {
+    const std::string name = std::string("malformed_") + largeSliceHits;
+    JobSetup clean;
+    clean.slices = 1;
+    clean.kalman["LargeSliceHits"] = largeSliceHits;
+    Dump cleanDump;
+    ASSERT_EQ(RunJob(name + "_clean", clean, cleanDump), 0) << largeSliceHits;
+    ASSERT_EQ(cleanDump.tracks.size(), 2u) << largeSliceHits;
+
+    JobSetup malformed = clean;
+    malformed.extraHits = ", [8, 2, 0, -5], [9, 2, 1, infinity]";
+    Dump dump;
+    ASSERT_EQ(RunJob(name, malformed, dump), 0) << slurp(name + ".log");
+    EXPECT_EQ(slurp(name + ".dump.txt"), slurp(name + "_clean.dump.txt")) << largeSliceHits;
+
+    const std::string log = slurp(name + ".log");
+    const std::string warning =
+      "skipped 2 hit(s) with a negative or non-finite PE: plane 8 cell 2 (PE -5), plane 9 cell 2 "
+      "(PE inf)";
+    const auto at = log.find(warning);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("non-finite PE", at + warning.size()), std::string::npos) << log;
+    // Under the module's category, naming the event.
+    const std::size_t lineStart = log.rfind('\n', at) + 1; // npos + 1 = 0 on the first line
+    EXPECT_EQ(log.substr(lineStart, at - lineStart),
+              "%MSG-Warning KalmanTrack: run: 1 subRun: 0 event: 1: ")
+      << log;
+  }
+}
+
 TEST(KalmanTrackModule, HitsOutsideTheDetectorAreSkippedWithAWarning)
 {
   // Cell 25 of a 20-cell plane, plane 60 of a 20-plane detector, and an X hit on Y plane 3.

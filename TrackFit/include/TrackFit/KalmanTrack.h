@@ -58,7 +58,9 @@ namespace trk {
     /// Finds the tracks of one slice that passed the selection: prepares the slice's working
     /// state (mean positions, per-view hit lists) and searches the X view, then the Y view.
     /// Returns the X tracks followed by the Y tracks, identifiers not yet set. Needs the
-    /// event's geometry helper (fKGeo) and NCells.
+    /// event's geometry helper (fKGeo) and NCells. A hit with a negative or non-finite PE takes
+    /// no part (neither in the mean positions nor in the hit lists) and is added to
+    /// fMalformedHits.
     std::vector<rb::Track> TracksOfSlice(const rb::Cluster& slice);
 
     // --- Track finding in one view -------------------------------------------------------
@@ -163,6 +165,16 @@ namespace trk {
     double fCellL = 0.;            ///< half depth along z of a cell of the view (cm)
     bool fTrySingle = false;       ///< whether single-line seeds are tried in this search
 
+    /// A hit left out of the track finding for a negative or non-finite PE.
+    struct MalformedHit {
+      int plane;
+      int cell;
+      float pe;
+    };
+    /// The hits of the current event left out for their PE; produce() warns about them once
+    /// per event and clears the list at the start of the next.
+    std::vector<MalformedHit> fMalformedHits;
+
     /// Work done by the searches since the counts were last cleared (read by benchmarks).
     struct SearchCounts {
       std::uint64_t cycles = 0;      ///< search cycles (seeding, growth, choice of one track)
@@ -197,13 +209,16 @@ namespace trk {
     void ExtendTrackEnds(rb::Track& track) const;
     /// Whether the hit's plane and cell exist in the detector and belong to `view`.
     bool CellExists(const rb::CellHit& hit, geo::View_t view) const;
-    /// The slice's energy-weighted mean position, over the hits inside the detector.
+    /// The slice's energy-weighted mean position, over the hits inside the detector that have
+    /// a usable PE.
     TVector3 SliceMean(const rb::Cluster& slice) const;
     /// Builds the working list of one view of a slice; returns the smallest and largest z and the
-    /// first hit's cell half width and depth.
+    /// first hit's cell half width and depth. Hits with an unusable PE go to fMalformedHits.
     void FillViewList(const art::PtrVector<rb::CellHit>& hits, geo::View_t view,
                       std::vector<trk::LocatedChan>& list, double& zMin, double& zMax,
-                      double& cellW, double& cellL) const;
+                      double& cellW, double& cellL);
+    /// One warning naming the event's malformed hits, when there are any.
+    void WarnAboutMalformedHits(const art::Event& evt) const;
 
     /// Makes the table of each plane's next plane of the same view, once per detector loaded:
     /// the filter asks for it at every layer.
