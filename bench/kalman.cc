@@ -1,7 +1,8 @@
 // Kalman track finder: time to find the tracks of one view of one slice, against the number of
 // hits in the view, the number of tracks in it and the fraction of noise hits; and the time for
 // whole toy-simulated far-detector events (beam and cosmic muons, a shower, a hadronic blob and
-// noise), slice by slice as the module does it.
+// noise), slice by slice as the module does it, without and with a realistic bad-channel list;
+// and the per-event count of good channels alone.
 // Counters: time_per_hit (seconds per hit of the view), slices_per_s, the hits made, the
 // tracks found, and per slice the search cycles, seeds, filter walks and filter steps. The label
 // of each case is a checksum of all the tracks it found: it must not change with any
@@ -317,9 +318,24 @@ namespace {
     state.counters["filter_steps"] = perEvent(static_cast<double>(module.fCounts.filterSteps));
   }
 
+  /// The per-event count of the good channels alone, the one step that a bad-channel list
+  /// changes when bad channels are not taken into account. Argument as BM_FarDetectorEvent.
+  void BM_GoodChannels(benchmark::State& state)
+  {
+    Setup& setup = GetSetup();
+    trk::KalmanTrack& module = state.range(0) == 0 ? *setup.module : *setup.moduleWithBadChannels;
+    long goodChannels = 0;
+    for (auto _ : state) {
+      goodChannels = module.ScanDetector();
+      benchmark::DoNotOptimize(goodChannels);
+    }
+    state.counters["good_channels"] = static_cast<double>(goodChannels);
+  }
+
 } // namespace
 
 BENCHMARK(BM_FarDetectorEvent)->ArgName("bad_channels")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodChannels)->ArgName("bad_channels")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // Every case holds the hits its name says. One straight line crosses at most about 620 cells of
 // the far detector's X view (one per X plane, 448, plus about 175 for crossing its whole width
 // at 6 cm of cell depth per 13.2 cm), so there is no 1000-hit case with a single track.
