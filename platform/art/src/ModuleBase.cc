@@ -5,12 +5,10 @@ namespace art {
 
 void ModuleBase::declare(BranchType branchType, std::string const& typeName,
                          std::type_info const& type, std::string const& instance) {
-  for (ProductDeclaration const& existing : declarations_)
-    if (existing.branchType == branchType && existing.typeName == typeName &&
-        existing.instance == instance)
-      throw Exception(errors::ProductRegistrationFailure)
-          << "produces<" << typeName << ">(\"" << instance << "\") was declared twice for the "
-          << branchTypeName(branchType) << "\n";
+  if (!declaredKeys_.emplace(branchType, typeName, instance).second)
+    throw Exception(errors::ProductRegistrationFailure)
+        << "produces<" << typeName << ">(\"" << instance << "\") was declared twice for the "
+        << branchTypeName(branchType) << "\n";
   declarations_.push_back({branchType, typeName, std::type_index{type}, instance});
 }
 

@@ -5,7 +5,9 @@
 #include "canvas/Utilities/TypeName.h"
 #include "fhiclcpp/ParameterSet.h" // every module reads one
 
+#include <set>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -71,6 +73,8 @@ private:
 
   ModuleDescription description_;
   std::vector<ProductDeclaration> declarations_;
+  /// (branch type, type name, instance) of every declaration, to refuse a repeated one quickly.
+  std::set<std::tuple<BranchType, std::string, std::string>> declaredKeys_;
 };
 
 } // namespace art
