@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,4 +99,45 @@ TEST(CreateAssn, RefusalIsLoggedAndTheCallerGoesOn)
   const std::string prefix = "unable to create requested art:Assns, exception thrown: ";
   EXPECT_EQ(warnings[0].text.substr(0, prefix.size()), prefix);
   EXPECT_GT(warnings[0].text.size(), prefix.size());
+}
+
+TEST(CreateAssn, AnElementThatIsNotInTheCollectionIsRefused)
+{
+  // No element to point at: an empty collection (the default index is the last element) or an
+  // index at or past the end. Every form refuses, adds nothing and warns.
+  struct Case {
+    const char* name;
+    std::vector<int> own;
+    std::size_t index;
+  };
+  const Case cases[] = {
+    {"empty collection, last element", {}, std::numeric_limits<std::size_t>::max()},
+    {"empty collection, element 0", {}, 0},
+    {"index at the end", {10, 20}, 2},
+    {"index past the end", {10}, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneEvent job;
+    art::Event evt{*job.event, job.maker};
+    const art::Ptr<double> partner(art::ProductID(5), 0, nullptr);
+    art::PtrVector<double> partnerVector;
+    partnerVector.push_back(partner);
+    const std::vector<art::Ptr<double>> partnerList{partner, partner};
+    art::Assns<int, double> assns;
+    mf::ScopedCapture capture;
+    EXPECT_FALSE(util::CreateAssn(NoModule{}, evt, c.own, partner, assns, "", c.index));
+    EXPECT_FALSE(util::CreateAssn(NoModule{}, evt, c.own, partnerVector, assns, "", c.index));
+    EXPECT_FALSE(util::CreateAssn(NoModule{}, evt, c.own, partnerList, assns, "", c.index));
+    EXPECT_EQ(assns.size(), 0u);
+    const auto warnings = capture.inCategory("AssociationUtil");
+    ASSERT_EQ(warnings.size(), 3u);
+    const std::string prefix = "unable to create requested art:Assns, exception thrown: ";
+    for (const auto& warning : warnings) {
+      EXPECT_EQ(warning.severity, mf::Severity::Warning);
+      EXPECT_EQ(warning.text.substr(0, prefix.size()), prefix);
+      EXPECT_NE(warning.text.find("collection of size " + std::to_string(c.own.size())),
+                std::string::npos)
+        << warning.text;
+    }
+  }
 }

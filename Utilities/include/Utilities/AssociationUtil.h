@@ -4,6 +4,8 @@
 #include "canvas/Persistency/Common/Assns.h"
 #include "canvas/Persistency/Common/Ptr.h"
 #include "canvas/Persistency/Common/PtrVector.h"
+#include "canvas/Utilities/Exception.h"
+#include "canvas/Utilities/TypeName.h"
 #include "cetlib_except/exception.h"
 #include "messagefacility/MessageLogger/MessageLogger.h"
 
@@ -16,12 +18,24 @@ namespace util {
 
   namespace detail {
     /// The Ptr to element `index` (default: the last) of the module's own output collection
-    /// `products`, put later under `instance`.
+    /// `products`, put later under `instance`. An element the collection does not hold is a
+    /// LogicError: its Ptr would be null or dangling.
     template <class T>
     art::Ptr<T> OwnOutputPtr(const art::Event& evt, const std::vector<T>& products,
                              const std::string& instance, std::size_t index)
     {
-      if (index == std::numeric_limits<std::size_t>::max()) index = products.size() - 1;
+      const bool last = index == std::numeric_limits<std::size_t>::max();
+      if (last) index = products.size() - 1;
+      if (products.empty() || index >= products.size()) {
+        art::Exception error(art::errors::LogicError);
+        if (last)
+          error << "no last element";
+        else
+          error << "no element " << index;
+        error << " in the module's collection of size " << products.size() << " of "
+              << art::typeName<T>() << " (instance \"" << instance << "\")\n";
+        throw error;
+      }
       const art::ProductID id = evt.getProductID<std::vector<T>>(instance);
       return art::Ptr<T>(id, index, evt.productGetter(id));
     }
@@ -35,8 +49,9 @@ namespace util {
   } // namespace detail
 
   /// Associates element `index` (default: the last) of the module's collection `products` (to be
-  /// put under `productInstance`) with `partner`. When the framework refuses, logs a warning
-  /// under "AssociationUtil" and returns false; the caller goes on.
+  /// put under `productInstance`) with `partner`. When the framework refuses, or the collection
+  /// holds no such element, adds nothing, logs a warning under "AssociationUtil" and returns
+  /// false; the caller goes on.
   template <class Producer, class T, class U>
   bool CreateAssn(const Producer& /*producer*/, art::Event& evt, const std::vector<T>& products,
                   const art::Ptr<U>& partner, art::Assns<T, U>& assns,
