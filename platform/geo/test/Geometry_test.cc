@@ -231,4 +231,28 @@ TEST(LiveGeometry, ServiceDefaultsToTheWholeDetector) {
   art::ServiceRegistry::instance().reset();
 }
 
+TEST(LiveGeometry, ADefaultBackFollowsTheGeometrysCurrentDetector) {
+  art::ServiceRegistry::instance().reset();
+  auto const geometry = std::make_shared<geo::Geometry>(kFARDET);
+  art::ServiceRegistry::instance().add(geometry);
+  art::ActivityRegistry registry;
+  geo::LiveGeometry const whole(fhicl::parse_document_string("InstrumentedFront: 1000"), registry);
+  geo::LiveGeometry const part(fhicl::parse_document_string("InstrumentedBack: 800"), registry);
+  double f1 = 0, b1 = 0, f2 = 0, b2 = 0;
+  whole.InstrumentedDetEnds(f1, b1, f2, b2);
+  EXPECT_NEAR(b1, 5913.6, 1e-9);
+  // A run of the near detector: 192 planes of 6.6 cm. A configured back stays as it is.
+  geometry->LoadDetector(kNEARDET);
+  EXPECT_EQ(whole.InstrumentedDetEnds(f1, b1, f2, b2), 1);
+  EXPECT_DOUBLE_EQ(f1, 1000.0);
+  EXPECT_NEAR(b1, 1267.2, 1e-9);
+  EXPECT_NEAR(b2, 1267.2, 1e-9);
+  part.InstrumentedDetEnds(f1, b1, f2, b2);
+  EXPECT_DOUBLE_EQ(b1, 800.0);
+  // The KIRP detector (422.4 cm) ends before the front at 1000 cm.
+  geometry->LoadDetector(kKIRP);
+  EXPECT_THROW(whole.InstrumentedDetEnds(f1, b1, f2, b2), cet::exception);
+  art::ServiceRegistry::instance().reset();
+}
+
 }  // namespace
