@@ -16,6 +16,7 @@
 #include "canvas/Persistency/Common/FindManyP.h"
 #include "canvas/Persistency/Common/Ptr.h"
 #include "cetlib_except/exception.h"
+#include "messagefacility/MessageLogger/MessageLogger.h"
 
 #include <algorithm>
 #include <array>
@@ -37,14 +38,15 @@ TarvFiltering::TarvFiltering(fhicl::ParameterSet const& pset)
   produces<rb::FilterList<rb::Cluster>>();
 }
 
-bool TarvFiltering::beginRun(art::Run&)
+bool TarvFiltering::beginRun(art::Run& run)
 {
   const art::ServiceHandle<geo::Geometry> geom;
   const fhicl::ParameterSet* chosen = nullptr;
+  const char* table = nullptr;
   switch (geom->DetId()) {
-  case veskdaq::cnv::kNEARDET: chosen = &fPSetND; break;
-  case veskdaq::cnv::kFARDET: chosen = &fPSetFD; break;
-  case veskdaq::cnv::kKIRP: chosen = &fPSetKIRP; break;
+  case veskdaq::cnv::kNEARDET: chosen = &fPSetND; table = "nd"; break;
+  case veskdaq::cnv::kFARDET: chosen = &fPSetFD; table = "fd"; break;
+  case veskdaq::cnv::kKIRP: chosen = &fPSetKIRP; table = "kirp"; break;
   default:
     throw cet::exception("TarvFiltering")
         << "TarvFiltering::beginRun: no cut settings for detector identity " << geom->DetId()
@@ -73,6 +75,11 @@ bool TarvFiltering::beginRun(art::Run&)
   fMaxYFid = p.get<float>("MaxYFid");
   fMinZ = p.get<float>("MinZ");
   fZCut = p.get<float>("ZCut");
+  if (!fUseWeakSel && !fSelectExiting)
+    mf::LogWarning("TarvFiltering")
+      << "the table \"" << table << "\" of run " << run.run()
+      << " selects slices neither by containment class (UseWeakSel: false) nor by the exiting"
+      << " test (SelectExiting: false): every slice will be rejected";
   return true;
 }
 
@@ -85,6 +92,13 @@ bool TarvFiltering::filter(art::Event& evt)
   evt.getByLabel(fSlicerLabel, slices);
   const std::size_t nSlices = slices->size();  // a missing collection throws here
   const art::FindManyP<rb::Track, void> fmpTrack(slices, evt, fTrackType);
+  if (!fmpTrack.isValid() && !fWarnedNoTrackAssociation) {
+    mf::LogWarning("TarvFiltering")
+      << "no slice-to-track association \"" << fTrackType << "\" in event " << evt.id()
+      << ": its slices are judged without track quantities (the defaults of a slice without a"
+      << " track) and without the track-angle cut; said once per job";
+    fWarnedNoTrackAssociation = true;
+  }
 
   for (std::size_t sliceIdx = 0; sliceIdx < nSlices; ++sliceIdx) {
     const art::Ptr<rb::Cluster> slicePtr(slices, sliceIdx);
@@ -119,7 +133,8 @@ bool TarvFiltering::filter(art::Event& evt)
     for (const geo::View_t view : {geo::kX, geo::kY}) {
       for (unsigned int j = 0; j < slice.NCell(view); ++j) {
         const art::Ptr<rb::CellHit> hit = slice.Cell(view, j);
-        const geo::CellGeo* cell = geom->Plane(hit->Plane())->Cell(hit->Cell());
+        const geo::CellGeo* cell =
+          hit->Plane() < geom->NPlanes() ? geom->Plane(hit->Plane())->Cell(hit->Cell()) : nullptr;
         if (cell == nullptr)
           throw cet::exception("TarvFiltering")
               << "TarvFiltering::filter: slice " << sliceIdx << " has a hit in plane "

@@ -42,6 +42,8 @@ namespace {
   struct JobSpec {
     std::string geometry = "near";
     double liveFront = 0.;
+    /// The live geometry's InstrumentedBack; empty: not set, the geometry's detector length.
+    std::string liveBack = "140";
     bool instrumented = true; ///< false: the live geometry reports no instrumented region
     std::vector<SliceSpec> slices{SliceSpec{}};
     bool withTracks = true;
@@ -137,8 +139,8 @@ namespace {
         << "  Geometry: { DescriptionFile: \"" << VESK_TEST_SOURCE_DIR << "/test/data/"
         << spec.geometry << ".geo\" }\n"
         << "  LiveGeometry: { InstrumentedFront: " << spec.liveFront
-        << " InstrumentedBack: 140 Instrumented: " << (spec.instrumented ? "true" : "false")
-        << " }\n"
+        << (spec.liveBack.empty() ? "" : " InstrumentedBack: " + spec.liveBack)
+        << " Instrumented: " << (spec.instrumented ? "true" : "false") << " }\n"
         << "}\n"
         << "source: { module_type: EmptyEvent maxEvents: " << spec.runs
         << " numberEventsInRun: 1 firstSubRun: 3 }\n"
@@ -213,6 +215,9 @@ namespace {
       ++count;
     return count;
   }
+
+  /// The list part (" listed ... end") of a line of the filter-list dump.
+  std::string Listed(const std::string& line) { return line.substr(line.find(" listed")); }
 
   const std::string kAllTags =
     "True: TimingTrue: CleanupTrue: XYContainmentTrue: BBCTrue: ContainTrue: AngVar";
@@ -500,12 +505,66 @@ TEST(TarvFilteringJob, EachRunUsesTheTableOfItsDetector)
   const JobResult result = RunJob("run_switch", spec);
   ASSERT_EQ(result.status, 0) << result.log;
   ASSERT_EQ(result.dump.size(), 3u) << result.log;
-  const auto listed = [](const std::string& line) { return line.substr(line.find(" listed")); };
-  EXPECT_EQ(listed(result.dump[0]), " listed 0 end");
-  EXPECT_EQ(listed(result.dump[1]), " listed end");
-  EXPECT_EQ(listed(result.dump[2]), " listed end");
+  EXPECT_EQ(Listed(result.dump[0]), " listed 0 end");
+  EXPECT_EQ(Listed(result.dump[1]), " listed end");
+  EXPECT_EQ(Listed(result.dump[2]), " listed end");
   EXPECT_EQ(Count(result.log, kKept), 2) << result.log;
   EXPECT_EQ(Passed(result.log, "presel"), 2) << result.log;
+}
+
+// One job, a far-detector run and then a near-detector run, with the live geometry's back end
+// left to the detector: each run's upper z bound is its own detector's length minus ZCut. Hits on
+// planes 0 to 9 at z = (p + 0.5) x 6.6 cm; ZCut 1230: far 5913.6 - 1230 = 4683.6 cm holds them
+// all, near 1267.2 - 1230 = 37.2 cm leaves planes 6 to 9 (z 42.9 .. 62.7) above it: 4 hits.
+TEST(TarvFilteringJob, TheBackEndFollowsTheDetectorOfTheRun)
+{
+  JobSpec spec;
+  spec.liveBack = "";
+  spec.runs = 2;
+  spec.detectors = "[\"fd\", \"nd\"]";
+  spec.settings = {{"DoUnContainedHitCut", "true"}, {"MaxUncontainedHits", "3"}, {"ZCut", "1230"},
+                   {"MinXFid", "-1000"}, {"MaxXFid", "1000"}, {"MinYFid", "-1000"},
+                   {"MaxYFid", "1000"}};
+  const JobResult result = RunJob("back_end_switch", spec);
+  ASSERT_EQ(result.status, 0) << result.log;
+  ASSERT_EQ(result.dump.size(), 2u) << result.log;
+  EXPECT_EQ(Listed(result.dump[0]), " listed end");
+  EXPECT_EQ(Listed(result.dump[1]), " listed 0 end");
+  EXPECT_EQ(Passed(result.log, "presel"), 1) << result.log;
+}
+
+// A slice-to-track association that is not in the event (here: a track producer under another
+// label) leaves every slice without track quantities: said once per job, naming the label.
+TEST(TarvFilteringJob, AMissingTrackAssociationIsWarnedAboutOnce)
+{
+  JobSpec spec;
+  spec.runs = 2;
+  spec.extra = "physics.filters.presel.TrackType: \"elsewhere\"\n";
+  const JobResult result = RunJob("no_track_assn", spec);
+  ASSERT_EQ(result.status, 0) << result.log;
+  EXPECT_EQ(Count(result.log, "%MSG-Warning TarvFiltering"), 1) << result.log;
+  EXPECT_EQ(Count(result.log, "no slice-to-track association \"elsewhere\""), 1) << result.log;
+  // Present under its own label: no warning.
+  const JobResult present = RunJob("track_assn", JobSpec{});
+  ASSERT_EQ(present.status, 0) << present.log;
+  EXPECT_EQ(Count(present.log, "%MSG-Warning TarvFiltering"), 0) << present.log;
+}
+
+// A table that selects neither by containment class nor by the exiting test rejects every
+// slice: each run that takes it is warned about at its begin-run.
+TEST(TarvFilteringJob, ATableThatRejectsEverySliceIsWarnedAboutAtBeginRun)
+{
+  JobSpec spec;
+  spec.runs = 3;
+  spec.detectors = "[\"fd\", \"nd\", \"fd\"]";
+  spec.extra = "physics.filters.presel.fd.UseWeakSel: false\n"
+               "physics.filters.presel.fd.SelectExiting: false\n";
+  const JobResult result = RunJob("rejects_all", spec);
+  ASSERT_EQ(result.status, 0) << result.log;
+  EXPECT_EQ(Count(result.log, "every slice will be rejected"), 2) << result.log;
+  EXPECT_EQ(Count(result.log, "table \"fd\" of run 1"), 1) << result.log;
+  EXPECT_EQ(Count(result.log, "table \"fd\" of run 3"), 1) << result.log;
+  EXPECT_EQ(Passed(result.log, "presel"), 1) << result.log;
 }
 
 // A missing slice collection stops the job with the framework's error before any slice is
@@ -661,17 +720,33 @@ TEST(TarvFilteringJob, SimulatedEventsWithDefaultSettings)
   EXPECT_EQ(Passed(log, "presel"), passed) << log;
 }
 
-// A hit in a cell the geometry does not have is refused with an error naming it, instead of
-// reading a cell that is not there.
+// A hit in a cell or a plane the geometry does not have is refused with an error naming the
+// slice, the plane and the cell, instead of reading a cell or plane that is not there.
 TEST(TarvFilteringJob, HitOutsideTheGeometryIsRefused)
 {
-  JobSpec spec;
-  spec.withTracks = false;
-  spec.slices[0].cell = 18;
-  spec.slices[0].width = 3;  // cells 18, 19 and 20 of a 20-cell plane
-  const JobResult result = RunJob("bad_cell", spec);
-  EXPECT_NE(result.status, 0) << result.log;
-  EXPECT_NE(result.log.find("slice 0 has a hit in plane 0, cell 20, which the geometry does not have"),
-            std::string::npos)
-    << result.log;
+  SliceSpec badCell;
+  badCell.cell = 18;
+  badCell.width = 3;  // cells 18, 19 and 20 of a 20-cell plane
+  SliceSpec badPlane;
+  badPlane.p0 = 16;  // X planes 16, 18 and 20 of a 20-plane detector
+  badPlane.nX = 3;
+  struct Case {
+    const char* name;
+    SliceSpec slice;
+    std::string message;
+  };
+  const Case cases[] = {
+    {"bad_cell", badCell,
+     "slice 1 has a hit in plane 0, cell 20, which the geometry does not have"},
+    {"bad_plane", badPlane,
+     "slice 1 has a hit in plane 20, cell 10, which the geometry does not have"},
+  };
+  for (const auto& c : cases) {
+    JobSpec spec;
+    spec.withTracks = false;
+    spec.slices = {SliceSpec{}, c.slice};
+    const JobResult result = RunJob(c.name, spec);
+    EXPECT_NE(result.status, 0) << c.name << "\n" << result.log;
+    EXPECT_NE(result.log.find(c.message), std::string::npos) << c.name << "\n" << result.log;
+  }
 }

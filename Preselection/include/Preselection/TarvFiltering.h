@@ -27,10 +27,13 @@ public:
   explicit TarvFiltering(fhicl::ParameterSet const& pset);
 
   /// Takes the cut settings from the table of the run's detector; throws cet::exception
-  /// (category "TarvFiltering") for a detector without a table.
+  /// (category "TarvFiltering") for a detector without a table. Warns when the table selects
+  /// neither by containment class nor by the exiting test, so that every slice is rejected.
   bool beginRun(art::Run& run) override;
 
   /// Judges the event's slices, puts the list of rejected ones and returns whether any was kept.
+  /// A missing slice-to-track association is warned about once per job; a hit in a plane or
+  /// cell the geometry lacks throws cet::exception naming slice, plane and cell.
   bool filter(art::Event& evt) override;
 
 private:
@@ -63,6 +66,7 @@ private:
   fhicl::ParameterSet fPSetND;
   fhicl::ParameterSet fPSetFD;
   cosrej::CosRejFxs fCosRejFxs;
+  bool fWarnedNoTrackAssociation = false; ///< the missing association was warned about
 };
 
 }  // namespace dorv
