@@ -64,8 +64,9 @@ constexpr double xmass[7] = {0.000511, 0.0, 0.105658, 0.1349766, 0.938272, 0.939
 /// Reads slices (SliceLabel), hits (HitLabel), the slice-to-shower (ShowerLabel) and the
 /// slice-to-ShowerLID and ShowerLID-to-shower (ShowerLIDLabel) associations, and simulation truth
 /// through the back-tracker; uses the geometry and calibrator services. The reweighting
-/// histograms come from "extrahist_fd.root" in the folder ReweightDir (optional key, default the
-/// job's working folder), read at begin-job; a missing file or "ht_nue_rw" stops the job there.
+/// histograms come from "extrahist_fd.root" in the folder ReweightDir (optional key; default and
+/// empty value: the job's working folder), read at begin-job; a missing file or "ht_nue_rw" stops
+/// the job there. Shower purity and efficiency are -1 when no particle was matched.
 class LIDTraining : public art::EDAnalyzer {
 public:
   /// Copies the two nested algorithm configurations, announces itself on standard output and
@@ -94,13 +95,14 @@ public:
              std::vector<std::vector<cheat::NeutrinoEffPur>> const& sliceNus) const;
 
 private:
-  /// Truth of one shower, as matched with the simulated particles.
+  /// Truth of one shower, as matched with the simulated particles; purity and efficiency stay
+  /// -1 when no particle was matched.
   struct ShowerTruth {
     double angleDeg = 0;
     TLorentzVector p4{0, 0, 0, 0};
     int pdg = 0;
-    double purity = 0;
-    double efficiency = 0;
+    double purity = -1;
+    double efficiency = -1;
   };
 
   /// Matches `shower` with a simulated particle (by energy or by angle).
@@ -202,12 +204,14 @@ private:
   std::unique_ptr<NuEEnergyAlg> fNuEEnergyAlg;   ///< null until the first begin-run
   fhicl::ParameterSet fNuEEnergyAlgPSet;
   fhicl::ParameterSet fParticleIDAlgPSet;
-  std::string fReweightDir; ///< folder of "extrahist_fd.root"
+  std::string fReweightDir; ///< folder of "extrahist_fd.root"; empty: the working folder
 };
 
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
+/// The reweighting seed used where the event's seed formula gives 0 (ROOT's default seed).
+constexpr std::uint32_t kZeroSeedReplacement = 65539;
 constexpr char const* kRule = " ===============================================";
 
 /// Planes a cluster spans over both views; 0 for a cluster without hits.
@@ -355,7 +359,8 @@ void LIDTraining::beginJob() {
   fShower->Branch("showerPur", &m_showerPur, 32000, 99);
 
   // The reweighting histograms: detached from their file, which is closed before returning.
-  std::string const path = fReweightDir + "/extrahist_fd.root";
+  std::string const path =
+      fReweightDir.empty() ? "extrahist_fd.root" : fReweightDir + "/extrahist_fd.root";
   TDirectory* const previous = gDirectory;
   std::unique_ptr<TFile> const file{TFile::Open(path.c_str(), "READ")};
   if (file == nullptr)
@@ -409,14 +414,15 @@ LIDTraining::getFaveIds(std::vector<cheat::NeutrinoWithIndex> const& interaction
         sharing.push_back(s);
     if (sharing.size() < 2)
       continue;
-    // Slices without an efficiency above 0 leave no best one: the first of them is kept.
+    // Slices without an efficiency above 0 leave no best one: the first of them is kept. The
+    // maximum stays in double, so that an equal efficiency never beats its own rounded value.
     std::size_t best = sharing.front();
-    float maximum = 0;
+    double maximum = 0;
     for (std::size_t const s : sharing) {
       double const efficiency = sliceNus[s].front().efficiency;
       if (efficiency > maximum) {
         best = s;
-        maximum = static_cast<float>(efficiency);
+        maximum = efficiency;
       }
     }
     for (std::size_t const s : sharing)
@@ -595,13 +601,16 @@ void LIDTraining::analyze(art::Event const& evt) {
   }
   std::vector<int> const fave = getFaveIds(interactions, sliceNus);
 
-  // Seeds from the event identity, in 32-bit arithmetic that wraps.
+  // Seeds from the event identity, in 32-bit arithmetic that wraps. A seed of 0 would make the
+  // generator seed itself from the clock: kZeroSeedReplacement stands in for it.
   auto const R = static_cast<std::uint32_t>(run);
   auto const S = static_cast<std::uint32_t>(subrun);
   auto const E = static_cast<std::uint32_t>(event);
-  std::uint32_t const seeds[3] = {S * 1000000u + R * 1100000000u + E,
-                                  S * 100000u + R * 1200000000u + E,
-                                  S * 1000000u + R * 1300000000u + E};
+  std::uint32_t seeds[3] = {S * 1000000u + R * 1100000000u + E, S * 100000u + R * 1200000000u + E,
+                            S * 1000000u + R * 1300000000u + E};
+  for (std::uint32_t& seed : seeds)
+    if (seed == 0)
+      seed = kZeroSeedReplacement;
 
   bool const truthOn = !evt.isRealData() && fRecordMC;
   art::FindManyP<ShowerLID> const lidsOfSlice(slices, evt, fShowerLIDLabel);

@@ -342,8 +342,9 @@ TEST_F(LIDTrainingJob, WithoutTruthEverySliceIsKeptWithDefaultTruth) {
     Json const& s = showers["rows"][static_cast<std::size_t>(k)];
     EXPECT_NEAR(s["showerTrueDang"].Number(), 200 * kDeg, 1e-9);
     EXPECT_EQ(s["showerTruePdg"].Number(), 0);
-    EXPECT_EQ(s["showerPur"].Number(), 0);
-    EXPECT_EQ(s["showerEff"].Number(), 0);
+    // Nothing was matched.
+    EXPECT_EQ(s["showerPur"].Number(), -1);
+    EXPECT_EQ(s["showerEff"].Number(), -1);
     EXPECT_EQ(s["showerTrueNuCCNC"].Number(), -1);
   }
 }
@@ -387,6 +388,14 @@ TEST_F(LIDTrainingJob, EachNeutrinoKeepsOnlyItsFavouriteSlice) {
        "physics.producers.scene.Deposits: [[2, 10, 1, 0.005], [12, 5, 3, 0.005]]",
        {kSliceGeV}},
       {"lid_fave_alone", "physics.producers.scene.Deposits: [[2, 10, 1, 0.005]]", {kSliceGeV}},
+      // Equal efficiencies that are not exact in binary: 0.003 of 0.010 GeV each (the rest in a
+      // hit of no slice), 0.2999999953 from the float deposits. The lower index still wins.
+      {"lid_fave_tie_inexact",
+       "physics.producers.scene.Hits: [[2, 10, 0, 100], [4, 10, 0, 50], [6, 11, 0, 30], "
+       "[8, 20, 0, 60], [10, 20, 0, 40], [12, 5, 0, 20], [4, 3, 0, 10], [14, 7, 0, 5]]\n"
+       "physics.producers.scene.Deposits: [[2, 10, 1, 0.003], [12, 5, 3, 0.003], "
+       "[14, 7, 1, 0.004]]",
+       {kSliceGeV}},
       // Against an empty hit list every efficiency is 0: no slice is better, the first is kept.
       {"lid_fave_nobest", "physics.analyzers.lidtrain.HitLabel: \"scene:empty\"", {kSliceGeV}},
   };
@@ -420,30 +429,50 @@ TEST_F(LIDTrainingJob, InteractionWithoutNeutrinoRecordKeepsDefaultNeutrinoTruth
   EXPECT_EQ(e["evtSh1TruePdg"].Number(), 11);
 }
 
-TEST_F(LIDTrainingJob, SeedsWrapInThirtyTwoBits) {
-  JobResult const job =
-      RunJob("lid_wrap", "source.firstRun: 5\nsource.firstSubRun: 3\nsource.firstEvent: 7\n"
-                         "physics.analyzers.lidtrain.RecordMC: false");
-  ASSERT_EQ(job.status, 0) << job.err;
-  Json const events = Tree("lid_wrap.root", "fEvent");
-  ASSERT_EQ(events["entries"].Number(), 2);
-  // 5 x 1100000000 and the others exceed 2^32 and are taken modulo 2^32.
-  std::uint64_t const wrap = 1ull << 32;
-  auto const seed = [wrap](std::uint64_t value) {
-    return static_cast<std::uint32_t>(value % wrap);
+TEST_F(LIDTrainingJob, SeedsWrapInThirtyTwoBitsAndZeroIsReplaced) {
+  // Seeds S x 1000000 + R x 1100000000 + E, S x 100000 + R x 1200000000 + E and
+  // S x 1000000 + R x 1300000000 + E modulo 2^32; a seed of 0 is replaced by 65539.
+  struct Case {
+    std::string name;
+    unsigned run;
+    unsigned subRun;
+    unsigned event;
+    std::vector<std::uint32_t> seeds;
   };
-  std::vector<double> const expected =
-      Padded({FirstUniform(seed(3ull * 1000000 + 5ull * 1100000000 + 7)),
-              FirstUniform(seed(3ull * 100000 + 5ull * 1200000000 + 7)),
-              FirstUniform(seed(3ull * 1000000 + 5ull * 1300000000 + 7))},
-             20, -1);
-  for (std::size_t i = 0; i < 2; ++i)
-    ExpectArray(events["rows"][i]["evtRwRand"], expected, 1e-12, "evtRwRand");
-  Json const showers = Tree("lid_wrap.root", "fShower");
-  ASSERT_EQ(showers["entries"].Number(), 2);
-  EXPECT_EQ(showers["rows"][0]["showerRun"].Number(), 5);
-  EXPECT_EQ(showers["rows"][0]["showerSubRun"].Number(), 3);
-  EXPECT_EQ(showers["rows"][0]["showerEvent"].Number(), 7);
+  std::vector<Case> const cases = {
+      // 5 x 1100000000 and the others exceed 2^32.
+      {"lid_wrap", 5, 3, 7, {1208032711u, 1705332711u, 2208032711u}},
+      // 23 x 1000000 + 707 x 1300000000 + 1344 = 214 x 2^32: seed 2 wraps to 0.
+      {"lid_seed_zero", 707, 23, 1344, {333920768u, 2293744032u, 65539u}},
+  };
+  for (Case const& c : cases) {
+    JobResult const job = RunJob(c.name, "source.firstRun: " + std::to_string(c.run) +
+                                             "\nsource.firstSubRun: " + std::to_string(c.subRun) +
+                                             "\nsource.firstEvent: " + std::to_string(c.event) +
+                                             "\nphysics.analyzers.lidtrain.RecordMC: false");
+    ASSERT_EQ(job.status, 0) << c.name << ": " << job.err;
+    Json const events = Tree(c.name + ".root", "fEvent");
+    ASSERT_EQ(events["entries"].Number(), 2) << c.name;
+    std::vector<double> const expected = Padded(
+        {FirstUniform(c.seeds[0]), FirstUniform(c.seeds[1]), FirstUniform(c.seeds[2])}, 20, -1);
+    // Both slices of the event get the same numbers.
+    for (std::size_t i = 0; i < 2; ++i)
+      ExpectArray(events["rows"][i]["evtRwRand"], expected, 1e-12, c.name + " evtRwRand");
+    Json const showers = Tree(c.name + ".root", "fShower");
+    ASSERT_EQ(showers["entries"].Number(), 2) << c.name;
+    EXPECT_EQ(showers["rows"][0]["showerRun"].Number(), c.run) << c.name;
+    EXPECT_EQ(showers["rows"][0]["showerSubRun"].Number(), c.subRun) << c.name;
+    EXPECT_EQ(showers["rows"][0]["showerEvent"].Number(), c.event) << c.name;
+  }
+}
+
+TEST_F(LIDTrainingJob, AnEmptyReweightDirIsTheWorkingFolder) {
+  JobResult const job = RunJob("lid_rw_here", "physics.analyzers.lidtrain.ReweightDir: \"\"");
+  ASSERT_EQ(job.status, 0) << job.err;
+  // The histogram of the working folder's file: 0.3 at 2 GeV.
+  Json const events = Tree("lid_rw_here.root", "fEvent");
+  ASSERT_EQ(events["entries"].Number(), 1);
+  EXPECT_NEAR(events["rows"][0]["evtRwProb"].Numbers().at(0), 0.3, 1e-12);
 }
 
 TEST_F(LIDTrainingJob, ShowerPairDistancesFollowTheAxesFromStartToStop) {
@@ -531,9 +560,9 @@ TEST_F(LIDTrainingJob, ShowersWithoutHitsOrKnownParticlesGetDefinedValues) {
     Json const& s = showers["rows"][k];
     EXPECT_EQ(s["showerTruePdg"].Number(), -1) << k;
     EXPECT_NEAR(s["showerTrueDang"].Number(), 200 * kDeg, 1e-9) << k;
-    // No match: purity and efficiency 0, not the previous shower's values.
-    EXPECT_EQ(s["showerPur"].Number(), 0) << k;
-    EXPECT_EQ(s["showerEff"].Number(), 0) << k;
+    // No match: purity and efficiency -1, not the previous shower's values.
+    EXPECT_EQ(s["showerPur"].Number(), -1) << k;
+    EXPECT_EQ(s["showerEff"].Number(), -1) << k;
   }
   // The shower without hits spans no plane, has no energy and no profile, and no plane of it
   // comes near a detector face.
@@ -569,6 +598,24 @@ TEST_F(LIDTrainingJob, AngleMatchingSkipsNeutrinosAndParticlesWithoutMomentum) {
     EXPECT_EQ(s["showerTruePdg"].Number(), 0) << k;
     EXPECT_NEAR(s["showerTrueDang"].Number(), 200 * kDeg, 1e-9) << k;
     ExpectArray(s["showerTrueP4"], {0, 0, 0, 0}, 0, "showerTrueP4");
+    EXPECT_EQ(s["showerPur"].Number(), -1) << k;
+    EXPECT_EQ(s["showerEff"].Number(), -1) << k;
+  }
+}
+
+TEST_F(LIDTrainingJob, AMatchedParticleWithoutDepositsHasPurityAndEfficiencyZero) {
+  // Angle matching: the proton runs against shower 0 and the photon along shower 1, but only
+  // the electron deposited energy: both showers are matched, with nothing of their particle.
+  JobResult const job =
+      RunJob("lid_angle_no_deposits", "physics.analyzers.lidtrain.TruthMatchByEnergy: false\n"
+                                      "physics.producers.scene.Deposits: [[2, 10, 1, 0.010]]");
+  ASSERT_EQ(job.status, 0) << job.err;
+  Json const showers = Tree("lid_angle_no_deposits.root", "fShower");
+  ASSERT_EQ(showers["entries"].Number(), 2);
+  std::vector<double> const codes = {2212, 22};
+  for (std::size_t k : {0u, 1u}) {
+    Json const& s = showers["rows"][k];
+    EXPECT_EQ(s["showerTruePdg"].Number(), codes[k]) << k;
     EXPECT_EQ(s["showerPur"].Number(), 0) << k;
     EXPECT_EQ(s["showerEff"].Number(), 0) << k;
   }
