@@ -115,9 +115,10 @@ void MichelEAna::analyze(art::Event const& evt) {
     art::FindManyP<MichelECluster> const michelsOfTrack(tracks, evt, fMichelELabel);
 
     for (std::size_t t = 0; t < tracks.size(); ++t) {
-      SetDefaults();
       std::vector<art::Ptr<MichelECluster>> const& michels = michelsOfTrack.at(t);
       for (art::Ptr<MichelECluster> const& michel : michels) {
+        // Each cluster starts from the defaults: an unmatched one carries no earlier truth.
+        SetDefaults();
         fRecoNCell = static_cast<int>(michel->NCell());
         fRecoVisE = michel->TotalGeV();
         fRecoDeltaT = michel->DeltaT();

@@ -200,19 +200,21 @@ std::vector<Case> Cases() {
                    "[4, 22, 2, 0.005]]",
                    {Unmatched()}});
   {
-    // A second cluster of the same track (hit 7, the muon's alone) has no match of its own and
-    // keeps the first cluster's truth and capture flag; its reconstructed values are its own.
-    Entry second = Matched();
+    // A second cluster of the same track (hit 7, the muon's alone) has no match of its own: it
+    // starts from the reset values, not from the first cluster's truth and capture flag.
+    Entry first = Matched();
+    first.iscap = true;
+    Entry second = Unmatched();
     second.reocVisE = XHitEnergy(60);
     second.recoNCell = 1;
     second.recoDeltaT = 700;
     second.recoDeltaDist = 8;
-    cases.push_back(Captured({"second_cluster_keeps_truth",
-                              "physics.producers.scene.Michels: [[0, 1500, 4.5, 3, 4], [1, 900, "
-                              "2.0, 6], [0, 700, 8.0, 7]]\n"
-                              "physics.producers.scene.Processes: [\"primary\", "
-                              "\"muMinusCaptureAtRest\", \"eBrem\"]",
-                              {Matched(), second}}));
+    cases.push_back({"second_cluster_starts_from_the_defaults",
+                     "physics.producers.scene.Michels: [[0, 1500, 4.5, 3, 4], [1, 900, "
+                     "2.0, 6], [0, 700, 8.0, 7]]\n"
+                     "physics.producers.scene.Processes: [\"primary\", "
+                     "\"muMinusCaptureAtRest\", \"eBrem\"]",
+                     {first, second}});
   }
   {
     // The same cluster on a second track of the slice starts from the reset values.

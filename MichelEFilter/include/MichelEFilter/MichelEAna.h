@@ -22,8 +22,8 @@ namespace me {
 /// the cluster's size, energy, time difference and distance to the track's end and, when the
 /// event carries simulation truth, what the back-tracker knows of the last decay or capture
 /// electron of a muon among the cluster's particles: its energy, visible energy and cells, and
-/// the cluster's efficiency and purity for it. Truth values and the capture flag are reset once
-/// per track, so a later cluster of the same track without a match of its own keeps them.
+/// the cluster's efficiency and purity for it. All values are reset before each cluster, so a
+/// cluster without a match of its own carries the defaults, not an earlier cluster's truth.
 class MichelEAna : public art::EDAnalyzer {
 public:
   /// Acquires the geometry service, then reads the four keys (reconfigure).
