@@ -4,6 +4,7 @@
 
 #include "SummaryData/POTSum.h"
 #include "art/Framework/Core/ModuleMacros.h"
+#include "art/Framework/Principal/SubRun.h"
 #include "art/Framework/Services/Registry/ServiceHandle.h"
 #include "art_root_io/TFileService.h"
 #include "fhiclcpp/ParameterSet.h"
@@ -16,9 +17,6 @@
 
 namespace mcchk {
 
-/// Events since the last end of subrun, shared by every instance of the module in the process.
-static int cntEvent = 0;
-
 POTAna::POTAna(fhicl::ParameterSet const& pset)
     : art::EDAnalyzer(pset), fPotLabel(pset.get<std::string>("PotLabel")) {}
 
@@ -26,7 +24,7 @@ POTAna::~POTAna() = default;
 
 void POTAna::analyze(art::Event const&) {
   ++fNevents;
-  ++cntEvent;
+  ++fEventsInSubrun;
 }
 
 void POTAna::beginJob() {
@@ -94,19 +92,33 @@ void POTAna::beginSubRun(art::SubRun const& sr) {
 }
 
 void POTAna::endSubRun(art::SubRun const& sr) {
-  double const count = cntEvent;
+  double const count = fEventsInSubrun;
   double const totpot = fPOTSum->totpot;
+  // Without POT or without spills a ratio does not exist; 0 is recorded so that the histograms'
+  // sums stay finite.
+  double eventsPerPOT = 0;
+  if (totpot != 0)
+    eventsPerPOT = count / totpot;
+  else
+    mf::LogWarning("POTAna") << "events per POT recorded as 0: no POT in run " << sr.run()
+                             << ", subrun " << sr.subRun() << "\n";
+  double potPerSpill = 0;
+  if (fPOTSum->totspills != 0)
+    potPerSpill = totpot / fPOTSum->totspills;
+  else
+    mf::LogWarning("POTAna") << "POT per spill recorded as 0: no spills in run " << sr.run()
+                             << ", subrun " << sr.subRun() << "\n";
 
-  mf::LogInfo("POTAna") << "Event Number " << cntEvent << "\n";
+  mf::LogInfo("POTAna") << "Event Number " << fEventsInSubrun << "\n";
   mf::LogInfo("POTAna") << "Subrun Number " << sr.subRun() << "\n";
-  mf::LogInfo("POTAna") << "Event per POT " << count / totpot << "\n";
+  mf::LogInfo("POTAna") << "Event per POT " << eventsPerPOT << "\n";
 
-  fNeventsPOTSubrun.push_back(count / totpot);
+  fNeventsPOTSubrun.push_back(eventsPerPOT);
   fPOTSubrun.push_back(totpot);
-  fPOTSpillSubrun.push_back(totpot / fPOTSum->totspills);
+  fPOTSpillSubrun.push_back(potPerSpill);
   fNeventsSubrun.push_back(count);
 
-  cntEvent = 0;
+  fEventsInSubrun = 0;
 }
 
 } // namespace mcchk

@@ -165,26 +165,22 @@ TEST(POTAnaJob, AJobWithoutSubrunsHasOneEmptyBinPerHistogram) {
   ExpectHistograms("potana_no_subruns.root", "potana", Histograms({}, {}, {}, {}, 0));
 }
 
-TEST(POTAnaJob, TwoInstancesShareTheSubrunCountButNotTheJobCount) {
-  // One subrun of four events, all passed; both analyzers count them into the one shared
-  // counter, so the first to end the subrun records 8 and the second 0; each saw 4 events.
+TEST(POTAnaJob, TwoInstancesEachCountTheirOwnEvents) {
+  // Both analyzers see the 3 and 5 events of the two subruns and each records them as they are.
   JobResult const result = RunJob("potana_two_instances", R"(
-source.maxEvents: 4
-physics.filters.exposure.Exposures: [[4.0e13, 4.0e13, 8, 8]]
-physics.filters.exposure.PassedEvents: [4]
 physics.analyzers.second: @local::potana
 physics.analyzers.second.PotLabel: exposure
+physics.analyzers.second.SelectEvents: [ beam ]
 physics.ana: [ potana, second ])");
   ASSERT_EQ(result.status, 0) << result.err;
-  ExpectHistograms("potana_two_instances.root", "potana",
-                   Histograms({2.0e-13}, {4.0e13}, {5.0e12}, {8}, 4));
-  ExpectHistograms("potana_two_instances.root", "second",
-                   Histograms({0.0}, {4.0e13}, {5.0e12}, {0}, 4));
+  for (std::string const module : {"potana", "second"})
+    ExpectHistograms("potana_two_instances.root", module,
+                     Histograms({3.0e-13, 2.5e-13}, {1.0e13, 2.0e13}, {5.0e12, 5.0e12}, {3, 5}, 8));
 }
 
-TEST(POTAnaJob, ASubrunWithoutExposureRecordsInfiniteAndUndefinedRatios) {
-  // Two events over 0 POT in 0 spills: 2 / 0 events per POT is infinite, 0 / 0 POT per spill
-  // is not a number; both are recorded as they are.
+TEST(POTAnaJob, ASubrunWithoutExposureRecordsZeroRatiosWithAWarning) {
+  // Two events over 0 POT in 0 spills: neither events per POT nor POT per spill exists, so both
+  // are recorded as 0 and the histograms' sums stay finite.
   JobResult const result = RunJob("potana_zero_exposure", R"(
 source.maxEvents: 5
 physics.filters.exposure.Exposures: [[0, 0, 0, 0]]
@@ -194,19 +190,18 @@ physics.filters.exposure.PassedEvents: [2])");
       "potana_zero_exposure.root", {"potana/fNeventsPOTSubrun", "potana/pot_spill_subrun",
                                     "potana/pot_subrun", "potana/nevents_subrun"}));
   Json const& objects = dump["objects"];
-  EXPECT_EQ(objects["potana/fNeventsPOTSubrun"]["contents"][1].String(), "Infinity");
-  EXPECT_EQ(objects["potana/pot_spill_subrun"]["contents"][1].String(), "NaN");
+  for (std::string const name : {"potana/fNeventsPOTSubrun", "potana/pot_spill_subrun"}) {
+    EXPECT_EQ(objects[name]["contents"][1].Number(), 0.0) << name;
+    EXPECT_EQ(objects[name]["entries"].Number(), 1.0) << name;
+  }
   EXPECT_EQ(objects["potana/pot_subrun"]["contents"][1].Number(), 0.0);
   EXPECT_EQ(objects["potana/nevents_subrun"]["contents"][1].Number(), 2.0);
-
-  TFile ours{"potana_zero_exposure.root"};
-  ASSERT_FALSE(ours.IsZombie());
-  auto* eventsPerPOT = ours.Get<TH1>("potana/fNeventsPOTSubrun");
-  auto* potPerSpill = ours.Get<TH1>("potana/pot_spill_subrun");
-  ASSERT_NE(eventsPerPOT, nullptr);
-  ASSERT_NE(potPerSpill, nullptr);
-  EXPECT_TRUE(std::isinf(eventsPerPOT->GetBinContent(1)) && eventsPerPOT->GetBinContent(1) > 0);
-  EXPECT_TRUE(std::isnan(potPerSpill->GetBinContent(1)));
+  EXPECT_NE(result.err.find("events per POT recorded as 0: no POT in run 1, subrun 0"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("POT per spill recorded as 0: no spills in run 1, subrun 0"),
+            std::string::npos)
+      << result.err;
 }
 
 /// Runs vesk on `document`, written to `name`.fcl in the working folder.

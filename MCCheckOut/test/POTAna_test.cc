@@ -1,6 +1,6 @@
 // The analyzer's calls driven one by one on hand-made subruns and events: configuration keys,
-// the copied summary and its message, the end-of-subrun messages (including the unchecked
-// divisions), the counter that all instances share, and a missing summary.
+// the copied summary and its message, the end-of-subrun messages (including subruns without
+// exposure or spills), the per-instance event counts, and a missing summary.
 #include "MCCheckOut/POTAna.h"
 
 #include "SummaryData/POTSum.h"
@@ -42,13 +42,13 @@ sumdata::POTSum Summary(double totpot, double totgoodpot, int totspills, int goo
   return summary;
 }
 
-/// The texts of the captured messages of the category "POTAna", checking each is informational.
-std::vector<std::string> Texts(mf::ScopedCapture const& capture) {
+/// The texts of the captured messages of the category "POTAna" of `severity`.
+std::vector<std::string> Texts(mf::ScopedCapture const& capture,
+                               mf::Severity severity = mf::Severity::Info) {
   std::vector<std::string> texts;
-  for (auto const& message : capture.inCategory("POTAna")) {
-    EXPECT_EQ(message.severity, mf::Severity::Info) << message.text;
-    texts.push_back(message.text);
-  }
+  for (auto const& message : capture.inCategory("POTAna"))
+    if (message.severity == severity)
+      texts.push_back(message.text);
   return texts;
 }
 
@@ -74,13 +74,6 @@ protected:
           &fRegistry.add(art::BranchDescription{art::InSubRun, art::typeName<sumdata::POTSum>(),
                                                 label, "", "TEST", typeid(sumdata::POTSum)}));
     }
-    // The event counter is shared by all instances in the process and earlier tests may have
-    // left events in it: a throwaway instance ends a subrun to start from zero.
-    mf::ScopedCapture quiet;
-    POTAna drain{Config("PotLabel: exposure")};
-    drain.beginJob();
-    auto subRun = NewSubRun(99, {});
-    EndSubRun(drain, *subRun);
   }
 
   /// Subrun `number` of run 1 holding `summaries` by producer label.
@@ -138,8 +131,10 @@ struct EndOfSubRunCase {
   double totpot;
   int events;
   unsigned subRun;
+  int spills;
   char const* eventNumber;
-  char const* eventsPerPOT; ///< the number after "Event per POT "
+  char const* eventsPerPOT;          ///< the number after "Event per POT "
+  std::vector<std::string> warnings; ///< the warnings of the end of the subrun
 };
 
 class EndOfSubRunMessages : public POTAnaTest,
@@ -149,7 +144,8 @@ TEST_P(EndOfSubRunMessages, ReportCountSubrunAndEventsPerPOT) {
   EndOfSubRunCase const& c = GetParam();
   POTAna module{Config("PotLabel: exposure")};
   module.beginJob();
-  auto subRun = NewSubRun(c.subRun, {{"exposure", Summary(c.totpot, c.totpot, 2, 2)}});
+  auto subRun =
+      NewSubRun(c.subRun, {{"exposure", Summary(c.totpot, c.totpot, c.spills, c.spills)}});
   {
     mf::ScopedCapture quiet;
     BeginSubRun(module, *subRun);
@@ -161,25 +157,27 @@ TEST_P(EndOfSubRunMessages, ReportCountSubrunAndEventsPerPOT) {
   ASSERT_EQ(texts.size(), 3u) << c.name;
   EXPECT_EQ(texts[0], std::string("Event Number ") + c.eventNumber + "\n") << c.name;
   EXPECT_EQ(texts[1], "Subrun Number " + std::to_string(c.subRun) + "\n") << c.name;
-  std::string const perPOT = std::string("Event per POT ") + c.eventsPerPOT + "\n";
-  if (std::string(c.eventsPerPOT) == "nan") // printed "nan" or "-nan" depending on the sign bit
-    EXPECT_TRUE(texts[2] == perPOT || texts[2] == "Event per POT -nan\n") << texts[2];
-  else
-    EXPECT_EQ(texts[2], perPOT) << c.name;
+  EXPECT_EQ(texts[2], std::string("Event per POT ") + c.eventsPerPOT + "\n") << c.name;
+  EXPECT_EQ(Texts(capture, mf::Severity::Warning), c.warnings) << c.name;
 }
 
-// 3 / 1e13 = 3e-13; 5 / 2e13 = 2.5e-13; no events over any exposure is 0; events over zero POT
-// are infinite, no events over zero POT not a number.
+// 3 / 1e13 = 3e-13; 5 / 2e13 = 2.5e-13; no events over any exposure is 0. Without POT or without
+// spills there is no ratio: 0 is recorded instead, with a warning naming run and subrun.
+std::string const kNoPOT = "events per POT recorded as 0: no POT in run 1, subrun ";
+std::string const kNoSpills = "POT per spill recorded as 0: no spills in run 1, subrun ";
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndOfSubRunMessages,
-    ::testing::Values(EndOfSubRunCase{"three events", 1.0e13, 3, 7, "3", "3e-13"},
-                      EndOfSubRunCase{"five events", 2.0e13, 5, 0, "5", "2.5e-13"},
-                      EndOfSubRunCase{"no events", 1.0e13, 0, 1, "0", "0"},
-                      EndOfSubRunCase{"events without POT", 0.0, 2, 2, "2", "inf"},
-                      EndOfSubRunCase{"nothing at all", 0.0, 0, 4, "0", "nan"}),
+    ::testing::Values(
+        EndOfSubRunCase{"three events", 1.0e13, 3, 7, 2, "3", "3e-13", {}},
+        EndOfSubRunCase{"five events", 2.0e13, 5, 0, 2, "5", "2.5e-13", {}},
+        EndOfSubRunCase{"no events", 1.0e13, 0, 1, 2, "0", "0", {}},
+        EndOfSubRunCase{"events without POT", 0.0, 2, 2, 2, "2", "0", {kNoPOT + "2\n"}},
+        EndOfSubRunCase{
+            "nothing at all", 0.0, 0, 4, 0, "0", "0", {kNoPOT + "4\n", kNoSpills + "4\n"}},
+        EndOfSubRunCase{"POT without spills", 1.0e13, 1, 5, 0, "1", "1e-13", {kNoSpills + "5\n"}}),
     CaseName<EndOfSubRunCase>);
 
-TEST_F(POTAnaTest, TheCounterIsSharedAndResetByTheFirstInstanceToEndTheSubrun) {
+TEST_F(POTAnaTest, EachInstanceCountsItsOwnEvents) {
   POTAna first{Config("PotLabel: exposure")};
   POTAna second{Config("PotLabel: exposure")};
   auto subRun = NewSubRun(1, {{"exposure", Summary(1.0e13, 1.0e13, 1, 1)}});
@@ -194,11 +192,11 @@ TEST_F(POTAnaTest, TheCounterIsSharedAndResetByTheFirstInstanceToEndTheSubrun) {
   EndSubRun(second, *subRun);
   auto const texts = Texts(capture);
   ASSERT_EQ(texts.size(), 6u);
-  // Three events seen by two instances: 6 in the shared count, then 0 after the first reset.
-  EXPECT_EQ(texts[0], "Event Number 6\n");
-  EXPECT_EQ(texts[2], "Event per POT 6e-13\n");
-  EXPECT_EQ(texts[3], "Event Number 0\n");
-  EXPECT_EQ(texts[5], "Event per POT 0\n");
+  // Three events seen by each of two instances: each records 3, 3 / 1e13 events per POT.
+  EXPECT_EQ(texts[0], "Event Number 3\n");
+  EXPECT_EQ(texts[2], "Event per POT 3e-13\n");
+  EXPECT_EQ(texts[3], "Event Number 3\n");
+  EXPECT_EQ(texts[5], "Event per POT 3e-13\n");
 }
 
 TEST_F(POTAnaTest, TheCountStartsAgainInTheNextSubrun) {

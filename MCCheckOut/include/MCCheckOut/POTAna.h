@@ -23,18 +23,15 @@ namespace mcchk {
 /// records become five TH1F in the file service ("fNeventsPOTSubrun", "pot_subrun",
 /// "pot_spill_subrun", "nevents_subrun", "fNevents").
 ///
-/// The events since the last end-subrun are counted in one counter of the plug-in that every
-/// instance of the module shares: two instances in one job count each event twice, and the first
-/// to end a subrun resets the count for both. The divisions are unchecked: zero POT gives an
-/// infinite (or, without events, not-a-number) events-per-POT value, zero spills an infinite or
-/// not-a-number POT per spill.
+/// Each instance counts its own events. A subrun without POT records 0 events per POT, one
+/// without spills 0 POT per spill, each with a warning naming run and subrun.
 class POTAna : public art::EDAnalyzer {
 public:
   /// Reads PotLabel (required); MCTruthModuleLabel is read only by reconfigure.
   explicit POTAna(fhicl::ParameterSet const& pset);
   ~POTAna() override;
 
-  /// Counts the event, per instance and in the shared per-subrun counter.
+  /// Counts the event, in the job and in the current subrun.
   void analyze(art::Event const& evt) override;
   /// Allocates the module's copy of the subrun summary.
   void beginJob() override;
@@ -45,11 +42,12 @@ public:
   void reconfigure(fhicl::ParameterSet const& pset) override;
   /// Copies the subrun's sumdata::POTSum (ProductNotFound when absent) and logs it.
   void beginSubRun(art::SubRun const& sr) override;
-  /// Logs and records the subrun's event count and exposure, then resets the shared counter.
+  /// Logs and records the subrun's event count and exposure, then starts the count afresh.
   void endSubRun(art::SubRun const& sr) override;
 
 private:
   int fNevents = 0;                         ///< events seen by this instance in the job
+  int fEventsInSubrun = 0;                  ///< events seen by this instance in the subrun
   std::vector<double> fNeventsSubrun;       ///< per ended subrun: event count
   std::vector<double> fNeventsPOTSubrun;    ///< per ended subrun: events per POT
   std::vector<double> fPOTSubrun;           ///< per ended subrun: POT
