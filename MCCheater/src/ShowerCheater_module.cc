@@ -41,14 +41,14 @@ bool IsShowerParticle(int pdg) {
   return code == 11 || code == 22 || code == 111;
 }
 
-/// The unit vector of the particle's momentum at its first trajectory point. Without momentum
-/// there (energy not above the mass) no direction exists, and the zero vector is returned
-/// instead of a division by zero.
+/// The unit vector of the particle's momentum components at its first trajectory point, whatever
+/// its energy says; the zero vector when all components are zero (no direction exists).
 TVector3 InitialDirection(simb::MCParticle const& particle) {
-  double const p = particle.P(0);
-  if (!(p > 0))
+  TVector3 const p(particle.Px(0), particle.Py(0), particle.Pz(0));
+  double const length = p.Mag();
+  if (!(length > 0))
     return TVector3(0, 0, 0);
-  return TVector3(particle.Px(0) / p, particle.Py(0) / p, particle.Pz(0) / p);
+  return p * (1.0 / length);
 }
 
 } // namespace
@@ -100,17 +100,20 @@ void ShowerCheater::produce(art::Event& evt) {
       continue;
     }
 
+    TVector3 const direction = InitialDirection(*particle);
+    if (direction.Mag2() == 0) {
+      mf::LogWarning("ShowerCheater") << "shower particle with track id " << trackId
+                                      << " has no momentum at its first trajectory point in event "
+                                      << evt.id() << "; no prong made";
+      continue;
+    }
+
     art::PtrVector<rb::CellHit> cells;
     for (art::Ptr<rb::Cluster> const& cluster : group)
       for (unsigned int i = 0; i < cluster->NCell(); ++i)
         cells.push_back(cluster->Cell(i));
 
     TVector3 const start(particle->Vx(0), particle->Vy(0), particle->Vz(0));
-    TVector3 const direction = InitialDirection(*particle);
-    if (direction.Mag2() == 0)
-      mf::LogWarning("ShowerCheater") << "shower particle with track id " << trackId
-                                      << " has no momentum at its first trajectory point in event "
-                                      << evt.id() << "; its prong has no direction";
     prongs->push_back(rb::Prong(cells, start, direction, trackId));
 
     art::FindManyP<rb::CellHit> const hitsOfCluster(group, evt, fCheatedClusterLabel);

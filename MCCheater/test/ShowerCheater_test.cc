@@ -259,52 +259,72 @@ TEST_F(ShowerCheaterTest, StartIsTheFirstTrajectoryPointAndDirectionTheInitialMo
   EXPECT_EQ(prong.ID(), 9);
 }
 
-/// A shower particle without a momentum magnitude at its first point.
-struct NoMomentumCase {
+/// A shower particle whose first trajectory point gives no momentum magnitude sqrt(E^2 - m^2),
+/// or one without momentum components.
+struct FirstPointCase {
   char const* name;
   int pdg;
   TVector3 momentum; ///< 3-momentum of the first point (GeV)
   double energy;     ///< energy of the first point (GeV)
+  bool prong;        ///< whether a prong is made
+  TVector3 direction; ///< its direction, worked out by hand
 };
 
 /// Names the case in test messages.
-void PrintTo(NoMomentumCase const& c, std::ostream* out) {
+void PrintTo(FirstPointCase const& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ShowerCheaterNoMomentumTest : public ShowerCheaterTest,
-                                    public ::testing::WithParamInterface<NoMomentumCase> {};
+class ShowerCheaterFirstPointTest : public ShowerCheaterTest,
+                                    public ::testing::WithParamInterface<FirstPointCase> {};
 
-TEST_P(ShowerCheaterNoMomentumTest, TheProngHasNoDirectionAndAWarningSaysSo) {
-  // No unit vector exists: the prong keeps its hits and start, its direction is zero, and a
-  // warning names the track.
-  NoMomentumCase const& c = GetParam();
+TEST_P(ShowerCheaterFirstPointTest, TheDirectionIsTheMomentumComponentsOverTheirLength) {
+  FirstPointCase const& c = GetParam();
   simb::MCParticle particle(4, c.pdg, "primary");
   particle.AddTrajectoryPoint(TLorentzVector(5, 6, 7, 0), TLorentzVector(c.momentum, c.energy));
   auto cheater = MakeCheater();
   auto event = MakeEvent(2, {{4000, {0, 1}}}, {sim::Particle(particle, 0)});
   mf::ScopedCapture capture;
   Produce(*cheater, *event);
+  auto const warnings = capture.inCategory("ShowerCheater");
+  if (!c.prong) {
+    // No direction at all: no prong, nothing associated, and a warning naming track and event.
+    EXPECT_TRUE(fProngs->empty()) << c.name;
+    EXPECT_EQ(fAssns->size(), 0u) << c.name;
+    ASSERT_EQ(warnings.size(), 1u) << c.name;
+    EXPECT_EQ(warnings[0].severity, mf::Severity::Warning);
+    EXPECT_NE(warnings[0].text.find("track id 4"), std::string::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find("run: 1 subRun: 0 event: 1"), std::string::npos)
+        << warnings[0].text;
+    return;
+  }
   ASSERT_EQ(fProngs->size(), 1u) << c.name;
+  EXPECT_TRUE(warnings.empty()) << c.name;
   TVector3 const dir = fProngs->front().Dir();
-  EXPECT_EQ(dir.X(), 0.0) << c.name;
-  EXPECT_EQ(dir.Y(), 0.0) << c.name;
-  EXPECT_EQ(dir.Z(), 0.0) << c.name;
+  EXPECT_NEAR(dir.X(), c.direction.X(), 1e-12) << c.name;
+  EXPECT_NEAR(dir.Y(), c.direction.Y(), 1e-12) << c.name;
+  EXPECT_NEAR(dir.Z(), c.direction.Z(), 1e-12) << c.name;
   EXPECT_DOUBLE_EQ(fProngs->front().Start().Z(), 7) << c.name;
   EXPECT_EQ(fAssns->size(), 2u) << c.name;
-  auto const warnings = capture.inCategory("ShowerCheater");
-  ASSERT_EQ(warnings.size(), 1u) << c.name;
-  EXPECT_EQ(warnings[0].severity, mf::Severity::Warning);
-  EXPECT_NE(warnings[0].text.find("track id 4"), std::string::npos) << warnings[0].text;
 }
 
-// A photon of zero energy (energy equal to its mass, 0); an electron whose energy, 0.1 MeV, lies
-// below its mass of 0.511 MeV although its first point carries a 3-momentum.
+// The electron's mass is 0.000510999 GeV. Momentum (0, 0.3, -0.4) has length 0.5: direction
+// (0, 0.6, -0.8); (0.3, 0, 0) gives (1, 0, 0).
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ShowerCheaterNoMomentumTest,
-    ::testing::Values(NoMomentumCase{"photon_at_rest", 22, TVector3(0, 0, 0), 0.0},
-                      NoMomentumCase{"electron_below_its_mass", 11, TVector3(0.3, 0, 0), 0.0001}),
-    [](::testing::TestParamInfo<NoMomentumCase> const& test) { return test.param.name; });
+    Cases, ShowerCheaterFirstPointTest,
+    ::testing::Values(
+        // Energy 0 and no components: no direction exists.
+        FirstPointCase{"photon_at_rest", 22, TVector3(0, 0, 0), 0.0, false, TVector3()},
+        // Energy above the mass but no components.
+        FirstPointCase{"electron_without_components", 11, TVector3(0, 0, 0), 0.2, false,
+                       TVector3()},
+        // Energy below the mass: the components still point the way.
+        FirstPointCase{"electron_below_its_mass", 11, TVector3(0.3, 0, 0), 0.0001, true,
+                       TVector3(1, 0, 0)},
+        // Energy equal to the mass.
+        FirstPointCase{"electron_at_its_mass", -11, TVector3(0, 0.3, -0.4), 0.000510999, true,
+                       TVector3(0, 0.6, -0.8)}),
+    [](::testing::TestParamInfo<FirstPointCase> const& test) { return test.param.name; });
 
 TEST_F(ShowerCheaterTest, GroupsWithoutAKnownParticleOrTrajectoryAreSkippedWithAWarning) {
   auto cheater = MakeCheater();

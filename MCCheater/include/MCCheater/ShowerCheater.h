@@ -19,16 +19,15 @@ namespace cheat {
 /// particle navigator) is an electron, a photon or a neutral pion (|code| 11, 22 or 111) one
 /// rb::Prong is made, in ascending track-id order: its cells are the cells of the group's
 /// clusters in cluster order (a cell of two clusters is listed twice), its start the particle's
-/// first trajectory point, its direction the particle's initial momentum direction and its
-/// identifier the track id. Each prong is associated with every hit the cluster-to-hit
-/// association gives for the clusters of its group (duplicates included).
+/// first trajectory point, its direction the unit vector of the particle's momentum components
+/// there (whatever its energy) and its identifier the track id. Each prong is associated with every
+/// hit the cluster-to-hit association gives for the clusters of its group (duplicates included).
 ///
 /// Puts std::vector<rb::Prong> and art::Assns<rb::Prong, rb::CellHit>, both with the empty
 /// instance name. A failure to form an association entry is logged under "AssociationUtil" and
 /// the event goes on. A group whose track id the navigator does not know, or whose shower
-/// particle has no trajectory point, yields no prong (warning under "ShowerCheater"); a shower
-/// particle without momentum at its first point gets a prong with a zero direction (warning
-/// under "ShowerCheater").
+/// particle has no trajectory point or only zero momentum components at its first point, yields
+/// no prong (warning under "ShowerCheater" naming track id and event).
 class ShowerCheater : public art::EDProducer {
 public:
   /// Reads the configuration (reconfigure) and declares the two products.
