@@ -9,47 +9,77 @@
 #include "art/Framework/Principal/Run.h"
 #include "art/Framework/Principal/SubRun.h"
 #include "canvas/Utilities/Exception.h"
+#include "cetlib_except/exception.h"
 #include "fhiclcpp/ParameterSet.h"
+#include "messagefacility/MessageLogger/MessageLogger.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace calib {
 
 /// Filter that adds the per-subrun attenuation profiles block by block and puts the run sums.
+///
+/// An input with a profile whose range differs from the sum it is added to is refused whole,
+/// with an error naming label, block, subrun and channel; the run goes on. At the end of every
+/// run one message accounts, block by block, for the inputs added and refused and names the
+/// blocks that had no input.
 class SumSubrunsCalib : public art::EDFilter {
 public:
-  /// Reads the configuration and declares one run product per block, in ascending order.
+  /// Reads the configuration and declares one run product per block, in ascending order. A
+  /// range of more than kManyBlocks blocks, or an empty one, is accepted with a warning.
   explicit SumSubrunsCalib(fhicl::ParameterSet const& pset);
 
   /// Reads AttenHistsMapLabel, MinBlock and MaxBlock (a negative MaxBlock means 27); a negative
-  /// MinBlock, or a MaxBlock below MinBlock, is a Configuration error naming the key.
+  /// MinBlock, a MaxBlock below MinBlock, or (once the products are declared) another block
+  /// range is a Configuration error naming it. Nothing changes when it throws.
   void reconfigure(fhicl::ParameterSet const& pset) override;
 
   /// Rejects the event; reads nothing.
   bool filter(art::Event& event) override;
   /// Adds every block product of the subrun that is present into that block's run sum.
   bool endSubRun(art::SubRun& subRun) override;
-  /// Puts every block's sum into the run and starts afresh for the next run.
+  /// Puts every block's sum into the run, accounts for the run's inputs and starts afresh.
   bool endRun(art::Run& run) override;
 
 private:
+  /// Inputs of one block in the current run.
+  struct InputCount {
+    int added = 0;
+    int refused = 0;
+    bool operator==(InputCount const&) const = default;
+  };
+
   /// The instance name of block b: "block" followed by b in decimal.
   static std::string BlockInstance(int block);
+  /// "block<first>", "block<first> to block<last>", or "no block" when last < first.
+  static std::string BlockRange(int first, int last);
+  /// Adds `input` of `block` into that block's sum, or refuses all of it (logged, counted).
+  void AddInput(caldp::AttenProfilesMap const& input, int block, art::SubRun const& subRun);
+  /// One message: the inputs of the run block by block, neighbouring blocks of equal counts
+  /// together.
+  void ReportInputs(art::Run const& run) const;
 
   std::string fAttenHistsMapLabel;
   int fMinBlock = 0;
   int fMaxBlock = 0;
   /// Running sum per block for the current run; a block has an entry once it had an input.
   std::map<int, std::unique_ptr<caldp::AttenProfilesMap>> fChannelMapProf;
+  /// Inputs added and refused per block in the current run; blocks without input are absent.
+  std::map<int, InputCount> fInputCounts;
+  /// Whether the run products of the block range are declared (its range is then fixed).
+  bool fBlocksDeclared = false;
 };
 
 namespace {
 
 /// Last block used when MaxBlock is negative.
 constexpr int kDefaultMaxBlock = 27;
+/// Block ranges larger than this are accepted with a warning.
+constexpr std::int64_t kManyBlocks = 1000;
 
 } // namespace
 
@@ -59,25 +89,46 @@ SumSubrunsCalib::SumSubrunsCalib(fhicl::ParameterSet const& pset) : art::EDFilte
   for (std::int64_t block = fMinBlock; block <= fMaxBlock; ++block) {
     produces<caldp::AttenProfilesMap, art::InRun>(BlockInstance(static_cast<int>(block)));
   }
+  fBlocksDeclared = true;
+
+  const std::int64_t blocks = std::int64_t{fMaxBlock} - fMinBlock + 1;
+  if (blocks <= 0) {
+    mf::LogWarning("SumSubrunsCalib") << "MinBlock " << fMinBlock << " lies above the last block "
+                                      << fMaxBlock << ": the filter sums no block";
+  } else if (blocks > kManyBlocks) {
+    mf::LogWarning("SumSubrunsCalib")
+        << "the block range holds " << blocks << " blocks, " << BlockRange(fMinBlock, fMaxBlock)
+        << " (more than " << kManyBlocks
+        << "): every one is declared, looked for in every subrun and accounted for in every run";
+  }
 }
 
 void SumSubrunsCalib::reconfigure(fhicl::ParameterSet const& pset) {
-  fAttenHistsMapLabel = pset.get<std::string>("AttenHistsMapLabel");
-  fMinBlock = pset.get<int>("MinBlock");
-  fMaxBlock = pset.get<int>("MaxBlock");
+  std::string label = pset.get<std::string>("AttenHistsMapLabel");
+  const int minBlock = pset.get<int>("MinBlock");
+  int maxBlock = pset.get<int>("MaxBlock");
 
-  if (fMinBlock < 0) {
+  if (minBlock < 0) {
     throw art::Exception(art::errors::Configuration)
-        << "SumSubrunsCalib: MinBlock is " << fMinBlock << "; the first block must be 0 or more\n";
+        << "SumSubrunsCalib: MinBlock is " << minBlock << "; the first block must be 0 or more\n";
   }
-  if (fMaxBlock < 0) {
-    fMaxBlock = kDefaultMaxBlock;
-  } else if (fMaxBlock < fMinBlock) {
+  if (maxBlock < 0) {
+    maxBlock = kDefaultMaxBlock;
+  } else if (maxBlock < minBlock) {
     throw art::Exception(art::errors::Configuration)
-        << "SumSubrunsCalib: MaxBlock is " << fMaxBlock << ", below MinBlock " << fMinBlock
+        << "SumSubrunsCalib: MaxBlock is " << maxBlock << ", below MinBlock " << minBlock
         << "; the last block must be at least the first (a negative MaxBlock means "
         << kDefaultMaxBlock << ")\n";
   }
+  if (fBlocksDeclared && (minBlock != fMinBlock || maxBlock != fMaxBlock)) {
+    throw art::Exception(art::errors::Configuration)
+        << "SumSubrunsCalib: reconfigure cannot change the block range from "
+        << BlockRange(fMinBlock, fMaxBlock) << " to " << BlockRange(minBlock, maxBlock)
+        << ": the run products of the blocks were declared when the module was built\n";
+  }
+  fAttenHistsMapLabel = std::move(label);
+  fMinBlock = minBlock;
+  fMaxBlock = maxBlock;
 }
 
 bool SumSubrunsCalib::filter(art::Event&) {
@@ -92,21 +143,39 @@ bool SumSubrunsCalib::endSubRun(art::SubRun& subRun) {
     if (input.failedToGet()) {
       continue;
     }
+    AddInput(*input, block, subRun);
+    subRun.removeCachedProduct(input);
+  }
+  return false;
+}
+
+void SumSubrunsCalib::AddInput(caldp::AttenProfilesMap const& input, int block,
+                               art::SubRun const& subRun) {
+  InputCount& count = fInputCounts[block];
+  try {
     const auto found = fChannelMapProf.find(block);
     if (found == fChannelMapProf.end() || !found->second) {
       // The first input of the run fixes the block's range. The new sum is stored only once the
       // input has been added to it, so a refused input leaves no sum behind.
-      auto first = std::make_unique<caldp::AttenProfilesMap>(static_cast<float>(input->MinW()),
-                                                             static_cast<float>(input->MaxW()));
-      *first += *input;
+      auto first = std::make_unique<caldp::AttenProfilesMap>(static_cast<float>(input.MinW()),
+                                                             static_cast<float>(input.MaxW()));
+      *first += input;
       fChannelMapProf[block] = std::move(first);
     } else {
       // Refuses, naming the channel and adding nothing, when a profile's range differs.
-      *found->second += *input;
+      *found->second += input;
     }
-    subRun.removeCachedProduct(input);
+    ++count.added;
+  } catch (const cet::exception& error) {
+    ++count.refused;
+    std::string reason = error.message();
+    while (!reason.empty() && reason.back() == '\n') {
+      reason.pop_back();
+    }
+    mf::LogError("SumSubrunsCalib")
+        << "refused the input \"" << fAttenHistsMapLabel << "\" " << BlockInstance(block) << " of "
+        << subRun.id() << ", nothing of it was added: " << reason;
   }
-  return false;
 }
 
 bool SumSubrunsCalib::endRun(art::Run& run) {
@@ -115,12 +184,56 @@ bool SumSubrunsCalib::endRun(art::Run& run) {
       run.put(std::move(sum), BlockInstance(block));
     }
   }
+  ReportInputs(run);
   fChannelMapProf.clear();
+  fInputCounts.clear();
   return true;
+}
+
+void SumSubrunsCalib::ReportInputs(art::Run const& run) const {
+  if (fMaxBlock < fMinBlock) {
+    return;
+  }
+  std::ostringstream text;
+  text << run.id() << ", inputs \"" << fAttenHistsMapLabel << "\": ";
+  bool complete = true;
+  const auto countOf = [this](int block) {
+    const auto found = fInputCounts.find(block);
+    return found == fInputCounts.end() ? InputCount{} : found->second;
+  };
+  std::int64_t first = fMinBlock;
+  while (first <= fMaxBlock) {
+    const InputCount count = countOf(static_cast<int>(first));
+    std::int64_t last = first;
+    while (last < fMaxBlock && countOf(static_cast<int>(last + 1)) == count) {
+      ++last;
+    }
+    text << (first == fMinBlock ? "" : "; ")
+         << BlockRange(static_cast<int>(first), static_cast<int>(last)) << ": ";
+    if (count == InputCount{}) {
+      text << "no input";
+    } else {
+      text << count.added << " added, " << count.refused << " refused";
+    }
+    complete = complete && count.added > 0 && count.refused == 0;
+    first = last + 1;
+  }
+  if (complete) {
+    mf::LogInfo("SumSubrunsCalib") << text.str();
+  } else {
+    mf::LogWarning("SumSubrunsCalib") << text.str();
+  }
 }
 
 std::string SumSubrunsCalib::BlockInstance(int block) {
   return "block" + std::to_string(block);
+}
+
+std::string SumSubrunsCalib::BlockRange(int first, int last) {
+  if (last < first) {
+    return "no block";
+  }
+  return first == last ? BlockInstance(first) : BlockInstance(first) + " to " + BlockInstance(last);
 }
 
 } // namespace calib

@@ -178,17 +178,29 @@ TEST(SumSubrunsCalibJob, BlockRangeSelectsTheInstancesSummed) {
   }
 }
 
-TEST(SumSubrunsCalibJob, ProfilesOfAnotherRangeStopTheJobNamingTheChannel) {
-  // Subrun 1 brings channel (3,7) over 0 to 500 into block1, whose sum is over 0 to 400.
+TEST(SumSubrunsCalibJob, AnInputOfAnotherRangeIsRefusedAndTheRunIsStillSummed) {
+  // Subrun 1 brings channel (3,7) over 0 to 500 into block1, whose sum is over 0 to 400: that
+  // input is refused, the rest of the run is summed. block1 keeps subrun 0's 1 at w=10 (bin 2);
+  // block2 gets 2 at w=1 (bin 0) from subrun 1.
   JobResult const result =
       RunGenerated("mismatch",
                    "{ Run: 1 SubRun: 0 Block: 1 MinW: 0 MaxW: 400 Fills: [ [3, 7, 0, 10, 1] ] }, "
-                   "{ Run: 1 SubRun: 1 Block: 1 MinW: 0 MaxW: 500 Fills: [ [3, 7, 0, 10, 1] ] }",
-                   0, 3, "1");
-  EXPECT_NE(result.status, 0);
-  EXPECT_TRUE(Contains(result.err, "plane 3, cell 7")) << result.err;
-  EXPECT_TRUE(Contains(result.err, "SumSubrunsCalib/sum")) << result.err;
-  EXPECT_TRUE(LinesStartingWith(result.out, "dump ").empty()) << result.out;
+                   "{ Run: 1 SubRun: 1 Block: 1 MinW: 0 MaxW: 500 Fills: [ [3, 7, 0, 10, 1] ] }, "
+                   "{ Run: 1 SubRun: 1 Block: 2 MinW: 0 MaxW: 400 Fills: [ [1, 2, 0, 1, 2] ] }",
+                   0, 3, "1, 2");
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (std::string const part :
+       {"%MSG-Error SumSubrunsCalib", "\"maker\" block1 of run: 1 subRun: 1", "plane 3, cell 7"})
+    EXPECT_TRUE(Contains(result.err, part)) << part << " in " << result.err;
+  EXPECT_TRUE(Contains(result.err, "block1: 1 added, 1 refused; block2: 1 added, 0 refused"))
+      << result.err;
+  std::vector<std::string> const expected = {
+      "dump run 1 block1 range 0 400 channels 1",
+      "dump run 1 block1 chan 3 7 WPE bin 2 count 1 sum 1 sqsum 1",
+      "dump run 1 block2 range 0 400 channels 1",
+      "dump run 1 block2 chan 1 2 WPE bin 0 count 1 sum 2 sqsum 4",
+  };
+  EXPECT_EQ(LinesStartingWith(result.out, "dump "), expected) << result.out;
 }
 
 TEST(SumSubrunsCalibJob, ABlockRangeEndingBeforeItsStartIsAConfigurationError) {

@@ -1,6 +1,7 @@
 // The summing filter driven in memory through its plug-in entry points, as the framework drives
-// it: declarations, configuration errors, block sums over subruns, empty inputs and profiles of
-// another range. Expected bins are worked out by hand (100 bins: over 0 to 400 a bin is 4 cm).
+// it: declarations, configuration errors and warnings, block sums over subruns, empty inputs,
+// refused inputs with profiles of another range and the end-of-run account. Expected bins are
+// worked out by hand (100 bins: over 0 to 400 a bin is 4 cm).
 #include "CalibrationDataProducts/AttenProfilesMap.h"
 #include "art/Framework/Core/Worker.h"
 #include "art/Framework/Principal/EventPrincipal.h"
@@ -13,6 +14,7 @@
 #include "cetlib_except/exception.h"
 #include "fhiclcpp/exception.h"
 #include "fhiclcpp/parse.h"
+#include "messagefacility/MessageLogger/Capture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,11 @@ public:
 
   std::vector<art::ProductDeclaration> const& Declarations() {
     return fWorker->module().productDeclarations();
+  }
+
+  /// Reconfigures the filter with `keys`, as the framework would.
+  void Reconfigure(std::string const& keys) {
+    fWorker->module().reconfigure(fhicl::parse_document_string(keys));
   }
 
   void BeginRun(unsigned run) {
@@ -125,6 +132,19 @@ AttenProfilesMap MapWithFill(float minW, float maxW, int plane, int cell, float 
   return map;
 }
 
+/// The texts of the captured messages of the category "SumSubrunsCalib" of `severity`.
+std::vector<std::string> Texts(mf::ScopedCapture const& capture, mf::Severity severity) {
+  std::vector<std::string> texts;
+  for (auto const& message : capture.inCategory("SumSubrunsCalib"))
+    if (message.severity == severity)
+      texts.push_back(message.text);
+  return texts;
+}
+
+bool Contains(std::string const& text, std::string const& part) {
+  return text.find(part) != std::string::npos;
+}
+
 /// Copy of the channel's profiles (the lookup is not const).
 caldp::AttenProfiles ProfilesOf(AttenProfilesMap map, int plane, int cell) {
   EXPECT_TRUE(map.HasProfiles(plane, cell)) << "plane " << plane << ", cell " << cell;
@@ -145,7 +165,12 @@ TEST(SumSubrunsCalib, DeclaresOneRunProductPerBlockInAscendingOrder) {
   Case const cases[] = {
       {0, -1, 0, 28}, // a negative MaxBlock means 27
       {30, -1, 0, 0}, // 27 is not compared with MinBlock: nothing declared
-      {5, 5, 5, 1},   {3, 7, 3, 5}, {0, 0, 0, 1}, {20, -7, 20, 8},
+      {5, 5, 5, 1},
+      {3, 7, 3, 5},
+      {0, 0, 0, 1},
+      {20, -7, 20, 8},
+      // Any range above MinBlock is taken, however large.
+      {0, 2999, 0, 3000},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(Keys(c.minBlock, c.maxBlock));
@@ -177,6 +202,66 @@ TEST(SumSubrunsCalib, RefusedBlockRangesAreConfigurationErrorsNamingTheKey) {
       EXPECT_EQ(error.categoryCode(), art::errors::Configuration);
       EXPECT_NE(std::string{error.what()}.find(c.key), std::string::npos) << error.what();
     }
+  }
+}
+
+TEST(SumSubrunsCalib, LargeAndEmptyBlockRangesAreAcceptedWithAWarning) {
+  struct Case {
+    int minBlock;
+    int maxBlock;
+    std::string warning; // part of the one warning expected; empty: none
+  };
+  Case const cases[] = {
+      {0, 999, ""}, // 1000 blocks
+      {0, 1000, "1001 blocks, block0 to block1000"},
+      {7, 2500, "2494 blocks, block7 to block2500"},
+      {30, -1, "sums no block"}, // 27 is not compared with MinBlock
+      {0, -1, ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(Keys(c.minBlock, c.maxBlock));
+    mf::ScopedCapture capture;
+    SummingJob job{Keys(c.minBlock, c.maxBlock)};
+    auto const warnings = Texts(capture, mf::Severity::Warning);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_TRUE(Contains(warnings[0], c.warning)) << warnings[0];
+    }
+  }
+}
+
+TEST(SumSubrunsCalib, ReconfigureKeepsTheDeclaredBlockRange) {
+  struct Case {
+    std::string keys;
+    bool refused;
+  };
+  Case const cases[] = {
+      {Keys(2, 5), false}, {"AttenHistsMapLabel: other MinBlock: 2 MaxBlock: 5", false},
+      {Keys(2, 6), true},  {Keys(1, 5), true},
+      {Keys(2, -1), true}, // block2 to block27
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SummingJob job{Keys(2, 5)};
+    if (!c.refused) {
+      EXPECT_NO_THROW(job.Reconfigure(c.keys));
+      continue;
+    }
+    try {
+      job.Reconfigure(c.keys);
+      ADD_FAILURE() << "the block range was changed";
+    } catch (art::Exception const& error) {
+      EXPECT_EQ(error.categoryCode(), art::errors::Configuration);
+      EXPECT_TRUE(Contains(error.what(), "block2 to block5")) << error.what();
+    }
+    // The filter still reads its old label and range.
+    job.BeginRun(1);
+    job.EndSubRun({{2, MapWithFill(0, 400, 1, 1, 1, 1)}, {6, MapWithFill(0, 400, 1, 1, 1, 1)}});
+    job.EndRun();
+    EXPECT_NE(job.Sum(2), nullptr);
+    EXPECT_EQ(job.Sum(6), nullptr);
   }
 }
 
@@ -263,10 +348,13 @@ TEST(SumSubrunsCalib, BlocksOutsideTheRangeAreNotRead) {
   EXPECT_EQ(job.Sum(6), nullptr);
 }
 
-TEST(SumSubrunsCalib, ProfilesOfAnotherRangeAreRefusedAndNothingOfThemIsAdded) {
+TEST(SumSubrunsCalib, AnInputOfAnotherRangeIsRefusedWholeAndTheRunGoesOn) {
   AttenProfilesMap const first = MapWithFill(0, 400, 3, 7, 10, 1);
   // Channel (3,7) over 0 to 500: the sum's profiles of that channel are over 0 to 400.
-  AttenProfilesMap const sameChannel = MapWithFill(0, 500, 3, 7, 10, 1);
+  AttenProfilesMap sameChannel = MapWithFill(0, 500, 3, 7, 10, 1);
+  // A good channel before the bad one: nothing of the input may be added.
+  sameChannel += MapWithFill(0, 500, 1, 1, 10, 1);
+  sameChannel.GetProfiles(1, 1) = caldp::AttenProfiles{0, 400};
   // A new channel inserted into the sum gets the sum's range 0 to 400, not 0 to 500.
   AttenProfilesMap const newChannel = MapWithFill(0, 500, 9, 9, 10, 1);
   struct Case {
@@ -280,20 +368,34 @@ TEST(SumSubrunsCalib, ProfilesOfAnotherRangeAreRefusedAndNothingOfThemIsAdded) {
     SCOPED_TRACE(c.name);
     SummingJob job{Keys(0, 3)};
     job.BeginRun(1);
-    job.EndSubRun({{1, first}});
-    try {
-      job.EndSubRun({{1, c.second}});
-      ADD_FAILURE() << "the mismatched profiles were accepted";
-    } catch (cet::exception const& error) {
-      EXPECT_NE(std::string{error.what()}.find(c.channel), std::string::npos) << error.what();
-    }
-    job.EndRun();
-    // The sum holds the first subrun only.
+    mf::ScopedCapture capture;
+    // Subrun 0: block1 and block2; subrun 1: the refused block1 and block2; subrun 2: block1.
+    EXPECT_FALSE(job.EndSubRun({{1, first}, {2, MapWithFill(0, 400, 5, 5, 1, 1)}}));
+    EXPECT_FALSE(job.EndSubRun({{1, c.second}, {2, MapWithFill(0, 400, 5, 5, 1, 2)}}));
+    EXPECT_FALSE(job.EndSubRun({{1, MapWithFill(0, 400, 3, 7, 11, 4)}}));
+    EXPECT_TRUE(job.EndRun());
+
+    auto const errors = Texts(capture, mf::Severity::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    for (std::string const part :
+         {"\"maker\"", "block1", "run: 1 subRun: 1", c.channel, "nothing of it was added"})
+      EXPECT_TRUE(Contains(errors[0], part)) << part << " in " << errors[0];
+    // The account of the run: one message.
+    auto const account = Texts(capture, mf::Severity::Warning);
+    ASSERT_EQ(account.size(), 1u);
+    EXPECT_EQ(account[0], "run: 1, inputs \"maker\": block0: no input; block1: 2 added, 1 refused; "
+                          "block2: 2 added, 0 refused; block3: no input");
+
+    // block1 holds subruns 0 and 2: (3,7) WPE got 1 at w=10 (bin 2) and 4 at w=11 (bin 2).
     AttenProfilesMap const* sum = job.Sum(1);
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(sum->Channels(), (std::vector<geo::OfflineChan>{{3, 7}}));
-    EXPECT_EQ(ProfilesOf(*sum, 3, 7).WPE.Count(2), 1);
-    EXPECT_EQ(ProfilesOf(*sum, 3, 7).WPE.Sum(2), 1);
+    EXPECT_EQ(ProfilesOf(*sum, 3, 7).WPE.Count(2), 2);
+    EXPECT_EQ(ProfilesOf(*sum, 3, 7).WPE.Sum(2), 5);
+    // block2 holds both of its subruns: 1 and 2 at w=1 (bin 0).
+    ASSERT_NE(job.Sum(2), nullptr);
+    EXPECT_EQ(ProfilesOf(*job.Sum(2), 5, 5).WPE.Count(0), 2);
+    EXPECT_EQ(ProfilesOf(*job.Sum(2), 5, 5).WPE.Sum(0), 3);
   }
 }
 
@@ -302,9 +404,43 @@ TEST(SumSubrunsCalib, AFirstInputWhoseProfilesDisagreeWithItsOwnRangeLeavesNoSum
   input.GetProfiles(2, 2) = caldp::AttenProfiles{0, 500};
   SummingJob job{Keys(0, 3)};
   job.BeginRun(1);
-  EXPECT_THROW(job.EndSubRun({{3, input}}), cet::exception);
+  mf::ScopedCapture capture;
+  EXPECT_FALSE(job.EndSubRun({{3, input}}));
   job.EndRun();
   EXPECT_EQ(job.Sum(3), nullptr);
+  auto const errors = Texts(capture, mf::Severity::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(Contains(errors[0], "block3")) << errors[0];
+  EXPECT_TRUE(Contains(errors[0], "plane 2, cell 2")) << errors[0];
+  EXPECT_EQ(Texts(capture, mf::Severity::Warning),
+            std::vector<std::string>{"run: 1, inputs \"maker\": block0 to block2: no input; "
+                                     "block3: 0 added, 1 refused"});
+}
+
+TEST(SumSubrunsCalib, TheRunsAccountGroupsNeighbouringBlocksWithTheSameCounts) {
+  SummingJob job{Keys(0, 27)};
+  job.BeginRun(3);
+  mf::ScopedCapture capture;
+  SubRunInputs inputs;
+  for (int block = 0; block <= 9; ++block)
+    inputs[block] = MapWithFill(0, 400, 1, 1, 1, 1);
+  inputs[12] = MapWithFill(0, 400, 1, 1, 1, 1);
+  job.EndSubRun(inputs);
+  job.EndSubRun(inputs);
+  job.EndRun();
+  EXPECT_EQ(Texts(capture, mf::Severity::Warning),
+            std::vector<std::string>{"run: 3, inputs \"maker\": block0 to block9: 2 added, 0 "
+                                     "refused; block10 to block11: no input; block12: 2 added, 0 "
+                                     "refused; block13 to block27: no input"});
+  // Every block with an input in every subrun: the account is informational.
+  SummingJob full{Keys(4, 6)};
+  full.BeginRun(1);
+  full.EndSubRun(
+      {{4, AttenProfilesMap{0, 1}}, {5, AttenProfilesMap{0, 1}}, {6, AttenProfilesMap{0, 1}}});
+  full.EndRun();
+  EXPECT_EQ(
+      Texts(capture, mf::Severity::Info),
+      std::vector<std::string>{"run: 1, inputs \"maker\": block4 to block6: 1 added, 0 refused"});
 }
 
 TEST(SumSubrunsCalib, EachRunIsSummedOnItsOwn) {
