@@ -1,11 +1,13 @@
 #include "DuraDazoVID/BufferNodeSimulator.h"
 
+#include "DAQDataFormats/RawMicroBlock.h"
+#include "DAQDataFormats/RawMilliSliceHeader.h"
 #include "DuraDazoVID/Configuration.h"
 
 namespace mcdatadaq {
 
 BufferNodeSimulator::BufferNodeSimulator(std::uint32_t bufferNodeID)
-    : _bufferNodeID(bufferNodeID), _dataBlock(kDataBlockMaxWords, 0, 0) {
+    : _bufferNodeID(bufferNodeID), _dataBlock(kDataBlockRoom, 0, 0) {
   _dataBlock.setBuffId(static_cast<std::uint16_t>(bufferNodeID & 0xFFFF));
   _dataBlock.setMonteCarloFlag(true);
 }
@@ -14,6 +16,13 @@ daqdataformats::RawDataBlock*
 BufferNodeSimulator::getDataBlock(const std::vector<daqdataformats::RawMilliSlice*>& milliSlices,
                                   daqdataformats::RawTrigger* trigger) {
   _dataBlock.setTrigNum(trigger->getHeader().getTriggerNumber());
+  // The block takes its memory at once: each micro-slice with a micro-block header.
+  std::uint64_t words = _dataBlock.sizeofdata();
+  for (const daqdataformats::RawMilliSlice* milliSlice : milliSlices)
+    words += milliSlice->sizeofdata() - daqdataformats::RawMilliSliceHeader::kHeaderWords +
+             std::uint64_t{daqdataformats::RawMicroBlock::kHeaderWords} *
+                 milliSlice->getMicrosliceNumber();
+  _dataBlock.reserve(words);
   for (daqdataformats::RawMilliSlice* milliSlice : milliSlices)
     addMilliSlice(milliSlice);
   _dataBlock.close(false);
@@ -36,6 +45,7 @@ bool BufferNodeSimulator::nextEvent() {
   header.setCRCCalculationUsed(false);
   header.setNumMicroBlocks(0);
   header.setDataSize(header.sizeofdata());
+  _dataBlock.releaseRoom();
   return true;
 }
 

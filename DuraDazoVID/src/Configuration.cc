@@ -14,16 +14,6 @@ namespace mcdatadaq {
 
 std::unique_ptr<Configuration> Configuration::finstanceID;
 
-namespace {
-
-/// The detector names of the DAQ conventions, by identity 1 to 5.
-const char* DetectorName(int detector) {
-  static const char* const names[] = {"NearDet", "FarDet", "KIRP", "MOLVTest", "TestBeam"};
-  return names[detector - 1];
-}
-
-} // namespace
-
 bool Configuration::setInstance(const fhicl::ParameterSet& pset) {
   auto settings = std::make_unique<Configuration>(pset);
   finstanceID = std::move(settings);
@@ -63,6 +53,11 @@ Configuration::Configuration(const fhicl::ParameterSet& pset)
     throw cet::exception("Configuration")
         << "Output directory doesn't exist or we don't have permissions to it, fail."
         << " (OutputDir: \"" << fOutputDir << "\")\n";
+  if (fFileName.empty() || fFileName == "." || fFileName == ".." ||
+      fFileName.find('/') != std::string::npos)
+    throw cet::exception("Configuration")
+        << "FileName \"" << fFileName << "\" is not a plain file name: the files of the chain "
+        << "must lie in OutputDir, so FileName may not be empty, \".\", \"..\" or hold \"/\"\n";
   if (fMicrosliceDT == 0)
     throw cet::exception("Configuration")
         << "MicrosliceDT is 0: micro-slices need a width of at least 1\n";
@@ -83,7 +78,7 @@ bool Configuration::init() {
   fDetector = static_cast<int>(geometry->DetId());
   if (fDetector <= 0 || fDetector > 5)
     return false;
-  std::cout << "Setting detector to " << DetectorName(fDetector) << "\n";
+  std::cout << "Setting detector to " << getDetectorName(fDetector) << "\n";
   return true;
 }
 
@@ -101,6 +96,13 @@ bool Configuration::print() const {
   std::cout << "   FileName:" << fFileName << std::endl;
   std::cout << "   NanoSliceVersion:" << fNanoSliceVersion << std::endl;
   return true;
+}
+
+std::string Configuration::getDetectorName(int detector) {
+  static const char* const names[] = {"NearDet", "FarDet", "KIRP", "MOLVTest", "TestBeam"};
+  if (detector < 1 || detector > 5)
+    return "an unknown detector";
+  return names[detector - 1];
 }
 
 std::string Configuration::getFullFileName(std::string partName) const {

@@ -1,21 +1,15 @@
 #include "DuraDazoVID/DAQSimulator.h"
 
 #include "CMap/CMap.h"
-#include "DAQDataFormats/RawDataBlockHeader.h"
-#include "DAQDataFormats/RawEventHeader.h"
-#include "DAQDataFormats/RawMicroBlock.h"
-#include "DAQDataFormats/RawMicroSlice.h"
-#include "DAQDataFormats/RawMilliSliceHeader.h"
-#include "DAQDataFormats/RawNanoSlice.h"
-#include "DAQDataFormats/RawTrigger.h"
 #include "DuraDazoVID/Configuration.h"
 #include "DuraDazoVID/GlobalEventTime.h"
 #include "DuraDazoVID/Sorter.h"
+#include "Geometry/Geometry.h"
 #include "art/Framework/Services/Registry/ServiceHandle.h"
 #include "cetlib_except/exception.h"
 
 #include <iostream>
-#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -28,65 +22,26 @@ daqchannelmap::DAQChannelMap* ChannelMap() {
   return art::ServiceHandle<cmap::CMap>()->Map();
 }
 
-/// A digit made ready for its DCM: every check done, nothing filed yet.
+/// The nanoslice-ordering weight of a digit of DAQ channel `daqChannel` at `time`.
+std::uint64_t OrderingWeight(daqchannelmap::dchan daqChannel, std::uint32_t time) {
+  using Map = daqchannelmap::DAQChannelMap;
+  return NanoSliceOrder::getInstance()->calculateOrderingWeight(
+      Map::getDiBlock(daqChannel), Map::getDCM(daqChannel), Map::getFEB(daqChannel),
+      Map::getPixel(daqChannel), time);
+}
+
+/// "<identity> (<name>)" of a detector identity.
+std::string Detector(int detector) {
+  return std::to_string(detector) + " (" + Configuration::getDetectorName(detector) + ")";
+}
+
+/// A digit the chain files: every check done, nothing filed yet.
 struct PreparedDigit {
+  const rawdata::RawDigit* digit;
   DCMSimulator* dcm;
   daqchannelmap::dchan daqChannel;
   std::uint32_t time;
-  std::vector<std::uint32_t> values;
 };
-
-/// Refuses, before anything of it is filed, an event whose records would outgrow their room:
-/// a micro-slice, a DCM's milli-slice, the data block that receives every milli-slice of the
-/// event, or the event record (the trigger and one block per buffer node). The sizes follow the
-/// records' layouts: every bin up to a DCM's highest one is a micro-slice, empty or not.
-void CheckEventFits(const std::vector<PreparedDigit>& prepared, std::uint32_t microsliceDT,
-                    bool justMicroSlices, std::size_t bufferNodes) {
-  using namespace daqdataformats;
-  // Nanoslice words per (diblock, DCM) and time bin.
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::map<std::uint32_t, std::uint64_t>>
-      nanoSliceWords;
-  for (const PreparedDigit& digit : prepared)
-    nanoSliceWords[{digit.dcm->getDiblockNumber(), digit.dcm->getDCMNumber()}]
-                  [digit.time / microsliceDT] += RawNanoSlice::kHeaderWords + digit.values.size();
-
-  std::uint64_t microBlockWords = 0;
-  for (const auto& [dcm, bins] : nanoSliceWords) {
-    const std::uint64_t microSlices = bins.rbegin()->first + 1ull;
-    std::uint64_t microSliceWords = microSlices * RawMicroSlice::kHeaderWords;
-    for (const auto& [bin, words] : bins) {
-      if (RawMicroSlice::kHeaderWords + words > DCMSimulator::kMicroSliceMaxWords)
-        throw cet::exception("DAQSimulator")
-            << "diblock " << dcm.first << " DCM " << dcm.second << ": micro-slice " << bin
-            << " of the event would take " << RawMicroSlice::kHeaderWords + words
-            << " words, more than the " << DCMSimulator::kMicroSliceMaxWords
-            << " a micro-slice holds; the event is refused\n";
-      microSliceWords += words;
-    }
-    const std::uint64_t milliSliceWords = RawMilliSliceHeader::kHeaderWords + microSliceWords;
-    if (!justMicroSlices && milliSliceWords > DCMSimulator::kMilliSliceMaxWords)
-      throw cet::exception("DAQSimulator")
-          << "diblock " << dcm.first << " DCM " << dcm.second << ": the milli-slice of the event "
-          << "would take " << milliSliceWords << " words, more than the "
-          << DCMSimulator::kMilliSliceMaxWords << " a milli-slice holds; the event is refused\n";
-    microBlockWords += microSlices * RawMicroBlock::kHeaderWords + microSliceWords;
-  }
-  if (justMicroSlices || bufferNodes == 0)
-    return;
-  // The milli-slices of an event all go to one of the buffer nodes; the others add empty blocks.
-  const std::uint64_t dataBlockWords = RawDataBlockHeader::kHeaderWords + microBlockWords;
-  if (dataBlockWords > BufferNodeSimulator::kDataBlockMaxWords)
-    throw cet::exception("DAQSimulator")
-        << "the data block of the event would take " << dataBlockWords << " words, more than the "
-        << BufferNodeSimulator::kDataBlockMaxWords << " a data block holds; the event is refused\n";
-  const std::uint64_t eventWords = RawEventHeader::kHeaderWords + RawTrigger::kWords +
-                                   dataBlockWords +
-                                   (bufferNodes - 1) * RawDataBlockHeader::kHeaderWords;
-  if (eventWords > DataLoggerSimulator::kEventMaxWords)
-    throw cet::exception("DAQSimulator")
-        << "the event record would take " << eventWords << " words, more than the "
-        << DataLoggerSimulator::kEventMaxWords << " an event record holds; the event is refused\n";
-}
 
 } // namespace
 
@@ -95,6 +50,11 @@ DAQSimulator::DAQSimulator() {
 }
 
 DAQSimulator::~DAQSimulator() {
+  try {
+    close();
+  } catch (const std::exception& e) {
+    std::cerr << e.what();
+  }
   for (auto& row : fDCMs)
     for (auto& dcm : row)
       dcm.reset();
@@ -108,6 +68,17 @@ bool DAQSimulator::init() {
   const daqchannelmap::DAQChannelMap* map = ChannelMap();
   Configuration* settings = Configuration::getInstance();
   const int detector = settings->getDetector();
+  const auto geometryDetector = static_cast<int>(art::ServiceHandle<geo::Geometry>()->DetId());
+  if (detector != geometryDetector || map->getDetId() != geometryDetector)
+    throw cet::exception("Configuration")
+        << "the detectors of the DAQ simulation disagree: the settings hold detector "
+        << Detector(detector) << ", the geometry " << Detector(geometryDetector)
+        << " and the channel map " << Detector(map->getDetId())
+        << "; run Configuration::init and give the CMap service the geometry's detector\n";
+  if (settings->getNumberOfBufferNodes() == 0)
+    throw cet::exception("Configuration")
+        << "NumberOfBufferNodes is 0: every event's data goes to a buffer node, so the chain "
+           "needs at least 1\n";
   const std::uint32_t diblocks = map->getTotalNumberOfDiblocks();
   for (daqchannelmap::diblock_t diblock = 1; diblock <= diblocks; ++diblock) {
     const daqchannelmap::dchan first =
@@ -126,9 +97,10 @@ bool DAQSimulator::init() {
 }
 
 bool DAQSimulator::processEvent(const std::vector<rawdata::RawDigit>& digits) {
-  if (!fGlobalTrigger)
+  if (!fGlobalTrigger || fClosed)
     throw cet::exception("DAQSimulator")
-        << "processEvent called before init: the chain is not built\n";
+        << "processEvent called " << (fClosed ? "after close" : "before init")
+        << ": the chain is not open\n";
   std::cout << "Producing Microslices\n";
   fillMicroSlices(digits);
   std::cout << "End of Producing Microslices\n";
@@ -151,47 +123,70 @@ bool DAQSimulator::processEvent(const std::vector<rawdata::RawDigit>& digits) {
 bool DAQSimulator::getNanoSliceOrder(const std::vector<rawdata::RawDigit>& digits,
                                      nanoslice_order_t& order) const {
   const daqchannelmap::DAQChannelMap* map = ChannelMap();
-  const NanoSliceOrder* ordering = NanoSliceOrder::getInstance();
   Sorter sorter;
-  for (const rawdata::RawDigit& digit : digits) {
-    const daqchannelmap::dchan daqChannel = map->encodeDChan(digit.Channel());
-    sorter.addNumber(ordering->calculateOrderingWeight(
-        map->getDiBlock(daqChannel), map->getDCM(daqChannel), map->getFEB(daqChannel),
-        map->getPixel(daqChannel), static_cast<feb_timestamp>(digit.TDC())));
-  }
+  for (const rawdata::RawDigit& digit : digits)
+    sorter.addNumber(
+        OrderingWeight(map->encodeDChan(digit.Channel()), static_cast<feb_timestamp>(digit.TDC())));
   sorter.sort();
   sorter.getIndeces(order);
   return true;
 }
 
 bool DAQSimulator::fillMicroSlices(const std::vector<rawdata::RawDigit>& digits) {
-  const daqdataformats::version_t version = Configuration::getInstance()->getNanoSliceVersion();
-  nanoslice_order_t order;
-  getNanoSliceOrder(digits, order);
-
-  // Every digit, and the size of every record the event makes, is checked before any DCM is
-  // changed, so a refused event leaves nothing half-made behind.
-  const daqchannelmap::DAQChannelMap* map = ChannelMap();
-  std::vector<PreparedDigit> prepared;
-  prepared.reserve(order.size());
-  for (const std::uint32_t index : order) {
-    const rawdata::RawDigit& digit = digits[index];
-    PreparedDigit entry;
-    entry.daqChannel = map->encodeDChan(digit.Channel());
-    entry.dcm = getDCMSimulator(map->getDiBlock(entry.daqChannel), map->getDCM(entry.daqChannel));
-    entry.time = static_cast<std::uint32_t>(digit.TDC());
-    entry.values.push_back(static_cast<std::uint32_t>(static_cast<std::int32_t>(digit.ADC())));
-    if (version == 1)
-      entry.values.insert(entry.values.end(), {1u, 2u, 1234u});
-    entry.dcm->checkDigit(entry.daqChannel, entry.time);
-    prepared.push_back(std::move(entry));
-  }
   const Configuration* settings = Configuration::getInstance();
-  CheckEventFits(prepared, settings->getMicrosliceDT(), settings->isProducingJustMicroSlices(),
-                 fBufferNodes.size());
-  for (const PreparedDigit& entry : prepared)
-    entry.dcm->generateNanoSlice(entry.daqChannel, entry.time, entry.values);
+  const daqchannelmap::DAQChannelMap* map = ChannelMap();
 
+  // Which digits the chain files, in nanoslice order; the others are skipped with a warning.
+  std::vector<PreparedDigit> prepared;
+  prepared.reserve(digits.size());
+  std::vector<std::string> skipped;
+  Sorter sorter;
+  for (const rawdata::RawDigit& digit : digits) {
+    PreparedDigit entry{&digit, nullptr, 0, static_cast<std::uint32_t>(digit.TDC())};
+    const char* reason = nullptr;
+    try {
+      entry.daqChannel = map->encodeDChan(digit.Channel());
+      entry.dcm = findDCMSimulator(entry.daqChannel);
+    } catch (const cet::exception&) {
+      // encodeDChan: the detector has no such channel.
+    }
+    if (!entry.dcm)
+      reason = "no DCM of the detector reads its channel";
+    else if (digit.TDC() < 0)
+      reason = "its time is negative";
+    else if (!DCMSimulator::isInEventWindow(entry.time))
+      reason = "its time lies beyond the event window";
+    if (reason) {
+      std::ostringstream warning;
+      warning << "DAQSimulator: skipped the digit of channel " << digit.Channel() << " (plane "
+              << (digit.Channel() >> 16) << ", cell " << (digit.Channel() & 0xFFFF) << ") at time "
+              << digit.TDC() << ": " << reason << "\n";
+      skipped.push_back(warning.str());
+      continue;
+    }
+    sorter.addNumber(OrderingWeight(entry.daqChannel, entry.time));
+    prepared.push_back(entry);
+  }
+  sorter.sort();
+  const nanoslice_order_t order = sorter.getIndeces();
+
+  // The pulse heights: a digit whose own values break its version's convention refuses the
+  // whole event here, before anything of it is filed or reported.
+  std::vector<std::uint32_t> pulseHeights(prepared.size());
+  for (std::size_t i = 0; i < prepared.size(); ++i)
+    pulseHeights[i] =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(prepared[i].digit->ADC()));
+
+  for (const std::string& warning : skipped)
+    std::cout << warning;
+  fSkippedDigits += skipped.size();
+  const bool versionOne = settings->getNanoSliceVersion() == 1;
+  for (const std::uint32_t index : order) {
+    const PreparedDigit& entry = prepared[index];
+    const std::uint32_t values[] = {pulseHeights[index], 1u, 2u, 1234u};
+    entry.dcm->generateNanoSlice(entry.daqChannel, entry.time,
+                                 std::span<const std::uint32_t>(values, versionOne ? 4 : 1));
+  }
   for (const auto& row : fDCMs)
     for (const auto& dcm : row)
       dcm->writeMicroSlices();
@@ -245,6 +240,41 @@ DCMSimulator* DAQSimulator::getDCMSimulator(daqchannelmap::diblock_t diblock,
         << "diblock " << diblock << " DCM " << dcm << " has no DCM simulator: the chain has "
         << fDCMs.size() << " diblocks\n";
   return fDCMs[diblock - 1][dcm - 1].get();
+}
+
+DCMSimulator* DAQSimulator::findDCMSimulator(daqchannelmap::dchan daqChannel) const {
+  using Map = daqchannelmap::DAQChannelMap;
+  const daqchannelmap::diblock_t diblock = Map::getDiBlock(daqChannel);
+  const daqchannelmap::dcm_id_t dcm = Map::getDCM(daqChannel);
+  if (diblock == 0 || diblock > fDCMs.size() || dcm == 0 || dcm > fDCMs[diblock - 1].size() ||
+      Map::getFEB(daqChannel) > 63)
+    return nullptr;
+  return fDCMs[diblock - 1][dcm - 1].get();
+}
+
+bool DAQSimulator::close() {
+  if (fClosed)
+    return true;
+  fClosed = true;
+  std::string failures;
+  auto attempt = [&failures](auto&& closing) {
+    try {
+      closing();
+    } catch (const cet::exception& e) {
+      failures += e.message();
+    }
+  };
+  for (const auto& row : fDCMs)
+    for (const auto& dcm : row)
+      attempt([&dcm] { dcm->close(); });
+  if (fGlobalTrigger)
+    attempt([this] { fGlobalTrigger->close(); });
+  if (fDataLoggerSimulator)
+    attempt([this] { fDataLoggerSimulator->close(); });
+  std::cout << "DAQSimulator: " << fSkippedDigits << " digits skipped\n";
+  if (!failures.empty())
+    throw cet::exception("DAQSimulator") << "the chain could not finish its files:\n" << failures;
+  return true;
 }
 
 bool DAQSimulator::print() const {

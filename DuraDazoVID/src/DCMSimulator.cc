@@ -1,26 +1,16 @@
 #include "DuraDazoVID/DCMSimulator.h"
 
-#include "CMap/CMap.h"
 #include "DuraDazoVID/Configuration.h"
 #include "DuraDazoVID/GlobalEventTime.h"
-#include "art/Framework/Services/Registry/ServiceHandle.h"
 #include "cetlib_except/exception.h"
 
 #include <string>
+#include <utility>
 
 namespace mcdatadaq {
 
-namespace {
-
-/// The channel map of the CMap service's detector.
-daqchannelmap::DAQChannelMap* ChannelMap() {
-  return daqchannelmap::DAQChannelMap::getInstance(art::ServiceHandle<cmap::CMap>()->DetId());
-}
-
-} // namespace
-
 DCMSimulator::DCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_id_t dcm)
-    : fDiblockNumber(diblock), fDCMNumber(dcm), fMilliSlice(kMilliSliceMaxWords, 0) {
+    : fDiblockNumber(diblock), fDCMNumber(dcm), fMilliSlice(kMilliSliceRoom, 0) {
   Configuration* settings = Configuration::getInstance();
   const int detector = settings->getDetector();
   if (diblock > 255 || dcm > 31 || detector < 0 || detector > 7)
@@ -56,20 +46,23 @@ void DCMSimulator::checkDigit(daqchannelmap::dchan daqChannel, std::uint32_t tim
     throw cet::exception("DAQSimulator")
         << "DAQ channel " << daqChannel << " names FEB " << feb
         << ", beyond the 64 boards of diblock " << fDiblockNumber << " DCM " << fDCMNumber << "\n";
-  const std::uint32_t bin = time / Configuration::getInstance()->getMicrosliceDT();
-  if (bin >= kMaxMicroSlicesPerEvent)
+  if (!isInEventWindow(time))
     throw cet::exception("DAQSimulator")
         << "DAQ channel " << daqChannel << " at time " << time << " (diblock " << fDiblockNumber
-        << " DCM " << fDCMNumber << ") falls in micro-slice " << bin << ", beyond the "
-        << kMaxMicroSlicesPerEvent << " a DCM holds in one event\n";
+        << " DCM " << fDCMNumber << ") falls in micro-slice "
+        << time / Configuration::getInstance()->getMicrosliceDT() << ", beyond the event window of "
+        << kMaxMicroSlicesPerEvent << " micro-slices\n";
+}
+
+bool DCMSimulator::isInEventWindow(std::uint32_t time) {
+  return time / Configuration::getInstance()->getMicrosliceDT() < kMaxMicroSlicesPerEvent;
 }
 
 bool DCMSimulator::generateNanoSlice(daqchannelmap::dchan daqChannel, std::uint32_t time,
                                      std::span<const std::uint32_t> values) {
   checkDigit(daqChannel, time);
-  const daqchannelmap::DAQChannelMap* map = ChannelMap();
-  const daqchannelmap::feb_t feb = map->getFEB(daqChannel);
-  const daqchannelmap::pixel_t pixel = map->getPixel(daqChannel);
+  const daqchannelmap::feb_t feb = daqchannelmap::DAQChannelMap::getFEB(daqChannel);
+  const daqchannelmap::pixel_t pixel = daqchannelmap::DAQChannelMap::getPixel(daqChannel);
   const auto nanoSliceTime =
       static_cast<std::uint32_t>(time + GlobalEventTime::getInstance()->getGlobalEventTime());
   daqdataformats::FEBSimulator* board = getFEBSimulator(feb);
@@ -96,16 +89,28 @@ bool DCMSimulator::fillMicroSlice(std::uint32_t bin, daqdataformats::RawNanoSlic
   if (bin >= kMaxMicroSlicesPerEvent)
     throw cet::exception("DAQSimulator")
         << "micro-slice " << bin << " of diblock " << fDiblockNumber << " DCM " << fDCMNumber
-        << " is beyond the " << kMaxMicroSlicesPerEvent << " a DCM holds in one event\n";
-  for (std::size_t i = fMicroSlice.size(); i <= bin; ++i)
-    fMicroSlice.push_back(createMicroSlice(static_cast<std::uint32_t>(i)));
+        << " is beyond the event window of " << kMaxMicroSlicesPerEvent << " micro-slices\n";
+  if (bin >= fMicroSliceCount) {
+    const std::uint64_t eventTime = GlobalEventTime::getInstance()->getGlobalEventTime();
+    const std::uint32_t width = Configuration::getInstance()->getMicrosliceDT();
+    for (std::uint32_t i = fMicroSliceCount; i <= bin; ++i) {
+      // A micro-slice kept from an earlier event is emptied and reused, else one is made.
+      if (i < fMicroSlice.size()) {
+        fMicroSlice[i]->clear();
+        fMicroSlice[i]->setTime(eventTime + i * width);
+      } else {
+        fMicroSlice.push_back(createMicroSlice(i));
+      }
+    }
+    fMicroSliceCount = bin + 1;
+  }
   fMicroSlice[bin]->addNanoSlice(nanoSlice->getBuffer(), true);
   return true;
 }
 
-std::unique_ptr<daqdataformats::RawMicroSlice>
+std::shared_ptr<daqdataformats::RawMicroSlice>
 DCMSimulator::createMicroSlice(std::uint32_t bin) const {
-  auto microSlice = std::make_unique<daqdataformats::RawMicroSlice>(kMicroSliceMaxWords, false, -1);
+  auto microSlice = std::make_shared<daqdataformats::RawMicroSlice>(kMicroSliceRoom, false, -1);
   microSlice->setMonteCarloFlag(true);
   const std::uint32_t offset = bin * Configuration::getInstance()->getMicrosliceDT();
   microSlice->setTime(GlobalEventTime::getInstance()->getGlobalEventTime() + offset);
@@ -114,16 +119,16 @@ DCMSimulator::createMicroSlice(std::uint32_t bin) const {
 
 daqdataformats::RawMilliSlice* DCMSimulator::fillMilliSlice() {
   fMilliSlice.getHeader().setTimeStart(GlobalEventTime::getInstance()->getGlobalEventTime());
-  for (const auto& microSlice : fMicroSlice)
-    fMilliSlice.addMicroSlice(microSlice->getBuffer(), false, false);
+  for (std::uint32_t bin = 0; bin < fMicroSliceCount; ++bin)
+    fMilliSlice.addMicroSlice(fMicroSlice[bin]->getBuffer(), false, false);
   fMilliSlice.close(false);
   return &fMilliSlice;
 }
 
 bool DCMSimulator::writeMicroSlices() {
   Configuration* settings = Configuration::getInstance();
-  for (const auto& microSlice : fMicroSlice)
-    settings->writeToFile(fOutputMicroslicesFile, *microSlice);
+  for (std::uint32_t bin = 0; bin < fMicroSliceCount; ++bin)
+    settings->writeToFile(fOutputMicroslicesFile, *fMicroSlice[bin]);
   fOutputMicroslicesFile.flush();
   return true;
 }
@@ -147,7 +152,16 @@ bool DCMSimulator::nextEvent() {
   const std::uint32_t nodes = Configuration::getInstance()->getNumberOfBufferNodes();
   const std::uint32_t current = header.getDestBuffID();
   header.setDestBuffID(nodes == 0 ? (current + 1) & 0x3FF : current % nodes + 1);
-  fMicroSlice.clear();
+  // The event's micro-slices are kept for the bins of the next events; beyond twice what this
+  // event needed, they are let go.
+  if (fMicroSlice.size() > 2 * std::size_t{fMicroSliceCount})
+    fMicroSlice.resize(fMicroSliceCount);
+  fMicroSliceCount = 0;
+  return true;
+}
+
+bool DCMSimulator::close() {
+  OutputFile::closeAll({&fOutputMicroslicesFile, &fOutputMillislicesFile});
   return true;
 }
 

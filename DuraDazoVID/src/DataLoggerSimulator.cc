@@ -7,8 +7,7 @@
 
 namespace mcdatadaq {
 
-DataLoggerSimulator::DataLoggerSimulator()
-    : fCurrentEvent(kEventMaxWords, 1), fCurrentRunHeader(0) {
+DataLoggerSimulator::DataLoggerSimulator() : fCurrentEvent(kEventRoom, 1), fCurrentRunHeader(0) {
   fCurrentEvent.setRunNumber(1);
   fCurrentEvent.setSubrun(1);
   fCurrentEvent.setEventNumber(1);
@@ -22,27 +21,31 @@ DataLoggerSimulator::DataLoggerSimulator()
 
 DataLoggerSimulator::~DataLoggerSimulator() {
   std::cout << "Destructing DataLoggerSimulator" << std::endl;
-  // A destructor cannot throw: failures are reported on standard error, and a failed events
-  // file does not keep the run record from being finished.
   try {
-    fOutputEventFile.close();
+    close();
   } catch (const std::exception& e) {
-    std::cerr << "DataLoggerSimulator: " << e.what() << '\n';
+    std::cerr << "DataLoggerSimulator: " << e.what();
   }
-  try {
-    if (fOutputRunFile.isOpen()) {
-      fCurrentRunHeader.close();
-      writeRun();
-      fOutputRunFile.close();
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "DataLoggerSimulator: " << e.what() << '\n';
+}
+
+bool DataLoggerSimulator::close() {
+  // The closing run record carries the totals as they stand: the events that reached the
+  // events file, each counted once.
+  if (fOutputRunFile.isOpen()) {
+    fCurrentRunHeader.close();
+    Configuration::getInstance()->writeToFile(fOutputRunFile, fCurrentRunHeader);
   }
+  OutputFile::closeAll({&fOutputEventFile, &fOutputRunFile});
+  return true;
 }
 
 bool DataLoggerSimulator::produceEvent(const std::vector<daqdataformats::RawDataBlock*>& dataBlocks,
                                        daqdataformats::RawTrigger* trigger) {
   fCurrentEvent.setTrigger(trigger->getBuffer());
+  std::uint64_t words = fCurrentEvent.sizeofdata();
+  for (const daqdataformats::RawDataBlock* block : dataBlocks)
+    words += block->sizeofdata();
+  fCurrentEvent.reserve(words);
   for (const daqdataformats::RawDataBlock* block : dataBlocks)
     fCurrentEvent.addDataBlock(block->getBuffer());
   fCurrentEvent.close(false);

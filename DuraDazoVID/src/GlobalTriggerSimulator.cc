@@ -31,4 +31,9 @@ bool GlobalTriggerSimulator::writeTrigger() {
   return true;
 }
 
+bool GlobalTriggerSimulator::close() {
+  fOutputTriggerFile.close();
+  return true;
+}
+
 } // namespace mcdatadaq

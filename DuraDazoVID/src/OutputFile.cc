@@ -2,57 +2,122 @@
 
 #include "cetlib_except/exception.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <utility>
 
 namespace mcdatadaq {
-
-void OutputFile::Closer::operator()(std::FILE* file) const {
-  if (std::fclose(file) != 0)
-    std::cerr << "DAQSimulator: closing an output file failed: " << std::strerror(errno) << '\n';
-}
 
 OutputFile OutputFile::open(const std::string& path) {
   OutputFile file;
   file.fName = path;
-  file.fFile.reset(std::fopen(path.c_str(), "wb"));
-  if (!file.fFile)
+  file.fDescriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file.fDescriptor < 0)
     throw cet::exception("DAQSimulator")
         << "cannot open output file " << path << ": " << std::strerror(errno) << "\n";
   return file;
 }
 
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fName(std::move(other.fName)), fDescriptor(std::exchange(other.fDescriptor, -1)),
+      fHeldBack(std::move(other.fHeldBack)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    closeReportingFailure();
+    fName = std::move(other.fName);
+    fDescriptor = std::exchange(other.fDescriptor, -1);
+    fHeldBack = std::move(other.fHeldBack);
+  }
+  return *this;
+}
+
 OutputFile::~OutputFile() {
-  if (!fFile)
-    return;
-  if (std::fclose(fFile.release()) != 0)
-    std::cerr << "DAQSimulator: closing output file " << fName
-              << " failed: " << std::strerror(errno) << '\n';
+  closeReportingFailure();
+}
+
+void OutputFile::closeReportingFailure() noexcept {
+  try {
+    close();
+  } catch (const std::exception& e) {
+    std::cerr << e.what();
+  }
 }
 
 void OutputFile::write(const void* data, std::size_t words) {
-  if (!fFile || words == 0)
+  if (!isOpen() || words == 0)
     return;
-  const std::size_t written = std::fwrite(data, sizeof(std::uint32_t), words, fFile.get());
-  if (written != words)
-    throw cet::exception("DAQSimulator")
-        << "writing " << words << " words to " << fName << " failed after " << written
-        << " words: " << std::strerror(errno) << "\n";
+  const auto* first = static_cast<const std::uint32_t*>(data);
+  // A large record with nothing held back goes out at once, without a copy: it is one write,
+  // as its flush would be.
+  if (fHeldBack.empty() && words >= kWriteAtOnceWords) {
+    writeAll(first, words);
+    return;
+  }
+  fHeldBack.insert(fHeldBack.end(), first, first + words);
 }
 
 void OutputFile::flush() {
-  if (fFile && std::fflush(fFile.get()) != 0)
-    throw cet::exception("DAQSimulator")
-        << "writing to output file " << fName << " failed: " << std::strerror(errno) << "\n";
+  if (!isOpen() || fHeldBack.empty())
+    return;
+  try {
+    writeAll(fHeldBack.data(), fHeldBack.size());
+  } catch (...) {
+    fHeldBack.clear();
+    throw;
+  }
+  fHeldBack.clear();
+}
+
+void OutputFile::writeAll(const std::uint32_t* data, std::size_t words) {
+  const auto* bytes = reinterpret_cast<const char*>(data);
+  const std::size_t total = words * sizeof(std::uint32_t);
+  std::size_t written = 0;
+  while (written < total) {
+    const ssize_t result = ::write(fDescriptor, bytes + written, total - written);
+    if (result < 0 && errno == EINTR)
+      continue;
+    if (result <= 0)
+      throw cet::exception("DAQSimulator")
+          << "writing " << words << " words to " << fName << " failed after "
+          << written / sizeof(std::uint32_t)
+          << " words: " << std::strerror(result < 0 ? errno : EIO) << "\n";
+    written += static_cast<std::size_t>(result);
+  }
 }
 
 void OutputFile::close() {
-  if (!fFile)
+  if (!isOpen())
     return;
-  if (std::fclose(fFile.release()) != 0)
-    throw cet::exception("DAQSimulator")
-        << "closing output file " << fName << " failed: " << std::strerror(errno) << "\n";
+  std::string failure;
+  try {
+    flush();
+  } catch (const cet::exception& e) {
+    failure = e.message();
+  }
+  if (::close(std::exchange(fDescriptor, -1)) != 0 && failure.empty())
+    failure = "closing output file " + fName + " failed: " + std::strerror(errno) + "\n";
+  fHeldBack = {};
+  if (!failure.empty())
+    throw cet::exception("DAQSimulator") << failure;
+}
+
+void OutputFile::closeAll(std::initializer_list<OutputFile*> files) {
+  std::string failures;
+  for (OutputFile* file : files) {
+    try {
+      file->close();
+    } catch (const cet::exception& e) {
+      failures += e.message();
+    }
+  }
+  if (!failures.empty())
+    throw cet::exception("DAQSimulator") << failures;
 }
 
 } // namespace mcdatadaq

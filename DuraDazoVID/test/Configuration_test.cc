@@ -119,6 +119,11 @@ TEST(Configuration, RefusedSettings) {
        "Output directory doesn't exist or we don't have permissions to it, fail."},
       {"OutputDir", "\"no_such_dir\"",
        "Output directory doesn't exist or we don't have permissions to it, fail."},
+      {"FileName", "\"\"", "FileName \"\" is not a plain file name"},
+      {"FileName", "\".\"", "FileName \".\" is not a plain file name"},
+      {"FileName", "\"..\"", "FileName \"..\" is not a plain file name"},
+      {"FileName", "\"../escape\"", "FileName \"../escape\" is not a plain file name"},
+      {"FileName", "\"sub/muon\"", "FileName \"sub/muon\" is not a plain file name"},
       {"MicrosliceDT", "0", "MicrosliceDT is 0"},
       {"NumberOfBufferNodes", "1024", "NumberOfBufferNodes 1024 exceeds 1023"},
       {"NanoSliceVersion", "16", "NanoSliceVersion 16"},
@@ -213,13 +218,61 @@ TEST(Configuration, FilesThatCannotBeOpenedOrWrittenAreReported) {
   } catch (const cet::exception& e) {
     EXPECT_NE(std::string(e.what()).find("no_such_dir/x.raw"), std::string::npos) << e.what();
   }
-  // /dev/full takes the open but refuses every byte written.
+  // /dev/full takes the open but refuses every byte written: words held back fail when they
+  // are flushed or the file is closed, a record large enough to go out at once fails at once.
+  const std::vector<std::uint32_t> words(OutputFile::kWriteAtOnceWords, 7);
   OutputFile full = settings.openFile("/dev/full");
-  const std::vector<std::uint32_t> words(100000, 7);
+  full.write(words.data(), 100);
+  try {
+    full.flush();
+    ADD_FAILURE() << "flushing to a full disk succeeded";
+  } catch (const cet::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("writing 100 words to /dev/full failed after 0 words"),
+              std::string::npos)
+        << e.what();
+  }
   EXPECT_THROW(full.write(words.data(), words.size()), cet::exception);
   OutputFile small = settings.openFile("/dev/full");
   small.write(words.data(), 1);
   EXPECT_THROW(small.close(), cet::exception);
+  EXPECT_FALSE(small.isOpen());
+}
+
+TEST(OutputFile, WordsReachTheFileAtFlushAndCloseAllClosesEveryFile) {
+  const std::uint32_t words[] = {1, 2, 3};
+  OutputFile good = OutputFile::open("held_back.raw");
+  good.write(words, 3);
+  EXPECT_EQ(std::filesystem::file_size("held_back.raw"), 0u);
+  good.flush();
+  EXPECT_EQ(std::filesystem::file_size("held_back.raw"), 12u);
+  // A large record with nothing held back goes out at once.
+  const std::vector<std::uint32_t> large(OutputFile::kWriteAtOnceWords, 9);
+  good.write(large.data(), large.size());
+  EXPECT_EQ(std::filesystem::file_size("held_back.raw"), 12u + 4u * large.size());
+  good.write(words, 2);
+
+  // Two full disks around the good file: all three are closed, the good one with its last two
+  // words, and the one error names both failures.
+  OutputFile first = OutputFile::open("/dev/full");
+  first.write(words, 1);
+  OutputFile last = OutputFile::open("/dev/full");
+  last.write(words, 3);
+  try {
+    OutputFile::closeAll({&first, &good, &last});
+    ADD_FAILURE() << "closing files on a full disk succeeded";
+  } catch (const cet::exception& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("writing 1 words to /dev/full"), std::string::npos) << text;
+    EXPECT_NE(text.find("writing 3 words to /dev/full"), std::string::npos) << text;
+  }
+  EXPECT_FALSE(first.isOpen());
+  EXPECT_FALSE(good.isOpen());
+  EXPECT_FALSE(last.isOpen());
+  const std::string bytes = art::testing::Slurp("held_back.raw");
+  ASSERT_EQ(bytes.size(), 20u + 4u * large.size());
+  EXPECT_EQ(bytes.substr(0, 12), std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0", 12));
+  EXPECT_EQ(bytes.substr(12, 4), std::string("\x09\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\x01\0\0\0\x02\0\0\0", 8));
 }
 
 } // namespace

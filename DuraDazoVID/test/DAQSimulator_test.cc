@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,12 +38,15 @@ const char* const kHandEvents =
     "  [],"
     "  [ [1, 31, 400, 5] ] ]";
 
+const char* const kHandServices = "Geometry: { Detector: \"molvtest\" } CMap: {}";
+
 /// A job of `events` events of hand-made digits `digits` through the driver (with the further
 /// keys `driverKeys`) with the settings of the prolog changed by `settings`, writing into the
-/// folder `dir`.
+/// folder `dir`, with the services `services`.
 std::string HandJobDocument(const std::string& name, const std::string& dir,
                             const std::string& settings, const std::string& digits = kHandEvents,
-                            int events = 3, const std::string& driverKeys = "") {
+                            int events = 3, const std::string& driverKeys = "",
+                            const std::string& services = kHandServices) {
   return "#include \"daqsimulator.fcl\"\n"
          "process_name: " +
          name +
@@ -49,7 +54,9 @@ std::string HandJobDocument(const std::string& name, const std::string& dir,
          "source: { module_type: EmptyEvent maxEvents: " +
          std::to_string(events) +
          " }\n"
-         "services: { Geometry: { Detector: \"molvtest\" } CMap: {} }\n"
+         "services: { " +
+         services +
+         " }\n"
          "physics: {\n"
          "  producers: { daq: { module_type: HandDigits Events: " +
          digits +
@@ -243,14 +250,15 @@ TEST_F(HandJob, TriggersEventsAndRunRecords) {
   EXPECT_EQ(Hits(first.getMicroBlock(3).getMicroSlice()).size(), 1u);
   EXPECT_EQ(first.getMicroBlock(4).getDCMId(), 2u);
 
-  // One run record after each event and a closed one at the end, which counts the last event
-  // record once more as the logger holds it then: header and trigger, 19 words.
+  // One run record after each event and a closed one at the end, all with the totals of the
+  // events written so far: the closing one counts the three events of 91, 31 and 52 words.
   const auto runs = Records<daqdataformats::RawRunHeader>(readWordFile(File("Run")), 0);
   ASSERT_EQ(runs.size(), 4u);
-  const std::uint32_t sizes[] = {91, 122, 174, 193};
+  const std::uint32_t sizes[] = {91, 122, 174, 174};
+  const std::uint32_t counts[] = {1, 2, 3, 3};
   for (std::uint32_t k = 0; k < 4; ++k) {
     EXPECT_EQ(runs[k].getRunSize(), sizes[k]);
-    EXPECT_EQ(runs[k].getEventNumber(), k + 1);
+    EXPECT_EQ(runs[k].getEventNumber(), counts[k]);
     EXPECT_EQ(runs[k].isClosed(), k == 3);
   }
 }
@@ -332,63 +340,154 @@ TEST(DAQSimulatorJob, AnEventAfterARefusedOneHoldsOnlyItsOwnDigits) {
   EXPECT_EQ(Records<daqdataformats::RawEvent>(readWordFile("goon/muon_Events.raw"), 0).size(), 2u);
 }
 
-TEST(DAQSimulatorJob, AnEventTooLargeForItsRecordsIsRefusedWhole) {
-  // MOLVTest DCM 1 reads the 8 even planes of 32 cells. A nanoslice of version 0 takes 3 words,
-  // a micro-slice 5 + its nanoslices and at most 16384 words, so bin 0 holds 5459 digits but
-  // not 5460. With two buffer nodes an event record takes 6 + 13 (header, trigger) + 6 (the
-  // empty block) + 6 + 9 per micro-slice + 3 (the block with the digit) and at most 0x40000 =
-  // 262144 words: one digit in bin 29122 gives 262141 words, one in bin 29123 gives 262150.
-  auto binZero = [](int digits) {
-    std::string text = "[";
-    for (int i = 0; i < digits; ++i)
-      text += (i ? ", [" : " [") + std::to_string(2 * (i % 8)) + ", " +
-              std::to_string((i / 8) % 32) + ", " + std::to_string(i / 256) + ", 1]";
-    return text + " ]";
-  };
-  const std::string events = "[ " + binZero(5459) + ", " + binZero(5460) +
-                             ", [ [0, 1, 5, 12] ], [ [0, 2, " + std::to_string(29123 * 320) +
-                             ", 12] ], [ [0, 3, " + std::to_string(29122 * 320) + ", 13] ] ]";
-  const JobResult result =
-      RunHandJob("daqbig", "big", "", events, 5, "ContinueAfterRefusedEvent: true");
+TEST(DAQSimulatorJob, EventsPastTheFormerFixedRecordSizesAreWrittenWhole) {
+  // MOLVTest DCM 1 reads the 8 even planes of 32 cells; a nanoslice of version 0 takes 3 words.
+  // Event 1: 5460 digits in bin 0 make one micro-slice of 5 + 5460 * 3 = 16385 words (once
+  // refused above 16384); the event record takes 6 + 13 (header, trigger) + 6 + 4 + 16385
+  // (node 1's block of one micro-block) + 6 (node 2's empty block) = 16420 words. Event 2: one
+  // digit in bin 29123 makes 29124 micro-slices, 9 words each with its micro-block header and 3
+  // more for the nanoslice; the event record takes 6 + 13 + 6 (node 1's empty block) + 6 +
+  // 29124 * 9 + 3 = 262150 words (once refused above 262144).
+  std::string binZero = "[";
+  for (int i = 0; i < 5460; ++i)
+    binZero += (i ? ", [" : " [") + std::to_string(2 * (i % 8)) + ", " +
+               std::to_string((i / 8) % 32) + ", " + std::to_string(i / 256) + ", 1]";
+  binZero += " ]";
+  const std::string events =
+      "[ " + binZero + ", [ [0, 2, " + std::to_string(29123 * 320) + ", 12] ] ]";
+  const JobResult result = RunHandJob("daqbig", "big", "", events, 2);
   ASSERT_EQ(result.status, 0) << result.Text();
-  EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: event 2 refused: diblock 1 DCM 1: "
-                                   "micro-slice 0 of the event would take 16385 words"))
-      << result.out;
-  EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: event 4 refused: the event record would "
-                                   "take 262150 words"))
-      << result.out;
-  EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: 5461 digits in 3 events\n"));
+  EXPECT_TRUE(Contains(result.out, "DAQSimulatorDriver: 5461 digits in 2 events\n"));
 
-  // Only the accepted events 1, 3 and 5 are in the files, each whole and alone: the refused
-  // events moved neither the clock nor the chain.
   const std::vector<RawMicroSlice> slices =
       MicroSlices(readWordFile("big/muon_MicroSlices_Diblock1_Dcmnum1.raw"));
-  ASSERT_EQ(slices.size(), 1u + 1u + 29123u);
-  EXPECT_EQ(slices[0].sizeofdata(), 5u + 5459u * 3u);
+  ASSERT_EQ(slices.size(), 1u + 29124u);
+  EXPECT_EQ(slices[0].sizeofdata(), 16385u);
+  EXPECT_EQ(slices[0].getNumNanoSlices(), 5460u);
+  EXPECT_EQ(slices[1].getTime(), 1000000u);
+  EXPECT_EQ(slices.back().getTime(), 1000000u + 29123u * 320u);
   using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
-  EXPECT_EQ(Hits(slices[1]), (std::vector<Hit>{{0, 1000005, 1, 12}}));
-  EXPECT_EQ(slices[2].getTime(), 2000000u);
-  EXPECT_EQ(slices.back().getTime(), 2000000u + 29122u * 320u);
-  EXPECT_EQ(Hits(slices.back()), (std::vector<Hit>{{0, 2000000 + 29122 * 320, 3, 13}}));
+  EXPECT_EQ(Hits(slices.back()), (std::vector<Hit>{{0, 1000000 + 29123 * 320, 2, 12}}));
   const auto records = Records<daqdataformats::RawEvent>(readWordFile("big/muon_Events.raw"), 0);
-  ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[2].sizeofdata(), 262141u);
-  EXPECT_EQ(readWordFile("big/muon_TriggerBlocks.raw").size(), 1u + 3u * 13u);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].sizeofdata(), 16420u);
+  EXPECT_EQ(records[1].sizeofdata(), 262150u);
+  EXPECT_EQ(records[1].getDataBlock(1).getNumMicroBlocks(), 29124u);
 }
 
-TEST(DAQSimulatorJob, ADigitTooLateForTheMicroSlicesIsRefused) {
-  // TDC -1 is time 0xFFFFFFFF: far more micro-slices than a DCM holds.
-  const JobResult result = RunHandJob("daqlate", "late", "", "[ [ [0, 1, -1, 12] ] ]", 1);
-  EXPECT_NE(result.status, 0);
-  EXPECT_TRUE(Contains(result.err, "at time 4294967295")) << result.err;
-  EXPECT_EQ(readWordFile("late/muon_MicroSlices_Diblock1_Dcmnum1.raw"), (Words{33}));
+TEST(DAQSimulatorJob, DigitsOutsideTheDetectorOrTheEventWindowAreSkippedAndCounted) {
+  // Event 1: good digits at (plane 0, cell 1, t 5) and (plane 2, cell 3, t 700: FEB 2, bin 2);
+  // skipped: plane 99 (MOLVTest has 16 planes), TDC -1, and TDC 16000000 = 50000 * 320, the
+  // first time beyond the event window of 50000 micro-slices. Event 2 goes on as usual.
+  const JobResult result = RunHandJob(
+      "daqskip", "skip", "",
+      "[ [ [0, 1, 5, 12], [99, 0, 5, 13], [0, 2, -1, 14], [0, 3, 16000000, 15], [2, 3, 700, 16] ],"
+      "  [ [0, 4, 10, 17] ] ]",
+      2);
+  ASSERT_EQ(result.status, 0) << result.Text();
+  for (const char* warning :
+       {"DAQSimulator: skipped the digit of channel 6488064 (plane 99, cell 0) at time 5: no DCM "
+        "of the detector reads its channel\n",
+        "DAQSimulator: skipped the digit of channel 2 (plane 0, cell 2) at time -1: its time is "
+        "negative\n",
+        "DAQSimulator: skipped the digit of channel 3 (plane 0, cell 3) at time 16000000: its time "
+        "lies beyond the event window\n",
+        "DAQSimulator: 3 digits skipped\n"})
+    EXPECT_TRUE(Contains(result.out, warning)) << warning << "\n" << result.out;
+
+  const std::vector<RawMicroSlice> slices =
+      MicroSlices(readWordFile("skip/muon_MicroSlices_Diblock1_Dcmnum1.raw"));
+  ASSERT_EQ(slices.size(), 3u + 1u);
+  using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
+  EXPECT_EQ(Hits(slices[0]), (std::vector<Hit>{{0, 5, 1, 12}}));
+  EXPECT_EQ(slices[1].getNumNanoSlices(), 0u);
+  EXPECT_EQ(Hits(slices[2]), (std::vector<Hit>{{2, 700, 3, 16}}));
+  EXPECT_EQ(Hits(slices[3]), (std::vector<Hit>{{0, 1000010, 4, 17}}));
+  EXPECT_EQ(Records<daqdataformats::RawEvent>(readWordFile("skip/muon_Events.raw"), 0).size(), 2u);
+}
+
+TEST(DAQSimulatorJob, FaultySettingsAndUnfinishedFilesFailTheJobNamingTheCause) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    const char* services;
+    const char* fullDiskFile; // a file of the job that is a full disk, or null
+    int events;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"nonodes", "NumberOfBufferNodes: 0", kHandServices, nullptr, 3, "NumberOfBufferNodes is 0"},
+      {"escape", "FileName: \"../escape\"", kHandServices, nullptr, 3,
+       "FileName \"../escape\" is not a plain file name"},
+      {"dotdot", "FileName: \"..\"", kHandServices, nullptr, 3,
+       "FileName \"..\" is not a plain file name"},
+      {"mismatch", "", "Geometry: { Detector: \"molvtest\" } CMap: { DetId: 1 }", nullptr, 3,
+       "the settings hold detector 4 (MOLVTest), the geometry 4 (MOLVTest) and the channel map "
+       "1 (NearDet)"},
+      // Files whose last words are written only when the chain ends: the trigger file's version
+      // word when no trigger is made, the closing run record of a job without events.
+      {"endtrigger", "ProduceJustMicroSlices: true", kHandServices, "muon_TriggerBlocks.raw", 3,
+       "muon_TriggerBlocks.raw failed after 0 words: No space left on device"},
+      {"endrun", "FillRunObject: true", kHandServices, "muon_Run.raw", 0,
+       "muon_Run.raw failed after 0 words: No space left on device"},
+  };
+  std::filesystem::remove("escape_MicroSlices_Diblock1_Dcmnum1.raw");
+  for (const Case& c : cases) {
+    const std::string dir = std::string("fault_") + c.name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (c.fullDiskFile)
+      std::filesystem::create_symlink("/dev/full", dir + "/" + c.fullDiskFile);
+    const std::string name = std::string("daqfault") + c.name;
+    const JobResult result =
+        RunJob(name, HandJobDocument(name, dir, c.settings, kHandEvents, c.events, "", c.services));
+    EXPECT_NE(result.status, 0) << c.name;
+    EXPECT_TRUE(Contains(result.err, c.message)) << c.name << "\n" << result.err;
+    if (!c.fullDiskFile) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir)) << c.name << ": files made before the refusal";
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("escape_MicroSlices_Diblock1_Dcmnum1.raw"));
+}
+
+TEST(DAQSimulatorJob, TheClosingRunRecordHoldsTheTotalsOfTheEventsWritten) {
+  struct Case {
+    const char* name;
+    int events;
+    bool eventsFileFull; // the events file is a full disk: the first event never reaches it
+    std::uint32_t closingEvents;
+    std::uint32_t closingSize;
+  };
+  // Three hand events write 91 + 31 + 52 words (HandJob); none when the job has no event or its
+  // first event cannot be written.
+  const Case cases[] = {
+      {"three", 3, false, 3, 174}, {"none", 0, false, 0, 0}, {"lost", 3, true, 0, 0}};
+  for (const Case& c : cases) {
+    const std::string dir = std::string("run_") + c.name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (c.eventsFileFull)
+      std::filesystem::create_symlink("/dev/full", dir + "/muon_Events.raw");
+    const std::string name = std::string("daqrun") + c.name;
+    const JobResult result =
+        RunJob(name, HandJobDocument(name, dir, "FillRunObject: true", kHandEvents, c.events));
+    EXPECT_EQ(result.status == 0, !c.eventsFileFull) << c.name << "\n" << result.Text();
+    const auto runs = Records<daqdataformats::RawRunHeader>(readWordFile(dir + "/muon_Run.raw"), 0);
+    ASSERT_FALSE(runs.empty()) << c.name;
+    EXPECT_TRUE(runs.back().isClosed()) << c.name;
+    EXPECT_EQ(runs.back().getEventNumber(), c.closingEvents) << c.name;
+    EXPECT_EQ(runs.back().getRunSize(), c.closingSize) << c.name;
+  }
 }
 
 TEST(DAQSimulatorJob, AnOutputFileThatCannotBeOpenedStopsTheJob) {
-  const JobResult result = RunHandJob("daqnofile", "nofile", "FileName: \"missing/muon\"");
+  // A folder in the place of DCM 1's micro-slice file.
+  std::filesystem::remove_all("nofile");
+  std::filesystem::create_directories("nofile/muon_MicroSlices_Diblock1_Dcmnum1.raw");
+  const JobResult result = RunJob("daqnofile", HandJobDocument("daqnofile", "nofile", ""));
   EXPECT_NE(result.status, 0);
-  EXPECT_TRUE(Contains(
-      result.err, "cannot open output file nofile/missing/muon_MicroSlices_Diblock1_Dcmnum1.raw"))
+  EXPECT_TRUE(
+      Contains(result.err, "cannot open output file nofile/muon_MicroSlices_Diblock1_Dcmnum1.raw"))
       << result.err;
 }
 
@@ -403,35 +502,47 @@ TEST(DAQSimulatorJob, AFailedWriteStopsTheJob) {
   EXPECT_TRUE(Contains(result.err, "No space left on device")) << result.err;
 }
 
-TEST(DAQSimulatorJob, WithoutBufferNodesEventsHoldNoBlocks) {
-  const JobResult result = RunHandJob("daqnonodes", "nonodes", "NumberOfBufferNodes: 0");
-  ASSERT_EQ(result.status, 0) << result.Text();
-  const auto events = Records<daqdataformats::RawEvent>(readWordFile("nonodes/muon_Events.raw"), 0);
-  ASSERT_EQ(events.size(), 3u);
-  for (const auto& event : events) {
-    EXPECT_EQ(event.sizeofdata(), 6u + 13u);
-    EXPECT_EQ(event.getDataBlockNumber(), 0u);
-  }
+/// A toy-simulation job's result and the number of digits its driver counted (0 when the
+/// driver printed no count).
+struct ToyJob {
+  JobResult result;
+  std::size_t digits = 0;
+};
+
+/// A job of `events` events of detector `detector` simulated by ToyDetSim (with the keys
+/// `toyKeys`) through the driver, with the settings of the prolog changed by `settings`,
+/// writing into the folder `dir` made afresh.
+ToyJob RunToyJob(const std::string& name, const std::string& dir, const std::string& detector,
+                 const std::string& toyKeys, const std::string& settings, int events) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ToyJob toy;
+  toy.result = RunJob(
+      name, "#include \"daqsimulator.fcl\"\n"
+            "process_name: " +
+                name + "\nsource: { module_type: EmptyEvent maxEvents: " + std::to_string(events) +
+                " }\nservices: { Geometry: { Detector: \"" + detector +
+                "\" } CMap: {} }\n"
+                "physics: {\n"
+                "  producers: { toysim: { module_type: ToyDetSim " +
+                toyKeys +
+                " } }\n"
+                "  analyzers: { daqsim: { module_type: DAQSimulatorDriver DigitLabel: \"toysim\"\n"
+                "    Settings: { @table::daqsimulator_settings OutputDir: \"" +
+                dir + "\" " + settings +
+                " } } }\n"
+                "  p: [ toysim ]\n  e: [ daqsim ]\n}\n");
+  const std::string marker = "DAQSimulatorDriver: ";
+  const std::size_t at = toy.result.out.find(marker);
+  if (at != std::string::npos)
+    toy.digits = std::stoul(toy.result.out.substr(at + marker.size()));
+  return toy;
 }
 
 TEST(DAQSimulatorJob, ToySimulationLosesNoDigit) {
-  std::filesystem::remove_all("toy");
-  std::filesystem::create_directories("toy");
-  const JobResult result = RunJob(
-      "daqtoy", "#include \"daqsimulator.fcl\"\n"
-                "process_name: daqtoy\n"
-                "source: { module_type: EmptyEvent maxEvents: 3 }\n"
-                "services: { Geometry: { Detector: \"nd\" } CMap: {} }\n"
-                "physics: {\n"
-                "  producers: { toysim: { module_type: ToyDetSim NNoiseHits: 20 } }\n"
-                "  analyzers: { daqsim: { module_type: DAQSimulatorDriver DigitLabel: \"toysim\"\n"
-                "    Settings: { @table::daqsimulator_settings OutputDir: \"toy\" } } }\n"
-                "  p: [ toysim ]\n  e: [ daqsim ]\n}\n");
-  ASSERT_EQ(result.status, 0) << result.Text();
-  const std::string marker = "DAQSimulatorDriver: ";
-  const std::size_t at = result.out.find(marker);
-  ASSERT_NE(at, std::string::npos) << result.out;
-  const std::size_t digits = std::stoul(result.out.substr(at + marker.size()));
+  const ToyJob toy = RunToyJob("daqtoy", "toy", "nd", "NNoiseHits: 20", "", 3);
+  ASSERT_EQ(toy.result.status, 0) << toy.result.Text();
+  const std::size_t digits = toy.digits;
   ASSERT_GT(digits, 0u);
 
   // Near detector: 3 diblocks of 4 DCMs. Every nanoslice lies in its time bin (its time stamp
@@ -465,6 +576,116 @@ TEST(DAQSimulatorJob, ToySimulationLosesNoDigit) {
         inEvents += block.getMicroBlock(m).getMicroSlice().getNumNanoSlices();
     }
   EXPECT_EQ(inEvents, digits);
+}
+
+/// What a walk over the headers of the event records in `words` finds, reading nothing but
+/// the size and count words of the layouts: the event size (word 1) and block count (word 5),
+/// the trigger (its size in word 1), each block's size (word 1) and micro-block count (word 2),
+/// each micro-block's size (word 1) and DCM (word 2: diblock bits 0-7, DCM bits 8-12), each
+/// micro-slice's size (word 1) and nanoslice count (word 2), each nanoslice's value count (bits
+/// 12-19 of its first word).
+struct WalkedEvents {
+  std::size_t events = 0;
+  std::size_t nanoslices = 0;
+  /// The words of the micro-slices by (diblock, DCM), in the order met.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Words> microSlices;
+};
+
+void WalkEvents(const Words& words, WalkedEvents& walked) {
+  std::size_t event = 0;
+  while (event < words.size()) {
+    ASSERT_EQ(words[event] >> 16, 0x4556u) << "event marker at word " << event;
+    const std::size_t eventEnd = event + words[event + 1];
+    ASSERT_LE(eventEnd, words.size());
+    std::size_t at = event + 6;
+    ASSERT_EQ(words[at] >> 16, 0x5452u) << "trigger marker at word " << at;
+    at += words[at + 1];
+    for (std::uint32_t b = 0; b < words[event + 5]; ++b) {
+      ASSERT_EQ(words[at] >> 16, 0x4442u) << "data block marker at word " << at;
+      const std::size_t blockEnd = at + words[at + 1];
+      const std::uint32_t microBlocks = words[at + 2];
+      at += 6;
+      for (std::uint32_t m = 0; m < microBlocks; ++m) {
+        ASSERT_EQ(words[at] >> 16, 0x4D42u) << "micro-block marker at word " << at;
+        const std::size_t microSlice = at + 4;
+        ASSERT_EQ(words[microSlice + 1], words[at + 1] - 4) << "micro-slice size at " << at;
+        std::size_t nano = microSlice + 5;
+        for (std::uint32_t n = 0; n < words[microSlice + 2]; ++n) {
+          ASSERT_EQ(words[nano] >> 24, 0x4Eu) << "nanoslice marker at word " << nano;
+          nano += 2 + ((words[nano] >> 12) & 0xFF);
+          ++walked.nanoslices;
+        }
+        ASSERT_EQ(nano, microSlice + words[microSlice + 1]) << "nanoslices of " << microSlice;
+        Words& dcm = walked.microSlices[{words[at + 2] & 0xFF, (words[at + 2] >> 8) & 0x1F}];
+        dcm.insert(dcm.end(), words.begin() + static_cast<std::ptrdiff_t>(microSlice),
+                   words.begin() + static_cast<std::ptrdiff_t>(nano));
+        at = nano;
+      }
+      ASSERT_EQ(at, blockEnd) << "end of data block " << b;
+    }
+    ASSERT_EQ(at, eventEnd) << "end of event at word " << event;
+    ++walked.events;
+    event = eventEnd;
+  }
+}
+
+TEST(DAQSimulatorJob, AFarDetectorEventOfOneMillisecondIsWrittenWholeAndReadsBack) {
+  // A toy far-detector event with a 1 ms window and 3000 noise hits: 200 micro-slices of
+  // 320 TDC counts per DCM, an event record far beyond the former 262144 words.
+  const ToyJob toy = RunToyJob("daqfd1ms", "fd1ms", "fd",
+                               "NNoiseHits: 3000 WindowLength: 1000000 NElectronShowers: 1",
+                               "FillMilliSlices: true", 1);
+  ASSERT_EQ(toy.result.status, 0) << toy.result.Text();
+  const std::size_t digits = toy.digits;
+  ASSERT_GT(digits, 3000u);
+
+  const Words eventWords = readWordFile("fd1ms/muon_Events.raw");
+  EXPECT_GT(eventWords.size(), 262144u);
+  WalkedEvents walked;
+  WalkEvents(eventWords, walked);
+  EXPECT_EQ(walked.events, 1u);
+  EXPECT_EQ(walked.nanoslices, digits);
+
+  // Every DCM's micro-slice file, after its version word, and its milli-slice, after the version
+  // word and the 9 header words, hold word for word the micro-slices the event carries.
+  std::size_t withMicroSlices = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("fd1ms")) {
+    unsigned diblock = 0;
+    unsigned dcm = 0;
+    if (std::sscanf(entry.path().filename().c_str(), "muon_MicroSlices_Diblock%u_Dcmnum%u.raw",
+                    &diblock, &dcm) != 2)
+      continue;
+    const auto found = walked.microSlices.find({diblock, dcm});
+    const Words expected = found == walked.microSlices.end() ? Words{} : found->second;
+    withMicroSlices += found == walked.microSlices.end() ? 0 : 1;
+    const Words micro = readWordFile(entry.path());
+    EXPECT_EQ(Words(micro.begin() + 1, micro.end()), expected) << entry.path();
+    const std::string milliName = "fd1ms/muon_MilliSlices_Diblock" + std::to_string(diblock) +
+                                  "_Dcmnum" + std::to_string(dcm) + ".raw";
+    const Words milli = readWordFile(milliName);
+    ASSERT_GE(milli.size(), 10u) << milliName;
+    EXPECT_EQ(milli[2], 9u + expected.size()) << milliName;
+    EXPECT_EQ(Words(milli.begin() + 10, milli.end()), expected) << milliName;
+  }
+  EXPECT_EQ(withMicroSlices, walked.microSlices.size());
+
+  // The record stand-ins' own parsers read the same event.
+  const daqdataformats::RawEvent event = daqdataformats::RawEvent::parse(eventWords);
+  EXPECT_EQ(event.sizeofdata(), eventWords.size());
+  std::size_t parsed = 0;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Words> parsedMicroSlices;
+  for (std::uint32_t b = 0; b < event.getDataBlockNumber(); ++b) {
+    const daqdataformats::RawDataBlock block = event.getDataBlock(b);
+    for (std::uint32_t m = 0; m < block.getNumMicroBlocks(); ++m) {
+      const daqdataformats::RawMicroBlock microBlock = block.getMicroBlock(m);
+      const RawMicroSlice slice = microBlock.getMicroSlice();
+      parsed += slice.getNumNanoSlices();
+      Words& dcm = parsedMicroSlices[{microBlock.getDiblockId(), microBlock.getDCMId()}];
+      dcm.insert(dcm.end(), slice.words().begin(), slice.words().end());
+    }
+  }
+  EXPECT_EQ(parsed, digits);
+  EXPECT_EQ(parsedMicroSlices, walked.microSlices);
 }
 
 } // namespace

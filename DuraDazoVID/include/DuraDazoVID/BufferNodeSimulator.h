@@ -14,11 +14,13 @@ namespace mcdatadaq {
 /// the node's next nextEvent().
 class BufferNodeSimulator {
 public:
-  /// Largest size of the data block, in 32-bit words.
-  static constexpr std::uint32_t kDataBlockMaxWords = 0x40000;
+  /// Room of the data block, in 32-bit words: reserved when the block first grows in an event
+  /// (it grows beyond as needed); given back after the event, so that a node holds no more than
+  /// its header between the events it receives.
+  static constexpr std::uint32_t kDataBlockRoom = 0x40000;
 
-  /// Node `bufferNodeID` (from 1): an empty block of up to 0x40000 words with that buffer
-  /// identifier (low 16 bits) and the Monte Carlo flag.
+  /// Node `bufferNodeID` (from 1): an empty block with that buffer identifier (low 16 bits) and
+  /// the Monte Carlo flag.
   explicit BufferNodeSimulator(std::uint32_t bufferNodeID);
 
   std::uint32_t getBufferNodeID() const { return _bufferNodeID; }
@@ -29,7 +31,7 @@ public:
                daqdataformats::RawTrigger* trigger);
   /// Adds every micro-slice of `milliSlice` as a micro-block of MicroBlockVersion.
   bool addMilliSlice(daqdataformats::RawMilliSlice* milliSlice);
-  /// Empties the block for the next event.
+  /// Empties the block for the next event and gives back its memory.
   bool nextEvent();
 
 private:

@@ -34,9 +34,10 @@ public:
   /// The defaults; prints them.
   Configuration();
   /// Reads the keys in the order listed above, prints the settings, then checks them: throws
-  /// cet::exception (category "Configuration") when OutputDir is not a directory, when
-  /// MicrosliceDT is 0, when NumberOfBufferNodes exceeds 1023 (the milli-slices' destination
-  /// field), when NanoSliceVersion is outside 0 to 15 or MicroBlockVersion outside 0 to 4095.
+  /// cet::exception (category "Configuration") when OutputDir is not a directory, when FileName
+  /// is empty, "." or ".." or holds "/" (every file stays in OutputDir), when MicrosliceDT is 0,
+  /// when NumberOfBufferNodes exceeds 1023 (the milli-slices' destination field), when
+  /// NanoSliceVersion is outside 0 to 15 or MicroBlockVersion outside 0 to 4095.
   explicit Configuration(const fhicl::ParameterSet& pset);
 
   /// Takes the detector identity from the geometry service (and makes sure the channel-map
@@ -61,18 +62,20 @@ public:
   std::string getOutputDir() const { return fOutputDir; }
   std::string getFileName() const { return fFileName; }
 
+  /// The name of detector identity `detector` by the DAQ conventions ("NearDet", "FarDet",
+  /// "KIRP", "MOLVTest", "TestBeam" for 1 to 5), "an unknown detector" for any other.
+  static std::string getDetectorName(int detector);
   /// The simulator version written at the head of the version-tagged files: 33.
   std::uint32_t getDAQSimulatorVersion() const { return 33; }
   /// OutputDir + "/" + FileName + "_" + partName + ".raw", nothing merged or normalised.
   std::string getFullFileName(std::string partName) const;
-  /// Opens `fileName` for binary writing (created or truncated); throws cet::exception
-  /// ("DAQSimulator") naming the file when it cannot be opened.
+  /// Opens `fileName` for binary writing (an existing file is overwritten); throws
+  /// cet::exception ("DAQSimulator") naming the file when it cannot be opened.
   OutputFile openFile(std::string fileName) const;
-  /// Writes the simulator version as one 32-bit word; nothing without a file. Returns true;
-  /// a failed write throws (OutputFile::write).
+  /// Writes the simulator version as one 32-bit word; nothing without a file. Returns true.
   bool writeDAQSimulatorVersionIntoFile(OutputFile& file) const;
-  /// Writes the record's sizeofdata() words in one write; nothing without a file or for an
-  /// empty record. Returns true; a failed write throws (OutputFile::write).
+  /// Writes the record's sizeofdata() words; nothing without a file or for an empty record. The
+  /// words reach the file at its next flush (OutputFile). Returns true.
   bool writeToFile(OutputFile& file, const daqdataformats::RawDAQData& record) const;
 
 private:

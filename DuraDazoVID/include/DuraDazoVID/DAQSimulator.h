@@ -22,30 +22,35 @@ namespace mcdatadaq {
 ///
 /// Driving order: optionally Configuration::setInstance; Configuration::getInstance()->init()
 /// (the job needs the Geometry and CMap services); one DAQSimulator and init(); processEvent
-/// per event; destroying the simulator closes every file.
+/// per event; close() at the end, which finishes every file and reports a failure to do so;
+/// then destroy the simulator.
 class DAQSimulator {
 public:
   /// An empty chain; prints the banner.
   DAQSimulator();
-  /// Deletes the DCMs (diblock by diblock), the buffer nodes, the trigger, then the logger,
-  /// whose destructors close the files.
+  /// Closes the chain when close() was not called (a failure then goes to standard error),
+  /// then deletes the DCMs (diblock by diblock), the buffer nodes, the trigger and the logger.
   ~DAQSimulator();
   DAQSimulator(const DAQSimulator&) = delete;
   DAQSimulator& operator=(const DAQSimulator&) = delete;
 
-  /// Builds the chain from the channel map of the CMap service; returns true.
+  /// Builds the chain from the channel map of the CMap service; returns true. Throws
+  /// cet::exception ("Configuration"), before any file is made, when the detectors of the
+  /// settings, the geometry and the channel map differ, or when NumberOfBufferNodes is 0.
   bool init();
-  /// One event through the chain, with progress lines on standard output. The digits are all
-  /// checked first (channel in the detector, a DCM of the chain, a pulse height by the digit's
-  /// version, a time bin in range), and so is the room the event needs in its micro-slices,
-  /// milli-slices, data block and event record; a refused event throws before anything of it
-  /// is filed or written. Throws cet::exception ("DAQSimulator") when called before init().
+  /// One event through the chain, with progress lines on standard output. A digit whose
+  /// channel no DCM of the detector reads, whose time is negative or beyond the event window
+  /// (DCMSimulator::kMaxMicroSlicesPerEvent) is skipped with a warning naming its channel and
+  /// time, and counted; the rest of the event goes on. A digit whose pulse height cannot be
+  /// formed by its version refuses the whole event: it throws before anything of the event is
+  /// filed or written. Throws cet::exception ("DAQSimulator") before init() and after close().
   bool processEvent(const std::vector<rawdata::RawDigit>& digits);
-  /// Appends the digits' indices in nanoslice order to `order`.
+  /// Appends the digits' indices in nanoslice order to `order`; throws cet::exception
+  /// ("ChannelMap") for a digit whose channel the detector lacks.
   bool getNanoSliceOrder(const std::vector<rawdata::RawDigit>& digits,
                          nanoslice_order_t& order) const;
-  /// Nanoslices of every digit into their DCMs (checked first, see processEvent), then every
-  /// DCM writes its micro-slices.
+  /// Nanoslices of every digit that is not skipped into their DCMs (see processEvent), then
+  /// every DCM writes its micro-slices.
   bool fillMicroSlices(const std::vector<rawdata::RawDigit>& digits);
   /// Appends every DCM's milli-slice, each written right after it is filled.
   bool fillMilliSlices(std::vector<daqdataformats::RawMilliSlice*>& milliSlices);
@@ -63,6 +68,13 @@ public:
   /// when the chain has no such DCM.
   DCMSimulator* getDCMSimulator(daqchannelmap::diblock_t diblock,
                                 daqchannelmap::dcm_id_t dcm) const;
+  /// Ends the chain: every DCM, the trigger and the data logger (which writes its closing run
+  /// record) write their last words and close their files, and "DAQSimulator: <n> digits
+  /// skipped" is printed. Throws cet::exception ("DAQSimulator") naming each file that failed;
+  /// every file is closed regardless. Later calls do nothing.
+  bool close();
+  /// Digits skipped so far (see processEvent).
+  std::size_t getNumberOfSkippedDigits() const { return fSkippedDigits; }
   /// Writes the banner with the simulator version; returns true.
   bool print() const;
   /// Writes one line per digit in `order`: diblock, DCM, FEB, time and pixel of its stored DAQ
@@ -70,10 +82,16 @@ public:
   bool print(const std::vector<rawdata::RawDigit>& digits, const nanoslice_order_t& order) const;
 
 private:
+  /// The DCM simulator that files digits of `daqChannel`, or null when the chain has none
+  /// (a diblock or DCM outside the chain, or a FEB outside 0 to 63).
+  DCMSimulator* findDCMSimulator(daqchannelmap::dchan daqChannel) const;
+
   std::vector<std::vector<std::unique_ptr<DCMSimulator>>> fDCMs;
   std::vector<std::unique_ptr<BufferNodeSimulator>> fBufferNodes;
   std::unique_ptr<GlobalTriggerSimulator> fGlobalTrigger;
   std::unique_ptr<DataLoggerSimulator> fDataLoggerSimulator;
+  std::size_t fSkippedDigits = 0;
+  bool fClosed = false;
 };
 
 } // namespace mcdatadaq

@@ -24,13 +24,15 @@ namespace mcdatadaq {
 /// word.
 class DCMSimulator {
 public:
-  /// Micro-slices a DCM may hold in one event: every one of them, even empty, must fit the
-  /// milli-slice of 0x40000 words (9 header words, 5 words per empty micro-slice).
+  /// The event window: the micro-slices a DCM fills in one event, bins 0 to 49999, that is
+  /// times below 50000 x MicrosliceDT from the event start. It bounds the memory and the files
+  /// of an event (every bin up to a DCM's last one is written, empty or not); the driver skips
+  /// a digit beyond it. Well within the 22 bits of a milli-slice's MicrosliceNumber.
   static constexpr std::uint32_t kMaxMicroSlicesPerEvent = 50000;
-  /// Largest size of one micro-slice, in 32-bit words.
-  static constexpr std::uint32_t kMicroSliceMaxWords = 16384;
-  /// Largest size of the milli-slice, in 32-bit words.
-  static constexpr std::uint32_t kMilliSliceMaxWords = 0x40000;
+  /// Room reserved for a micro-slice when asked for, in 32-bit words (records grow beyond).
+  static constexpr std::uint32_t kMicroSliceRoom = 16384;
+  /// Room reserved for the milli-slice when it first grows, in 32-bit words (it grows beyond).
+  static constexpr std::uint32_t kMilliSliceRoom = 0x40000;
 
   /// The DCM `dcm` (from 1) of diblock `diblock` (from 1): 64 boards, header fields of the
   /// milli-slice, files opened with their version words. Throws cet::exception
@@ -39,9 +41,11 @@ public:
   DCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_id_t dcm);
 
   /// Throws cet::exception ("DAQSimulator") when a digit of DAQ channel `daqChannel` at `time`
-  /// cannot be filed: a FEB outside 0 to 63, or a time bin at or beyond
-  /// kMaxMicroSlicesPerEvent. Changes nothing.
+  /// cannot be filed: a FEB outside 0 to 63, or a time outside the event window. Changes
+  /// nothing.
   void checkDigit(daqchannelmap::dchan daqChannel, std::uint32_t time) const;
+  /// Whether `time` (since the event start) lies in the event window.
+  static bool isInEventWindow(std::uint32_t time);
   /// Makes the nanoslice of one digit (time since the event start, values with the pulse height
   /// first) stamped with (time + event time) modulo 2^32 and files it in bin time/MicrosliceDT.
   /// Throws as checkDigit does, before anything is changed.
@@ -51,33 +55,40 @@ public:
   bool generateNanoSlice(daqchannelmap::dchan daqChannel, std::uint32_t time, std::uint32_t value);
   /// Board `feb`; throws cet::exception ("DAQSimulator") when it is not below 64.
   daqdataformats::FEBSimulator* getFEBSimulator(daqchannelmap::feb_t feb);
-  /// Adds a copy of `nanoSlice` to the micro-slice of bin `bin`, creating the missing bins
-  /// first; throws cet::exception ("DAQSimulator") for a bin at or beyond
-  /// kMaxMicroSlicesPerEvent.
+  /// Adds a copy of `nanoSlice` to the micro-slice of bin `bin`, making the missing bins first
+  /// (reusing, emptied, the micro-slices of earlier events); throws cet::exception
+  /// ("DAQSimulator") for a bin outside the event window.
   bool fillMicroSlice(std::uint32_t bin, daqdataformats::RawNanoSlice* nanoSlice);
   /// A new empty micro-slice of bin `bin`, starting at event time + bin * MicrosliceDT (the
   /// product in 32 bits).
-  std::unique_ptr<daqdataformats::RawMicroSlice> createMicroSlice(std::uint32_t bin) const;
+  std::shared_ptr<daqdataformats::RawMicroSlice> createMicroSlice(std::uint32_t bin) const;
   /// Fills the milli-slice with the event's micro-slices and its start time; the DCM keeps it.
   daqdataformats::RawMilliSlice* fillMilliSlice();
-  /// Writes the event's micro-slices, in bin order, to the micro-slice file.
+  /// Writes the event's micro-slices, in bin order, to the micro-slice file and flushes it.
   bool writeMicroSlices();
-  /// Writes the milli-slice when milli-slices are wanted.
+  /// Writes the milli-slice when milli-slices are wanted and flushes its file.
   bool writeMilliSlices();
   /// Readies the milli-slice header for the next event (SliceSize 9, no micro-slices, next
-  /// sequence number, next destination buffer node) and drops the micro-slices.
+  /// sequence number, next destination buffer node) and drops the event's micro-slices (they
+  /// are kept, to be emptied and reused for the bins of the next events).
   bool nextEvent();
+  /// Closes both files; throws cet::exception ("DAQSimulator") naming each file whose last
+  /// words could not be written or that could not be closed (both are closed regardless).
+  bool close();
 
   daqchannelmap::diblock_t getDiblockNumber() const { return fDiblockNumber; }
   daqchannelmap::dcm_id_t getDCMNumber() const { return fDCMNumber; }
   /// Micro-slices held for the current event.
-  std::size_t getNumberOfMicroSlices() const { return fMicroSlice.size(); }
+  std::size_t getNumberOfMicroSlices() const { return fMicroSliceCount; }
 
 private:
   daqchannelmap::diblock_t fDiblockNumber;
   daqchannelmap::dcm_id_t fDCMNumber;
   std::array<std::unique_ptr<daqdataformats::FEBSimulator>, 64> fFrontEndBoards;
+  /// The micro-slices by time bin: the first fMicroSliceCount are the current event's, the
+  /// others are kept, emptied when reused, for the bins of later events.
   std::vector<std::shared_ptr<daqdataformats::RawMicroSlice>> fMicroSlice;
+  std::uint32_t fMicroSliceCount = 0;
   daqdataformats::RawMilliSlice fMilliSlice;
   OutputFile fOutputMicroslicesFile;
   OutputFile fOutputMillislicesFile;

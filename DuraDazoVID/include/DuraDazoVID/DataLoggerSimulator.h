@@ -12,31 +12,36 @@ namespace mcdatadaq {
 
 /// The data logger: assembles each event record from the trigger and the data blocks and
 /// writes it to <OutputDir>/<FileName>_Events.raw (unless ProduceJustMicroSlices); keeps a run
-/// record that it writes after every event and once more at its end to ..._Run.raw (with
-/// FillRunObject). Neither file has a version word.
+/// record of the events written (their number and summed sizes) that it writes after every
+/// event and, closed, once more at its end to ..._Run.raw (with FillRunObject). Neither file has
+/// a version word.
 class DataLoggerSimulator {
 public:
-  /// Largest size of the event record, in 32-bit words.
-  static constexpr std::uint32_t kEventMaxWords = 0x40000;
+  /// Room reserved for the event record when it first grows, in 32-bit words (it grows beyond).
+  static constexpr std::uint32_t kEventRoom = 0x40000;
 
-  /// Event record of up to 0x40000 words (run, subrun and event number 1) and run record;
-  /// opens the files the settings ask for; throws cet::exception ("DAQSimulator") when one
-  /// cannot be opened.
+  /// Event record (run, subrun and event number 1) and run record; opens the files the
+  /// settings ask for; throws cet::exception ("DAQSimulator") when one cannot be opened.
   DataLoggerSimulator();
-  /// Prints "Destructing DataLoggerSimulator", closes the events file, closes and writes the
-  /// run record a last time and closes the run file. Failures are written to standard error.
+  /// Prints "Destructing DataLoggerSimulator" and closes the files as close() does when that
+  /// was not called; failures are then written to standard error.
   ~DataLoggerSimulator();
 
   /// Sets the trigger, adds every block (empty ones too), closes and writes the event, and
   /// writes the run record when wanted; returns true.
   bool produceEvent(const std::vector<daqdataformats::RawDataBlock*>& dataBlocks,
                     daqdataformats::RawTrigger* trigger);
-  /// Writes the event record to the events file.
+  /// Writes the event record to the events file and flushes it.
   bool writeEvent();
-  /// Adds the event's size and one event to the run record and writes it to the run file.
+  /// Adds the event's size and one event to the run record, writes it to the run file and
+  /// flushes that. Called only once the event has reached the events file.
   bool writeRun();
   /// Drops the event's blocks (keeping its trigger) and advances its event number.
   bool nextEvent();
+  /// Ends the run: closes the events file, writes the closed run record, holding the totals of
+  /// the events written, and closes the run file. Throws cet::exception ("DAQSimulator")
+  /// naming each file that failed (every file is closed regardless).
+  bool close();
 
 private:
   daqdataformats::RawEvent fCurrentEvent;

@@ -17,8 +17,11 @@ public:
   daqdataformats::RawTrigger* getTrigger() { return &fTrigger; }
   /// Renews the trigger for the current event and writes it; returns it.
   daqdataformats::RawTrigger* getNewTrigger();
-  /// Writes the trigger record to the trigger-blocks file.
+  /// Writes the trigger record to the trigger-blocks file and flushes it.
   bool writeTrigger();
+  /// Closes the file; throws cet::exception ("DAQSimulator") naming it when its last words
+  /// cannot be written or it cannot be closed.
+  bool close();
 
 private:
   OutputFile fOutputTriggerFile;

@@ -1,49 +1,63 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <memory>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace mcdatadaq {
 
-/// One binary output file of the simulated DAQ chain, or none (a file that is not wanted). It
-/// is closed when the object goes; a failure to write or to close is reported, never dropped.
+/// One binary output file of the simulated DAQ chain, or none (a file that is not wanted). Words
+/// written to it are held back until flush(), which hands them to the system in one write: the
+/// simulators flush each file once per event. A failure to write or to close is reported, never
+/// dropped.
 class OutputFile {
 public:
+  /// Records of this many words (16 KiB) or more are not copied to be held back.
+  static constexpr std::size_t kWriteAtOnceWords = 4096;
+
   /// No file: writes are skipped.
   OutputFile() = default;
   /// Opens `path` for binary writing, creating or truncating it; throws cet::exception
   /// (category "DAQSimulator") naming the file and the system's reason when it cannot be opened.
   static OutputFile open(const std::string& path);
 
-  OutputFile(OutputFile&&) noexcept = default;
-  OutputFile& operator=(OutputFile&&) noexcept = default;
-  /// Closes the file; a failed close (e.g. buffered words that cannot be flushed) is written to
-  /// standard error, since a destructor cannot throw. Call close() to have it thrown instead.
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  /// Flushes and closes the file; a failure is written to standard error, since a destructor
+  /// cannot throw. Call close() to have it thrown instead.
   ~OutputFile();
 
   /// Whether a file is open.
-  bool isOpen() const { return fFile != nullptr; }
+  bool isOpen() const { return fDescriptor >= 0; }
   /// The file's path ("" for none).
   const std::string& name() const { return fName; }
-  /// Writes `words` 32-bit words from `data` in one write; does nothing without a file; throws
-  /// cet::exception ("DAQSimulator") naming the file when fewer words were written.
+  /// Holds back `words` 32-bit words from `data` for the next flush; does nothing without a
+  /// file. A record of kWriteAtOnceWords or more with nothing held back is handed to the system
+  /// at once instead (and a failure thrown as flush() does).
   void write(const void* data, std::size_t words);
-  /// Hands the buffered words to the system; throws cet::exception ("DAQSimulator") naming the
+  /// Hands the words held back to the system; throws cet::exception ("DAQSimulator") naming the
   /// file when that fails (e.g. a full disk). Does nothing without a file.
   void flush();
   /// Flushes and closes the file; throws cet::exception ("DAQSimulator") when that fails. The
-  /// object holds no file afterwards.
+  /// object holds no file afterwards, whatever happened.
   void close();
 
+  /// Closes every file of `files`, all of them even when some fail; then throws one
+  /// cet::exception ("DAQSimulator") that names each failure.
+  static void closeAll(std::initializer_list<OutputFile*> files);
+
 private:
-  struct Closer {
-    void operator()(std::FILE* file) const;
-  };
+  /// close(), a failure written to standard error.
+  void closeReportingFailure() noexcept;
+  /// Hands `words` words from `data` to the system; throws cet::exception ("DAQSimulator") naming
+  /// the file when that fails.
+  void writeAll(const std::uint32_t* data, std::size_t words);
 
   std::string fName;
-  std::unique_ptr<std::FILE, Closer> fFile;
+  int fDescriptor = -1;
+  std::vector<std::uint32_t> fHeldBack;
 };
 
 } // namespace mcdatadaq

@@ -2,7 +2,8 @@
 // module does: at the start of the job the settings (table Settings, optional: the chain's
 // defaults otherwise), the detector from the geometry, one DAQSimulator and its init; each
 // event's std::vector<rawdata::RawDigit> (label DigitLabel, default "daq") through
-// processEvent; at the end of the job the simulator is deleted, which closes the files.
+// processEvent; at the end of the job the simulator's close(), which finishes the files (a
+// failure ends the job with an error), then its deletion.
 // Keys: DigitLabel, Settings, ContinueAfterRefusedEvent (default false: an event the chain
 // refuses ends the job; true: the refusal is printed and the next event goes on).
 #include "DuraDazoVID/Configuration.h"
@@ -61,7 +62,9 @@ public:
   }
 
   void endJob() override {
-    fSimulator.reset();
+    const std::unique_ptr<mcdatadaq::DAQSimulator> simulator = std::move(fSimulator);
+    if (simulator)
+      simulator->close();
     std::cout << "DAQSimulatorDriver: " << fDigits << " digits in " << fEvents << " events\n";
   }
 

@@ -1,7 +1,7 @@
 // HandDigits: puts hand-made simulated raw digits, std::vector<rawdata::RawDigit>.
 // Key Events: a list per event (event k takes entry (k-1) modulo the list's length) of digits
 // [plane, cell, tdc, adc] or [plane, cell, tdc, adc, version]; the DAQ channel comes from the
-// channel map of the CMap service.
+// channel map of the CMap service (0 for a channel the detector lacks, which such a digit keeps).
 #include "CMap/CMap.h"
 #include "RawData/RawDigit.h"
 #include "art/Framework/Core/EDProducer.h"
@@ -35,7 +35,12 @@ public:
       if (entry.size() != 4 && entry.size() != 5)
         throw cet::exception("HandDigits") << "a digit is [plane, cell, tdc, adc(, version)]\n";
       const auto logical = static_cast<std::uint32_t>((entry[0] << 16) | entry[1]);
-      digits->emplace_back(logical, map->encodeDChan(logical),
+      daqchannelmap::dchan daqChannel = 0;
+      try {
+        daqChannel = map->encodeDChan(logical);
+      } catch (const cet::exception&) {
+      }
+      digits->emplace_back(logical, daqChannel,
                            std::vector<std::int16_t>{static_cast<std::int16_t>(entry[3])},
                            static_cast<std::int32_t>(entry[2]));
       if (entry.size() == 5)

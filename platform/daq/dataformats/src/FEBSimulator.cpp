@@ -15,7 +15,11 @@ FEBSimulator::FEBSimulator(std::uint32_t linkId, version_t version)
 
 bool FEBSimulator::generateNanoSlice(std::uint32_t pixel, std::uint32_t time,
                                      std::span<const std::uint32_t> values) {
-  fLastNanoSlice.emplace(fLinkId, pixel, time, fVersion, values);
+  // The board's one nanoslice is rebuilt in place: no allocation per hit.
+  if (fLastNanoSlice)
+    fLastNanoSlice->assign(fLinkId, pixel, time, fVersion, values);
+  else
+    fLastNanoSlice.emplace(fLinkId, pixel, time, fVersion, values);
   return true;
 }
 

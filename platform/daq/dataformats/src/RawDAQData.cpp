@@ -2,6 +2,7 @@
 #include "DAQDataFormats/DataFormatException.h"
 #include "DAQDataFormats/detail/Words.h"
 
+#include <algorithm>
 #include <string>
 
 namespace daqdataformats {
@@ -15,27 +16,23 @@ void throwFormatError(const char* function, const char* file, int line,
 
 } // namespace detail
 
-RawDAQData::RawDAQData(const char* className, std::uint32_t maxWords, std::uint32_t headerWords)
-    : fClassName(className), fMaxWords(maxWords) {
-  if (headerWords > maxWords)
-    DAQDATAFORMATS_FAIL(fClassName, "maximum size of " + std::to_string(maxWords) +
-                                        " words is below the header's " +
-                                        std::to_string(headerWords) + " words");
-  fWords.assign(headerWords, 0u);
+RawDAQData::RawDAQData(const char* className, std::uint32_t room, std::uint32_t headerWords)
+    : fClassName(className), fRoom(room), fWords(headerWords, 0u) {}
+
+void RawDAQData::reserve(std::uint64_t words) {
+  fWords.reserve(static_cast<std::size_t>(std::min(words, kMaxWords)));
 }
 
-void RawDAQData::truncate(std::uint32_t words) {
-  if (words < fWords.size())
-    fWords.resize(words);
+void RawDAQData::releaseRoom() {
+  truncate(sizeofdata());
+  fWords.releaseMemory();
 }
 
-void RawDAQData::append(std::span<const std::uint32_t> words) {
-  if (fWords.size() + words.size() > fMaxWords)
-    DAQDATAFORMATS_FAIL(fClassName, "adding " + std::to_string(words.size()) + " words to " +
-                                        std::to_string(fWords.size()) +
-                                        " would exceed the maximum size of " +
-                                        std::to_string(fMaxWords) + " words");
-  fWords.insert(fWords.end(), words.begin(), words.end());
+void RawDAQData::failRoom(std::uint64_t added) const {
+  DAQDATAFORMATS_FAIL(fClassName, "adding " + std::to_string(added) + " words to " +
+                                      std::to_string(fWords.size()) +
+                                      " would take more words than its 32-bit size field "
+                                      "can express");
 }
 
 void RawDAQData::requireWords(const char* className, std::span<const std::uint32_t> words,

@@ -3,6 +3,7 @@
 #include "DAQDataFormats/detail/Words.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace daqdataformats {
@@ -12,8 +13,8 @@ constexpr const char* kClass = "RawDataBlock";
 constexpr std::uint32_t kHeaderWords = RawDataBlockHeader::kHeaderWords;
 } // namespace
 
-RawDataBlock::RawDataBlock(std::uint32_t maxWords, version_t version, std::uint32_t partition)
-    : RawDAQData(kClass, maxWords, kHeaderWords) {
+RawDataBlock::RawDataBlock(std::uint32_t room, version_t version, std::uint32_t partition)
+    : RawDAQData(kClass, room, kHeaderWords) {
   if (version < 0 || version > 0xFFF)
     DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit 12 bits");
   if (partition > 63)
@@ -36,11 +37,12 @@ RawDataBlock RawDataBlock::parse(std::span<const std::uint32_t> words) {
     DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " is below the header's");
   requireWords(kClass, words, size);
   RawDataBlock block(size, static_cast<version_t>(head.getVersion()), head.getPartition());
-  block.fWords.assign(words.begin(), words.begin() + size);
+  block.fWords.assign(words.first(size));
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < head.getNumMicroBlocks(); ++i) {
     if (offset >= size)
       DAQDATAFORMATS_FAIL(kClass, "micro-block " + std::to_string(i) + " lies beyond the size");
+    block.fMicroBlockOffsets.add(offset);
     offset += RawMicroBlock::parse(words.subspan(offset, size - offset)).sizeofdata();
   }
   if (offset != size)
@@ -82,11 +84,17 @@ bool RawDataBlock::addMicroBlock(const void* milliSlice, const void* microSlice,
   if (check && (detail::getField(milli[0], 0xFFFF0000) != RawMilliSliceHeader::kMarker ||
                 detail::getField(micro[0], 0xFFFF0000) != RawMicroSlice::kMarker))
     DAQDATAFORMATS_FAIL(kClass, "a micro-block needs a milli-slice and one of its micro-slices");
-  const RawMicroBlock block(milli, micro, version);
+  const std::array<std::uint32_t, RawMicroBlock::kHeaderWords> microBlockHeader =
+      RawMicroBlock::header(milli, micro, version);
   truncate(sizeofdata());
-  append(block.words());
+  const std::uint32_t count = getNumMicroBlocks();
+  fMicroBlockOffsets.keep(count, sizeofdata());
+  requireRoom(microBlockHeader[1]);
+  fMicroBlockOffsets.add(static_cast<std::uint32_t>(fWords.size()));
+  append(microBlockHeader);
+  append({micro, micro[1]});
   RawDataBlockHeader head = getHeader();
-  head.setNumMicroBlocks(head.getNumMicroBlocks() + 1);
+  head.setNumMicroBlocks(count + 1);
   head.setDataSize(static_cast<std::uint32_t>(fWords.size()));
   return true;
 }
@@ -102,10 +110,11 @@ RawMicroBlock RawDataBlock::getMicroBlock(std::uint32_t i) const {
   if (i >= getNumMicroBlocks())
     DAQDATAFORMATS_FAIL(kClass, "micro-block " + std::to_string(i) + " of " +
                                     std::to_string(getNumMicroBlocks()) + " requested");
-  std::uint32_t offset = kHeaderWords;
-  for (std::uint32_t k = 0; k < i; ++k)
-    offset += fWords[offset + 1];
-  return RawMicroBlock::parse(words().subspan(offset));
+  const std::optional<std::uint32_t> offset = fMicroBlockOffsets.find(i, sizeofdata());
+  if (!offset)
+    DAQDATAFORMATS_FAIL(kClass, "micro-block " + std::to_string(i) +
+                                    " is counted in the header but not held");
+  return RawMicroBlock::parse(words().subspan(*offset));
 }
 
 } // namespace daqdataformats

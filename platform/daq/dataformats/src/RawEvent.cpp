@@ -11,8 +11,7 @@ constexpr const char* kClass = "RawEvent";
 constexpr std::uint32_t kHeaderWords = RawEventHeader::kHeaderWords;
 } // namespace
 
-RawEvent::RawEvent(std::uint32_t maxWords, version_t version)
-    : RawDAQData(kClass, maxWords, kHeaderWords) {
+RawEvent::RawEvent(std::uint32_t room, version_t version) : RawDAQData(kClass, room, kHeaderWords) {
   if (version < 0 || version > 0xFFF)
     DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit 12 bits");
   RawEventHeader head = getHeader();
@@ -32,12 +31,13 @@ RawEvent RawEvent::parse(std::span<const std::uint32_t> words) {
   if (size < kHeaderWords + RawTrigger::kWords)
     DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " cannot hold a trigger");
   RawEvent event(size, static_cast<version_t>(head.getVersion()));
-  event.fWords.assign(words.begin(), words.begin() + size);
+  event.fWords.assign(words.first(size));
   std::uint32_t offset = kHeaderWords;
   offset += RawTrigger::parse(words.subspan(offset, size - offset)).sizeofdata();
   for (std::uint32_t i = 0; i < head.getDataBlockNumber(); ++i) {
     if (offset >= size)
       DAQDATAFORMATS_FAIL(kClass, "data block " + std::to_string(i) + " lies beyond the size");
+    event.fDataBlockOffsets.add(offset);
     offset += RawDataBlock::parse(words.subspan(offset, size - offset)).sizeofdata();
   }
   if (offset != size)
@@ -91,11 +91,21 @@ bool RawEvent::addDataBlock(const void* dataBlock) {
   if (!hasTrigger())
     DAQDATAFORMATS_FAIL(kClass, "a data block needs the event's trigger first");
   const auto* words = static_cast<const std::uint32_t*>(dataBlock);
-  const RawDataBlock block = RawDataBlock::parse({words, words[1]});
+  const RawDataBlockHeader block(const_cast<std::uint32_t*>(words));
+  if (block.getMarker() != RawDataBlockHeader::kMarker)
+    DAQDATAFORMATS_FAIL(kClass, "the record to add is not a data block (marker " +
+                                    std::to_string(block.getMarker()) + ")");
+  if (block.getDataSize() < RawDataBlockHeader::kHeaderWords)
+    DAQDATAFORMATS_FAIL(kClass, "a data block of size " + std::to_string(block.getDataSize()) +
+                                    " cannot hold its header");
   truncate(sizeofdata());
-  append(block.words());
+  const std::uint32_t count = getDataBlockNumber();
+  fDataBlockOffsets.keep(count, sizeofdata());
+  const auto offset = static_cast<std::uint32_t>(fWords.size());
+  append({words, block.getDataSize()});
+  fDataBlockOffsets.add(offset);
   RawEventHeader head = getHeader();
-  head.setDataBlockNumber(head.getDataBlockNumber() + 1);
+  head.setDataBlockNumber(count + 1);
   head.setEventSize(static_cast<std::uint32_t>(fWords.size()));
   return true;
 }
@@ -115,10 +125,11 @@ RawDataBlock RawEvent::getDataBlock(std::uint32_t i) const {
   if (i >= getDataBlockNumber())
     DAQDATAFORMATS_FAIL(kClass, "data block " + std::to_string(i) + " of " +
                                     std::to_string(getDataBlockNumber()) + " requested");
-  std::uint32_t offset = kHeaderWords + RawTrigger::kWords;
-  for (std::uint32_t k = 0; k < i; ++k)
-    offset += fWords[offset + 1];
-  return RawDataBlock::parse(words().subspan(offset));
+  const std::optional<std::uint32_t> offset = fDataBlockOffsets.find(i, sizeofdata());
+  if (!offset)
+    DAQDATAFORMATS_FAIL(kClass, "data block " + std::to_string(i) +
+                                    " is counted in the header but not held");
+  return RawDataBlock::parse(words().subspan(*offset));
 }
 
 } // namespace daqdataformats

@@ -2,7 +2,7 @@
 #include "DAQDataFormats/RawMilliSliceHeader.h"
 #include "DAQDataFormats/detail/Words.h"
 
-#include <limits>
+#include <array>
 #include <string>
 
 namespace daqdataformats {
@@ -16,20 +16,25 @@ constexpr std::uint32_t kMaskMarker = 0xFFFF0000;
 constexpr std::uint32_t kMaskVersion = 0x00000FFF;
 } // namespace
 
-RawMicroBlock::RawMicroBlock()
-    : RawDAQData(kClass, std::numeric_limits<std::uint32_t>::max(), kHeaderWords) {}
+RawMicroBlock::RawMicroBlock() : RawDAQData(kClass, kHeaderWords, kHeaderWords) {}
 
-RawMicroBlock::RawMicroBlock(const std::uint32_t* milliSlice, const std::uint32_t* microSlice,
-                             version_t version)
-    : RawMicroBlock() {
+std::array<std::uint32_t, RawMicroBlock::kHeaderWords>
+RawMicroBlock::header(const std::uint32_t* milliSlice, const std::uint32_t* microSlice,
+                      version_t version) {
   if (version < 0 || version > 0xFFF)
     DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit 12 bits");
-  setField(fWords[0], kMaskMarker, kMarker);
-  setField(fWords[0], kMaskVersion, static_cast<std::uint32_t>(version));
-  fWords[2] = milliSlice[2];
-  fWords[3] = milliSlice[3];
-  append({microSlice, microSlice[1]});
-  fWords[1] = static_cast<std::uint32_t>(fWords.size());
+  const std::uint64_t size = std::uint64_t{kHeaderWords} + microSlice[1];
+  if (size > kMaxWords)
+    DAQDATAFORMATS_FAIL(kClass, "a micro-slice of " + std::to_string(microSlice[1]) +
+                                    " words leaves no room for the micro-block's header in its "
+                                    "32-bit size field");
+  std::array<std::uint32_t, kHeaderWords> head{};
+  setField(head[0], kMaskMarker, kMarker);
+  setField(head[0], kMaskVersion, static_cast<std::uint32_t>(version));
+  head[1] = static_cast<std::uint32_t>(size);
+  head[2] = milliSlice[2];
+  head[3] = milliSlice[3];
+  return head;
 }
 
 RawMicroBlock RawMicroBlock::parse(std::span<const std::uint32_t> words) {
@@ -46,7 +51,7 @@ RawMicroBlock RawMicroBlock::parse(std::span<const std::uint32_t> words) {
   if (microSlice.sizeofdata() != size - kHeaderWords)
     DAQDATAFORMATS_FAIL(kClass, "micro-slice does not fill the size " + std::to_string(size));
   RawMicroBlock block;
-  block.fWords.assign(words.begin(), words.begin() + size);
+  block.fWords.assign(words.first(size));
   return block;
 }
 

@@ -15,14 +15,14 @@ constexpr std::uint32_t kMaskMonteCarlo = 0x00008000;
 constexpr std::uint32_t kMaskVersion = 0x00000FFF;
 } // namespace
 
-RawMicroSlice::RawMicroSlice(std::uint32_t maxWords, bool reserve, version_t version)
-    : RawDAQData(kClass, maxWords, kHeaderWords) {
+RawMicroSlice::RawMicroSlice(std::uint32_t room, bool reserve, version_t version)
+    : RawDAQData(kClass, reserve ? room : 0, kHeaderWords) {
+  if (reserve)
+    fWords.reserve(room);
   if (version == -1)
     version = kCurrentVersion;
   if (version < 0 || version > 0xFFF)
     DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit 12 bits");
-  if (reserve)
-    fWords.reserve(maxWords);
   setField(fWords[0], kMaskMarker, kMarker);
   setField(fWords[0], kMaskVersion, static_cast<std::uint32_t>(version));
   updateSize();
@@ -38,7 +38,7 @@ RawMicroSlice RawMicroSlice::parse(std::span<const std::uint32_t> words) {
     DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " is below the header's");
   requireWords(kClass, words, size);
   RawMicroSlice microSlice(size, false, static_cast<version_t>(getField(words[0], kMaskVersion)));
-  microSlice.fWords.assign(words.begin(), words.begin() + size);
+  microSlice.fWords.assign(words.first(size));
   // The nanoslices must fill the size exactly.
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < microSlice.getNumNanoSlices(); ++i) {
@@ -78,6 +78,13 @@ bool RawMicroSlice::addNanoSlice(const void* nanoSlice, bool check) {
     DAQDATAFORMATS_FAIL(kClass, "the record to add is not a nanoslice");
   append({words, RawNanoSlice::sizeFromHeader(words[0])});
   ++fWords[2];
+  updateSize();
+  return true;
+}
+
+bool RawMicroSlice::clear() {
+  truncate(kHeaderWords);
+  fWords[2] = 0;
   updateSize();
   return true;
 }

@@ -9,10 +9,11 @@ namespace daqdataformats {
 namespace {
 constexpr const char* kClass = "RawMilliSlice";
 constexpr std::uint32_t kHeaderWords = RawMilliSliceHeader::kHeaderWords;
+constexpr std::uint32_t kMaxMicroSlices = 0x3FFFFF; // the MicrosliceNumber field
 } // namespace
 
-RawMilliSlice::RawMilliSlice(std::uint32_t maxWords, version_t version)
-    : RawDAQData(kClass, maxWords, kHeaderWords) {
+RawMilliSlice::RawMilliSlice(std::uint32_t room, version_t version)
+    : RawDAQData(kClass, room, kHeaderWords) {
   if (version < 0 || version > 0xFFF)
     DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit 12 bits");
   RawMilliSliceHeader head = getHeader();
@@ -32,11 +33,12 @@ RawMilliSlice RawMilliSlice::parse(std::span<const std::uint32_t> words) {
     DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " is below the header's");
   requireWords(kClass, words, size);
   RawMilliSlice milliSlice(size, static_cast<version_t>(head.getVersion()));
-  milliSlice.fWords.assign(words.begin(), words.begin() + size);
+  milliSlice.fWords.assign(words.first(size));
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < head.getMicrosliceNumber(); ++i) {
     if (offset >= size)
       DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) + " lies beyond the size");
+    milliSlice.fMicroSliceOffsets.add(offset);
     offset += RawMicroSlice::parse(words.subspan(offset, size - offset)).sizeofdata();
   }
   if (offset != size)
@@ -62,9 +64,12 @@ bool RawMilliSlice::addMicroSlice(const void* microSlice, bool check, bool takeT
     DAQDATAFORMATS_FAIL(kClass, "the record to add is not a micro-slice");
   truncate(sizeofdata());
   const std::uint32_t count = getMicrosliceNumber();
-  if (count >= 0x3FFFFF)
+  if (count >= kMaxMicroSlices)
     DAQDATAFORMATS_FAIL(kClass, "MicrosliceNumber field is full");
+  fMicroSliceOffsets.keep(count, sizeofdata());
+  const auto offset = static_cast<std::uint32_t>(fWords.size());
   append({words, words[1]});
+  fMicroSliceOffsets.add(offset);
   RawMilliSliceHeader head = getHeader();
   if (takeTimeStart && count == 0)
     head.setTimeStart(RawMicroSlice::parse({words, words[1]}).getTime());
@@ -85,10 +90,11 @@ std::uint32_t RawMilliSlice::offsetOf(std::uint32_t i) const {
   if (i >= getMicrosliceNumber())
     DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) + " of " +
                                     std::to_string(getMicrosliceNumber()) + " requested");
-  std::uint32_t offset = kHeaderWords;
-  for (std::uint32_t k = 0; k < i; ++k)
-    offset += fWords[offset + 1];
-  return offset;
+  const std::optional<std::uint32_t> offset = fMicroSliceOffsets.find(i, sizeofdata());
+  if (!offset)
+    DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) +
+                                    " is counted in the header but not held");
+  return *offset;
 }
 
 bool RawMilliSlice::setFloatingMicroSlice(std::uint32_t i) {

@@ -10,14 +10,18 @@ using detail::setField;
 
 namespace {
 constexpr const char* kClass = "RawNanoSlice";
-constexpr std::uint32_t kMaxWords = RawNanoSlice::kHeaderWords + 255;
 } // namespace
 
-RawNanoSlice::RawNanoSlice() : RawDAQData(kClass, kMaxWords, kHeaderWords) {}
+RawNanoSlice::RawNanoSlice() : RawDAQData(kClass, 0, kHeaderWords) {}
 
 RawNanoSlice::RawNanoSlice(std::uint32_t feb, std::uint32_t pixel, std::uint32_t timeStamp,
                            version_t version, std::span<const std::uint32_t> values)
     : RawNanoSlice() {
+  assign(feb, pixel, timeStamp, version, values);
+}
+
+void RawNanoSlice::assign(std::uint32_t feb, std::uint32_t pixel, std::uint32_t timeStamp,
+                          version_t version, std::span<const std::uint32_t> values) {
   if (feb > 63 || pixel > 63)
     DAQDATAFORMATS_FAIL(kClass, "FEB " + std::to_string(feb) + " pixel " + std::to_string(pixel) +
                                     " does not fit (0 to 63 each)");
@@ -25,6 +29,8 @@ RawNanoSlice::RawNanoSlice(std::uint32_t feb, std::uint32_t pixel, std::uint32_t
     DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit (0 to 15)");
   if (values.empty() || values.size() > 255)
     DAQDATAFORMATS_FAIL(kClass, std::to_string(values.size()) + " values (1 to 255 allowed)");
+  truncate(kHeaderWords);
+  fWords[0] = 0;
   setField(fWords[0], kMaskMarker, kMarker);
   setField(fWords[0], kMaskVersion, static_cast<std::uint32_t>(version));
   setField(fWords[0], kMaskNValues, static_cast<std::uint32_t>(values.size()));
@@ -42,7 +48,7 @@ RawNanoSlice RawNanoSlice::parse(std::span<const std::uint32_t> words) {
   const std::uint32_t size = sizeFromHeader(words[0]);
   requireWords(kClass, words, size);
   RawNanoSlice nanoSlice;
-  nanoSlice.fWords.assign(words.begin(), words.begin() + size);
+  nanoSlice.fWords.assign(words.first(size));
   return nanoSlice;
 }
 

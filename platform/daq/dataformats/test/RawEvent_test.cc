@@ -55,14 +55,27 @@ TEST(RawDataBlock, MicroBlocksCarryTheirDCM) {
   EXPECT_EQ(block.getTrigNum(), 0x100000001ull);
 }
 
-TEST(RawDataBlock, RefusesToGrowPastItsMaximum) {
-  RawMilliSlice milli = MilliSliceWithMicroSlices(1);
-  milli.setFloatingMicroSlice(0);
+TEST(RawDataBlock, GrowsPastItsRoom) {
+  RawMilliSlice milli = MilliSliceWithMicroSlices(3);
   RawDataBlock block(6 + 9, 0, 0);
+  for (std::uint32_t round = 0; round < 2; ++round)
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      milli.setFloatingMicroSlice(i);
+      block.addMicroBlock(milli.getBuffer(), milli.getFloatingMicroSlice(), 0, true);
+    }
+  EXPECT_EQ(block.getNumMicroBlocks(), 6u);
+  EXPECT_EQ(block.sizeofdata(), 6u + 6u * 9u);
+  EXPECT_EQ(block.getMicroBlock(5).getMicroSlice().getTime(), 640u);
+  // Emptied through its header and given back its memory, it fills again from the start.
+  RawDataBlockHeader head = block.getHeader();
+  head.setNumMicroBlocks(0);
+  head.setDataSize(head.sizeofdata());
+  block.releaseRoom();
+  EXPECT_EQ(block.sizeofdata(), 6u);
+  milli.setFloatingMicroSlice(1);
   block.addMicroBlock(milli.getBuffer(), milli.getFloatingMicroSlice(), 0, true);
-  EXPECT_THROW(block.addMicroBlock(milli.getBuffer(), milli.getFloatingMicroSlice(), 0, true),
-               DataFormatException);
-  EXPECT_EQ(block.getNumMicroBlocks(), 1u);
+  EXPECT_EQ(block.getMicroBlock(0).getMicroSlice().getTime(), 320u);
+  EXPECT_THROW(block.getMicroBlock(1), DataFormatException);
 }
 
 TEST(RawTrigger, PartsWriteTheirWords) {
@@ -111,6 +124,33 @@ TEST(RawEvent, TriggerThenBlocksAndResetBySizeFields) {
   head.setEventSize(head.sizeofdata() + event.getTrigger().sizeofdata());
   EXPECT_EQ(event.sizeofdata(), 19u);
   EXPECT_EQ(RawEvent::parse(event.words()).getDataBlockNumber(), 0u);
+
+  // Only a data block is taken.
+  EXPECT_THROW(event.addDataBlock(trigger.getBuffer()), DataFormatException);
+  EXPECT_EQ(event.sizeofdata(), 19u);
+}
+
+TEST(RawEvent, DataBlocksAreFoundAtTheirOffsets) {
+  // Blocks of 0, 1 and 2 micro-blocks: 6, 15 and 24 words after header and trigger (19 words).
+  RawMilliSlice milli = MilliSliceWithMicroSlices(2);
+  RawTrigger trigger(2);
+  RawEvent event(64, 1);
+  event.setTrigger(trigger.getBuffer());
+  for (std::uint32_t count = 0; count < 3; ++count) {
+    RawDataBlock block(64, 0, 0);
+    block.setBuffId(static_cast<std::uint16_t>(count + 1));
+    for (std::uint32_t i = 0; i < count; ++i) {
+      milli.setFloatingMicroSlice(i);
+      block.addMicroBlock(milli.getBuffer(), milli.getFloatingMicroSlice(), 0, true);
+    }
+    event.addDataBlock(block.getBuffer());
+  }
+  EXPECT_EQ(event.sizeofdata(), 19u + 6u + 15u + 24u);
+  EXPECT_EQ(event.getDataBlock(2).getBuffId(), 3u);
+  EXPECT_EQ(event.getDataBlock(2).getNumMicroBlocks(), 2u);
+  EXPECT_EQ(event.getBuffer()[19 + 6 + 15 + 3], 3u); // block 3's BuffId word
+  const RawEvent back = RawEvent::parse(event.words());
+  EXPECT_EQ(back.getDataBlock(1).getMicroBlock(0).getDCMId(), 4u);
 }
 
 TEST(RawRunHeader, CountsEventsAndSizes) {

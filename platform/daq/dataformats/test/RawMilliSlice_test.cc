@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace daqdataformats {
@@ -61,14 +62,41 @@ TEST(RawMicroSlice, CollectsCopiesOfNanoslices) {
   EXPECT_EQ(back.getNanoSlice(1).getTimeStamp(), 11u);
 }
 
-TEST(RawMicroSlice, RefusesToGrowPastItsMaximum) {
-  RawMicroSlice micro(RawMicroSlice::kHeaderWords + 3, false, -1);
+TEST(RawMicroSlice, GrowsPastItsRoomAndEmptiesForReuse) {
+  RawMicroSlice micro(RawMicroSlice::kHeaderWords + 3, true, -1);
+  micro.setMonteCarloFlag(true);
+  micro.setTime(640);
   FEBSimulator feb(0, 0);
   const std::uint32_t value[] = {1};
   feb.generateNanoSlice(0, 0, value);
+  for (int i = 0; i < 3; ++i)
+    micro.addNanoSlice(feb.getLastNanoSlice()->getBuffer(), true);
+  EXPECT_EQ(micro.getNumNanoSlices(), 3u);
+  EXPECT_EQ(micro.sizeofdata(), 5u + 3u * 3u);
+  micro.clear();
+  EXPECT_EQ(micro.sizeofdata(), 5u);
+  EXPECT_EQ(micro.getBuffer()[1], 5u);
+  EXPECT_EQ(micro.getNumNanoSlices(), 0u);
+  EXPECT_EQ(micro.getTime(), 640u);
+  EXPECT_TRUE(micro.getMonteCarloFlag());
+}
+
+TEST(FEBSimulator, EachNanosliceIsMadeAfreshWhileCopiesKeepTheirWords) {
+  FEBSimulator feb(9, 1);
+  const std::uint32_t four[] = {7, 1, 2, 1234};
+  const std::uint32_t one[] = {8};
+  RawMicroSlice micro(16384, false, -1);
+  feb.generateNanoSlice(3, 100, four);
   micro.addNanoSlice(feb.getLastNanoSlice()->getBuffer(), true);
-  EXPECT_THROW(micro.addNanoSlice(feb.getLastNanoSlice()->getBuffer(), true), DataFormatException);
-  EXPECT_EQ(micro.getNumNanoSlices(), 1u);
+  feb.generateNanoSlice(4, 200, one);
+  micro.addNanoSlice(feb.getLastNanoSlice()->getBuffer(), true);
+  const RawNanoSlice* last = feb.getLastNanoSlice();
+  EXPECT_EQ(last->sizeofdata(), 3u);
+  EXPECT_EQ(last->getPixel(), 4u);
+  EXPECT_EQ(last->getValue(0), 8u);
+  EXPECT_EQ(micro.getNanoSlice(0).getNValues(), 4u);
+  EXPECT_EQ(micro.getNanoSlice(0).getValue(3), 1234u);
+  EXPECT_EQ(micro.getNanoSlice(1).getTimeStamp(), 200u);
 }
 
 TEST(RawMilliSlice, HeaderFieldsSitInTheirMasks) {
@@ -115,6 +143,33 @@ TEST(RawMilliSlice, MicroslicesAreCountedFloatedAndDroppedByTheSizeField) {
   EXPECT_EQ(milli.sizeofdata(), 14u);
   EXPECT_EQ(milli.getHeader().getTimeStart(), 7u);
   EXPECT_THROW(milli.close(true), DataFormatException);
+  // The micro-slice added after the reset is micro-slice 0, right behind the header.
+  milli.setFloatingMicroSlice(0);
+  EXPECT_EQ(milli.getFloatingMicroSlice(), milli.getBuffer() + 9);
+  EXPECT_THROW(milli.setFloatingMicroSlice(1), DataFormatException);
+}
+
+TEST(RawMilliSlice, GrowsUntilItsCountFieldIsFull) {
+  // Far more micro-slices than its room of 16 words; micro-slice i is found at once, at
+  // 9 + 5 * i.
+  RawMilliSlice milli(16, 0);
+  RawMicroSlice micro(16384, false, -1);
+  for (std::uint32_t i = 0; i < 100000; ++i) {
+    micro.setTime(i);
+    milli.addMicroSlice(micro.getBuffer(), true, false);
+  }
+  EXPECT_EQ(milli.sizeofdata(), 9u + 5u * 100000u);
+  milli.setFloatingMicroSlice(76543);
+  EXPECT_EQ(milli.getFloatingMicroSlice(), milli.getBuffer() + 9 + 5 * 76543);
+  EXPECT_EQ(milli.getFloatingMicroSlice()[3], 76543u);
+  EXPECT_EQ(RawMilliSlice::parse(milli.words()).getMicroSlice(99999).getTime(), 99999u);
+
+  // MicrosliceNumber has 22 bits: a milli-slice that counts 0x3FFFFF takes no more.
+  RawMilliSlice full(16, 0);
+  full.getHeader().setMicrosliceNumber(0x3FFFFF);
+  EXPECT_THROW(full.addMicroSlice(micro.getBuffer(), true, false), DataFormatException);
+  // A count beyond the micro-slices held is refused, not read past the words.
+  EXPECT_THROW(full.setFloatingMicroSlice(5), DataFormatException);
 }
 
 TEST(RawMilliSlice, ParseRefusesBrokenRecords) {
@@ -130,6 +185,37 @@ TEST(RawMilliSlice, ParseRefusesBrokenRecords) {
   std::vector<std::uint32_t> badCount = words;
   badCount[7] = 2;
   EXPECT_THROW(RawMilliSlice::parse(badCount), DataFormatException);
+}
+
+TEST(RawDAQData, CopiesAndMovesKeepTheWordsOfSmallAndLargeRecords) {
+  // A micro-slice of 5 words and a milli-slice of 9 + 5 * 100 words; each copy is separate.
+  RawMicroSlice micro(16384, false, -1);
+  micro.setTime(11);
+  RawMilliSlice milli(16, 0);
+  for (int i = 0; i < 100; ++i)
+    milli.addMicroSlice(micro.getBuffer(), true, false);
+  const std::vector<std::uint32_t> microWords(micro.words().begin(), micro.words().end());
+  const std::vector<std::uint32_t> milliWords(milli.words().begin(), milli.words().end());
+
+  RawMicroSlice microCopy = micro;
+  RawMilliSlice milliCopy = milli;
+  microCopy.setTime(12);
+  milliCopy.getHeader().setDCMId(3);
+  EXPECT_EQ(std::vector<std::uint32_t>(micro.words().begin(), micro.words().end()), microWords);
+  EXPECT_EQ(std::vector<std::uint32_t>(milli.words().begin(), milli.words().end()), milliWords);
+  EXPECT_EQ(microCopy.getTime(), 12u);
+
+  const RawMicroSlice microMoved = std::move(microCopy);
+  const RawMilliSlice milliMoved = std::move(milliCopy);
+  EXPECT_EQ(microMoved.getTime(), 12u);
+  EXPECT_EQ(milliMoved.sizeofdata(), 9u + 5u * 100u);
+  EXPECT_EQ(milliMoved.getMicroSlice(99).getTime(), 11u);
+
+  // Given back its memory, a record keeps its words.
+  milli.releaseRoom();
+  EXPECT_EQ(std::vector<std::uint32_t>(milli.words().begin(), milli.words().end()), milliWords);
+  micro.releaseRoom();
+  EXPECT_EQ(micro.getTime(), 11u);
 }
 
 } // namespace

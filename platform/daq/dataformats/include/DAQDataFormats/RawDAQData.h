@@ -1,17 +1,22 @@
 #pragma once
 
+#include "DAQDataFormats/detail/WordBuffer.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <vector>
 
 namespace daqdataformats {
 
 /// Base of every DAQ-format record: a sequence of 32-bit words (host byte order) whose first
-/// word carries the record's marker and version, and a maximum size in words that the record
-/// never exceeds (growing past it throws DataFormatException instead of truncating).
+/// word carries the record's marker and version. A record grows as long as its header's 32-bit
+/// size field can express its size; growing past that throws DataFormatException instead of
+/// truncating.
 class RawDAQData {
 public:
+  /// The most words a 32-bit size field can express.
+  static constexpr std::uint64_t kMaxWords = 0xFFFFFFFFull;
+
   virtual ~RawDAQData() = default;
 
   /// Size of the record in 32-bit words, as it is written to a file.
@@ -20,28 +25,47 @@ public:
   const std::uint32_t* getBuffer() const { return fWords.data(); }
   /// The record's words (sizeofdata() of them).
   std::span<const std::uint32_t> words() const { return {fWords.data(), sizeofdata()}; }
-  /// Largest size the record may grow to, in words.
-  std::uint32_t getMaxSize() const { return fMaxWords; }
+  /// Reserves memory for a record of `words` words (it still grows past them as needed).
+  void reserve(std::uint64_t words);
+  /// Keeps only the record's sizeofdata() words and gives back the memory beyond them (a
+  /// record that grew for one large event does not keep that memory).
+  void releaseRoom();
 
 protected:
-  /// A record of class `className` with `headerWords` zero words and room for `maxWords`;
-  /// throws DataFormatException when the header does not fit.
-  RawDAQData(const char* className, std::uint32_t maxWords, std::uint32_t headerWords);
+  /// A record of class `className` with `headerWords` zero words; when it first grows past
+  /// them, memory for `room` words is reserved at once (it may still grow beyond).
+  RawDAQData(const char* className, std::uint32_t room, std::uint32_t headerWords);
   RawDAQData(const RawDAQData&) = default;
   RawDAQData& operator=(const RawDAQData&) = default;
 
   /// Keeps the first `words` words (used when a size field says the record is shorter).
-  void truncate(std::uint32_t words);
-  /// Appends `words`; throws DataFormatException when the record would exceed its maximum.
-  void append(std::span<const std::uint32_t> words);
+  void truncate(std::uint32_t words) {
+    if (words < fWords.size())
+      fWords.shrink(words);
+  }
+  /// Throws DataFormatException when `added` more words would outgrow the 32-bit size field.
+  void requireRoom(std::uint64_t added) const {
+    if (fWords.size() + added > kMaxWords)
+      failRoom(added);
+  }
+  /// Appends `words`; throws DataFormatException (requireRoom) when they do not fit.
+  void append(std::span<const std::uint32_t> words) {
+    requireRoom(words.size());
+    if (fWords.size() + words.size() > fWords.capacity() && fWords.capacity() < fRoom)
+      fWords.reserve(std::max<std::size_t>(fRoom, fWords.size() + words.size()));
+    fWords.append(words);
+  }
   /// Checks that `words` holds at least `needed` words for a record being read; throws
   /// DataFormatException otherwise.
   static void requireWords(const char* className, std::span<const std::uint32_t> words,
                            std::uint64_t needed);
 
   const char* fClassName;
-  std::uint32_t fMaxWords;
-  std::vector<std::uint32_t> fWords;
+  std::uint32_t fRoom;
+  detail::WordBuffer fWords;
+
+private:
+  [[noreturn]] void failRoom(std::uint64_t added) const;
 };
 
 } // namespace daqdataformats

@@ -4,6 +4,7 @@
 #include "DAQDataFormats/RawDAQData.h"
 #include "DAQDataFormats/RawDataBlockHeader.h"
 #include "DAQDataFormats/RawMicroBlock.h"
+#include "DAQDataFormats/detail/RecordOffsets.h"
 
 #include <cstdint>
 #include <span>
@@ -15,9 +16,10 @@ namespace daqdataformats {
 /// the header's size and NumMicroBlocks to 0 empties it.
 class RawDataBlock : public RawDAQData {
 public:
-  /// An empty block that may grow to `maxWords` words, of format `version` (12 bits) in DAQ
-  /// partition `partition` (6 bits); DataFormatException when a value does not fit.
-  RawDataBlock(std::uint32_t maxWords, version_t version, std::uint32_t partition);
+  /// An empty block that reserves room for `room` words when it first grows (it may grow
+  /// beyond), of format `version` (12 bits) in DAQ partition `partition` (6 bits);
+  /// DataFormatException when a value does not fit.
+  RawDataBlock(std::uint32_t room, version_t version, std::uint32_t partition);
   /// Reads the block at the start of `words` (marker, size and micro-blocks checked).
   static RawDataBlock parse(std::span<const std::uint32_t> words);
 
@@ -33,7 +35,7 @@ public:
   std::uint32_t getNumMicroBlocks() const;
   /// Appends the micro-block of the micro-slice at `microSlice` from the milli-slice at
   /// `milliSlice`, of micro-block format `version`; with `check` both markers are verified.
-  /// Throws DataFormatException when the block would exceed its maximum size.
+  /// Throws DataFormatException, the block unchanged, when it would outgrow its size field.
   bool addMicroBlock(const void* milliSlice, const void* microSlice, version_t version, bool check);
   /// Finishes the block for writing. A CRC word is not produced: `withCRC` true throws.
   bool close(bool withCRC);
@@ -44,6 +46,7 @@ private:
   RawDataBlockHeader header() const {
     return RawDataBlockHeader(const_cast<std::uint32_t*>(fWords.data()));
   }
+  detail::RecordOffsets fMicroBlockOffsets;
 };
 
 } // namespace daqdataformats

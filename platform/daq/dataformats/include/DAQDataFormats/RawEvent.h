@@ -5,6 +5,7 @@
 #include "DAQDataFormats/RawDataBlock.h"
 #include "DAQDataFormats/RawEventHeader.h"
 #include "DAQDataFormats/RawTrigger.h"
+#include "DAQDataFormats/detail/RecordOffsets.h"
 
 #include <cstdint>
 #include <span>
@@ -16,9 +17,9 @@ namespace daqdataformats {
 /// field: setting EventSize to header plus trigger and DataBlockNumber to 0 drops the blocks.
 class RawEvent : public RawDAQData {
 public:
-  /// An empty event (header only, no trigger) that may grow to `maxWords` words, of format
-  /// `version` (12 bits; DataFormatException otherwise).
-  RawEvent(std::uint32_t maxWords, version_t version);
+  /// An empty event (header only, no trigger) that reserves room for `room` words when it first
+  /// grows (it may grow beyond), of format `version` (12 bits; DataFormatException otherwise).
+  RawEvent(std::uint32_t room, version_t version);
   /// Reads the event at the start of `words` (marker, size, trigger and blocks checked).
   static RawEvent parse(std::span<const std::uint32_t> words);
 
@@ -35,8 +36,9 @@ public:
   bool hasTrigger() const;
   /// The trigger (a copy); throws DataFormatException when none is set.
   RawTrigger getTrigger() const;
-  /// Appends the data block at `dataBlock` and counts it; throws DataFormatException when no
-  /// trigger is set or the event would exceed its maximum size.
+  /// Appends the data block at `dataBlock` (its DataSize words) and counts it; only its marker
+  /// and size are checked. Throws DataFormatException when no trigger is set, for a record that
+  /// is not a data block, or when the event would outgrow its size field.
   bool addDataBlock(const void* dataBlock);
   /// Finishes the event for writing. A CRC word is not produced: `withCRC` true throws.
   bool close(bool withCRC);
@@ -48,6 +50,8 @@ private:
   RawEventHeader header() const {
     return RawEventHeader(const_cast<std::uint32_t*>(fWords.data()));
   }
+
+  detail::RecordOffsets fDataBlockOffsets;
 };
 
 } // namespace daqdataformats

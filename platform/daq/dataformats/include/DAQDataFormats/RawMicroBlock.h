@@ -4,6 +4,7 @@
 #include "DAQDataFormats/RawDAQData.h"
 #include "DAQDataFormats/RawMicroSlice.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -21,12 +22,14 @@ public:
   static constexpr std::uint32_t kMarker = 0x4D42;
   static constexpr std::uint32_t kHeaderWords = 4;
 
-  /// The micro-block of the micro-slice at `microSlice`, taken from the milli-slice whose
-  /// words start at `milliSlice`; throws DataFormatException for a version outside 12 bits.
-  RawMicroBlock(const std::uint32_t* milliSlice, const std::uint32_t* microSlice,
-                version_t version);
   /// Reads the micro-block at the start of `words` (marker, size and its micro-slice checked).
   static RawMicroBlock parse(std::span<const std::uint32_t> words);
+  /// The four header words of the micro-block of the micro-slice at `microSlice`, taken from the
+  /// milli-slice whose words start at `milliSlice` (what a data block writes in front of the
+  /// micro-slice's words); throws DataFormatException for a version outside 12 bits or a
+  /// micro-slice too large for the size field.
+  static std::array<std::uint32_t, kHeaderWords>
+  header(const std::uint32_t* milliSlice, const std::uint32_t* microSlice, version_t version);
 
   version_t getVersion() const;
   std::uint32_t getDiblockId() const;

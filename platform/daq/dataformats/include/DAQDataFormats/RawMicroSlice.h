@@ -21,10 +21,10 @@ public:
   static constexpr std::uint32_t kHeaderWords = 5;
   static constexpr version_t kCurrentVersion = 1;
 
-  /// An empty micro-slice that may grow to `maxWords` words; `reserve` allocates that room at
-  /// once; `version` -1 stands for kCurrentVersion. Throws DataFormatException for a version
+  /// An empty micro-slice; `reserve` allocates room for `room` words at once (it may grow
+  /// beyond); `version` -1 stands for kCurrentVersion. Throws DataFormatException for a version
   /// that does not fit 12 bits.
-  RawMicroSlice(std::uint32_t maxWords, bool reserve, version_t version);
+  RawMicroSlice(std::uint32_t room, bool reserve, version_t version);
   /// Reads the micro-slice at the start of `words`; throws DataFormatException for a wrong
   /// marker, a size that does not fit `words` or nanoslices that do not fill the size.
   static RawMicroSlice parse(std::span<const std::uint32_t> words);
@@ -36,8 +36,12 @@ public:
   bool setTime(std::uint64_t time);
   std::uint64_t getTime() const;
   /// Appends a copy of the nanoslice whose words start at `nanoSlice`; with `check` the marker
-  /// is verified first. Throws DataFormatException when the micro-slice would exceed its size.
+  /// is verified first. Throws DataFormatException when the micro-slice would outgrow its size
+  /// field.
   bool addNanoSlice(const void* nanoSlice, bool check);
+  /// Drops the nanoslices: the header alone remains (flag, version and time kept), and the
+  /// memory stays for the nanoslices to come.
+  bool clear();
   std::uint32_t getNumNanoSlices() const { return fWords[2]; }
   /// Nanoslice i (a copy); throws DataFormatException when i is out of range.
   RawNanoSlice getNanoSlice(std::uint32_t i) const;

@@ -4,6 +4,7 @@
 #include "DAQDataFormats/RawDAQData.h"
 #include "DAQDataFormats/RawMicroSlice.h"
 #include "DAQDataFormats/RawMilliSliceHeader.h"
+#include "DAQDataFormats/detail/RecordOffsets.h"
 
 #include <cstdint>
 #include <span>
@@ -15,9 +16,9 @@ namespace daqdataformats {
 /// SliceSize to 9 and MicrosliceNumber to 0 through the header empties it.
 class RawMilliSlice : public RawDAQData {
 public:
-  /// An empty milli-slice (header only) that may grow to `maxWords` words, of format `version`
-  /// (12 bits; DataFormatException otherwise).
-  RawMilliSlice(std::uint32_t maxWords, version_t version);
+  /// An empty milli-slice (header only) that reserves room for `room` words when it first grows
+  /// (it may grow beyond), of format `version` (12 bits; DataFormatException otherwise).
+  RawMilliSlice(std::uint32_t room, version_t version);
   /// Reads the milli-slice at the start of `words`; throws DataFormatException for a wrong
   /// marker, a size that does not fit or micro-slices that do not fill the size.
   static RawMilliSlice parse(std::span<const std::uint32_t> words);
@@ -31,13 +32,14 @@ public:
   /// Appends a copy of the micro-slice whose words start at `microSlice` and counts it in
   /// MicrosliceNumber; with `check` its marker is verified; with `takeTimeStart` the first
   /// micro-slice's time becomes the milli-slice's start time. Throws DataFormatException when
-  /// the milli-slice would exceed its maximum size.
+  /// MicrosliceNumber is full or the milli-slice would outgrow its size field.
   bool addMicroSlice(const void* microSlice, bool check, bool takeTimeStart);
   /// Finishes the milli-slice for writing: marks it complete. A CRC word is not produced:
   /// `withCRC` true throws DataFormatException.
   bool close(bool withCRC);
-  /// Makes micro-slice i the floating micro-slice; throws DataFormatException when i is not
-  /// below getMicrosliceNumber().
+  /// Makes micro-slice i the floating micro-slice (at once: the offsets of the micro-slices are
+  /// kept as they are added); throws DataFormatException when i is not below
+  /// getMicrosliceNumber().
   bool setFloatingMicroSlice(std::uint32_t i);
   /// Start of the floating micro-slice's words.
   const std::uint32_t* getFloatingMicroSlice() const;
@@ -52,6 +54,7 @@ private:
   }
 
   std::uint32_t fFloatingOffset = RawMilliSliceHeader::kHeaderWords;
+  detail::RecordOffsets fMicroSliceOffsets;
 };
 
 } // namespace daqdataformats

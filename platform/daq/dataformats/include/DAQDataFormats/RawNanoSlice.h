@@ -44,7 +44,12 @@ public:
   std::uint32_t getValue(std::uint32_t i) const;
 
 private:
+  friend class FEBSimulator;
+
   RawNanoSlice();
+  /// Makes this the nanoslice of the constructor's arguments, reusing its memory.
+  void assign(std::uint32_t feb, std::uint32_t pixel, std::uint32_t timeStamp, version_t version,
+              std::span<const std::uint32_t> values);
 };
 
 } // namespace daqdataformats
