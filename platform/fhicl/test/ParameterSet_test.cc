@@ -110,7 +110,7 @@ huge: 1e400
 tiny: 1e-400
 f_over: 1e39
 bare: word
-nothing: nil
+nothing: @nil
 seq: [1, 2, 3]
 mixed: [1, "x"]
 nested: [[1], [2, 3]]
@@ -392,7 +392,7 @@ physics: {
   producers: { trk: { @table::base module_type: "KalmanTrack" Opt: { x: [] y: {} } } }
   trigger: [ trk ]
 }
-values: [ -0x10, 1e-3, infinity, nil, true, "s", [ [ ] ], { } ]
+values: [ -0x10, 1e-3, infinity, @nil, true, "s", [ [ ] ], { } ]
 )");
   std::vector<std::string> const texts{original.to_string(), original.to_indented_string()};
   for (std::string const& text : texts) {
@@ -424,7 +424,7 @@ values: [ -0x10, 1e-3, infinity, nil, true, "s", [ [ ] ], { } ]
                                            "   -0x10,\n"
                                            "   1e-3,\n"
                                            "   infinity,\n"
-                                           "   nil,\n"
+                                           "   @nil,\n"
                                            "   true,\n"
                                            "   \"s\",\n"
                                            "   [\n"
@@ -442,7 +442,7 @@ TEST(ParameterSetIdentity, EqualityIgnoresMemberOrderButNotValues)
   EXPECT_EQ(left.id(), right.id());
 
   std::vector<std::pair<char const*, char const*>> const different{
-    {"a: 1", "a: 1.0"},     {"a: 1", "a: \"1\""},    {"a: true", "a: \"true\""}, {"a: nil", "a: \"nil\""},
+    {"a: 1", "a: 1.0"},     {"a: 1", "a: \"1\""},    {"a: true", "a: \"true\""}, {"a: @nil", "a: \"nil\""},
     {"a: [1, 2]", "a: [2, 1]"}, {"a: {}", "a: []"}, {"a: 1", "a: 1 b: 2"},     {"a: {b: 1}", "a: {c: 1}"},
   };
   for (auto const& [one, other] : different) {

@@ -29,10 +29,14 @@ TEST(Parse, ValidDocumentsGiveTheValuesTheLanguageDefines)
   std::vector<ValidCase> const cases{
     {"empty", "", ""},
     {"only comments", "# one\n  // two\n\t# three", ""},
-    {"atoms", "i: 1 f: 2.5 s: \"x\" t: true u: false n: nil b: bare", "i:1 f:2.5 s:\"x\" t:true u:false n:nil b:\"bare\""},
+    {"atoms", "i: 1 f: 2.5 s: \"x\" t: true u: false n: @nil b: bare", "i:1 f:2.5 s:\"x\" t:true u:false n:@nil b:\"bare\""},
     {"number forms kept as written", "a: [1e-3, .5, 5., +3, -0x1f, 0b101, 0o17, 2.5E+4, infinity, -infinity]",
      "a:[1e-3,.5,5.,+3,-0x1f,0b101,0o17,2.5E+4,infinity,-infinity]"},
-    {"single-quoted and escapes", "a: 'it\\'s' b: \"q\\\"\\\\\\t\\x41\"", "a:\"it's\" b:\"q\\\"\\\\\\tA\""},
+    {"double-quoted escapes", "b: \"q\\\"\\\\\\t\\x41\"", "b:\"q\\\"\\\\\\tA\""},
+    {"single-quoted strings are literal", R"(a: 'abcd\s\n' b: '$\d+^' c: '\t\n' d: 'say "hi" # not a comment')",
+     R"(a:"abcd\\s\\n" b:"$\\d+^" c:"\\t\\n" d:"say \"hi\" # not a comment")"},
+    {"unquoted strings may start with a digit", "a: 3a4B5c b: 0123Aa_ c: _123Aa_ d: infinityx e: nil_ f: 0x g: 1e5x",
+     "a:\"3a4B5c\" b:\"0123Aa_\" c:\"_123Aa_\" d:\"infinityx\" e:\"nil_\" f:\"0x\" g:\"1e5x\""},
     {"comment markers inside strings", "a: \"x # y // z\"", "a:\"x # y // z\""},
     {"trailing comments", "a: 1 # c\nb: 2 // d\nc: 3#e", "a:1 b:2 c:3"},
     {"not an include", "a: 1 #include \"nothing.fcl\"\n#includes are not here\nb: 2", "a:1 b:2"},
@@ -56,13 +60,16 @@ TEST(Parse, ValidDocumentsGiveTheValuesTheLanguageDefines)
     {"local sees the value at that point", "a: 1\nb: @local::a\na: 2", "a:2 b:1"},
     {"local of an indexed element", "s: [10, {v: 20}]\na: @local::s[1].v\nb: @local::s[0]", "s:[10,{v:20}] a:20 b:10"},
     {"document shadows prolog", "BEGIN_PROLOG\nx: 1\nEND_PROLOG\nx: 2\ny: @local::x", "x:2 y:2"},
+    {"prolog table reachable until the document defines its name",
+     "BEGIN_PROLOG\ntab1: {a: 1 b: 2}\nEND_PROLOG\nx: @local::tab1.b\ntab1: {a: 3}\ny: @local::tab1.a",
+     "x:2 tab1:{a:3} y:3"},
     {"two prologs", "BEGIN_PROLOG\nx: 1\nEND_PROLOG\nBEGIN_PROLOG\ny: @local::x\nEND_PROLOG\nz: @local::y", "z:1"},
     {"table splice", "BEGIN_PROLOG\nd: {a: 1 b: 2}\nEND_PROLOG\nt: { b: 0 c: 3 @table::d }\nu: { @table::d b: 9 }",
      "t:{b:2 c:3 a:1} u:{a:1 b:9}"},
     {"table splice at top level", "BEGIN_PROLOG\nd: {a: 1}\nEND_PROLOG\n@table::d\nb: 2", "a:1 b:2"},
     {"sequence splice", "BEGIN_PROLOG\nl: [2, 3]\nEND_PROLOG\ns: [1, @sequence::l, 4, @sequence::l]",
      "s:[1,2,3,4,2,3]"},
-    {"nil and @nil", "a: nil b: @nil c: [nil, @nil]", "a:nil b:nil c:[nil,nil]"},
+    {"only @nil is nil", "a: nil b: @nil c: [nil, @nil] d: \"@nil\"", "a:\"nil\" b:@nil c:[\"nil\",@nil] d:\"@nil\""},
     {"erase", "a: 1 b: 2 c: {d: 1 e: 2}\na: @erase\nc.d: @erase\nzz: @erase", "b:2 c:{e:2}"},
     {"erase inside a table", "t: { x: 1 y: 2 x: @erase }", "t:{y:2}"},
     {"keywords as names", "true: 1 nil: 2", "true:1 nil:2"},
@@ -80,7 +87,7 @@ TEST(Parse, ValidDocumentsGiveTheValuesTheLanguageDefines)
 TEST(Parse, ValuesHaveTheirKinds)
 {
   fhicl::ParameterSet const set =
-    fhicl::parse_document_string("n: 5 s: \"5\" b: true bs: \"true\" bare: five t: {} q: [] z: nil");
+    fhicl::parse_document_string("n: 5 s: \"5\" b: true bs: \"true\" bare: five t: {} q: [] z: @nil bn: nil");
   EXPECT_EQ(set.get<int>("n"), 5);
   EXPECT_THROW(set.get<int>("s"), fhicl::exception);
   EXPECT_TRUE(set.get<bool>("b"));
@@ -90,6 +97,8 @@ TEST(Parse, ValuesHaveTheirKinds)
   EXPECT_TRUE(set.is_key_to_sequence("q"));
   EXPECT_TRUE(set.is_key_to_atom("z"));
   EXPECT_TRUE(set.has_key("z"));
+  EXPECT_THROW(set.get<std::string>("z"), fhicl::exception);
+  EXPECT_EQ(set.get<std::string>("bn"), "nil");
 }
 
 struct InvalidCase {
@@ -113,8 +122,16 @@ TEST(Parse, SyntaxErrorsNameLineAndColumn)
     {"a: \"x\\q\"", 1, 6, "unknown escape"},
     {"a: \"\\x4\"", 1, 5, "two hexadecimal digits"},
     {"a: 1.2.3", 1, 4, "not a valid number"},
-    {"a: 12abc", 1, 4, "not a valid number"},
-    {"a: 0x", 1, 4, "not a valid number"},
+    {"a: 12a.b", 1, 4, "not a valid number"},
+    {"a: -0x", 1, 4, "not a valid number"},
+    {"a: 9...", 1, 4, "not a valid number"},
+    {"a: 'abc", 1, 4, "unterminated string"},
+    {"BEGIN_PROLOG\ntab1: {a: 1 b: 2}\nEND_PROLOG\ntab1: {a: 3}\nx: @local::tab1.b", 5, 4,
+     "'tab1.b' is not defined before this point (the document's 'tab1' hides the prolog's)"},
+    {"x @protect_ignore: 29", 1, 3, "protection markers such as '@protect_ignore' are not supported"},
+    {"a: { x @protect_error: 29 }", 1, 8, "protection markers such as '@protect_error' are not supported"},
+    {"a: @id::0001020304050607080910111213141516171819", 1, 4, "'@id::' references (parameter-set ids) are not supported"},
+    {"a: [1, (1, 2.3)]", 1, 8, "complex numbers such as '(1, 2.5)' are not supported"},
     {"a: 1\nb: $", 2, 4, "unexpected character '$'"},
     {"}", 1, 1, "without a matching '{'"},
     {"a: 1 2", 1, 6, "expected a name"},
@@ -149,6 +166,7 @@ TEST(Parse, SyntaxErrorsNameLineAndColumn)
     {"a: [1]\na[3]: 2", 2, 1, "index 3 is beyond the end of 'a'"},
     {"a: {x: 1}\na[0]: 2", 2, 1, "'a' is a table, not a sequence"},
     {"a: @id::x", 1, 4, "not supported"},
+    {"a: @identity::x", 1, 4, "unknown '@identity'"},
     {"#include bad.fcl", 1, 10, "double-quoted file name"},
     {"#include \"x.fcl\" extra", 1, 18, "unexpected text after #include"},
     {"  #include \"\"", 1, 12, "empty file name"},
@@ -163,6 +181,73 @@ TEST(Parse, SyntaxErrorsNameLineAndColumn)
       std::string const position = "<string>:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
       EXPECT_EQ(error.message().rfind(position, 0), 0u) << c.text << "\n got: " << error.message();
       EXPECT_NE(error.message().find(c.fragment), std::string::npos) << c.text << "\n got: " << error.message();
+    }
+  }
+}
+
+// Inputs of the reference implementation's own tests (fhicl-cpp, github.com/art-framework-suite/
+// fhicl-cpp: fhiclcpp/test/parse_value_string_test.cc and parse_document_test.cc), with the
+// values that implementation gives them, written as to_string() text; "" marks an input it
+// refuses. Numbers are left out where the reference rewrites them (1234567 -> 1.234567e6): this
+// library keeps numbers as written.
+struct ReferenceCase {
+  std::string text;
+  std::string expected;
+};
+
+TEST(Parse, InputsOfTheReferenceImplementationReadAlike)
+{
+  std::vector<ReferenceCase> const values{
+    {"x: @nil", "x:@nil"},
+    {"x: nil", "x:\"nil\""},
+    {"x: nil_", "x:\"nil_\""},
+    {"x: infinity", "x:infinity"},
+    {"x: -infinity", "x:-infinity"},
+    {"x: infinityx", "x:\"infinityx\""},
+    {"x: Hello", "x:\"Hello\""},
+    {"x: _123Aa_", "x:\"_123Aa_\""},
+    {"x: 3a4B5c", "x:\"3a4B5c\""},
+    {"x: 0123Aa_", "x:\"0123Aa_\""},
+    {"x: \"Hi, there!\"", "x:\"Hi, there!\""},
+    {"x: 'Hi, there!'", "x:\"Hi, there!\""},
+    {R"(x: "\t\n")", R"(x:"\t\n")"},
+    {R"(x: '\t\n')", R"(x:"\\t\\n")"},
+    {R"(x: "Hi, \"Tom\"")", R"(x:"Hi, \"Tom\"")"},
+    {"x: \"@Nil\"", "x:\"@Nil\""},
+    {"x: [ hello,\nthere\t]", "x:[\"hello\",\"there\"]"},
+    {"x: [ ]", "x:[]"},
+    {"x: {a : 1.2 b: hello}", "x:{a:1.2 b:\"hello\"}"},
+    {"x: {a : 3 b: 7 a: @erase}", "x:{b:7}"},
+    {"x: X...", ""},
+    {"x: 9...", ""},
+    {R"(x: $\d+^)", ""},
+    {"a : @nil\nb : nil\nc : \"@nil\"\nd : \"nil\"", "a:@nil b:\"nil\" c:\"@nil\" d:\"nil\""},
+    {"BEGIN_PROLOG\n  a: 1\n  t: { a : 11\n       b : 12\n     }\nEND_PROLOG\na   : 2\nt.a : @local::t.b\n",
+     "a:2 t:{a:12}"},
+    {"BEGIN_PROLOG\nA: { B: { x: foo } }\nEND_PROLOG\nmodules: {\n   A: {\n      @table::A\n"
+     "      B:{ @table::A.B x:bar }\n   }\n}\n",
+     "modules:{A:{B:{x:\"bar\"}}}"},
+    {"BEGIN_PROLOG\nfred: [ three, four, five ]\nEND_PROLOG\nbill: [ one, two, @sequence::fred, six ]\n"
+     "charlie: @local::fred\nethel: [ @sequence::fred, six ]\n",
+     "bill:[\"one\",\"two\",\"three\",\"four\",\"five\",\"six\"] charlie:[\"three\",\"four\",\"five\"] "
+     "ethel:[\"three\",\"four\",\"five\",\"six\"]"},
+    {"BEGIN_PROLOG\nx: 27\nz: 43\nz: @erase\nEND_PROLOG\na: 27\nb: { x: 7 y: 12 }\nc: { x: 7 y: 12 x: @erase }\n"
+     "a: @erase\nb.x: @erase\n",
+     "b:{y:12} c:{y:12}"},
+    {"{ x.a : 1\n  x.b : 2\n}\n", ""},
+    {"x: @local::dead\n", ""},
+    {"BEGIN_PROLOG\nbad: John\nEND_PROLOG\n@table::bad\n", ""},
+    {"BEGIN_PROLOG\nbad: John\nEND_PROLOG\nf: [ @sequence::bad ]\n", ""},
+    {"BEGIN_PROLOG\n  a: 1\nEND_PROLOG\nd: 27\nBEGIN_PROLOG\n c: 47\nEND_PROLOG\n", ""},
+    {"x : 26\na 36\n", ""},
+  };
+  for (ReferenceCase const& c : values) {
+    try {
+      std::string const got = fhicl::parse_document_string(c.text).to_string();
+      EXPECT_EQ(got, c.expected) << c.text;
+      EXPECT_FALSE(c.expected.empty()) << "the reference refuses: " << c.text;
+    } catch (fhicl::exception const& error) {
+      EXPECT_TRUE(c.expected.empty()) << c.text << ": " << error.what();
     }
   }
 }

@@ -4,6 +4,8 @@
 #include "detail/NumberLiteral.h"
 #include "fhiclcpp/exception.h"
 
+#include <algorithm>
+
 namespace fhicl::detail {
 
 namespace {
@@ -145,9 +147,10 @@ Token Lexer::next()
   case ']': token.kind = TokenKind::close_bracket; ++offset_; return token;
   case ',': token.kind = TokenKind::comma; ++offset_; return token;
   case ':': token.kind = TokenKind::colon; ++offset_; return token;
-  case '"':
-  case '\'': read_string(token, c); return token;
+  case '"': read_string(token); return token;
+  case '\'': read_literal_string(token); return token;
   case '@': read_reference(token); return token;
+  case '(': fail_here(offset_ + 1, "complex numbers such as '(1, 2.5)' are not supported");
   default: break;
   }
   if (is_identifier_start(c)) {
@@ -160,7 +163,19 @@ Token Lexer::next()
   return token;
 }
 
-void Lexer::read_string(Token& token, char quote)
+void Lexer::read_literal_string(Token& token)
+{
+  std::string const& text = lines_[line_].text;
+  std::size_t const close = text.find('\'', offset_ + 1);
+  if (close == std::string::npos) {
+    fail(token, "unterminated string (strings end on the line where they start)");
+  }
+  token.kind = TokenKind::string;
+  token.text = text.substr(offset_ + 1, close - offset_ - 1);
+  offset_ = close + 1;
+}
+
+void Lexer::read_string(Token& token)
 {
   std::string const& text = lines_[line_].text;
   token.kind = TokenKind::string;
@@ -170,7 +185,7 @@ void Lexer::read_string(Token& token, char quote)
       fail(token, "unterminated string (strings end on the line where they start)");
     }
     char const c = text[offset_];
-    if (c == quote) {
+    if (c == '"') {
       ++offset_;
       return;
     }
@@ -218,8 +233,14 @@ void Lexer::read_reference(Token& token)
     token.kind = word == "erase" ? TokenKind::erase : TokenKind::nil;
     return;
   }
-  if (word != "local" && word != "table" && word != "sequence" && word != "id") {
-    fail(token, "unknown '@" + word + "' (expected @local::, @table::, @sequence::, @id::, @nil or @erase)");
+  if (word == "protect_ignore" || word == "protect_error") {
+    fail(token, "protection markers such as '@" + word + "' are not supported");
+  }
+  if (word == "id") {
+    fail(token, "'@id::' references (parameter-set ids) are not supported");
+  }
+  if (word != "local" && word != "table" && word != "sequence") {
+    fail(token, "unknown '@" + word + "' (expected @local::, @table::, @sequence::, @nil or @erase)");
   }
   if (text.compare(offset_, 2, "::") != 0) {
     fail(token, "'@" + word + "' must be followed by '::' and a name");
@@ -275,9 +296,15 @@ void Lexer::read_number_token(Token& token)
   }
   token.kind = TokenKind::number;
   token.text = text.substr(start, offset_ - start);
-  if (!::fhicl::detail::read_number(token.text)) {
-    fail(token, "'" + token.text + "' is not a valid number");
+  if (::fhicl::detail::read_number(token.text)) {
+    return;
   }
+  // Letters, digits and underscores that do not form a number ("3a4B5c") are an unquoted string.
+  if (std::all_of(token.text.begin(), token.text.end(), is_identifier_char)) {
+    token.kind = TokenKind::string;
+    return;
+  }
+  fail(token, "'" + token.text + "' is not a valid number");
 }
 
 } // namespace fhicl::detail

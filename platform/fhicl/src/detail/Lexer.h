@@ -18,9 +18,10 @@ enum class TokenKind {
   colon,          ///< :
   comma,          ///< ,
   name,           ///< identifier, possibly dotted/indexed: a, a.b[2].c
-  number,         ///< number literal as written (true/false/nil/infinity come as names)
-  string,         ///< quoted string; text holds the decoded characters
-  reference,      ///< @local::, @table::, @sequence::, @id::; text holds the key after "::"
+  number,         ///< number literal as written (true/false/infinity come as names)
+  string,         ///< string: "double-quoted" (escapes decoded), 'single-quoted' (taken
+                  ///< literally) or unquoted starting with a digit ("3a4B5c")
+  reference,      ///< @local::, @table::, @sequence::; text holds the key after "::"
   erase,          ///< @erase
   nil             ///< @nil
 };
@@ -29,7 +30,7 @@ enum class TokenKind {
 struct Token {
   TokenKind kind = TokenKind::end;
   std::string text;
-  std::string reference_kind; ///< "local", "table", "sequence" or "id" for references
+  std::string reference_kind; ///< "local", "table" or "sequence" for references
   std::size_t line = 0;       ///< index into the source lines
   std::size_t column = 0;     ///< 1-based byte column
 };
@@ -50,7 +51,8 @@ public:
 
 private:
   [[noreturn]] void fail_here(std::size_t column, std::string const& message) const;
-  void read_string(Token& token, char quote);
+  void read_string(Token& token);
+  void read_literal_string(Token& token);
   void read_reference(Token& token);
   void read_name(Token& token);
   void read_number_token(Token& token);

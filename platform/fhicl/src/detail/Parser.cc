@@ -238,13 +238,16 @@ void Parser::define(Frame& frame, KeyPath const& path, Value value, Token const&
 Value const& Parser::resolve(Token const& reference, int depth)
 {
   KeyPath const path = *parse_key(reference.text);
-  Value const* found = find_value(document_, path);
+  // A name the document defines hides the prolog's value of that name, members included.
+  bool const shadowed = find_member(document_, path.front().name) != nullptr;
+  Value const* found = find_value(shadowed ? document_ : prolog_, path);
   if (!found) {
-    found = find_value(prolog_, path);
-  }
-  if (!found) {
+    std::string hint;
+    if (shadowed && find_value(prolog_, path)) {
+      hint = " (the document's '" + path.front().name + "' hides the prolog's)";
+    }
     lexer_.fail(reference, "@" + reference.reference_kind + "::" + reference.text + ": '" + reference.text +
-                             "' is not defined before this point");
+                             "' is not defined before this point" + hint);
   }
   // A spliced table or sequence contributes its members one level up.
   int const added_depth = nesting_depth(*found) - (reference.reference_kind == "local" ? 0 : 1);
@@ -275,8 +278,6 @@ Value Parser::atom_or_reference(Token const& token, int depth)
       value.kind = ValueKind::boolean;
     } else if (token.text == "infinity") {
       value.kind = ValueKind::number;
-    } else if (token.text == "nil") {
-      return value;
     } else if (token.text.find_first_of(".[") != std::string::npos) {
       lexer_.fail(token, "unquoted string '" + token.text + "' must be a plain identifier; quote it");
     } else {
@@ -291,10 +292,7 @@ Value Parser::atom_or_reference(Token const& token, int depth)
     if (token.reference_kind == "table") {
       lexer_.fail(token, "@table:: can only stand among a table's members");
     }
-    if (token.reference_kind == "sequence") {
-      lexer_.fail(token, "@sequence:: can only stand among a sequence's elements");
-    }
-    lexer_.fail(token, "@id:: references are not supported");
+    lexer_.fail(token, "@sequence:: can only stand among a sequence's elements");
   case TokenKind::erase: lexer_.fail(token, "@erase can only be the value of a name");
   case TokenKind::end: lexer_.fail(token, "unexpected end of document: expected a value");
   default: lexer_.fail(token, "expected a value");

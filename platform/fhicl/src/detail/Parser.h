@@ -15,8 +15,8 @@ namespace fhicl::detail {
 /// The parser keeps an explicit stack of open tables and sequences (no recursion), so a deep
 /// document costs heap, not stack; nesting beyond max_nesting_depth is refused. Definitions at
 /// the top level go to the prolog (between BEGIN_PROLOG and END_PROLOG) or to the document;
-/// references (@local::, @table::, @sequence::) look names up in the document first, then in the
-/// prolog, as they stand at the point of the reference.
+/// references (@local::, @table::, @sequence::) look a name up in the document when the document
+/// defines its first part, else in the prolog, as they stand at the point of the reference.
 class Parser {
 public:
   /// Parses the given lines (see SourceReader).

@@ -43,7 +43,7 @@ void write_members(std::string& out, std::vector<TableEntry> const& members, Tex
 void write_value(std::string& out, Value const& value, TextStyle style, int depth)
 {
   switch (value.kind) {
-  case ValueKind::nil: out += "nil"; return;
+  case ValueKind::nil: out += "@nil"; return;
   case ValueKind::boolean:
   case ValueKind::number: out += value.atom; return;
   case ValueKind::string: out += quote_string(value.atom); return;
