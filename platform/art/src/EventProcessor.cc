@@ -1,6 +1,7 @@
 #include "art/Framework/EventProcessor/EventProcessor.h"
 #include "art/Framework/Core/InputSourceDescription.h"
 #include "art/Framework/EventProcessor/JobOptions.h"
+#include "art/Framework/EventProcessor/StopSignals.h"
 #include "art/Framework/Modules/EmptyEvent.h"
 #include "art/Framework/Principal/Event.h"
 #include "art/Framework/Principal/Run.h"
@@ -14,8 +15,12 @@
 #include "messagefacility/MessageLogger/MessageLogger.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <iomanip>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -56,6 +61,39 @@ auto withContext(Context&& context, Call&& call) {
 /// Same, with a fixed context text.
 template <class Call> auto withContext(std::string const& context, Call&& call) {
   return withContext([&context] { return context; }, std::forward<Call>(call));
+}
+
+/// "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st", ...
+std::string ordinal(std::uint64_t number) {
+  char const* suffix = "th";
+  if (number % 100 < 11 || number % 100 > 13) {
+    if (number % 10 == 1)
+      suffix = "st";
+    else if (number % 10 == 2)
+      suffix = "nd";
+    else if (number % 10 == 3)
+      suffix = "rd";
+  }
+  return std::to_string(number) + suffix;
+}
+
+/// Whether the progress of the Nth record is reported: records 1 to 10, then every 10th to 100,
+/// every 100th to 1000, and so on.
+bool reportsProgress(std::uint64_t record) {
+  std::uint64_t step = 1;
+  while (step * 10 < record)
+    step *= 10;
+  return record % step == 0;
+}
+
+/// The local time now, e.g. "05-Mar-2025 14:03:22 CET".
+std::string timeNow() {
+  std::time_t const now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%d-%b-%Y %H:%M:%S %Z", &local);
+  return text;
 }
 
 /// "physics.producers.tracks" style key of a module.
@@ -111,6 +149,9 @@ struct EventProcessor::Impl {
                                          std::string const& key) const;
 
   void run();
+  void eventLoop();
+  void closeOutputsAfterFailure() noexcept;
+  void configureMessages(fhicl::ParameterSet const& message);
   void beginRun();
   void endRun();
   void beginSubRun();
@@ -135,6 +176,8 @@ struct EventProcessor::Impl {
   std::uint64_t eventsSkipped{0};
   std::uint64_t eventsProcessed{0};
   std::uint64_t eventsPassed{0};
+  int stopSignal{0};
+  mf::Severity previousThreshold{mf::threshold()};
   std::unique_ptr<RunPrincipal> currentRun;
   std::unique_ptr<SubRunPrincipal> currentSubRun;
 };
@@ -149,6 +192,7 @@ EventProcessor::Impl::~Impl() {
   workers.clear();
   source.reset();
   ServiceRegistry::instance().reset();
+  mf::setThreshold(previousThreshold);
 }
 
 std::string EventProcessor::Impl::processName() const {
@@ -322,6 +366,8 @@ void EventProcessor::Impl::makeServices() {
   auto const table = job.get<fhicl::ParameterSet>("services");
   std::vector<std::pair<std::string, fhicl::ParameterSet>> entries;
   for (std::string const& name : table.get_pset_names()) {
+    if (name == "message")
+      configureMessages(table.get<fhicl::ParameterSet>(name));
     if (name == "message" || name == "scheduler")
       continue; // framework settings, not services
     if (name == "user") {
@@ -349,6 +395,37 @@ void EventProcessor::Impl::makeServices() {
     services.configure(name, helper, pset);
   }
   services.makeAll();
+}
+
+void EventProcessor::Impl::configureMessages(fhicl::ParameterSet const& message) {
+  // Messages go to standard error, so the lowest threshold of the console destinations decides
+  // what is written there.
+  if (!message.is_key_to_table("destinations"))
+    return;
+  auto const destinations = message.get<fhicl::ParameterSet>("destinations");
+  std::optional<mf::Severity> lowest;
+  for (std::string const& name : destinations.get_pset_names()) {
+    std::string const key = "services.message.destinations." + name;
+    auto const destination = destinations.get<fhicl::ParameterSet>(name);
+    std::string const type = withContext(
+        "Reading " + key + ".type", [&] { return destination.get<std::string>("type", "cout"); });
+    if (type != "cout" && type != "cerr") {
+      mf::LogWarning("MessageFacility")
+          << key << ": destinations of type \"" << type
+          << "\" are not supported; messages go to standard error";
+      continue;
+    }
+    std::string const threshold = withContext("Reading " + key + ".threshold", [&] {
+      return destination.get<std::string>("threshold", "INFO");
+    });
+    std::optional<mf::Severity> const severity = mf::severityFromName(threshold);
+    if (!severity)
+      throw Exception(errors::Configuration)
+          << key << ".threshold: \"" << threshold << "\" is not DEBUG, INFO, WARNING or ERROR\n";
+    lowest = lowest ? std::min(*lowest, *severity) : *severity;
+  }
+  if (lowest)
+    mf::setThreshold(*lowest);
 }
 
 void EventProcessor::Impl::makeSource() {
@@ -540,20 +617,56 @@ void EventProcessor::Impl::run() {
     source->beginJob();
     return true;
   });
-  for (auto& worker : workers)
-    withContext(moduleContext(*worker, "in beginJob"), [&] {
-      worker->beginJob(activities);
-      return true;
-    });
-  activities.sPostBeginJob.invoke();
-
+  try {
+    for (auto& worker : workers)
+      withContext(moduleContext(*worker, "in beginJob"), [&] {
+        worker->beginJob(activities);
+        return true;
+      });
+    activities.sPostBeginJob.invoke();
+    eventLoop();
+    endRun();
+  } catch (...) {
+    closeOutputsAfterFailure();
+    throw;
+  }
   std::string const sourceContext =
       "An exception was thrown in the source " + sourceDescription.moduleName();
+  withContext(sourceContext, [&] {
+    source->closeFile();
+    return true;
+  });
+  activities.sPreEndJob.invoke();
+  try {
+    for (auto& worker : workers)
+      withContext(moduleContext(*worker, "in endJob"), [&] {
+        worker->endJob(activities);
+        return true;
+      });
+  } catch (...) {
+    closeOutputsAfterFailure();
+    throw;
+  }
+  withContext(sourceContext, [&] {
+    source->endJob();
+    return true;
+  });
+  activities.sPostEndJob.invoke();
+}
+
+void EventProcessor::Impl::eventLoop() {
+  std::string const sourceContext =
+      "An exception was thrown in the source " + sourceDescription.moduleName();
+  bool sourceEnded = false;
   while (maxEvents < 0 || eventsProcessed < static_cast<std::uint64_t>(maxEvents)) {
+    if ((stopSignal = StopSignals::received()) != 0)
+      break;
     InputSource::ItemType const item =
         withContext(sourceContext, [&] { return source->nextItemType(); });
-    if (item == InputSource::IsStop)
+    if (item == InputSource::IsStop) {
+      sourceEnded = true;
       break;
+    }
     switch (item) {
     case InputSource::IsFile: {
       auto const block = withContext(sourceContext, [&] { return source->readFile(); });
@@ -588,6 +701,11 @@ void EventProcessor::Impl::run() {
         ++eventsSkipped;
         break;
       }
+      if (reportsProgress(eventsProcessed + 1))
+        mf::LogVerbatim("ArtReport")
+            << "Begin processing the " << ordinal(eventsProcessed + 1)
+            << " record. run: " << event->id().run() << " subRun: " << event->id().subRun()
+            << " event: " << event->id().event() << " at " << timeNow();
       processEvent(*event);
       ++eventsProcessed;
       break;
@@ -596,22 +714,30 @@ void EventProcessor::Impl::run() {
       break;
     }
   }
-  endRun();
-  withContext(sourceContext, [&] {
-    source->closeFile();
-    return true;
-  });
-  activities.sPreEndJob.invoke();
-  for (auto& worker : workers)
-    withContext(moduleContext(*worker, "in endJob"), [&] {
+  if (sourceEnded && skipEvents > 0 && eventsProcessed == 0)
+    mf::LogWarning("EventProcessor")
+        << "--nskip " << skipEvents << " (source.skipEvents) skipped all " << eventsRead
+        << " events of the input: no event was processed";
+}
+
+void EventProcessor::Impl::closeOutputsAfterFailure() noexcept {
+  // What the outputs hold stays readable: the open subrun and run are written and the files
+  // closed. Only the outputs are called: the other modules may be in any state.
+  for (auto& worker : workers) {
+    if (worker->kind() != ModuleKind::Output)
+      continue;
+    try {
+      if (currentSubRun)
+        worker->endSubRun(*currentSubRun, activities);
+      if (currentRun)
+        worker->endRun(*currentRun, activities);
       worker->endJob(activities);
-      return true;
-    });
-  withContext(sourceContext, [&] {
-    source->endJob();
-    return true;
-  });
-  activities.sPostEndJob.invoke();
+    } catch (std::exception const& error) {
+      mf::LogError("EventProcessor") << "The output " << worker->description().moduleLabel()
+                                     << " could not be closed after the failure: "
+                                     << error.what();
+    }
+  }
 }
 
 EventProcessor::EventProcessor(fhicl::ParameterSet const& job)
@@ -627,6 +753,10 @@ void EventProcessor::runToCompletion() {
 
 std::uint64_t EventProcessor::eventsProcessed() const noexcept {
   return impl_->eventsProcessed;
+}
+
+int EventProcessor::stopSignal() const noexcept {
+  return impl_->stopSignal;
 }
 
 void EventProcessor::printSummary(std::ostream& out) const {
@@ -663,6 +793,26 @@ void EventProcessor::printSummary(std::ostream& out) const {
   }
 }
 
+namespace {
+
+/// Writes the resolved job document to `path` (--debug-config, --config-out).
+void writeJobDocument(fhicl::ParameterSet const& job, std::string const& path,
+                      std::string const& configFile) {
+  {
+    std::ofstream out{path};
+    out << "# The job document " << configFile
+        << " as run: includes, references and command-line options resolved\n"
+        << job.to_indented_string();
+    if (out.flush())
+      return;
+  }
+  std::remove(path.c_str());
+  throw Exception(errors::FileOpenError)
+      << "Cannot write the resolved job document to \"" << path << "\"\n";
+}
+
+} // namespace
+
 int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostream& out,
                           std::ostream& err) {
   try {
@@ -671,13 +821,29 @@ int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostrea
       out << JobOptions::usage();
       return 0;
     }
-    fhicl::ParameterSet job = withContext("Reading the job document " + options.configFile, [&] {
-      return fhicl::parse_document_file(options.configFile);
-    });
+    fhicl::ParameterSet job = withContext(
+        "Reading the job document " + options.configFile +
+            " (looked for in the current folder, then in FHICL_FILE_PATH)",
+        [&] { return fhicl::parse_document_file(options.jobDocumentPath()); });
     options.applyTo(job);
+    for (std::string const& path : {options.debugConfig, options.configOut})
+      if (!path.empty())
+        writeJobDocument(job, path, options.configFile);
+    if (!options.debugConfig.empty()) {
+      out << "vesk: the resolved job document is in " << options.debugConfig
+          << "; the job was not run (--debug-config)\n";
+      return 0;
+    }
+    StopSignals const stopSignals;
     EventProcessor processor{job};
     processor.runToCompletion();
     processor.printSummary(out);
+    if (int const signal = processor.stopSignal(); signal != 0) {
+      err << "vesk: the job was interrupted by " << StopSignals::name(signal) << " after "
+          << processor.eventsProcessed()
+          << " events; the end-of-job steps ran and the outputs are closed\n";
+      return StopSignals::exitStatus(signal);
+    }
     out << "vesk: job completed, " << processor.eventsProcessed() << " events processed\n";
     return 0;
   } catch (Exception const& error) {

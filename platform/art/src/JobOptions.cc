@@ -1,71 +1,106 @@
 #include "art/Framework/EventProcessor/JobOptions.h"
+#include "art/Framework/EventProcessor/StopSignals.h"
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
 
-#include <charconv>
+#include <boost/program_options.hpp>
+
+#include <csignal>
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
 
 namespace art {
 
 namespace {
 
-long parseCount(std::string const& option, std::string const& text) {
-  long value = 0;
-  auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 0)
+namespace po = boost::program_options;
+
+/// The option table; parsed values land in `options`.
+po::options_description optionTable(JobOptions& options) {
+  po::options_description table{"Options"};
+  table.add_options()                                   //
+      ("config,c", po::value(&options.configFile)->value_name("FILE"),
+       "the job document (looked for in the current folder, then in FHICL_FILE_PATH)") //
+      ("source,s",
+       po::value(&options.sourceFiles)->value_name("FILE ...")->multitoken()->composing(),
+       "input files of the source (repeatable)") //
+      ("output,o", po::value(&options.outputFile)->value_name("FILE"),
+       "file name of the first output module") //
+      ("TFileName,T", po::value(&options.histogramFile)->value_name("FILE"),
+       "file name of the TFileService") //
+      ("nevts,n", po::value<long>()->value_name("N"), "process at most N events (-1: all)") //
+      ("nskip", po::value<long>()->value_name("N"), "skip the first N events of the source") //
+      ("process-name", po::value(&options.processName)->value_name("NAME"), "the process name") //
+      ("debug-config", po::value(&options.debugConfig)->value_name("FILE"),
+       "write the resolved job document to FILE and stop") //
+      ("config-out", po::value(&options.configOut)->value_name("FILE"),
+       "write the resolved job document to FILE, then run the job") //
+      ("help,h", po::bool_switch(&options.help), "this text");
+  return table;
+}
+
+long count(po::variables_map const& values, char const* option, long lowest,
+           char const* meaning) {
+  long const value = values[option].as<long>();
+  if (value < lowest)
     throw Exception(errors::Configuration)
-        << "The option " << option << " needs a count of 0 or more, not \"" << text << "\"\n";
+        << "The option --" << option << " needs " << meaning << ", not " << value << "\n";
   return value;
+}
+
+std::string exitStatuses() {
+  std::ostringstream text;
+  text << "Exit status:\n  0 the job completed\n";
+  for (int code = errors::OtherArt; code <= errors::TypeConversion; ++code)
+    text << "  " << std::setw(2) << code << " " << codeName(static_cast<errors::ErrorCodes>(code))
+         << " error\n";
+  text << "  128+N the job was stopped by signal N and ended cleanly: "
+       << StopSignals::exitStatus(SIGHUP) << " SIGHUP, " << StopSignals::exitStatus(SIGINT)
+       << " SIGINT (Ctrl-C), " << StopSignals::exitStatus(SIGTERM) << " SIGTERM\n";
+  return text.str();
 }
 
 } // namespace
 
 std::string JobOptions::usage() {
-  return "usage: vesk -c job.fcl [-s input ...] [-o output] [-T hist.root] [-n N] [--nskip N]\n"
-         "            [--process-name NAME]\n"
-         "  -c, --config FILE       the job document (looked up in FHICL_FILE_PATH)\n"
-         "  -s, --source FILE       an input file of the source (repeatable)\n"
-         "  -o, --output FILE       file name of the first output module\n"
-         "  -T, --TFileName FILE    file name of the TFileService\n"
-         "  -n, --nevts N           process at most N events\n"
-         "      --nskip N           skip the first N events of the source\n"
-         "      --process-name NAME the process name\n"
-         "  -h, --help              this text\n";
+  JobOptions unused;
+  std::ostringstream text;
+  text << "usage: vesk -c job.fcl [options]\n" << optionTable(unused) << exitStatuses();
+  return text.str();
 }
 
 JobOptions JobOptions::parse(std::vector<std::string> const& arguments) {
   JobOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string const& option = arguments[i];
-    auto value = [&]() -> std::string const& {
-      if (i + 1 >= arguments.size())
-        throw Exception(errors::Configuration) << "The option " << option << " needs a value\n";
-      return arguments[++i];
-    };
-    if (option == "-h" || option == "--help")
-      options.help = true;
-    else if (option == "-c" || option == "--config")
-      options.configFile = value();
-    else if (option == "-s" || option == "--source") {
-      options.sourceFiles.push_back(value());
-      // Files may follow -s without repeating it: "-s a.root b.root".
-      while (i + 1 < arguments.size() && !arguments[i + 1].starts_with('-'))
-        options.sourceFiles.push_back(arguments[++i]);
-    } else if (option == "-o" || option == "--output")
-      options.outputFile = value();
-    else if (option == "-T" || option == "--TFileName")
-      options.histogramFile = value();
-    else if (option == "-n" || option == "--nevts")
-      options.maxEvents = parseCount(option, value());
-    else if (option == "--nskip")
-      options.skipEvents = parseCount(option, value());
-    else if (option == "--process-name")
-      options.processName = value();
-    else
-      throw Exception(errors::Configuration) << "Unknown option \"" << option << "\"\n" << usage();
+  po::variables_map values;
+  try {
+    po::store(po::command_line_parser(arguments)
+                  .options(optionTable(options))
+                  .positional(po::positional_options_description{})
+                  .run(),
+              values);
+    po::notify(values);
+  } catch (po::error const& error) {
+    throw Exception(errors::Configuration)
+        << "Bad command line: " << error.what() << "\n"
+        << usage();
   }
+  if (values.count("nevts"))
+    options.maxEvents = count(values, "nevts", -1, "a number of events (-1 for all)");
+  if (values.count("nskip"))
+    options.skipEvents = count(values, "nskip", 0, "a number of events of 0 or more");
   if (!options.help && options.configFile.empty())
     throw Exception(errors::Configuration) << "No job document given (-c job.fcl)\n" << usage();
   return options;
+}
+
+std::string JobOptions::jobDocumentPath() const {
+  std::filesystem::path const path{configFile};
+  std::error_code ignored;
+  if (path.is_absolute() || !std::filesystem::is_regular_file(path, ignored))
+    return configFile;
+  // "./" keeps the FHiCL reader from looking the name up in FHICL_FILE_PATH.
+  return (std::filesystem::path{"."} / path).string();
 }
 
 void JobOptions::applyTo(fhicl::ParameterSet& job) const {

@@ -43,6 +43,12 @@ BranchDescription const& ProductRegistry::add(BranchDescription description) {
   return stored;
 }
 
+void ProductRegistry::addProcessHistory(std::vector<std::string> const& history) {
+  for (std::string const& process : history)
+    if (std::find(processes_.begin(), processes_.end(), process) == processes_.end())
+      processes_.push_back(process);
+}
+
 BranchDescription const* ProductRegistry::find(BranchType branchType, std::string_view typeName,
                                                std::string_view label, std::string_view instance,
                                                std::string_view process) const {

@@ -1,5 +1,6 @@
 #include "art/Framework/Services/Registry/ServiceRegistry.h"
 #include "canvas/Utilities/Exception.h"
+#include "detail/PluginIndex.h"
 #include "fhiclcpp/ParameterSet.h"
 
 #include <cxxabi.h>
@@ -21,6 +22,29 @@ std::string demangled(std::type_index type) {
 std::map<std::string, std::shared_ptr<detail::ServiceHelperBase const>>& linkedServices() {
   static std::map<std::string, std::shared_ptr<detail::ServiceHelperBase const>> services;
   return services;
+}
+
+/// The name under which a job configures the service of this type: a service of a linked
+/// library, else a service plug-in of the index (their libraries are loaded to ask them); the
+/// class name without its namespace when neither provides it.
+std::string configurationKey(std::type_index type, std::string const& className) {
+  for (auto const& [name, helper] : linkedServices())
+    if (helper->get_typeid() == type)
+      return name;
+  try {
+    detail::PluginIndex const& index = detail::PluginIndex::forJob();
+    for (std::string const& name : index.names("service")) {
+      auto const create = reinterpret_cast<detail::ServiceHelperBase* (*)()>(
+          detail::loadSymbol(index.library("service", name), "create_service_helper"));
+      if (std::unique_ptr<detail::ServiceHelperBase> const helper{create()};
+          helper->get_typeid() == type)
+        return name;
+    }
+  } catch (cet::exception const&) {
+    // No readable index or plug-in: fall back on the class name.
+  }
+  std::size_t const scope = className.rfind("::");
+  return scope == std::string::npos ? className : className.substr(scope + 2);
 }
 
 } // namespace
@@ -60,10 +84,14 @@ void* ServiceRegistry::find(std::type_index type) {
   if (auto const found = made_.find(type); found != made_.end())
     return found->second->address();
   auto const configured = configured_.find(type);
-  if (configured == configured_.end())
+  if (configured == configured_.end()) {
+    std::string const className = demangled(type);
+    std::string const key = configurationKey(type, className);
     throw Exception(errors::ServiceNotFound)
-        << "The service " << demangled(type)
-        << " is not available: the job's services table does not configure it\n";
+        << "The service \"" << key << "\" (class " << className
+        << ") is not available: the job's services table does not configure it (add services."
+        << key << ": { ... } to the job)\n";
+  }
   Configured& entry = configured->second;
   if (entry.making)
     throw Exception(errors::Configuration)

@@ -22,6 +22,8 @@
 #include "messagefacility/MessageLogger/MessageLogger.h"
 #include "root/persist/ObjectStreamer.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +53,23 @@ template <class Auxiliary> struct Pending {
   Auxiliary auxiliary;
 };
 
+/// Warns about every file that source.fileNames names more than once (also under different
+/// spellings of its path): its events would be read again.
+void WarnAboutRepeatedFiles(const std::vector<std::string>& fileNames) {
+  std::map<std::string, std::string> firstNameOf;
+  for (const std::string& name : fileNames) {
+    std::error_code ignored;
+    std::string identity = std::filesystem::weakly_canonical(name, ignored).string();
+    if (identity.empty()) identity = name;
+    const auto [first, added] = firstNameOf.emplace(identity, name);
+    if (!added) {
+      mf::LogWarning("RootInput") << "the input file " << name << " is given more than once"
+                                  << (first->second == name ? "" : " (also as " + first->second + ")")
+                                  << "; its events are read again";
+    }
+  }
+}
+
 class RootInput : public InputSource {
 public:
   RootInput(fhicl::ParameterSet const& pset, InputSourceDescription& description)
@@ -60,6 +79,7 @@ public:
       throw Exception(errors::Configuration)
           << "RootInput needs at least one file in source.fileNames (or -s FILE)\n";
     }
+    WarnAboutRepeatedFiles(fileNames_);
     // The first file's products are known before the modules are made.
     openNext();
   }
@@ -221,6 +241,18 @@ private:
           << "RootInput cannot open " << name << ": " << file->GetErrorMessage() << "\n";
     }
     root_io::FileMetadata metadata = root_io::FileMetadata::Read(*file);
+    // A process name already in the history would make this job's products collide with the
+    // stored ones of that process.
+    const std::vector<std::string>& history = metadata.processHistory;
+    if (std::find(history.begin(), history.end(), registry_.processName()) != history.end()) {
+      std::string processes;
+      for (const std::string& process : history) processes += (processes.empty() ? "" : ", ") + process;
+      throw Exception(errors::Configuration)
+          << "This job's process name \"" << registry_.processName()
+          << "\" is already in the process history of " << name << " (" << processes
+          << "): give the job another process_name (--process-name NAME)\n";
+    }
+    registry_.addProcessHistory(history);
     std::vector<InputProduct> products;
     for (const root_io::StoredProduct& stored : metadata.products) {
       const std::string wrapperName = root_io::WrapperName(stored.className);

@@ -113,7 +113,13 @@ RootOutputFile::TreeState& RootOutputFile::Prepare(Principal const& principal) {
     stored.branchName = description.branchName();
     fMetadata.products.push_back(stored);
   }
+  // The history names every process that worked on the data, this one included.
   fMetadata.processHistory = principal.productRegistry().processHistory();
+  const std::string& current = principal.productRegistry().processName();
+  if (std::find(fMetadata.processHistory.begin(), fMetadata.processHistory.end(), current) ==
+      fMetadata.processHistory.end()) {
+    fMetadata.processHistory.push_back(current);
+  }
   state->registrySize = principal.productRegistry().size();
   fTrees.push_back(std::move(state));
   return *fTrees.back();

@@ -168,8 +168,9 @@ TEST_F(StoredRuns, InputDeliversEveryRunAndSubRunInFileOrderWithItsProducts) {
     EXPECT_EQ(Entries(name + "_copy.root", "SubRuns"), 5) << c.name;
     EXPECT_EQ(Entries(name + "_copy.root", "Runs"), 2) << c.name;
 
-    const JobResult again =
-        RunJob(name + "_again", ReadJob(name + "_again.txt"), "-s " + name + "_copy.root");
+    // A process name of its own: "read" is in the copy's history.
+    const JobResult again = RunJob(name + "_again", ReadJob(name + "_again.txt"),
+                                   "-s " + name + "_copy.root --process-name again");
     ASSERT_EQ(again.status, 0) << c.name << ": " << again.err;
     EXPECT_EQ(ReadLines(name + "_again.txt"), c.expected) << c.name;
     EXPECT_TRUE(Contains(again.out, checked)) << c.name << ": " << again.out;
@@ -210,6 +211,47 @@ TEST_F(StoredRuns, SeveralFilesAndEventLimitsKeepTheRunsAndSubRuns) {
     ASSERT_EQ(read.status, 0) << limit.arguments << ": " << read.err;
     EXPECT_EQ(ReadLines("runs_limit.txt"), limit.expected) << limit.arguments;
   }
+}
+
+TEST_F(StoredRuns, AProcessNameAlreadyInTheInputsHistoryIsRefusedAtTheStart) {
+  ASSERT_EQ(writes[3].status, 0) << writes[3].err;
+  // The writing job's process "write" again, re-making its products.
+  const JobResult again = RunJob("runs_same_process", R"(
+process_name: write
+source: { module_type: RootInput fileNames: [ "runs_all.root" ] }
+physics: { producers: { make: { module_type: ShapesProducer } } p: [ make ] }
+)");
+  EXPECT_EQ(again.status, 9) << again.err; // Configuration
+  EXPECT_TRUE(Contains(again.err, "process name \"write\" is already in the process history of "
+                                  "runs_all.root (write)"))
+      << again.err;
+  EXPECT_FALSE(Contains(again.err, "Begin processing")) << again.err;
+
+  // Each job that writes a file adds its process to the history, also one without products.
+  const JobResult copy = RunJob("runs_copy_history", R"(
+process_name: copy
+source: { module_type: RootInput fileNames: [ "runs_all.root" ] }
+physics: { e: [ out ] }
+outputs: { out: { module_type: RootOutput fileName: "runs_copy_history.root" } }
+)");
+  ASSERT_EQ(copy.status, 0) << copy.err;
+  const JobResult third =
+      RunJob("runs_copy_again", "process_name: copy\nsource: { module_type: RootInput }\n",
+             "-s runs_copy_history.root");
+  EXPECT_EQ(third.status, 9) << third.err;
+  EXPECT_TRUE(Contains(third.err, "history of runs_copy_history.root (write, copy)")) << third.err;
+}
+
+TEST_F(StoredRuns, AnInputFileGivenTwiceIsReportedAndReadTwice) {
+  ASSERT_EQ(writes[1].status, 0) << writes[1].err;
+  const JobResult read = RunJob("runs_twice", ReadJob("runs_twice.txt"),
+                                "-s runs_middle.root runs_none.root ./runs_middle.root");
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_TRUE(Contains(read.err, "the input file ./runs_middle.root is given more than once (also "
+                                 "as runs_middle.root); its events are read again"))
+      << read.err;
+  EXPECT_FALSE(Contains(read.err, "runs_none.root is given")) << read.err;
+  EXPECT_TRUE(Contains(read.out, "Events total = 4 ")) << read.out;
 }
 
 /// Writes an event file without products whose trees hold the given auxiliary records.

@@ -1,5 +1,8 @@
 #include "messagefacility/MessageLogger/Severity.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace mf {
 
 std::string_view severityName(Severity severity) noexcept
@@ -24,6 +27,19 @@ std::string_view severityTag(Severity severity) noexcept
   case Severity::System: return "System";
   }
   return "Unknown";
+}
+
+std::optional<Severity> severityFromName(std::string_view name) noexcept
+{
+  for (Severity severity : {Severity::Debug, Severity::Info, Severity::Warning, Severity::Error}) {
+    std::string_view const known = severityName(severity);
+    if (std::equal(name.begin(), name.end(), known.begin(), known.end(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == b;
+        })) {
+      return severity;
+    }
+  }
+  return std::nullopt;
 }
 
 } // namespace mf

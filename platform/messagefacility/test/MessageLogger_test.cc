@@ -104,6 +104,17 @@ TEST(MessageLogger, SeverityNames)
   EXPECT_LT(mf::Severity::Error, mf::Severity::System);
 }
 
+TEST(MessageLogger, ThresholdSettingsNameASeverity)
+{
+  EXPECT_EQ(mf::severityFromName("WARNING"), mf::Severity::Warning);
+  EXPECT_EQ(mf::severityFromName("warning"), mf::Severity::Warning);
+  EXPECT_EQ(mf::severityFromName("Debug"), mf::Severity::Debug);
+  EXPECT_EQ(mf::severityFromName("ERROR"), mf::Severity::Error);
+  EXPECT_EQ(mf::severityFromName("INFO"), mf::Severity::Info);
+  for (char const* other : {"", "WARN", "WARNINGS", "SYSTEM", "loud"})
+    EXPECT_FALSE(mf::severityFromName(other).has_value()) << other;
+}
+
 TEST(MessageLogger, SilentCaptureKeepsStandardErrorClean)
 {
   mf::ScopedCapture capture;

@@ -50,6 +50,14 @@ std::string const& PluginIndex::library(std::string const& kind, std::string con
   return found == libraries_.end() ? none : found->second;
 }
 
+std::vector<std::string> PluginIndex::names(std::string const& kind) const {
+  std::vector<std::string> found;
+  for (auto const& [key, library] : libraries_)
+    if (key.first == kind)
+      found.push_back(key.second);
+  return found;
+}
+
 void* loadSymbol(std::string const& library, std::string const& symbol) {
   // Plug-ins stay loaded: the objects they make are destroyed late, and code of theirs may run
   // until the end of the process.

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace art::detail {
 
@@ -19,6 +20,8 @@ public:
 
   /// The library of plug-in `name` of `kind`, or "" when the index has none.
   std::string const& library(std::string const& kind, std::string const& name) const;
+  /// The names of every plug-in of `kind`, sorted.
+  std::vector<std::string> names(std::string const& kind) const;
   std::string const& path() const noexcept { return path_; }
 
 private:

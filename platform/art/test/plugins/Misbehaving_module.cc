@@ -1,5 +1,6 @@
 // A producer that fails in the way its Mode says, for the error-path tests:
-//   ThrowInConstructor, PutTwice, PutUndeclared, ReadMissing, UseMissingService, ThrowStd, None.
+//   ThrowInConstructor, PutTwice, PutUndeclared, ReadMissing, UseMissingService, ThrowStd,
+//   ThrowAtEvent (at the event numbered Event; the others put an empty product), None.
 #include "Recorder.h"
 
 #include "art/Framework/Core/EDProducer.h"
@@ -17,7 +18,8 @@ namespace arttest {
 class Misbehaving : public art::EDProducer {
 public:
   explicit Misbehaving(fhicl::ParameterSet const& pset)
-      : art::EDProducer{pset}, mode_{pset.get<std::string>("Mode")} {
+      : art::EDProducer{pset}, mode_{pset.get<std::string>("Mode")},
+        failingEvent_{pset.get<unsigned>("Event", 0)} {
     if (mode_ == "ThrowInConstructor")
       throw art::Exception(art::errors::Configuration) << "Misbehaving refuses to be built\n";
     produces<std::vector<int>>();
@@ -33,7 +35,8 @@ public:
       art::Handle<std::vector<float>> missing;
       event.getByLabel(art::InputTag{"nowhere", "nothing"}, missing);
       (void)missing->size();
-    } else if (mode_ == "ThrowStd")
+    } else if (mode_ == "ThrowStd" ||
+               (mode_ == "ThrowAtEvent" && event.event() == failingEvent_))
       throw std::runtime_error("a plain standard exception");
     else if (mode_ == "UseMissingService")
       art::ServiceHandle<Recorder>()->record("unreachable");
@@ -43,6 +46,7 @@ public:
 
 private:
   std::string mode_;
+  unsigned failingEvent_;
 };
 
 } // namespace arttest

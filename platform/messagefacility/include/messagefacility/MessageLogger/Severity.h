@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace mf {
@@ -12,5 +13,9 @@ std::string_view severityName(Severity severity) noexcept;
 
 /// Short name used in the one-line destination format: "Debug", "Info", "Warning", "Error", "System".
 std::string_view severityTag(Severity severity) noexcept;
+
+/// The severity a threshold setting names ("DEBUG", "INFO", "WARNING", "ERROR", any case), or
+/// nothing for another text.
+std::optional<Severity> severityFromName(std::string_view name) noexcept;
 
 } // namespace mf

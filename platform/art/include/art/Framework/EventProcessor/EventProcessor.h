@@ -39,12 +39,16 @@ public:
   EventProcessor(EventProcessor const&) = delete;
   EventProcessor& operator=(EventProcessor const&) = delete;
 
-  /// Runs the source to its end (or to source.maxEvents processed events).
+  /// Runs the source to its end (or to source.maxEvents processed events, or until a stop
+  /// signal, see StopSignals), then the end-of-run and end-of-job steps. When an exception ends
+  /// the job, the output modules still write the open subrun and run and close their files.
   void runToCompletion();
   /// Writes the end-of-job summary: events, paths, modules, time per module.
   void printSummary(std::ostream& out) const;
 
   std::uint64_t eventsProcessed() const noexcept;
+  /// The signal that stopped the event loop early, 0 when none did.
+  int stopSignal() const noexcept;
 
 private:
   struct Impl;
@@ -53,7 +57,8 @@ private:
 
 /// The job runner's main: parses the command line, reads the job document, runs it and prints
 /// the summary to `out`. Returns the exit status: 0 on success, otherwise the error code of the
-/// exception that ended the job (its text goes to `err`, naming module, type and event).
+/// exception that ended the job (its text goes to `err`, naming module, type and event), or
+/// StopSignals::exitStatus of the signal that stopped it.
 int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostream& out,
                           std::ostream& err);
 

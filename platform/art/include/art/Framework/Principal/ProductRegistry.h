@@ -52,6 +52,9 @@ public:
   /// The processes seen, in the order in which they first appeared (current process last when
   /// it has products).
   std::vector<std::string> const& processHistory() const noexcept { return processes_; }
+  /// Adds the processes of an input's history that are not yet known (also those that made no
+  /// product), keeping their order.
+  void addProcessHistory(std::vector<std::string> const& history);
 
 private:
   struct Key {
