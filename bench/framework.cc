@@ -14,9 +14,11 @@ namespace {
 
 constexpr long eventsPerJob = 20000;
 
+// The progress lines are Info messages: the benchmark keeps them off standard error.
 std::string const source =
     "source: { module_type: EmptyEvent maxEvents: " + std::to_string(eventsPerJob) +
-    " numberEventsInSubRun: 1000 }\n";
+    " numberEventsInSubRun: 1000 }\n"
+    "services: { message: { destinations: { console: { threshold: WARNING } } } }\n";
 
 void runJob(benchmark::State& state, std::string const& document) {
   auto const job = fhicl::parse_document_string(document);

@@ -177,6 +177,10 @@ struct EventProcessor::Impl {
   std::uint64_t eventsProcessed{0};
   std::uint64_t eventsPassed{0};
   int stopSignal{0};
+  // Workers called so far in the end step of the open subrun, of the open run, of the job.
+  std::size_t subRunEndCalls{0};
+  std::size_t runEndCalls{0};
+  std::size_t jobEndCalls{0};
   mf::Severity previousThreshold{mf::threshold()};
   std::unique_ptr<RunPrincipal> currentRun;
   std::unique_ptr<SubRunPrincipal> currentSubRun;
@@ -511,6 +515,7 @@ std::string EventProcessor::Impl::moduleContext(Worker const& worker,
 }
 
 void EventProcessor::Impl::beginRun() {
+  runEndCalls = 0;
   Run const view{*currentRun, sourceDescription};
   activities.sPreBeginRun.invoke(view);
   std::ostringstream where;
@@ -529,14 +534,17 @@ void EventProcessor::Impl::endRun() {
   activities.sPreEndRun.invoke(view);
   std::ostringstream where;
   where << "in endRun for " << currentRun->id();
-  for (auto& worker : workers)
-    withContext(moduleContext(*worker, where.str()),
-                [&] { return worker->endRun(*currentRun, activities); });
+  for (runEndCalls = 0; runEndCalls < workers.size();) {
+    Worker& worker = *workers[runEndCalls++];
+    withContext(moduleContext(worker, where.str()),
+                [&] { return worker.endRun(*currentRun, activities); });
+  }
   activities.sPostEndRun.invoke(view);
   currentRun.reset();
 }
 
 void EventProcessor::Impl::beginSubRun() {
+  subRunEndCalls = 0;
   SubRun const view{*currentSubRun, sourceDescription};
   activities.sPreBeginSubRun.invoke(view);
   std::ostringstream where;
@@ -554,9 +562,11 @@ void EventProcessor::Impl::endSubRun() {
   activities.sPreEndSubRun.invoke(view);
   std::ostringstream where;
   where << "in endSubRun for " << currentSubRun->id();
-  for (auto& worker : workers)
-    withContext(moduleContext(*worker, where.str()),
-                [&] { return worker->endSubRun(*currentSubRun, activities); });
+  for (subRunEndCalls = 0; subRunEndCalls < workers.size();) {
+    Worker& worker = *workers[subRunEndCalls++];
+    withContext(moduleContext(worker, where.str()),
+                [&] { return worker.endSubRun(*currentSubRun, activities); });
+  }
   activities.sPostEndSubRun.invoke(view);
   currentSubRun.reset();
 }
@@ -638,11 +648,13 @@ void EventProcessor::Impl::run() {
   });
   activities.sPreEndJob.invoke();
   try {
-    for (auto& worker : workers)
-      withContext(moduleContext(*worker, "in endJob"), [&] {
-        worker->endJob(activities);
+    for (jobEndCalls = 0; jobEndCalls < workers.size();) {
+      Worker& worker = *workers[jobEndCalls++];
+      withContext(moduleContext(worker, "in endJob"), [&] {
+        worker.endJob(activities);
         return true;
       });
+    }
   } catch (...) {
     closeOutputsAfterFailure();
     throw;
@@ -722,22 +734,30 @@ void EventProcessor::Impl::eventLoop() {
 
 void EventProcessor::Impl::closeOutputsAfterFailure() noexcept {
   // What the outputs hold stays readable: the open subrun and run are written and the files
-  // closed. Only the outputs are called: the other modules may be in any state.
-  for (auto& worker : workers) {
-    if (worker->kind() != ModuleKind::Output)
-      continue;
-    try {
-      if (currentSubRun)
-        worker->endSubRun(*currentSubRun, activities);
-      if (currentRun)
-        worker->endRun(*currentRun, activities);
-      worker->endJob(activities);
-    } catch (std::exception const& error) {
-      mf::LogError("EventProcessor") << "The output " << worker->description().moduleLabel()
-                                     << " could not be closed after the failure: "
-                                     << error.what();
+  // closed, in the usual order. Only the outputs are called (the other modules may be in any
+  // state), and each step at most once: a step already called, or the one that failed, is not
+  // repeated.
+  auto const forOutputs = [&](char const* step, std::size_t firstUncalled, auto&& call) {
+    for (std::size_t index = firstUncalled; index < workers.size(); ++index) {
+      Worker& worker = *workers[index];
+      if (worker.kind() != ModuleKind::Output)
+        continue;
+      try {
+        call(worker);
+      } catch (std::exception const& error) {
+        mf::LogError("EventProcessor") << "After the failure, the output "
+                                       << worker.description().moduleLabel() << " could not "
+                                       << step << ": " << error.what();
+      }
     }
-  }
+  };
+  if (currentSubRun)
+    forOutputs("write the open subrun", subRunEndCalls,
+               [&](Worker& worker) { worker.endSubRun(*currentSubRun, activities); });
+  if (currentRun)
+    forOutputs("write the open run", runEndCalls,
+               [&](Worker& worker) { worker.endRun(*currentRun, activities); });
+  forOutputs("close its file", jobEndCalls, [&](Worker& worker) { worker.endJob(activities); });
 }
 
 EventProcessor::EventProcessor(fhicl::ParameterSet const& job)

@@ -216,8 +216,49 @@ TEST(EventProcessor, PluginSourceDeliversStoredProductsAndOutputsWriteSelectedEv
       "f:endRun 2", "out:writeRun 2",
       // second input: the same list again, cut by maxEvents after its first event
       "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "r:analyze 1 value 100",
-      "f:endSubRun 1.0", "out:writeSubRun 1.0", "f:endRun 1", "out:writeRun 1", "f:endJob"};
+      "f:endSubRun 1.0", "out:writeSubRun 1.0", "f:endRun 1", "out:writeRun 1", "f:endJob",
+      "out:close"};
   EXPECT_EQ(calls, expected);
+}
+
+TEST(EventProcessor, AFailureStillHasTheOutputsWriteTheOpenSubRunAndRunOnceAndClose) {
+  struct Case {
+    std::string name;
+    std::string failing; // the failing module's table
+    std::vector<std::string> expected;
+  };
+  std::vector<Case> const cases{
+      // Event 1.1.2 fails after subrun 1.0 ended normally: subrun 1.1 and run 1 are written.
+      {"event",
+       "producers: { bad: { module_type: Misbehaving Mode: ThrowAtEvent Event: 2 } } t: [ bad ]",
+       {"one:open a", "two:open b", "one:write 1 products 2", "two:write 1 products 2",
+        "one:writeSubRun 1.0", "two:writeSubRun 1.0", "one:writeSubRun 1.1",
+        "two:writeSubRun 1.1", "one:writeRun 1", "two:writeRun 1", "one:close", "two:close"}},
+      // Output two fails writing subrun 1.0: one has written it already and does not again.
+      {"output",
+       "producers: { p: { module_type: NoOpProducer } } t: [ p ]",
+       {"one:open a", "two:open b", "one:write 1 products 1", "two:write 1 products 1",
+        "one:writeSubRun 1.0", "two:writeSubRun 1.0", "one:writeRun 1", "two:writeRun 1",
+        "one:close", "two:close"}},
+  };
+  for (Case const& c : cases) {
+    std::string const failingOutput = c.name == "output" ? "FailInWriteSubRun: true" : "";
+    std::vector<std::string> calls;
+    {
+      art::EventProcessor processor{fhicl::parse_document_string(R"(
+        services: { TestRecorder: { WatchSignals: false } }
+        source: { module_type: ListSource fileNames: [ a ]
+                  Events: [ [ 1, 0, 1 ], [ 1, 1, 2 ], [ 1, 1, 3 ] ] }
+        physics: { )" + c.failing + R"( e: [ one, two ] }
+        outputs: {
+          one: { module_type: RecordingOutput fileName: a }
+          two: { module_type: RecordingOutput fileName: b )" + failingOutput + R"( }
+        })")};
+      EXPECT_THROW(processor.runToCompletion(), art::Exception) << c.name;
+      calls = art::ServiceHandle<arttest::Recorder>()->calls();
+    }
+    EXPECT_EQ(calls, c.expected) << c.name;
+  }
 }
 
 TEST(EventProcessor, PluginSourceEndsTheInputAtItsSubRunLimit) {
