@@ -51,11 +51,11 @@ long count(po::variables_map const& values, char const* option, long lowest,
 
 std::string exitStatuses() {
   std::ostringstream text;
-  text << "Exit status:\n  0 the job completed\n";
+  text << "Exit status:\n  " << std::setw(5) << 0 << "  the job completed\n";
   for (int code = errors::OtherArt; code <= errors::TypeConversion; ++code)
-    text << "  " << std::setw(2) << code << " " << codeName(static_cast<errors::ErrorCodes>(code))
-         << " error\n";
-  text << "  128+N the job was stopped by signal N and ended cleanly: "
+    text << "  " << std::setw(5) << code << "  "
+         << codeName(static_cast<errors::ErrorCodes>(code)) << " error\n";
+  text << "  128+N  the job was stopped by signal N and ended cleanly: "
        << StopSignals::exitStatus(SIGHUP) << " SIGHUP, " << StopSignals::exitStatus(SIGINT)
        << " SIGINT (Ctrl-C), " << StopSignals::exitStatus(SIGTERM) << " SIGTERM\n";
   return text.str();

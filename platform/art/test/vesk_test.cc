@@ -168,7 +168,7 @@ TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
   std::ofstream{"list_job.fcl"} << listJob;
   std::vector<std::string> const help{"--config", "--nevts",     "-1: all",        "--nskip",
                                       "--debug-config", "--config-out", "Exit status:",
-                                      " 6 ProductNotFound", " 9 Configuration", "130 SIGINT",
+                                      " 6  ProductNotFound error", " 9  Configuration error", "130 SIGINT",
                                       "143 SIGTERM",    "129 SIGHUP"};
   struct Case {
     std::string arguments;
