@@ -845,6 +845,11 @@ int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostrea
         "Reading the job document " + options.configFile +
             " (looked for in the current folder, then in FHICL_FILE_PATH)",
         [&] { return fhicl::parse_document_file(options.jobDocumentPath()); });
+    if (job.is_empty())
+      throw Exception(errors::Configuration)
+          << "The job document " << options.configFile
+          << " defines nothing outside BEGIN_PROLOG/END_PROLOG: is it a file of defaults rather "
+             "than a job?\n";
     options.applyTo(job);
     for (std::string const& path : {options.debugConfig, options.configOut})
       if (!path.empty())

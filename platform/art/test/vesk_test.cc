@@ -222,6 +222,13 @@ TEST(Vesk, JobDocumentIsLookedForInTheCurrentFolderFirst) {
     EXPECT_EQ(result.status, 0) << document << "\n" << result.err;
     EXPECT_TRUE(contains(result.out, "Events total = 2 ")) << document << "\n" << result.out;
   }
+  // A name found only on the search path, as a file of defaults, is refused as such.
+  std::ofstream{"lookup_path/lookup_defaults.fcl"} << "BEGIN_PROLOG\nsettings: { a: 1 }\nEND_PROLOG\n";
+  Result const defaults = runVesk("lookup", "-c lookup_defaults.fcl", searchPath);
+  EXPECT_EQ(defaults.status, 9) << defaults.err;
+  EXPECT_TRUE(contains(defaults.err, "The job document lookup_defaults.fcl defines nothing outside "
+                                     "BEGIN_PROLOG/END_PROLOG"))
+      << defaults.err;
 }
 
 TEST(Vesk, ResolvedJobDocumentIsWrittenForDebugConfigAndConfigOut) {
