@@ -1,9 +1,10 @@
 // The socket input source in whole vesk jobs: a small TCP server on 127.0.0.1, run in a thread
 // of this program, sends framed events; the jobs read them, write them with RootOutput and read
-// the file back with RootInput. Malformed frames and bad input names must end the job with a
-// clear error, never a crash.
+// the file back with RootInput. Malformed frames, stalled peers and bad input names must end the
+// job with a clear error, never a crash or a hang (jobs that could hang run with a time limit).
 #include "FrameServer.h"
 #include "art/testing/RunJob.h"
+#include "canvas/Utilities/Exception.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -22,6 +23,7 @@ namespace {
 using art::testing::Contains;
 using art::testing::JobResult;
 using art::testing::RunJob;
+using art::testing::RunJobWithin;
 using sockettest::Bytes;
 using sockettest::Concat;
 using sockettest::Frame;
@@ -234,6 +236,43 @@ TEST(VeskSocketInput, BadInputNamesAndRefusedConnections) {
     EXPECT_TRUE(Contains(job.Text(), c.error)) << c.name << "\n" << job.Text();
     EXPECT_TRUE(DumpLines(job.out).empty()) << c.name << "\n" << job.Text();
   }
+}
+
+TEST(VeskSocketInput, StalledPeerEndsTheJobAtTheFrameDeadline) {
+  // One good event, then 6 of the next frame's 16 header bytes, then silence.
+  sockettest::ScriptedPeer peer{{sockettest::Send(Bytes(Frame(2, 0, 1, {0x21u})) +
+                                                  Bytes(Frame(2, 0, 2, {}), 6)),
+                                 sockettest::Hold()}};
+  const JobResult job = RunJobWithin(60, "socketstall", R"(#include "vesksocketinput.fcl"
+process_name: socketstall
+source: { @table::vesksocketinput fileNames: [ ")" + peer.Name() + R"(" ]
+          FrameTimeoutSeconds: 0.5 }
+physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: [ dump ] }
+)");
+  EXPECT_FALSE(Crashed(job)) << job.Text();
+  EXPECT_EQ(job.status, art::errors::FileReadError) << job.Text();
+  EXPECT_TRUE(Contains(job.Text(), "\"" + peer.Name() +
+                                       "\" sent only 6 of 16 bytes of the event header of frame 2 "
+                                       "within FrameTimeoutSeconds 0.5 s"))
+      << job.Text();
+  EXPECT_EQ(DumpLines(job.out), (std::vector<std::string>{
+                                    "dump run 2",
+                                    "dump subrun 2 0",
+                                    "dump event 2 0 1 records 1 bytes 21 00 00 00",
+                                }))
+      << job.Text();
+}
+
+TEST(VeskSocketInput, EmptyFileNamesIsAConfigurationError) {
+  const JobResult job = RunJobWithin(60, "socketnonames", R"(#include "vesksocketinput.fcl"
+process_name: socketnonames
+source: @local::vesksocketinput
+physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: [ dump ] }
+)");
+  EXPECT_FALSE(Crashed(job)) << job.Text();
+  EXPECT_EQ(job.status, art::errors::Configuration) << job.Text();
+  EXPECT_TRUE(Contains(job.Text(), "fileNames is empty")) << job.Text();
+  EXPECT_TRUE(DumpLines(job.out).empty()) << job.Text();
 }
 
 } // namespace

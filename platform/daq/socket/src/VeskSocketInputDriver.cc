@@ -6,12 +6,16 @@
 #include "canvas/Utilities/Exception.h"
 
 #include <boost/asio/connect.hpp>
-#include <boost/asio/read.hpp>
-#include <boost/system/error_code.hpp>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace daq2raw {
@@ -42,23 +46,60 @@ std::pair<std::string, std::string> SplitHostPort(const std::string& name) {
   return {name.substr(0, colon), port};
 }
 
+/// A key of seconds as a duration; throws Configuration unless it is more than 0 (or 0 itself
+/// when `zeroAllowed`) and at most 1e9.
+std::chrono::steady_clock::duration Seconds(fhicl::ParameterSet const& pset, const char* key,
+                                            double fallback, bool zeroAllowed) {
+  const double seconds = pset.get<double>(key, fallback);
+  const bool inRange = (zeroAllowed ? seconds >= 0.0 : seconds > 0.0) && seconds <= 1e9;
+  if (!inRange) {
+    throw art::Exception(art::errors::Configuration)
+        << "VeskSocketInput: " << key << " must be " << (zeroAllowed ? "0 or more" : "more than 0")
+        << " and at most 1e9 seconds, not " << seconds << "\n";
+  }
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
+/// A duration in seconds as text ("0.25 s").
+std::string SecondsText(std::chrono::steady_clock::duration duration) {
+  std::ostringstream text;
+  text << std::chrono::duration<double>(duration).count() << " s";
+  return text.str();
+}
+
 } // namespace
 
 VeskSocketInputDriver::VeskSocketInputDriver(fhicl::ParameterSet const& pset,
                                              art::ProductRegistryHelper& products,
                                              art::SourceHelper const& sourceHelper)
-    : fSourceHelper{sourceHelper}, fSocket{fIoService}, fMaxEventSizeBytes{pset.get<std::size_t>(
-                                                            "MaxEventSizeBytes", 1048576)},
+    : fSourceHelper{sourceHelper}, fSocket{fIoService},
+      fMaxEventSizeBytes{pset.get<std::size_t>("MaxEventSizeBytes", 1048576)},
       fFilterCorruptedNanoslices{pset.get<bool>("FilterCorruptedNanoslices", false)},
       fDoFillFlatDAQData{pset.get<bool>("DoFillFlatDAQData", true)},
-      fMaxReadAttempts{pset.get<int>("MaxReadAttempts", 3)}, trigmask_word1{pset.get<std::uint32_t>(
-                                                                 "TriggerMaskWord1", 0)},
+      fMaxReadAttempts{pset.get<int>("MaxReadAttempts", 3)},
+      trigmask_word1{pset.get<std::uint32_t>("TriggerMaskWord1", 0)},
       trigmask_word2{pset.get<std::uint32_t>("TriggerMaskWord2", 0)},
-      trigmask_word3{pset.get<std::uint32_t>("TriggerMaskWord3", 0)}, fTransmitDelay{pset.get<int>(
-                                                                          "TransmitDelay", 0)} {
+      trigmask_word3{pset.get<std::uint32_t>("TriggerMaskWord3", 0)},
+      fTransmitDelay{pset.get<int>("TransmitDelay", 0)},
+      fConnectTimeout{Seconds(pset, "ConnectTimeoutSeconds", 10.0, false)},
+      fFrameTimeout{Seconds(pset, "FrameTimeoutSeconds", 10.0, false)},
+      fKeepAliveSeconds{pset.get<int>("KeepAliveSeconds", 60)} {
+  if (const auto idle = Seconds(pset, "IdleTimeoutSeconds", 0.0, true); idle != Clock::duration::zero())
+    fIdleTimeout = idle;
+  if (pset.get<std::vector<std::string>>("fileNames", {}).empty()) {
+    throw art::Exception(art::errors::Configuration)
+        << "VeskSocketInput: fileNames is empty: name at least one \"host:port\" to read from\n";
+  }
   if (fMaxReadAttempts < 1) {
     throw art::Exception(art::errors::Configuration)
         << "VeskSocketInput: MaxReadAttempts must be 1 or more, not " << fMaxReadAttempts << "\n";
+  }
+  // The largest idle time Linux accepts for keep-alive.
+  if (fKeepAliveSeconds < 1 || fKeepAliveSeconds > 32767) {
+    throw art::Exception(art::errors::Configuration)
+        << "VeskSocketInput: KeepAliveSeconds must be from 1 to 32767, not " << fKeepAliveSeconds
+        << "\n";
   }
   products.reconstitutes<std::vector<rawdata::FlatDAQData>, art::InEvent>(kProductLabel);
 }
@@ -70,17 +111,35 @@ VeskSocketInputDriver::~VeskSocketInputDriver() {
 void VeskSocketInputDriver::readFile(std::string const& name, art::FileBlock*& fileBlock) {
   closeSocket();
   const auto [host, port] = SplitHostPort(name);
+  // Name lookup is bounded by the system resolver's own limits; the connection by ours.
   boost::system::error_code error;
   boost::asio::ip::tcp::resolver resolver{fIoService};
   const auto endpoints = resolver.resolve(host, port, error);
-  if (!error)
-    boost::asio::connect(fSocket, endpoints, error);
+  bool inTime = true;
+  if (!error) {
+    bool done = false;
+    boost::asio::async_connect(
+        fSocket, endpoints,
+        [&](const boost::system::error_code& result, const boost::asio::ip::tcp::endpoint&) {
+          error = result;
+          done = true;
+        });
+    inTime = waitFor(done, Clock::now() + fConnectTimeout);
+  }
+  if (!inTime) {
+    closeSocket();
+    throw art::Exception(art::errors::FileOpenError)
+        << "VeskSocketInput: cannot connect to \"" << name << "\": no connection within "
+        << "ConnectTimeoutSeconds " << SecondsText(fConnectTimeout) << "\n";
+  }
   if (error) {
     closeSocket();
     throw art::Exception(art::errors::FileOpenError)
         << "VeskSocketInput: cannot connect to \"" << name << "\": " << error.message() << "\n";
   }
   fCurrentFilename = name;
+  fFramesInInput = 0;
+  enableKeepAlive();
   fileBlock = std::make_unique<art::FileBlock>(name).release(); // the framework owns it
 }
 
@@ -95,19 +154,39 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
   if (!fSocket.is_open())
     return false;
   std::uint32_t header[kHeaderWords];
-  if (!readWords(header, kHeaderWords, true, "event header")) {
-    closeSocket();
-    return false;
+  auto* headerBytes = reinterpret_cast<char*>(header);
+  // Between frames: the first byte of the next one may take as long as the stream needs.
+  std::optional<Clock::time_point> idleDeadline;
+  if (fIdleTimeout)
+    idleDeadline = Clock::now() + *fIdleTimeout;
+  boost::system::error_code error;
+  const std::size_t firstBytes = readSome(headerBytes, sizeof header, idleDeadline, error);
+  fCurrentEventHeader.clear();
+  if (firstBytes == 0) {
+    if (error == boost::asio::error::eof) {
+      closeSocket();
+      return false;
+    }
+    if (error == boost::asio::error::timed_out) {
+      failRead("no frame from \"" + fCurrentFilename + "\" within IdleTimeoutSeconds " +
+               SecondsText(*fIdleTimeout) + " after frame " + std::to_string(fFramesInInput));
+    }
+    failRead("waiting for frame " + std::to_string(fFramesInInput + 1) + " from \"" +
+             fCurrentFilename + "\" failed: " + error.message());
   }
+  ++fFramesInInput;
+  const auto frameDeadline = Clock::now() + fFrameTimeout;
+  readFrameBytes(headerBytes, firstBytes, sizeof header, frameDeadline, "event header");
   const std::uint32_t payloadWords = header[0];
   const std::uint32_t run = header[1];
   const std::uint32_t subRun = header[2];
   const std::uint32_t event = header[3];
+  fCurrentEventHeader =
+      std::to_string(run) + "/" + std::to_string(subRun) + "/" + std::to_string(event);
   // 64-bit product: a 32-bit word count times 4 cannot overflow it.
   const std::uint64_t payloadBytes = std::uint64_t{payloadWords} * kWordBytes;
   if (payloadBytes > fMaxEventSizeBytes) {
-    refuseEvent("event " + std::to_string(run) + "/" + std::to_string(subRun) + "/" +
-                std::to_string(event) + " announces " + std::to_string(payloadBytes) +
+    refuseEvent("event " + fCurrentEventHeader + " announces " + std::to_string(payloadBytes) +
                 " payload bytes, more than MaxEventSizeBytes " +
                 std::to_string(fMaxEventSizeBytes));
   }
@@ -118,7 +197,8 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
   if (fSocketBuffer.size() < payloadWords)
     fSocketBuffer.resize(payloadWords);
   fCurrentEventCapacity = fSocketBuffer.size() * kWordBytes;
-  readWords(fSocketBuffer.data(), payloadWords, false, "event payload");
+  readFrameBytes(reinterpret_cast<char*>(fSocketBuffer.data()), 0, payloadBytes, frameDeadline,
+                 "event payload");
   fConsecutiveBadReadCount = 0;
   fConsecutiveCorruptEventCount = 0;
 
@@ -153,35 +233,84 @@ void VeskSocketInputDriver::closeCurrentFile() {
   closeSocket();
 }
 
-bool VeskSocketInputDriver::readWords(std::uint32_t* destination, std::size_t words,
-                                      bool mayEndCleanly, const char* what) {
-  const std::size_t wanted = words * kWordBytes;
-  std::size_t received = 0;
-  int attempts = 0;
-  while (received < wanted) {
+void VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have,
+                                           std::size_t wanted, Clock::time_point deadline,
+                                           const char* what) {
+  while (have < wanted) {
     boost::system::error_code error;
-    received += boost::asio::read(
-        fSocket,
-        boost::asio::buffer(reinterpret_cast<char*>(destination) + received, wanted - received),
-        error);
+    have += readSome(destination + have, wanted - have, deadline, error);
     if (!error)
       continue;
-    if (error == boost::asio::error::eof) {
-      if (received == 0 && mayEndCleanly)
-        return false;
-      failRead("connection to \"" + fCurrentFilename + "\" closed after " +
-               std::to_string(received) + " of " + std::to_string(wanted) + " bytes of the " +
-               what);
+    const std::string progress = std::to_string(have) + " of " + std::to_string(wanted) +
+                                 " bytes of the " + what + " of " + frameDescription();
+    if (error == boost::asio::error::eof)
+      failRead("connection to \"" + fCurrentFilename + "\" closed after " + progress);
+    if (error == boost::asio::error::timed_out) {
+      failRead("\"" + fCurrentFilename + "\" sent only " + progress + " within FrameTimeoutSeconds " +
+               SecondsText(fFrameTimeout) + " of the frame's first byte");
     }
-    if (error == boost::asio::error::interrupted && ++attempts < fMaxReadAttempts) {
-      ++fBadReadCount; // retried: counted, but not fatal
-      ++fConsecutiveBadReadCount;
-      continue;
-    }
-    failRead("reading the " + std::string(what) + " from \"" + fCurrentFilename +
-             "\" failed: " + error.message());
+    failRead("reading from \"" + fCurrentFilename + "\" failed after " + progress + ": " +
+             error.message());
   }
-  return true;
+}
+
+std::size_t VeskSocketInputDriver::readSome(char* destination, std::size_t size,
+                                            std::optional<Clock::time_point> deadline,
+                                            boost::system::error_code& error) {
+  std::size_t received = 0;
+  bool done = false;
+  fSocket.async_read_some(boost::asio::buffer(destination, size),
+                          [&](const boost::system::error_code& result, std::size_t bytes) {
+                            error = result;
+                            received = bytes;
+                            done = true;
+                          });
+  // A read that completed as the deadline passed keeps its result.
+  if (!waitFor(done, deadline) && error == boost::asio::error::operation_aborted)
+    error = boost::asio::error::timed_out;
+  return received;
+}
+
+bool VeskSocketInputDriver::waitFor(const bool& done, std::optional<Clock::time_point> deadline) {
+  fIoService.restart();
+  if (!deadline) {
+    fIoService.run();
+    return true;
+  }
+  fIoService.run_until(*deadline);
+  if (done)
+    return true;
+  closeSocket(); // cancels the operation, whose handler then runs with operation_aborted
+  fIoService.restart();
+  fIoService.run();
+  return false;
+}
+
+void VeskSocketInputDriver::enableKeepAlive() {
+  boost::system::error_code error;
+  fSocket.set_option(boost::asio::socket_base::keep_alive(true), error);
+  const int handle = fSocket.native_handle();
+  const int interval = kKeepAliveIntervalSeconds;
+  const int probes = kKeepAliveProbes;
+  const bool timed =
+      !error &&
+      ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPIDLE, &fKeepAliveSeconds, sizeof(int)) == 0 &&
+      ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof(int)) == 0 &&
+      ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof(int)) == 0;
+  if (!timed) {
+    const std::string why = error ? error.message() : std::strerror(errno);
+    closeSocket();
+    throw art::Exception(art::errors::FileOpenError)
+        << "VeskSocketInput: cannot turn on TCP keep-alive for \"" << fCurrentFilename
+        << "\": " << why << "\n";
+  }
+}
+
+std::string VeskSocketInputDriver::frameDescription() const {
+  std::string text = "frame " + std::to_string(fFramesInInput);
+  if (!fCurrentEventHeader.empty())
+    text += " (event " + fCurrentEventHeader + ")";
+  return text;
 }
 
 void VeskSocketInputDriver::refuseEvent(const std::string& why) {

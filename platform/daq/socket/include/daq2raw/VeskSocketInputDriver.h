@@ -14,8 +14,12 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <boost/system/error_code.hpp>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@ namespace daq2raw {
 ///
 /// Inputs: each name in the source's fileNames is "host:port" (e.g. "127.0.0.1:5000"); readFile
 /// connects to it, and the input ends when the peer closes the connection between two events.
+/// An empty fileNames is a configuration error.
 ///
 /// Framing: every event is a frame of 32-bit words in the byte order of this machine:
 ///   word 0: N, the number of payload words that follow the header
@@ -34,25 +39,41 @@ namespace daq2raw {
 ///   word 3: event number (1 or more)
 ///   words 4 .. 4+N-1: the payload, the event's raw DAQ record
 /// A frame whose payload exceeds MaxEventSizeBytes, or whose run or event number is 0, is a
-/// corrupted event; a connection that ends inside a frame or fails is a bad read. Both end the
-/// job with an art::Exception (DataCorruption, FileReadError) that says what was wrong; the
-/// driver never allocates more than MaxEventSizeBytes for a payload.
+/// corrupted event; a connection that ends inside a frame, fails, or misses a deadline is a bad
+/// read. Both end the job with an art::Exception (DataCorruption, FileReadError) that says what
+/// was wrong; the driver never allocates more than MaxEventSizeBytes for a payload.
+///
+/// Deadlines: once the host name is resolved (numeric addresses at once, names within the
+/// system resolver's own limits), the connection must be made within ConnectTimeoutSeconds (else
+/// FileOpenError). Once the first byte of a frame has arrived, the whole frame must arrive
+/// within FrameTimeoutSeconds (else FileReadError naming the peer, the frame and the bytes that
+/// arrived). Waiting for the first byte of the next frame is what a live stream does between
+/// events: it has no limit unless IdleTimeoutSeconds is more than 0. TCP keep-alive is on, so a
+/// peer that vanished without closing the connection is noticed while waiting: after
+/// KeepAliveSeconds of silence the system probes the peer every kKeepAliveIntervalSeconds, and
+/// after kKeepAliveProbes unanswered probes the read fails (FileReadError).
 ///
 /// Product: each event gets one std::vector<rawdata::FlatDAQData> under the label "daq" holding
 /// one record with the payload bytes (empty when DoFillFlatDAQData is false).
 ///
-/// Keys (all optional): MaxEventSizeBytes (default 1048576), MaxReadAttempts (default 3: a read
-/// interrupted by a signal is tried this often in all), FilterCorruptedNanoslices (default false),
-/// DoFillFlatDAQData (default true), TriggerMaskWord1..3 (default 0), TransmitDelay (default 0).
-/// The framing carries no nanoslices or trigger masks, so FilterCorruptedNanoslices, the
-/// trigger-mask words and TransmitDelay are only kept for configurations written for other DAQ
-/// inputs.
+/// Keys (all optional): ConnectTimeoutSeconds (default 10), FrameTimeoutSeconds (default 10),
+/// IdleTimeoutSeconds (default 0: no limit), KeepAliveSeconds (default 60, 1 to 32767),
+/// MaxEventSizeBytes (default 1048576), MaxReadAttempts (default 3, 1 or more),
+/// FilterCorruptedNanoslices (default false), DoFillFlatDAQData (default true),
+/// TriggerMaskWord1..3 (default 0), TransmitDelay (default 0). The timeouts take fractions of a
+/// second and at most 1e9 s. The framing carries no nanoslices or trigger masks, so
+/// FilterCorruptedNanoslices, the trigger-mask words and TransmitDelay are only kept for
+/// configurations written for other DAQ inputs; MaxReadAttempts too, as reads interrupted by a
+/// signal are resumed by the I/O service itself.
 class VeskSocketInputDriver : public VeskInputDriverBase {
 public:
   /// Words in a frame header.
   static constexpr std::size_t kHeaderWords = 4;
   /// Module label of the product put into every event.
   static constexpr const char* kProductLabel = "daq";
+  /// Seconds between two keep-alive probes, and unanswered probes after which the peer is dead.
+  static constexpr int kKeepAliveIntervalSeconds = 10;
+  static constexpr int kKeepAliveProbes = 6;
 
   /// Reads the keys above from the source's parameter set and declares the product.
   VeskSocketInputDriver(fhicl::ParameterSet const& pset, art::ProductRegistryHelper& products,
@@ -61,11 +82,13 @@ public:
   ~VeskSocketInputDriver() override;
 
   /// Connects to `name` ("host:port") and hands back a new file block owned by the caller.
-  /// Throws art::Exception (FileOpenError) for a malformed name or a failed connection.
+  /// Throws art::Exception (FileOpenError) for a malformed name, a failed connection or one not
+  /// made within ConnectTimeoutSeconds.
   void readFile(std::string const& name, art::FileBlock*& fileBlock);
   /// Reads one frame and hands over a new run and subrun when their numbers change, and the
   /// event; false when the peer closed the connection cleanly between frames. The three
-  /// out-parameters are set on every call: null for anything not handed over.
+  /// out-parameters are set on every call: null for anything not handed over. Waits for the
+  /// next frame without limit unless IdleTimeoutSeconds is set.
   bool readNext(art::RunPrincipal const* inRun, art::SubRunPrincipal const* inSubRun,
                 art::RunPrincipal*& outRun, art::SubRunPrincipal*& outSubRun,
                 art::EventPrincipal*& outEvent);
@@ -78,10 +101,24 @@ public:
   int corruptEventCount() const { return fCorruptEventCount; }
 
 private:
-  /// Fills `words` 32-bit words at `destination` from the socket. Returns false only when
-  /// `mayEndCleanly` and the peer closed before sending any byte; throws on any other failure.
-  bool readWords(std::uint32_t* destination, std::size_t words, bool mayEndCleanly,
-                 const char* what);
+  using Clock = std::chrono::steady_clock;
+
+  /// Reads the remaining bytes [`have`, `wanted`) of the `what` ("event header" or "event
+  /// payload") of the current frame into `destination`; throws FileReadError when the
+  /// connection ends or fails, or when `deadline` passes first.
+  void readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
+                      Clock::time_point deadline, const char* what);
+  /// One read of at most `size` bytes into `destination`: returns the bytes read and sets
+  /// `error` (timed_out when `deadline` passed first; no deadline waits as long as it takes).
+  std::size_t readSome(char* destination, std::size_t size,
+                       std::optional<Clock::time_point> deadline, boost::system::error_code& error);
+  /// Runs the I/O service until the pending operation sets `done` or `deadline` passes; on the
+  /// deadline the socket is closed (cancelling the operation) and false is returned.
+  bool waitFor(const bool& done, std::optional<Clock::time_point> deadline);
+  /// Turns on TCP keep-alive with the probe timing above.
+  void enableKeepAlive();
+  /// "frame <n>", followed by " (event <run>/<subrun>/<event>)" once its header is known.
+  std::string frameDescription() const;
   /// Counts a corrupted event, closes the connection and throws DataCorruption.
   [[noreturn]] void refuseEvent(const std::string& why);
   /// Counts a bad read, closes the connection and throws FileReadError.
@@ -108,6 +145,12 @@ private:
   std::uint32_t trigmask_word2;
   std::uint32_t trigmask_word3;
   int fTransmitDelay;
+  Clock::duration fConnectTimeout;
+  Clock::duration fFrameTimeout;
+  std::optional<Clock::duration> fIdleTimeout; ///< none: wait for the next frame without limit
+  int fKeepAliveSeconds;
+  std::uint64_t fFramesInInput{0};  ///< frames begun on the current connection
+  std::string fCurrentEventHeader;  ///< "run/subrun/event" of the frame read, once known
 };
 
 } // namespace daq2raw

@@ -31,15 +31,31 @@ inline std::string Slurp(const std::string& path) {
   return text.str();
 }
 
-/// Writes `document` to <name>.fcl and runs vesk on it with `arguments`.
-inline JobResult RunJob(const std::string& name, const std::string& document,
-                        const std::string& arguments = "") {
+namespace detail {
+/// Writes `document` to <name>.fcl and runs `launcher` vesk on it with `arguments`.
+inline JobResult RunVesk(const std::string& launcher, const std::string& name,
+                         const std::string& document, const std::string& arguments) {
   std::ofstream{name + ".fcl"} << document;
-  const std::string command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:. " +
+  const std::string command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:. " + launcher +
                               std::string(VESK_PROGRAM) + " -c " + name + ".fcl " + arguments +
                               " >" + name + ".out 2>" + name + ".err";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
+}
+} // namespace detail
+
+/// Writes `document` to <name>.fcl and runs vesk on it with `arguments`.
+inline JobResult RunJob(const std::string& name, const std::string& document,
+                        const std::string& arguments = "") {
+  return detail::RunVesk("", name, document, arguments);
+}
+
+/// RunJob for jobs that could hang: vesk is stopped after `seconds` (SIGTERM, then SIGKILL 5 s
+/// later), and the status is then 124 (or 137).
+inline JobResult RunJobWithin(int seconds, const std::string& name, const std::string& document,
+                              const std::string& arguments = "") {
+  return detail::RunVesk("timeout -k 5 " + std::to_string(seconds) + " ", name, document,
+                         arguments);
 }
 
 /// The two jobs of a round trip through an event file.
