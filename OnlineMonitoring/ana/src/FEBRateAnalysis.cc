@@ -2,12 +2,17 @@
 
 #include "TFile.h"
 #include "TH2F.h"
+#include "TKey.h"
 #include "TTree.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 namespace om {
 
@@ -27,11 +32,68 @@ double ContentOrZero(TH2F const* hist, int i, int j) {
   return hist->GetBinContent(i, j);
 }
 
-/// Histogram `pattern` (d, m) of `f`, or null when absent or not a TH2F.
-TH2F* Lookup(TFile& f, const char* pattern, unsigned int d, unsigned int m) {
+/// Name `pattern` of diblock `d` and DCM `m`.
+std::string HistogramName(const char* pattern, unsigned int d, unsigned int m) {
   char name[64];
   std::snprintf(name, sizeof name, pattern, d, m);
-  return dynamic_cast<TH2F*>(f.Get(name));
+  return name;
+}
+
+void Warn(TFile const& f, const std::string& name, const std::string& why) {
+  std::cerr << "FEBRateAnalysis: warning: \"" << name << "\" in '" << f.GetName() << "' " << why
+            << ": treated as absent" << std::endl;
+}
+
+/// The TH2F `name` of `f`, read from its key and owned by the caller; null when there is no such
+/// key, or (with a warning) when the key holds an object of another class. Throws
+/// std::runtime_error naming the file and the histogram when the object cannot be read.
+std::unique_ptr<TH2F> ReadHistogram(TFile const& f, const std::string& name) {
+  const TKey* key = f.GetKey(name.c_str());
+  if (key == nullptr) return nullptr;
+  const std::string keyClass = key->GetClassName();
+  if (keyClass == "TDirectory" || keyClass == "TDirectoryFile") {
+    Warn(f, name, "is a directory, not a TH2F");
+    return nullptr;
+  }
+  const auto unreadable = [&](const std::string& why) {
+    return std::runtime_error("FEBRateAnalysis: cannot read histogram \"" + name + "\" of '" + f.GetName() +
+                              "': " + why);
+  };
+  std::unique_ptr<TObject> object;
+  try {
+    object = key->ReadObject();
+  } catch (std::exception const& error) {
+    throw unreadable(error.what());
+  }
+  if (object == nullptr) throw unreadable("no reader for its class " + keyClass);
+  if (auto* histogram = dynamic_cast<TH2F*>(object.get())) {
+    object.release();
+    return std::unique_ptr<TH2F>(histogram);
+  }
+  Warn(f, name, std::string("is a ") + object->ClassName() + ", not a TH2F");
+  return nullptr;
+}
+
+/// True when both axes of `a` and `b` have the same number of bins and the same edges.
+bool SameBinning(TH2F const& a, TH2F const& b) {
+  for (const auto& [axisA, axisB] : {std::pair{a.GetXaxis(), b.GetXaxis()}, std::pair{a.GetYaxis(), b.GetYaxis()}}) {
+    const int bins = axisA->GetNbins();
+    if (axisB->GetNbins() != bins) return false;
+    for (int bin = 1; bin <= bins + 1; ++bin) {
+      if (axisA->GetBinLowEdge(bin) != axisB->GetBinLowEdge(bin)) return false;
+    }
+  }
+  return true;
+}
+
+/// "nx x ny bins over [xlow, xup] x [ylow, yup]".
+std::string BinningText(TH2F const& h) {
+  std::ostringstream text;
+  const TAxis* x = h.GetXaxis();
+  const TAxis* y = h.GetYaxis();
+  text << x->GetNbins() << " x " << y->GetNbins() << " bins over [" << x->GetXmin() << ", " << x->GetXmax() << "] x ["
+       << y->GetXmin() << ", " << y->GetXmax() << "]";
+  return text.str();
 }
 
 /// A bin centre truncated toward zero to a display coordinate (a centre between -1 and 0 gives
@@ -69,10 +131,15 @@ std::string FEBRateAnalysis::SummaryFileName(int run, int subrun) const {
 
 void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
   std::cout << "FEBRateAnalysis " << run << ":" << subrun << " " << f.GetName() << std::endl;
-  // Reading keys fills the input file's object cache; the file's contents are not changed.
-  TFile& input = const_cast<TFile&>(f);
-
   const std::string summaryName = SummaryFileName(run, subrun);
+  std::error_code noSuchFile;
+  if (std::filesystem::equivalent(summaryName, f.GetName(), noSuchFile))
+    throw std::runtime_error("FEBRateAnalysis: the summary file '" + summaryName + "' is the input file '" +
+                             f.GetName() + "' itself: not overwritten, no summary written");
+  // Everything is read before the summary file is made: an input that cannot be read leaves an
+  // existing summary of the same name as it was.
+  std::vector<DCMHistograms> dcms = ReadAllDCMs(f);
+
   TFile summary(summaryName.c_str(), "RECREATE", "", 1);
   if (summary.IsZombie())
     throw std::runtime_error("FEBRateAnalysis: cannot create summary file '" + summaryName + "' for input '" +
@@ -83,7 +150,14 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
   fRatesTree->Branch("fRateSummaryNt", "om::RateSummaryNt", &fNt, 1600, 99);
 
   try {
-    StoreAllDCMs(input, run, subrun);
+    for (DCMHistograms& dcm : dcms) {
+      TH2F* pixel = dcm.pixel.get();
+      TH2F* high = dcm.high.get();
+      TH2F* low = dcm.low.get();
+      TH2F* mip = dcm.mip.get();
+      TH2F* min = dcm.min.get();
+      StoreContent(pixel, high, low, mip, min, run, subrun, static_cast<int>(dcm.db), static_cast<int>(dcm.dcm));
+    }
   } catch (...) {
     fRatesTree = nullptr;  // it went with the summary file
     throw;
@@ -96,18 +170,34 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
     throw std::runtime_error("FEBRateAnalysis: cannot write the tree \"PyrlSummary\" to '" + summaryName + "'");
 }
 
-void FEBRateAnalysis::StoreAllDCMs(TFile& input, int run, int subrun) {
+std::vector<FEBRateAnalysis::DCMHistograms> FEBRateAnalysis::ReadAllDCMs(TFile const& input) {
+  std::vector<DCMHistograms> dcms;
   for (unsigned int d = 0; d < 16; ++d) {
     for (unsigned int m = 0; m < 16; ++m) {
-      TH2F* pixel = Lookup(input, "PixelsRateDCM_%.2u_%.2u", d, m);
-      if (pixel == nullptr) continue;
-      TH2F* high = Lookup(input, "HighADCPixelsRateDCM_%.2u_%.2u", d, m);
-      TH2F* low = Lookup(input, "LowADCPixelsRateDCM_%.2u_%.2u", d, m);
-      TH2F* mip = Lookup(input, "MipADCPixelsRateDCM_%.2u_%.2u", d, m);
-      TH2F* min = Lookup(input, "MinADCPixelsDCM_%.2u_%.2u", d, m);
-      StoreContent(pixel, high, low, mip, min, run, subrun, static_cast<int>(d), static_cast<int>(m));
+      DCMHistograms dcm{d, m, ReadHistogram(input, HistogramName("PixelsRateDCM_%.2u_%.2u", d, m))};
+      if (dcm.pixel == nullptr) continue;
+      const struct {
+        const char* pattern;
+        std::unique_ptr<TH2F>& histogram;
+      } companions[] = {{"HighADCPixelsRateDCM_%.2u_%.2u", dcm.high},
+                        {"LowADCPixelsRateDCM_%.2u_%.2u", dcm.low},
+                        {"MipADCPixelsRateDCM_%.2u_%.2u", dcm.mip},
+                        {"MinADCPixelsDCM_%.2u_%.2u", dcm.min}};
+      for (const auto& companion : companions) {
+        const std::string name = HistogramName(companion.pattern, d, m);
+        companion.histogram = ReadHistogram(input, name);
+        if (companion.histogram != nullptr && !SameBinning(*companion.histogram, *dcm.pixel)) {
+          // Read by bin index it would give another pixel's value.
+          Warn(input, name,
+               "has " + BinningText(*companion.histogram) + ", \"" + dcm.pixel->GetName() + "\" has " +
+                   BinningText(*dcm.pixel));
+          companion.histogram.reset();
+        }
+      }
+      dcms.push_back(std::move(dcm));
     }
   }
+  return dcms;
 }
 
 void FEBRateAnalysis::StoreContent(TH2F*& histPix, TH2F*& histPixHigh, TH2F*& histPixLow, TH2F*& histPixMip,

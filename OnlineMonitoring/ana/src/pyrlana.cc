@@ -1,16 +1,21 @@
 // pyrlana: turns online-monitoring histogram files into per-pixel rate-summary files.
 //
-// Exit status: 0 when every file was summarised (or only the usage text was written), 1 when
-// the detector name selects no detector or a file could not be read or summarised.
+// Exit status: 0 when every file was summarised (or no file was named), 1 when the detector name
+// selects no detector or a file could not be read or summarised, 2 after an invalid option (the
+// usage text is written).
 #include "OnlineMonitoring/ana/FEBRateAnalysis.h"
 #include "OnlineMonitoring/ana/RunNumbers.h"
 
 #include "TFile.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +25,15 @@ void Usage() {
             << "\n-b       - b does not take an argument"
             << "\n-d       - d detector type"
             << "\n[file1.root file2.root file3.root ...]" << std::endl;
+}
+
+/// The input among `inputs` that is the same file as `path`, or null.
+const char* SameFileAmong(const std::string& path, const std::vector<const char*>& inputs) {
+  for (const char* input : inputs) {
+    std::error_code noSuchFile;
+    if (std::filesystem::equivalent(path, input, noSuchFile)) return input;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -32,7 +46,7 @@ int main(int argc, char** argv) {
     switch (option) {
       case 'd': detector = ::optarg; break;
       case 'b': flag = true; break;
-      default: Usage(); return 0;
+      default: Usage(); return 2;
     }
   }
   std::cout << "d = " << detector << std::endl;
@@ -47,27 +61,42 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const std::vector<const char*> inputs(argv + ::optind, argv + argc);
+  std::map<std::string, std::string> summarised;  // summary file -> the input it was written for
   int status = 0;
-  for (int a = ::optind; a < argc; ++a) {
-    const char* path = argv[a];
+  for (const char* path : inputs) {
     std::cout << "Processing file " << path << std::endl;
     int run = -1;
     int subrun = -1;
     get_run_numbers(path, &run, &subrun);
-    TFile input(path, "", "", 1);
-    if (input.IsZombie()) {
-      std::cerr << "pyrlana: cannot read monitoring file '" << path << "': " << input.GetErrorMessage()
+    const std::string summary = analysis->SummaryFileName(run, subrun);
+    if (const char* input = SameFileAmong(summary, inputs)) {
+      std::cerr << "pyrlana: the summary file '" << summary << "' of '" << path << "' is the input file '" << input
+                << "' of this run: not overwritten, no summary written for '" << path << "'" << std::endl;
+      status = 1;
+      continue;
+    }
+    TFile file(path, "", "", 1);
+    if (file.IsZombie()) {
+      std::cerr << "pyrlana: cannot read monitoring file '" << path << "': " << file.GetErrorMessage()
                 << "; no summary written for it" << std::endl;
       status = 1;
       continue;
     }
     try {
-      analysis->AnaFile(input, run, subrun);
+      analysis->AnaFile(file, run, subrun);
+      const auto [earlier, first] = summarised.try_emplace(summary, path);
+      if (!first) {
+        std::cerr << "pyrlana: warning: the summary file '" << summary << "' of '" << path
+                  << "' replaced the one written for '" << earlier->second << "' (same run " << run << " and subrun "
+                  << subrun << ")" << std::endl;
+        earlier->second = path;
+      }
     } catch (std::exception const& e) {
       std::cerr << "pyrlana: " << e.what() << std::endl;
       status = 1;
     }
-    input.Close();
+    file.Close();
   }
   return status;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TFile;
 class TH2F;
@@ -23,7 +24,10 @@ public:
 
   /// Reads the histograms of diblocks and DCMs 0 to 15 in `f` and writes the summary file of
   /// `run` and `subrun` in the current working directory (an existing one is replaced).
-  /// Throws std::runtime_error when the summary file cannot be written.
+  /// A companion histogram whose bins differ from the pixel-rate histogram's, and an object of
+  /// another class under a histogram's name, are treated as absent, with a warning on standard
+  /// error. Throws std::runtime_error, writing nothing, when a histogram cannot be read or the
+  /// summary file would be `f` itself; and when the summary file cannot be written.
   void AnaFile(TFile const& f, int run, int subrun);
 
   /// Adds one tree entry per bin of `histPix` (x bins outer, y bins inner); the other
@@ -37,8 +41,14 @@ public:
   std::string SummaryFileName(int run, int subrun) const;
 
 private:
-  /// Calls StoreContent for every DCM of diblocks 0 to 15 that has a pixel-rate histogram.
-  void StoreAllDCMs(TFile& input, int run, int subrun);
+  /// The histograms of one DCM that has a pixel-rate histogram (the others may be null).
+  struct DCMHistograms {
+    unsigned int db;
+    unsigned int dcm;
+    std::unique_ptr<TH2F> pixel, high{}, low{}, mip{}, min{};
+  };
+  /// Reads the histograms of every DCM of diblocks 0 to 15 that has a pixel-rate histogram.
+  static std::vector<DCMHistograms> ReadAllDCMs(TFile const& input);
 
   std::unique_ptr<daqchannelmap::HardwareDisplay> fHardwareMapping;
   std::unique_ptr<RateSummaryNt> fNtStorage;
