@@ -2,13 +2,14 @@
 
 #include "art/Framework/Services/Registry/ServiceHandle.h"
 #include "art_root_io/TFileService.h"
+#include "canvas/Utilities/Exception.h"
+#include "messagefacility/MessageLogger/MessageLogger.h"
 
 #include "TH1D.h"
 #include "TH1F.h"
 #include "TH1I.h"
 
 #include <cstdio>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -21,6 +22,18 @@ template <class... Args> std::string Format(const char* format, Args const&... a
   return text.data();
 }
 
+/// Name, title and binning of one histogram.
+struct Booking {
+  std::string name, title;
+  int bins;
+  double low, high;
+};
+
+/// Makes the histogram of `booking` in the calling module's directory of `files`.
+template <class Histogram> Histogram* Make(art::TFileService& files, const Booking& booking) {
+  return files.make<Histogram>(booking.name.c_str(), booking.title.c_str(), booking.bins, booking.low, booking.high);
+}
+
 } // namespace
 
 namespace dprf {
@@ -28,6 +41,8 @@ namespace dprf {
 RawFebPlots::RawFebPlots(std::string label, std::string suffix, bool detailed, fhicl::ParameterSet const&)
     : fLabel{std::move(label)}, fSuffix{std::move(suffix)}, fDetailed{detailed} {
   art::ServiceHandle<art::TFileService> files;
+  // Per slot hADC, hADC_MZ, hADC_Z and hDigitsPerEvent; then hSumADC, hSumADC2 and hSumHits.
+  std::vector<Booking> bookings;
   for (unsigned int ip = FirstSlot(); ip < kSlots; ++ip) {
     const std::string pix = ip < kBoard ? Format("_%2.2d", ip) : std::string("_F");
     const std::string pixelString = ip < kBoard ? Format(", px=%2.2d", ip) : std::string(" ");
@@ -35,25 +50,45 @@ RawFebPlots::RawFebPlots(std::string label, std::string suffix, bool detailed, f
     const std::string titleSuffix = Format("%s%s (%s)", fLabel.c_str(), pixelString.c_str(), fSuffix.c_str());
     const char* ls = labelSuffix.c_str();
     const char* ts = titleSuffix.c_str();
-    hADC[ip] = files->make<TH1F>(Format("hADC_%s", ls).c_str(), Format("ADC Distribution for %s", ts).c_str(),
-                                 100, -0.5, 4999.5);
-    hADC_MZ[ip] = files->make<TH1F>(Format("hADC_MZ_%s", ls).c_str(),
-                                    Format("ADC Distribution (Mid-Zoomed) for %s", ts).c_str(), 100, -0.5, 999.5);
-    hADC_Z[ip] = files->make<TH1F>(Format("hADC_Z_%s", ls).c_str(),
-                                   Format("ADC Distribution (Zoomed) for %s", ts).c_str(), 200, -0.5, 199.5);
-    hDigitsPerEvent[ip] = files->make<TH1F>(Format("hDigitsPerEvent_%s", ls).c_str(),
-                                            Format("Digits per event for %s", ts).c_str(), 100, -0.5, 99.5);
+    bookings.push_back({Format("hADC_%s", ls), Format("ADC Distribution for %s", ts), 100, -0.5, 4999.5});
+    bookings.push_back(
+        {Format("hADC_MZ_%s", ls), Format("ADC Distribution (Mid-Zoomed) for %s", ts), 100, -0.5, 999.5});
+    bookings.push_back({Format("hADC_Z_%s", ls), Format("ADC Distribution (Zoomed) for %s", ts), 200, -0.5, 199.5});
+    bookings.push_back({Format("hDigitsPerEvent_%s", ls), Format("Digits per event for %s", ts), 100, -0.5, 99.5});
   }
   const std::string labelSuffix = Format("%s_%s", fLabel.c_str(), fSuffix.c_str());
   const std::string titleSuffix = Format("%s (%s)", fLabel.c_str(), fSuffix.c_str());
   const char* ls = labelSuffix.c_str();
   const char* ts = titleSuffix.c_str();
-  hSumADC = files->make<TH1D>(Format("hSumADC_%s", ls).c_str(), Format("Sum of ADC vs. Pixel, %s", ts).c_str(),
-                              33, -0.5, 32.5);
-  hSumADC2 = files->make<TH1D>(Format("hSumADC2_%s", ls).c_str(), Format("Sum of ADC^2 vs. Pixel, %s", ts).c_str(),
-                               33, -0.5, 32.5);
-  hSumHits = files->make<TH1I>(Format("hSumHits_%s", ls).c_str(), Format("Sum of Hits vs. Pixel, %s", ts).c_str(),
-                               33, -0.5, 32.5);
+  bookings.push_back({Format("hSumADC_%s", ls), Format("Sum of ADC vs. Pixel, %s", ts), 33, -0.5, 32.5});
+  bookings.push_back({Format("hSumADC2_%s", ls), Format("Sum of ADC^2 vs. Pixel, %s", ts), 33, -0.5, 32.5});
+  bookings.push_back({Format("hSumHits_%s", ls), Format("Sum of Hits vs. Pixel, %s", ts), 33, -0.5, 32.5});
+
+  // A histogram made under a name the directory holds would replace that object there.
+  TDirectory* directory = nullptr;
+  {
+    const TDirectory::TContext keepCurrent;
+    directory = files->cd();
+  }
+  for (const Booking& booking : bookings) {
+    if (const TObject* existing = directory->FindObject(booking.name.c_str())) {
+      throw art::Exception(art::errors::Configuration)
+          << "RawFebPlots with label \"" << fLabel << "\" and suffix \"" << fSuffix << "\": "
+          << existing->ClassName() << " \"" << booking.name << "\" already exists in " << directory->GetPath()
+          << " (another plot set with the same label and suffix?)\n";
+    }
+  }
+
+  auto next = bookings.cbegin();
+  for (unsigned int ip = FirstSlot(); ip < kSlots; ++ip) {
+    hADC[ip] = Make<TH1F>(*files, *next++);
+    hADC_MZ[ip] = Make<TH1F>(*files, *next++);
+    hADC_Z[ip] = Make<TH1F>(*files, *next++);
+    hDigitsPerEvent[ip] = Make<TH1F>(*files, *next++);
+  }
+  hSumADC = Make<TH1D>(*files, *next++);
+  hSumADC2 = Make<TH1D>(*files, *next++);
+  hSumHits = Make<TH1I>(*files, *next);
   Reset();
 }
 
@@ -66,9 +101,13 @@ void RawFebPlots::FillSlot(float adc, unsigned int ip) {
 
 void RawFebPlots::AddHit(float adc, unsigned int pixel) {
   // Slot 32 is the whole board: a pixel there would be counted twice, higher ones have no slot.
-  if (pixel >= kBoard)
-    throw std::out_of_range("RawFebPlots::AddHit of board \"" + fLabel + "\" (" + fSuffix + "): pixel " +
-                            std::to_string(pixel) + " is outside 0..31");
+  if (pixel >= kBoard) {
+    if (fRefusedHits++ == 0) {
+      mf::LogWarning("RawFebPlots") << "board \"" << fLabel << "\" (" << fSuffix << "): hit of pixel " << pixel
+                                    << " refused: pixels are 0..31 (further refused hits are only counted)";
+    }
+    return;
+  }
   if (fDetailed) FillSlot(adc, pixel);
   FillSlot(adc, kBoard);
   const float adcSquared = adc * adc;

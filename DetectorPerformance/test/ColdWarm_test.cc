@@ -1,5 +1,5 @@
-// Warm/cold overlays from two files written by the test: clones, colours, drawing order and
-// rescaling against integrals worked out by hand.
+// Warm/cold overlays from two files written by the test: clones, colours, drawing order,
+// rescaling against integrals worked out by hand, and who owns the clones.
 #include "DetectorPerformance/ColdWarm.h"
 
 #include "TCanvas.h"
@@ -30,6 +30,13 @@ void WriteFile(const std::string& file, const std::vector<double>& contents, boo
   out.Close();
 }
 
+/// Whether `file` or its directory "dir" holds an in-memory object named `name`.
+bool HoldsObject(TFile& file, const std::string& name) {
+  TDirectory* dir = file.GetDirectory("dir");
+  return file.GetList()->FindObject(name.c_str()) != nullptr ||
+         (dir != nullptr && dir->GetList()->FindObject(name.c_str()) != nullptr);
+}
+
 class ColdWarmTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -54,7 +61,7 @@ TEST_F(ColdWarmTest, RescaledColdCloneHasTheWarmIntegral) {
   TFile warm("coldwarm_warm.root");
   TFile cold("coldwarm_cold.root");
   testing::internal::CaptureStdout();
-  TH1* coldClone = ColdWarm(warm, cold, "adc", true, "dir");
+  const std::unique_ptr<TH1> coldClone{ColdWarm(warm, cold, "adc", true, "dir")};
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   ASSERT_NE(coldClone, nullptr);
   EXPECT_STREQ(coldClone->GetName(), "adc_Cold");
@@ -68,8 +75,8 @@ TEST_F(ColdWarmTest, RescaledColdCloneHasTheWarmIntegral) {
   EXPECT_EQ(warmClone->GetLineColor(), 632);
   EXPECT_DOUBLE_EQ(warmClone->Integral(), 20.0);
   // Cold drawn first, warm on top with "sames".
-  EXPECT_EQ(gPad->GetListOfPrimitives()->First(), coldClone);
-  EXPECT_STREQ(gPad->GetPrimitiveOption(coldClone), "");
+  EXPECT_EQ(gPad->GetListOfPrimitives()->First(), coldClone.get());
+  EXPECT_STREQ(gPad->GetPrimitiveOption(coldClone.get()), "");
   EXPECT_STREQ(gPad->GetPrimitiveOption(warmClone), "sames");
   // The originals in the files are untouched.
   auto* coldOriginal = cold.Get<TH1>("dir/adc");
@@ -80,7 +87,7 @@ TEST_F(ColdWarmTest, RescaledColdCloneHasTheWarmIntegral) {
 TEST_F(ColdWarmTest, WithoutRescaleTheColdCloneKeepsItsContents) {
   TFile warm("coldwarm_warm.root");
   TFile cold("coldwarm_cold.root");
-  TH1* coldClone = ColdWarm(warm, cold, "adc", false, "dir");
+  const std::unique_ptr<TH1> coldClone{ColdWarm(warm, cold, "adc", false, "dir")};
   ASSERT_NE(coldClone, nullptr);
   EXPECT_DOUBLE_EQ(coldClone->Integral(), 5.0);
 }
@@ -88,7 +95,7 @@ TEST_F(ColdWarmTest, WithoutRescaleTheColdCloneKeepsItsContents) {
 TEST_F(ColdWarmTest, EmptyDirectoryNameMeansTheFileItself) {
   TFile top("coldwarm_top.root");
   TFile cold("coldwarm_top.root");
-  TH1* coldClone = ColdWarm(top, cold, "adc", true, "");
+  const std::unique_ptr<TH1> coldClone{ColdWarm(top, cold, "adc", true, "")};
   ASSERT_NE(coldClone, nullptr);
   EXPECT_DOUBLE_EQ(coldClone->Integral(), 4.0); // 4 / 4 = 1
 }
@@ -97,7 +104,7 @@ TEST_F(ColdWarmTest, EmptyColdHistogramIsNotRescaled) {
   TFile warm("coldwarm_warm.root");
   TFile cold("coldwarm_empty.root");
   testing::internal::CaptureStdout();
-  TH1* coldClone = ColdWarm(warm, cold, "adc", true, "dir");
+  const std::unique_ptr<TH1> coldClone{ColdWarm(warm, cold, "adc", true, "dir")};
   const std::string output = testing::internal::GetCapturedStdout();
   ASSERT_NE(coldClone, nullptr);
   EXPECT_DOUBLE_EQ(coldClone->GetBinContent(1), 0.0); // not NaN
@@ -126,6 +133,10 @@ TEST_P(ColdWarmMissing, SaysWhichOneAndReturnsNull) {
   const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(result, nullptr);
   EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  // A warm clone made before the cold histogram was missed is gone, not left in a file.
+  const std::string warmClone = std::string(c.name) + "_Warm";
+  EXPECT_FALSE(HoldsObject(warm, warmClone));
+  EXPECT_FALSE(HoldsObject(cold, warmClone));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,3 +148,45 @@ INSTANTIATE_TEST_SUITE_P(
                       // The histogram sits at the top of the cold file, not in "dir".
                       MissingCase{"coldwarm_warm.root", "coldwarm_top.root", "adc", "dir",
                                   "Could not find cold histogram\n"}));
+
+TEST_F(ColdWarmTest, ClonesOutliveBothFiles) {
+  // The cold file, opened last, is the current directory while ColdWarm runs.
+  auto warm = std::make_unique<TFile>("coldwarm_warm.root");
+  auto cold = std::make_unique<TFile>("coldwarm_cold.root");
+  const std::unique_ptr<TH1> coldClone{ColdWarm(*warm, *cold, "adc", true, "dir")};
+  ASSERT_NE(coldClone, nullptr);
+  ASSERT_EQ(coldClone->GetDirectory(), nullptr);
+  ASSERT_FALSE(HoldsObject(*cold, "adc_Cold"));
+  ASSERT_FALSE(HoldsObject(*cold, "adc_Warm"));
+  cold->Close();
+  warm->Close();
+  cold.reset();
+  warm.reset();
+  // Both clones are intact: the cold one with the caller, the warm one in the pad.
+  EXPECT_DOUBLE_EQ(coldClone->Integral(), 20.0);
+  EXPECT_DOUBLE_EQ(coldClone->GetBinContent(3), 8.0);
+  auto* warmClone = dynamic_cast<TH1*>(gPad->GetPrimitive("adc_Warm"));
+  ASSERT_NE(warmClone, nullptr);
+  EXPECT_DOUBLE_EQ(warmClone->Integral(), 20.0);
+}
+
+TEST_F(ColdWarmTest, RepeatedCallsLeaveNothingInTheFiles) {
+  TFile warm("coldwarm_warm.root");
+  TFile cold("coldwarm_cold.root");
+  testing::internal::CaptureStderr();
+  for (int call = 0; call < 3; ++call) {
+    const std::unique_ptr<TH1> coldClone{ColdWarm(warm, cold, "adc", call % 2 == 0, "dir")};
+    ASSERT_NE(coldClone, nullptr);
+  }
+  // No clone replaced another one in a directory ("Replacing existing ...").
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  for (TFile* file : {&warm, &cold}) {
+    EXPECT_FALSE(HoldsObject(*file, "adc_Warm")) << file->GetName();
+    EXPECT_FALSE(HoldsObject(*file, "adc_Cold")) << file->GetName();
+  }
+  // The pad shows what is left of the last overlay: its warm clone (the earlier ones went when
+  // the pad was cleared for the next cold clone) and that clone's statistics box (the cold
+  // clone's went with the cold clone).
+  ASSERT_EQ(gPad->GetListOfPrimitives()->GetSize(), 2);
+  EXPECT_STREQ(gPad->GetListOfPrimitives()->First()->GetName(), "adc_Warm");
+}

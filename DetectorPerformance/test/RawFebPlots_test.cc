@@ -161,12 +161,44 @@ TEST(RawFebPlots, WithoutResetTheCountersKeepCountingAcrossEvents) {
   EXPECT_EQ(dump["objects"][d + "hDigitsPerEvent_n_02_s"]["contents"][1].Number(), 3); // 0 each time
 }
 
-TEST(RawFebPlots, PixelOutsideTheBoardIsRefused) {
-  for (const char* pixel : {"32", "40"}) {
-    const JobResult job = RunJob("feb_bad_pixel",
-                                 Job("feb_bad_pixel.root", std::string("Label: feb Suffix: \"3\" Detailed: true Hits: [ [") +
-                                                               pixel + ", 10] ]", 1));
-    EXPECT_NE(job.status, 0) << job.Text();
-    EXPECT_TRUE(Contains(job.Text(), std::string("pixel ") + pixel + " is outside 0..31")) << job.Text();
-  }
+TEST(RawFebPlots, HitsOfPixelsOutsideTheBoardAreRefusedCountedAndWarnedOnce) {
+  std::remove("feb_bad_pixel.root");
+  // Per event: pixel 32 (the board's own slot), pixel 40 (no slot) and pixel 3, two events.
+  const JobResult job = RunJob("feb_bad_pixel", Job("feb_bad_pixel.root",
+      "Label: feb Suffix: \"3\" Detailed: true Hits: [ [32, 10], [40, 20], [3, 30] ]"));
+  ASSERT_EQ(job.status, 0) << job.Text();
+  EXPECT_TRUE(Contains(job.out, "FebHitFiller refused hits 4\n")) << job.Text();
+  const std::string warning = "board \"feb\" (3): hit of pixel 32 refused: pixels are 0..31";
+  const std::size_t first = job.Text().find(warning);
+  EXPECT_NE(first, std::string::npos) << job.Text();
+  EXPECT_EQ(job.Text().find("refused: pixels are", first + warning.size()), std::string::npos) << job.Text();
+  // Only pixel 3's hits are in the histograms: one per event.
+  const std::string d = "febplots/";
+  const Json dump = Json::Parse(root::testing::JsrootDump(
+      "feb_bad_pixel.root", {d + "hSumHits_feb_3", d + "hSumADC_feb_3", d + "hDigitsPerEvent_feb_F_3"}));
+  const Json& hits = dump["objects"][d + "hSumHits_feb_3"];
+  EXPECT_EQ(hits["contents"][4].Number(), 2);
+  EXPECT_EQ(hits["contents"][33].Number(), 2);
+  EXPECT_EQ(hits["entries"].Number(), 4); // two fills per hit: the pixel and the board
+  EXPECT_EQ(dump["objects"][d + "hSumADC_feb_3"]["contents"][33].Number(), 60);
+  EXPECT_EQ(dump["objects"][d + "hDigitsPerEvent_feb_F_3"]["contents"][2].Number(), 2); // 1 digit per event
+}
+
+TEST(RawFebPlots, ASecondPlotSetOfTheSameNamesIsRefused) {
+  const JobResult same = RunJob("feb_twice", Job("feb_twice.root",
+      "Label: feb Suffix: \"3\" SecondSuffix: \"3\" Detailed: false Hits: [ [3, 10] ]", 1));
+  EXPECT_EQ(same.status, art::errors::Configuration) << same.Text();
+  EXPECT_TRUE(Contains(same.Text(), "RawFebPlots with label \"feb\" and suffix \"3\": TH1F \"hADC_feb_F_3\" already "
+                                    "exists in feb_twice.root:/febplots"))
+      << same.Text();
+  // Another suffix names other histograms: both sets live side by side.
+  std::remove("feb_two.root");
+  const JobResult other = RunJob("feb_two", Job("feb_two.root",
+      "Label: feb Suffix: \"3\" SecondSuffix: \"4\" Detailed: false Hits: [ [3, 10] ]", 1));
+  ASSERT_EQ(other.status, 0) << other.Text();
+  EXPECT_FALSE(Contains(other.Text(), "Replacing")) << other.Text();
+  TFile file("feb_two.root");
+  TDirectory* directory = file.GetDirectory("febplots");
+  ASSERT_NE(directory, nullptr);
+  EXPECT_EQ(directory->GetListOfKeys()->GetSize(), 2 * (4 + 3));
 }

@@ -26,11 +26,15 @@ public:
   static constexpr unsigned int kBoard = 32;
 
   /// Makes the histograms: the per-pixel ones only when `detailed`. `pset` is accepted and not
-  /// read. Throws the framework's exception when the file service is not configured.
+  /// read. Throws the framework's exception when the file service is not configured, and
+  /// art::Exception (Configuration), making nothing, when the calling module's directory already
+  /// holds an object named like one of the histograms (e.g. of another RawFebPlots with the same
+  /// label and suffix), which would otherwise replace it.
   RawFebPlots(std::string label, std::string suffix, bool detailed, fhicl::ParameterSet const& pset);
 
-  /// Counts and fills one hit of `pixel` (0..31) with pulse height `adc`; throws
-  /// std::out_of_range, changing nothing, for a pixel above 31.
+  /// Counts and fills one hit of `pixel` (0..31) with pulse height `adc`. A pixel above 31 has
+  /// no slot: its hit is refused, changing nothing but the count of refused hits; the first
+  /// one of this plot set is reported with a warning (category "RawFebPlots").
   void AddHit(float adc, unsigned int pixel);
   /// Sets the hit counters to 0 (start of an event).
   void Reset();
@@ -49,6 +53,8 @@ public:
   TH1D* SumADC2() const { return hSumADC2; }
   TH1I* SumHits() const { return hSumHits; }
   bool Detailed() const { return fDetailed; }
+  /// Hits refused by AddHit for a pixel above 31.
+  std::uint64_t RefusedHits() const { return fRefusedHits; }
 
 private:
   /// First slot that holds histograms: 0 when detailed, else the board slot.
@@ -68,6 +74,7 @@ private:
   TH1D* hSumADC2 = nullptr;
   TH1I* hSumHits = nullptr;
   bool fDetailed;
+  std::uint64_t fRefusedHits = 0;
 };
 
 } // namespace dprf

@@ -26,7 +26,8 @@ public:
   virtual TVirtualPad* cd(Int_t subpad = 0) = 0;
   /// Removes every primitive (deleting those the pad owns: statistics boxes, subpads).
   virtual void Clear(Option_t* option = "") = 0;
-  /// Records `object` drawn with `option` (the pad does not own it).
+  /// Records `object` drawn with `option`. The pad does not own it unless its kCanDelete bit is
+  /// set, as in ROOT: such an object is deleted by Clear or with the pad.
   virtual void Add(TObject* object, Option_t* option = "") = 0;
   /// Records an object the pad owns (deleted by Clear or with the pad).
   virtual TObject* AddOwned(std::unique_ptr<TObject> object, Option_t* option = "") = 0;

@@ -72,6 +72,11 @@ void TPad::Add(TObject* object, Option_t* option) {
   if (object == nullptr) {
     return;
   }
+  const bool owned = std::any_of(fOwned.begin(), fOwned.end(),
+                                 [object](const std::unique_ptr<TObject>& held) { return held.get() == object; });
+  if (object->TestBit(kCanDelete) && !owned) {
+    fOwned.emplace_back(object);
+  }
   fEntries.push_back({object, option ? option : ""});
   fPrimitives->Add(object);
   fModified = kTRUE;
