@@ -265,8 +265,8 @@ std::size_t VeskSocketInputDriver::readSome(char* destination, std::size_t size,
                             received = bytes;
                             done = true;
                           });
-  // A read that completed as the deadline passed keeps its result.
-  if (!waitFor(done, deadline) && error == boost::asio::error::operation_aborted)
+  // On the deadline the connection is given up, even for a read that completed meanwhile.
+  if (!waitFor(done, deadline))
     error = boost::asio::error::timed_out;
   return received;
 }

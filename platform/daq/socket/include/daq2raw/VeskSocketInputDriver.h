@@ -48,10 +48,11 @@ namespace daq2raw {
 /// FileOpenError). Once the first byte of a frame has arrived, the whole frame must arrive
 /// within FrameTimeoutSeconds (else FileReadError naming the peer, the frame and the bytes that
 /// arrived). Waiting for the first byte of the next frame is what a live stream does between
-/// events: it has no limit unless IdleTimeoutSeconds is more than 0. TCP keep-alive is on, so a
-/// peer that vanished without closing the connection is noticed while waiting: after
-/// KeepAliveSeconds of silence the system probes the peer every kKeepAliveIntervalSeconds, and
-/// after kKeepAliveProbes unanswered probes the read fails (FileReadError).
+/// events: it has no limit unless IdleTimeoutSeconds is more than 0 (then FileReadError when no
+/// frame begins within it). TCP keep-alive is on, so a peer that vanished without closing the
+/// connection is noticed while waiting: after KeepAliveSeconds of silence the system probes the
+/// peer every kKeepAliveIntervalSeconds, and after kKeepAliveProbes unanswered probes the read
+/// fails (FileReadError).
 ///
 /// Product: each event gets one std::vector<rawdata::FlatDAQData> under the label "daq" holding
 /// one record with the payload bytes (empty when DoFillFlatDAQData is false).
@@ -109,7 +110,8 @@ private:
   void readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
                       Clock::time_point deadline, const char* what);
   /// One read of at most `size` bytes into `destination`: returns the bytes read and sets
-  /// `error` (timed_out when `deadline` passed first; no deadline waits as long as it takes).
+  /// `error` (timed_out, the connection closed, when `deadline` passed first; no deadline waits
+  /// as long as it takes).
   std::size_t readSome(char* destination, std::size_t size,
                        std::optional<Clock::time_point> deadline, boost::system::error_code& error);
   /// Runs the I/O service until the pending operation sets `done` or `deadline` passes; on the
