@@ -45,8 +45,12 @@ function(vesk_add_dictionary target)
   add_library(${target} SHARED ${ARG_SOURCES})
   vesk_warnings(${target})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
-  # GCC marks the static objects of inline templates as unique symbols, which keeps a library
-  # loaded after dlclose; without them, unloading a dictionary unregisters its classes.
+  # Nothing calls into a dictionary, so it exports nothing: no other library can bind to its
+  # copies of inline functions and keep it mapped after dlclose. The static objects of the
+  # standard library's inline templates stay visible, and GCC would mark them as unique symbols,
+  # which keep a library loaded too. So unloading a dictionary always unregisters its classes.
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     target_compile_options(${target} PRIVATE -fno-gnu-unique)
   endif()

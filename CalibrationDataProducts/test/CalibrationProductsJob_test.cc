@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,34 @@ TEST(CalibrationProductsJob, RoundTripThroughTwoJobs) {
     ASSERT_NE(branch, nullptr) << name;
     EXPECT_EQ(branch->GetEntries(), 3) << name;
   }
+}
+
+// Each product type stored and read on its own, so that no other product loads a dictionary
+// first: the framework loads quillet and, as it meets them, the dictionaries of the types its
+// classes are made of (geo::OfflineChan, the Ptrs to tracks, TVector3).
+TEST(CalibrationProductsJob, EachProductTypeOnItsOwn) {
+  std::vector<std::string> types = {
+      "std::vector<caldp::DriftResponse>",
+      "caldp::LiteProfile",
+      "caldp::AttenProfilesMap",
+      "std::vector<caldp::PCHit>",
+      "std::vector<caldp::TCTrack>",
+      "std::vector<caldp::DCMStat>",
+      "std::vector<caldp::DCMSummary>",
+      "caldp::DCMSummary",
+      "std::vector<caldp::DCMOffset>",
+      "std::map<int,caldp::MeanStruct>",
+      "caldp::AttenHistsMap",
+      "std::map<geo::OfflineChan,caldp::AttenHists>",
+      "std::map<geo::OfflineChan,caldp::AttenProfiles>"};
+  for (const char* record : {"caldp::PCHit", "caldp::TCTrack", "caldp::DCMStat"}) {
+    types.push_back(std::string("art::Assns<rb::Track,") + record + ",void>");
+    types.push_back(std::string("art::Assns<") + record + ",rb::Track,void>");
+  }
+  EXPECT_EQ(art::testing::EachTypeOnItsOwn("calibtype", "CalibrationProductsProducer",
+                                           "CalibrationProductsChecker", "calib", types,
+                                           "CalibrationProductsChecker checked 3 events and 1 runs"),
+            "");
 }
 
 } // namespace

@@ -41,4 +41,16 @@ TEST(QePIdJob, ResultsAndAssociationsThroughTwoJobs) {
   EXPECT_EQ(names, expected);
 }
 
+// Each product type stored and read on its own, so that no other product loads a dictionary
+// first: the framework loads lumbrey and, as it meets them, the dictionaries of the types its
+// classes are made of (the base rb::PID, the slices' Ptrs).
+TEST(QePIdJob, EachProductTypeOnItsOwn) {
+  EXPECT_EQ(art::testing::EachTypeOnItsOwn("qepidtype", "QePIdProducer", "QePIdChecker", "qe",
+                                           {"std::vector<qeef::QePId>",
+                                            "art::Assns<rb::Cluster,qeef::QePId,void>",
+                                            "art::Assns<qeef::QePId,rb::Cluster,void>"},
+                                           "QePIdChecker checked 3 events"),
+            "");
+}
+
 } // namespace

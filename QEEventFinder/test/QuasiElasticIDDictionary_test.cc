@@ -74,4 +74,10 @@ TEST(QuasiElasticIDDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
   dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY, PLATFORM_LIBRARY);
 }
 
+TEST(QuasiElasticIDDictionaryLinkTest, LinksTheLibrariesItNeedsInEveryBuild) {
+  // Loading the dictionary loads them too: lumbrey names pennick and jasker as needed, even when the optimised
+  // code calls nothing in them.
+  dictionary_test::ExpectNeeds(DICTIONARY_LIBRARY, {"libpennick.so", "libjasker.so"});
+}
+
 } // namespace

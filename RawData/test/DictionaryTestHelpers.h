@@ -2,7 +2,7 @@
 
 // Shared checks of the product dictionaries' tests: load a dictionary by path, compare a
 // registered class with an expected description written out by hand, read the dictionary
-// index that the build writes.
+// index that the build writes, read the libraries a dictionary names as needed.
 
 #include "TClass.h"
 #include "TClassTable.h"
@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -160,10 +163,62 @@ inline void ExpectIndexMatchesRegistrations(const char* library, const char* pla
     }
   }
   ASSERT_EQ(dlclose(handle), 0);
+  EXPECT_EQ(dlopen(library, RTLD_NOW | RTLD_NOLOAD), nullptr)
+      << library << " is still mapped after unloading";
   for (const auto& type : assigned) {
     EXPECT_EQ(TClass::GetClass(type), nullptr) << type << " is still registered after unloading";
   }
   dlclose(platformHandle);
+}
+
+/// The libraries the ELF shared object `path` names as needed (its DT_NEEDED entries), read
+/// from the dynamic section of the file.
+inline std::vector<std::string> NeededLibraries(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::string> needed;
+  const auto read = [&bytes](auto& value, std::uint64_t offset) {
+    if (offset > bytes.size() || bytes.size() - offset < sizeof value) return false;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return true;
+  };
+  Elf64_Ehdr header{};
+  if (!read(header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64) {
+    ADD_FAILURE() << path << " is not a 64-bit ELF file";
+    return needed;
+  }
+  for (unsigned i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr dynamic{};
+    Elf64_Shdr strings{};
+    if (!read(dynamic, header.e_shoff + std::uint64_t{i} * header.e_shentsize) ||
+        dynamic.sh_type != SHT_DYNAMIC) {
+      continue;
+    }
+    if (!read(strings, header.e_shoff + std::uint64_t{dynamic.sh_link} * header.e_shentsize)) {
+      ADD_FAILURE() << path << ": the dynamic section's string table lies outside the file";
+      return needed;
+    }
+    for (std::uint64_t offset = 0; offset + sizeof(Elf64_Dyn) <= dynamic.sh_size;
+         offset += sizeof(Elf64_Dyn)) {
+      Elf64_Dyn entry{};
+      if (!read(entry, dynamic.sh_offset + offset) || entry.d_tag == DT_NULL) break;
+      const std::uint64_t name = strings.sh_offset + entry.d_un.d_val;
+      if (entry.d_tag == DT_NEEDED && name < bytes.size()) {
+        needed.emplace_back(bytes.data() + name, strnlen(bytes.data() + name, bytes.size() - name));
+      }
+    }
+  }
+  return needed;
+}
+
+/// Expects the shared object `path` to name each of `libraries` (file names) as needed.
+inline void ExpectNeeds(const std::string& path, const std::vector<std::string>& libraries) {
+  const std::vector<std::string> needed = NeededLibraries(path);
+  for (const std::string& library : libraries) {
+    EXPECT_NE(std::find(needed.begin(), needed.end(), library), needed.end())
+        << path << " does not name " << library << " as needed";
+  }
 }
 
 /// The bytes the generic streamer writes for `object` registered as `type`.

@@ -190,6 +190,12 @@ TEST(RawDataDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
   dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY, PLATFORM_LIBRARY);
 }
 
+TEST(RawDataDictionaryLinkTest, LinksTheLibrariesItNeedsInEveryBuild) {
+  // Loading the dictionary loads them too: pennick names jasker (the raw-data classes) as needed, even when the optimised
+  // code calls nothing in them.
+  dictionary_test::ExpectNeeds(DICTIONARY_LIBRARY, {"libjasker.so"});
+}
+
 TEST(RawDataDictionaryUnloadTest, UnloadingRemovesTheRegistrations) {
   void* library = dlopen(DICTIONARY_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();

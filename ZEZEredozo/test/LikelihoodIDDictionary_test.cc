@@ -154,4 +154,10 @@ TEST(LikelihoodIDDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
   dictionary_test::ExpectIndexMatchesRegistrations(DICTIONARY_LIBRARY, PLATFORM_LIBRARY);
 }
 
+TEST(LikelihoodIDDictionaryLinkTest, LinksTheLibrariesItNeedsInEveryBuild) {
+  // Loading the dictionary loads them too: marrowin names pennick and jasker as needed, even when the optimised
+  // code calls nothing in them.
+  dictionary_test::ExpectNeeds(DICTIONARY_LIBRARY, {"libpennick.so", "libjasker.so"});
+}
+
 } // namespace

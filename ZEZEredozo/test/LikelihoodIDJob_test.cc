@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,26 @@ TEST(LikelihoodIDJob, RecordsMapAndAssociationsThroughTwoJobs) {
     ASSERT_NE(info, nullptr) << name;
     EXPECT_EQ(info->classVersion, version) << name;
   }
+}
+
+// Each product type stored and read on its own, so that no other product loads a dictionary
+// first: the framework loads marrowin and, as it meets them, the dictionaries of the types its
+// classes are made of (the base rb::PID, the Ptrs to slices and showers).
+TEST(LikelihoodIDJob, EachProductTypeOnItsOwn) {
+  std::vector<std::string> types = {"std::vector<slid::LID>", "std::vector<slid::EventLID>",
+                                    "std::vector<slid::ShowerLID>", "std::map<int,float>"};
+  for (const auto& [a, b] : {std::pair{"rb::Cluster", "slid::LID"},
+                             {"rb::Cluster", "slid::EventLID"},
+                             {"rb::Cluster", "slid::ShowerLID"},
+                             {"rb::Shower", "slid::ShowerLID"},
+                             {"slid::LID", "slid::ShowerLID"}}) {
+    types.push_back(std::string("art::Assns<") + a + "," + b + ",void>");
+    types.push_back(std::string("art::Assns<") + b + "," + a + ",void>");
+  }
+  EXPECT_EQ(art::testing::EachTypeOnItsOwn("lidtype", "LikelihoodIDProducer",
+                                           "LikelihoodIDChecker", "lid", types,
+                                           "LikelihoodIDChecker checked 3 events"),
+            "");
 }
 
 } // namespace

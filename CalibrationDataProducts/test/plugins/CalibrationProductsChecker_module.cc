@@ -2,7 +2,8 @@
 // CalibrationRecordValues.h, the hits also through the calibration tracks' Ptrs, hits,
 // calibration tracks and DCM statistics also through both directions of their track
 // associations, and the first hit of event 1 also with numbers written here. Any difference
-// throws. endJob prints "CalibrationProductsChecker checked <N> events and <M> runs".
+// throws. With Check, only the product types listed (see art/testing/CheckedProducts.h).
+// endJob prints "CalibrationProductsChecker checked <N> events and <M> runs".
 #include "CalibrationJobValues.h"
 #include "CalibrationRecordValues.h"
 #include "RecoBase/Track.h"
@@ -10,6 +11,7 @@
 #include "art/Framework/Core/ModuleMacros.h"
 #include "art/Framework/Principal/Event.h"
 #include "art/Framework/Principal/Run.h"
+#include "art/testing/CheckedProducts.h"
 #include "canvas/Persistency/Common/Assns.h"
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
@@ -25,23 +27,19 @@ namespace calibjob {
 class CalibrationProductsChecker : public art::EDAnalyzer {
 public:
   explicit CalibrationProductsChecker(fhicl::ParameterSet const& pset)
-      : art::EDAnalyzer{pset}, fSource{pset.get<std::string>("Source")} {}
+      : art::EDAnalyzer{pset}, fSource{pset.get<std::string>("Source")}, fChecked{pset} {}
 
   void analyze(art::Event const& event) override {
     const unsigned n = event.event();
-    const auto responses = event.getValidHandle<std::vector<caldp::DriftResponse>>(fSource);
-    const auto expected = DriftResponses(n);
-    if (responses->size() != expected.size())
-      Fail("event", n, "drift response count");
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (const std::string what = ResponseDifference(expected[i], (*responses)[i]);
-          !what.empty()) {
-        Fail("event", n, "drift response " + std::to_string(i) + ": " + what);
+    const auto responses = DriftResponses(n);
+    CheckList<caldp::DriftResponse>(
+        event, n, "drift response", responses.size(),
+        [&responses](std::size_t k) { return responses[k]; }, ResponseDifference);
+    if (fChecked.Checks<caldp::LiteProfile>()) {
+      const auto profile = event.getValidHandle<caldp::LiteProfile>(fSource);
+      if (const std::string what = ProfileDifference(Profile(n), *profile); !what.empty()) {
+        Fail("event", n, "profile " + what);
       }
-    }
-    const auto profile = event.getValidHandle<caldp::LiteProfile>(fSource);
-    if (const std::string what = ProfileDifference(Profile(n), *profile); !what.empty()) {
-      Fail("event", n, "profile " + what);
     }
     CheckRecords(event, n);
     CheckSummaries(event, n);
@@ -51,11 +49,13 @@ public:
   }
 
   void endRun(art::Run const& run) override {
+    ++fRuns;
+    if (!fChecked.Checks<caldp::AttenProfilesMap>())
+      return;
     const auto map = run.getValidHandle<caldp::AttenProfilesMap>(art::InputTag{fSource, "block0"});
     if (const std::string what = MapDifference(RunProfiles(run.run()), *map); !what.empty()) {
       Fail("run", run.run(), "profiles " + what);
     }
-    ++fRuns;
   }
 
   void endJob() override {
@@ -72,6 +72,8 @@ private:
   template <class T, class Expected, class Difference>
   void CheckList(art::Event const& event, unsigned n, const std::string& what, std::size_t count,
                  Expected expected, Difference difference) const {
+    if (!fChecked.Checks<std::vector<T>>())
+      return;
     const auto read = event.getValidHandle<std::vector<T>>(fSource);
     if (read->size() != count)
       Fail("event", n, what + " count");
@@ -89,22 +91,15 @@ private:
     CheckList<caldp::DCMStat>(
         event, n, "DCM statistics", kRecordCount, [n](std::size_t k) { return Stat(n, k); },
         StatDifference);
-    const auto tracks = event.getValidHandle<std::vector<rb::Track>>(fSource);
-    if (tracks->size() != kRecordCount)
-      Fail("event", n, "track count");
-    for (unsigned k = 0; k < kRecordCount; ++k) {
-      if ((*tracks)[k].ID() != 50 + static_cast<int>(k))
-        Fail("event", n, "track " + std::to_string(k));
-    }
-    const auto calibrationTracks = event.getValidHandle<std::vector<caldp::TCTrack>>(fSource);
-    if (calibrationTracks->size() != kRecordCount)
-      Fail("event", n, "calibration track count");
-    for (unsigned k = 0; k < kRecordCount; ++k) {
-      if (const std::string what = CalibrationTrackDifference(n, k, (*calibrationTracks)[k]);
-          !what.empty())
-        Fail("event", n, "calibration track " + std::to_string(k) + ": " + what);
-    }
-    if (n == 1) {
+    CheckList<rb::Track>(
+        event, n, "track", kRecordCount, [](std::size_t k) { return 50 + static_cast<int>(k); },
+        [](int id, const rb::Track& track) { return track.ID() == id ? "" : "identifier"; });
+    CheckList<caldp::TCTrack>(
+        event, n, "calibration track", kRecordCount, [](std::size_t k) { return k; },
+        [this, n](std::size_t k, const caldp::TCTrack& track) {
+          return CalibrationTrackDifference(n, static_cast<unsigned>(k), track);
+        });
+    if (n == 1 && fChecked.Checks<std::vector<caldp::PCHit>>()) {
       const caldp::PCHit& hit = event.getValidHandle<std::vector<caldp::PCHit>>(fSource)->front();
       if (hit.Plane() != 100 || hit.Cell() != 383 || hit.Diblock() != 14 || hit.DCM() != 12 ||
           hit.APD() != 31 || hit.Pixel() != -7 || hit.View() != geo::kY || hit.PE() != 101.5f ||
@@ -116,9 +111,10 @@ private:
     }
   }
 
-  /// Track k of event n against its layout: one hit in each list, reached through its Ptr.
-  static std::string CalibrationTrackDifference(unsigned n, unsigned k,
-                                                const caldp::TCTrack& track) {
+  /// Track k of event n against its layout: one hit in each list, reached through its Ptr when
+  /// Ptrs are followed.
+  std::string CalibrationTrackDifference(unsigned n, unsigned k,
+                                         const caldp::TCTrack& track) const {
     const TrackLayout layout = Layout(n, k);
     const std::pair<const std::vector<art::Ptr<caldp::PCHit>>*, unsigned> lists[] = {
         {&track.XPCHits(), layout.xHit},
@@ -127,6 +123,8 @@ private:
     for (const auto& [list, key] : lists) {
       if (list->size() != 1 || list->front().key() != key)
         return "hit list";
+      if (!fChecked.FollowsPtrs())
+        continue;
       if (const std::string what = HitDifference(Hit(n, key), *list->front()); !what.empty())
         return "hit reached through its Ptr: " + what;
     }
@@ -146,33 +144,45 @@ private:
         event, n, "summary", 2,
         [n](std::size_t k) { return Summary(n + static_cast<unsigned>(k), 1000 * (k + 1)); },
         SummaryDifference);
-    if (const std::string what =
-            SummaryDifference(Summary(n, 3000), *event.getValidHandle<caldp::DCMSummary>(fSource));
-        !what.empty())
-      Fail("event", n, "single summary: " + what);
+    if (fChecked.Checks<caldp::DCMSummary>()) {
+      if (const std::string what = SummaryDifference(
+              Summary(n, 3000), *event.getValidHandle<caldp::DCMSummary>(fSource));
+          !what.empty())
+        Fail("event", n, "single summary: " + what);
+    }
     CheckList<caldp::DCMOffset>(
         event, n, "offset", 2, [n](std::size_t k) { return Offset(n, static_cast<unsigned>(k)); },
         OffsetDifference);
-    if (event.getValidHandle<std::vector<caldp::DCMOffset>>(fSource)->back().Stats() != 251)
+    if (fChecked.Checks<std::vector<caldp::DCMOffset>>() &&
+        event.getValidHandle<std::vector<caldp::DCMOffset>>(fSource)->back().Stats() != 251)
       Fail("event", n, "statistics of offset 1");
   }
 
   /// Mean responses and the histogram and profile maps.
   void CheckMaps(art::Event const& event, unsigned n) const {
     using MeanMap = std::map<int, caldp::MeanStruct>;
-    if (const std::string what = MeansDifference(Means(n), *event.getValidHandle<MeanMap>(fSource));
-        !what.empty())
-      Fail("event", n, "mean responses: " + what);
     using HistsByChan = std::map<geo::OfflineChan, caldp::AttenHists>;
-    if (const std::string what = HistsByChannelDifference(
-            HistsByChannel(n), *event.getValidHandle<HistsByChan>(fSource));
-        !what.empty())
-      Fail("event", n, "histograms by channel: " + what);
     using ProfilesByChan = std::map<geo::OfflineChan, caldp::AttenProfiles>;
-    if (const std::string what = ProfilesByChannelDifference(
-            ProfilesByChannel(n), *event.getValidHandle<ProfilesByChan>(fSource));
-        !what.empty())
-      Fail("event", n, "profiles by channel: " + what);
+    if (fChecked.Checks<MeanMap>()) {
+      if (const std::string what =
+              MeansDifference(Means(n), *event.getValidHandle<MeanMap>(fSource));
+          !what.empty())
+        Fail("event", n, "mean responses: " + what);
+    }
+    if (fChecked.Checks<HistsByChan>()) {
+      if (const std::string what = HistsByChannelDifference(
+              HistsByChannel(n), *event.getValidHandle<HistsByChan>(fSource));
+          !what.empty())
+        Fail("event", n, "histograms by channel: " + what);
+    }
+    if (fChecked.Checks<ProfilesByChan>()) {
+      if (const std::string what = ProfilesByChannelDifference(
+              ProfilesByChannel(n), *event.getValidHandle<ProfilesByChan>(fSource));
+          !what.empty())
+        Fail("event", n, "profiles by channel: " + what);
+    }
+    if (!fChecked.Checks<caldp::AttenHistsMap>())
+      return;
     // A copy: looking a channel up inserts it when missing.
     caldp::AttenHistsMap read = *event.getValidHandle<caldp::AttenHistsMap>(fSource);
     const auto planes = read.GetAllHistsByPlane();
@@ -188,30 +198,47 @@ private:
     }
   }
 
-  /// Track k with record k, both directions, the tracks and records reached through the Ptrs;
-  /// `difference(k, reached)` compares a reached record with the one written under key k.
+  /// Track k with record k, both directions ("back" in reverse order), the tracks and records
+  /// reached through the Ptrs when they are followed; `difference(k, reached)` compares a
+  /// reached record with the one written under key k.
   template <class R, class Difference>
   void CheckBoth(art::Event const& event, unsigned n, const std::string& what,
                  Difference difference) const {
-    const auto forward = event.getValidHandle<art::Assns<rb::Track, R>>(fSource);
-    const auto backward =
-        event.getValidHandle<art::Assns<R, rb::Track>>(art::InputTag{fSource, "back"});
-    if (forward->size() != kRecordCount || backward->size() != kRecordCount)
-      Fail("event", n, what + " association count");
-    for (unsigned k = 0; k < kRecordCount; ++k) {
-      const auto& [track, record] = (*forward)[k];
-      const auto& [backRecord, backTrack] = (*backward)[kRecordCount - 1 - k];
-      if (track.key() != k || record.key() != k || backTrack.key() != k || backRecord.key() != k)
-        Fail("event", n, what + " association keys, pair " + std::to_string(k));
-      if (track->ID() != 50 + static_cast<int>(k) || backTrack->ID() != 50 + static_cast<int>(k))
-        Fail("event", n, what + " association, track reached through pair " + std::to_string(k));
-      for (const std::string& differs : {difference(k, *record), difference(k, *backRecord)}) {
-        if (!differs.empty())
-          Fail("event", n,
-               what + " association, record reached through pair " + std::to_string(k) + ": " +
-                   differs);
+    if (fChecked.Checks<art::Assns<rb::Track, R>>()) {
+      const auto forward = event.getValidHandle<art::Assns<rb::Track, R>>(fSource);
+      if (forward->size() != kRecordCount)
+        Fail("event", n, what + " association count");
+      for (unsigned k = 0; k < kRecordCount; ++k) {
+        const auto& [track, record] = (*forward)[k];
+        CheckPair(n, what, k, track, record, difference);
       }
     }
+    if (fChecked.Checks<art::Assns<R, rb::Track>>()) {
+      const auto backward =
+          event.getValidHandle<art::Assns<R, rb::Track>>(art::InputTag{fSource, "back"});
+      if (backward->size() != kRecordCount)
+        Fail("event", n, "back " + what + " association count");
+      for (unsigned k = 0; k < kRecordCount; ++k) {
+        const auto& [record, track] = (*backward)[kRecordCount - 1 - k];
+        CheckPair(n, "back " + what, k, track, record, difference);
+      }
+    }
+  }
+
+  /// One pair of track k and record k.
+  template <class R, class Difference>
+  void CheckPair(unsigned n, const std::string& what, unsigned k, const art::Ptr<rb::Track>& track,
+                 const art::Ptr<R>& record, Difference difference) const {
+    if (track.key() != k || record.key() != k)
+      Fail("event", n, what + " association keys, pair " + std::to_string(k));
+    if (!fChecked.FollowsPtrs())
+      return;
+    if (track->ID() != 50 + static_cast<int>(k))
+      Fail("event", n, what + " association, track reached through pair " + std::to_string(k));
+    if (const std::string differs = difference(k, *record); !differs.empty())
+      Fail("event", n,
+           what + " association, record reached through pair " + std::to_string(k) + ": " +
+               differs);
   }
 
   /// The track associations of hits, calibration tracks (whose own hit Ptrs are followed too)
@@ -221,7 +248,7 @@ private:
       return HitDifference(Hit(n, k), hit);
     });
     CheckBoth<caldp::TCTrack>(event, n, "track-calibration track",
-                              [n](unsigned k, const caldp::TCTrack& track) {
+                              [this, n](unsigned k, const caldp::TCTrack& track) {
                                 return CalibrationTrackDifference(n, k, track);
                               });
     CheckBoth<caldp::DCMStat>(
@@ -230,6 +257,7 @@ private:
   }
 
   std::string fSource;
+  art::testing::CheckedProducts fChecked;
   unsigned fEvents = 0;
   unsigned fRuns = 0;
 };

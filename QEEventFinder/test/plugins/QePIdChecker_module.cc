@@ -1,12 +1,14 @@
 // Compares the quasi-elastic identification results read from a file, and the results reached
 // through both directions of their slice associations, with QePIdJobValues.h; the first result
-// of every event also with numbers written here. Any difference throws. endJob prints
+// of every event also with numbers written here. Any difference throws. With Check, only the
+// product types listed (see art/testing/CheckedProducts.h). endJob prints
 // "QePIdChecker checked <N> events".
 #include "QePIdJobValues.h"
 #include "RecoBase/Cluster.h"
 #include "art/Framework/Core/EDAnalyzer.h"
 #include "art/Framework/Core/ModuleMacros.h"
 #include "art/Framework/Principal/Event.h"
+#include "art/testing/CheckedProducts.h"
 #include "canvas/Persistency/Common/Assns.h"
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
@@ -21,41 +23,49 @@ namespace qepidjob {
 class QePIdChecker : public art::EDAnalyzer {
 public:
   explicit QePIdChecker(fhicl::ParameterSet const& pset)
-      : art::EDAnalyzer{pset}, fSource{pset.get<std::string>("Source")} {}
+      : art::EDAnalyzer{pset}, fSource{pset.get<std::string>("Source")}, fChecked{pset} {}
 
   void analyze(art::Event const& event) override {
     const unsigned n = event.event();
     const auto expected = QePIds(n);
-    const auto pids = event.getValidHandle<std::vector<qeef::QePId>>(fSource);
-    if (pids->size() != expected.size())
-      Fail(n, "result count " + std::to_string(pids->size()));
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-      if (const std::string what = QePIdDifference(expected[k], (*pids)[k]); !what.empty())
-        Fail(n, "result " + std::to_string(k) + ": " + what);
-    }
-    CheckFirstResult(n, pids->front());
-
-    const auto slices = event.getValidHandle<std::vector<rb::Cluster>>(fSource);
-    if (slices->size() != expected.size())
-      Fail(n, "slice count");
-
-    const auto forward = event.getValidHandle<art::Assns<rb::Cluster, qeef::QePId>>(fSource);
-    if (forward->size() != expected.size())
-      Fail(n, "slice-to-result association count");
-    for (std::size_t k = 0; k < forward->size(); ++k) {
-      const auto& [slice, pid] = (*forward)[k];
-      CheckPair(n, "slice-to-result pair " + std::to_string(k), k, slice, pid, expected);
+    if (fChecked.Checks<std::vector<qeef::QePId>>()) {
+      const auto pids = event.getValidHandle<std::vector<qeef::QePId>>(fSource);
+      if (pids->size() != expected.size())
+        Fail(n, "result count " + std::to_string(pids->size()));
+      for (std::size_t k = 0; k < expected.size(); ++k) {
+        if (const std::string what = QePIdDifference(expected[k], (*pids)[k]); !what.empty())
+          Fail(n, "result " + std::to_string(k) + ": " + what);
+      }
+      CheckFirstResult(n, pids->front());
     }
 
-    const auto backward = event.getValidHandle<art::Assns<qeef::QePId, rb::Cluster>>(
-        art::InputTag{fSource, "byResult"});
-    if (backward->size() != expected.size())
-      Fail(n, "result-to-slice association count");
-    for (std::size_t i = 0; i < backward->size(); ++i) {
-      const auto& [pid, slice] = (*backward)[i];
-      // Written in reverse order.
-      const std::size_t k = backward->size() - 1 - i;
-      CheckPair(n, "result-to-slice pair " + std::to_string(i), k, slice, pid, expected);
+    if (fChecked.Checks<std::vector<rb::Cluster>>()) {
+      const auto slices = event.getValidHandle<std::vector<rb::Cluster>>(fSource);
+      if (slices->size() != expected.size())
+        Fail(n, "slice count");
+    }
+
+    if (fChecked.Checks<art::Assns<rb::Cluster, qeef::QePId>>()) {
+      const auto forward = event.getValidHandle<art::Assns<rb::Cluster, qeef::QePId>>(fSource);
+      if (forward->size() != expected.size())
+        Fail(n, "slice-to-result association count");
+      for (std::size_t k = 0; k < forward->size(); ++k) {
+        const auto& [slice, pid] = (*forward)[k];
+        CheckPair(n, "slice-to-result pair " + std::to_string(k), k, slice, pid, expected);
+      }
+    }
+
+    if (fChecked.Checks<art::Assns<qeef::QePId, rb::Cluster>>()) {
+      const auto backward = event.getValidHandle<art::Assns<qeef::QePId, rb::Cluster>>(
+          art::InputTag{fSource, "byResult"});
+      if (backward->size() != expected.size())
+        Fail(n, "result-to-slice association count");
+      for (std::size_t i = 0; i < backward->size(); ++i) {
+        const auto& [pid, slice] = (*backward)[i];
+        // Written in reverse order.
+        const std::size_t k = backward->size() - 1 - i;
+        CheckPair(n, "result-to-slice pair " + std::to_string(i), k, slice, pid, expected);
+      }
     }
     ++fEvents;
   }
@@ -68,12 +78,15 @@ private:
         << "QePIdChecker, event " << event << ": " << what << "\n";
   }
 
-  /// The pair links slice k and result k, and both read through their Ptrs are the ones written.
-  static void CheckPair(unsigned n, const std::string& where, std::size_t k,
-                        const art::Ptr<rb::Cluster>& slice, const art::Ptr<qeef::QePId>& pid,
-                        const std::vector<qeef::QePId>& expected) {
+  /// The pair links slice k and result k, and both read through their Ptrs (when they are
+  /// followed) are the ones written.
+  void CheckPair(unsigned n, const std::string& where, std::size_t k,
+                 const art::Ptr<rb::Cluster>& slice, const art::Ptr<qeef::QePId>& pid,
+                 const std::vector<qeef::QePId>& expected) const {
     if (slice.key() != k || pid.key() != k)
       Fail(n, where + ": keys");
+    if (!fChecked.FollowsPtrs())
+      return;
     if (slice->ID() != static_cast<int>(k))
       Fail(n, where + ": slice reached through the association");
     if (const std::string what = QePIdDifference(expected[k], *pid); !what.empty())
@@ -90,6 +103,7 @@ private:
   }
 
   std::string fSource;
+  art::testing::CheckedProducts fChecked;
   unsigned fEvents = 0;
 };
 

@@ -1,6 +1,7 @@
 // Compares the records and log-likelihood map read from a file, and the items reached through
 // every association in both directions, with LikelihoodIDJobValues.h; one shower record and
-// the map also with numbers written here. Any difference throws. endJob prints
+// the map also with numbers written here. Any difference throws. With Check, only the product
+// types listed (see art/testing/CheckedProducts.h). endJob prints
 // "LikelihoodIDChecker checked <N> events".
 #include "LikelihoodIDJobValues.h"
 #include "RecoBase/Cluster.h"
@@ -8,6 +9,7 @@
 #include "art/Framework/Core/EDAnalyzer.h"
 #include "art/Framework/Core/ModuleMacros.h"
 #include "art/Framework/Principal/Event.h"
+#include "art/testing/CheckedProducts.h"
 #include "canvas/Persistency/Common/Assns.h"
 #include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
@@ -23,7 +25,7 @@ namespace lidjob {
 class LikelihoodIDChecker : public art::EDAnalyzer {
 public:
   explicit LikelihoodIDChecker(fhicl::ParameterSet const& pset)
-      : art::EDAnalyzer{pset}, fSource{pset.get<std::string>("Source")} {}
+      : art::EDAnalyzer{pset}, fSource{pset.get<std::string>("Source")}, fChecked{pset} {}
 
   void analyze(art::Event const& event) override {
     const unsigned n = event.event();
@@ -36,10 +38,12 @@ public:
     CheckList<slid::EventLID>(event, n, "event record", eventLIDs, EventLIDDifference);
     CheckWrittenNumbers(event, n);
 
-    const auto slices = event.getValidHandle<std::vector<rb::Cluster>>(fSource);
-    const auto showers = event.getValidHandle<std::vector<rb::Shower>>(fSource);
-    if (slices->size() != count || showers->size() != count)
-      Fail(n, "slice or shower count");
+    if (fChecked.Checks<std::vector<rb::Cluster>>() && fChecked.Checks<std::vector<rb::Shower>>()) {
+      const auto slices = event.getValidHandle<std::vector<rb::Cluster>>(fSource);
+      const auto showers = event.getValidHandle<std::vector<rb::Shower>>(fSource);
+      if (slices->size() != count || showers->size() != count)
+        Fail(n, "slice or shower count");
+    }
 
     const auto slice = [](std::size_t k, const rb::Cluster& c) {
       return c.ID() == static_cast<int>(k) ? std::string{} : "slice identifier";
@@ -76,6 +80,8 @@ private:
   template <class T, class Difference>
   void CheckList(art::Event const& event, unsigned n, const std::string& what,
                  const std::vector<T>& expected, Difference difference) const {
+    if (!fChecked.Checks<std::vector<T>>())
+      return;
     const auto read = event.getValidHandle<std::vector<T>>(fSource);
     if (read->size() != expected.size())
       Fail(n, what + " count");
@@ -86,24 +92,39 @@ private:
   }
 
   /// Both directions of the association of A with B: the pairs link item k with item k, the
-  /// "back" direction in reverse order, and both items read through their Ptrs are the ones
-  /// written.
+  /// "back" direction in reverse order, and both items read through their Ptrs (when they are
+  /// followed) are the ones written.
   template <class A, class B, class CheckA, class CheckB>
   void CheckBoth(art::Event const& event, unsigned n, const std::string& what, std::size_t count,
                  CheckA checkA, CheckB checkB) const {
-    const auto forward = event.getValidHandle<art::Assns<A, B>>(fSource);
-    const auto backward = event.getValidHandle<art::Assns<B, A>>(art::InputTag{fSource, "back"});
-    if (forward->size() != count || backward->size() != count)
+    if (fChecked.Checks<art::Assns<A, B>>()) {
+      const auto forward = event.getValidHandle<art::Assns<A, B>>(fSource);
+      CheckPairs(n, what, count, *forward, [](std::size_t i) { return i; }, checkA, checkB);
+    }
+    if (fChecked.Checks<art::Assns<B, A>>()) {
+      const auto backward =
+          event.getValidHandle<art::Assns<B, A>>(art::InputTag{fSource, "back"});
+      CheckPairs(n, "back " + what, count, *backward,
+                 [count](std::size_t i) { return count - 1 - i; }, checkB, checkA);
+    }
+  }
+
+  /// Pair i of `pairs` links item `keyOf(i)` of both sides.
+  template <class Pairs, class Key, class CheckFirst, class CheckSecond>
+  void CheckPairs(unsigned n, const std::string& what, std::size_t count, const Pairs& pairs,
+                  Key keyOf, CheckFirst checkFirst, CheckSecond checkSecond) const {
+    if (pairs.size() != count)
       Fail(n, what + " association count");
-    for (std::size_t k = 0; k < count; ++k) {
-      const auto& [a, b] = (*forward)[k];
-      const auto& [backB, backA] = (*backward)[count - 1 - k];
-      if (a.key() != k || b.key() != k || backA.key() != k || backB.key() != k)
-        Fail(n, what + " association keys, pair " + std::to_string(k));
-      for (const std::string& differs :
-           {checkA(k, *a), checkB(k, *b), checkA(k, *backA), checkB(k, *backB)}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto& [first, second] = pairs[i];
+      const std::size_t k = keyOf(i);
+      if (first.key() != k || second.key() != k)
+        Fail(n, what + " association keys, pair " + std::to_string(i));
+      if (!fChecked.FollowsPtrs())
+        continue;
+      for (const std::string& differs : {checkFirst(k, *first), checkSecond(k, *second)}) {
         if (!differs.empty())
-          Fail(n, what + " association, item reached through pair " + std::to_string(k) + ": " +
+          Fail(n, what + " association, item reached through pair " + std::to_string(i) + ": " +
                       differs);
       }
     }
@@ -112,16 +133,20 @@ private:
   /// Some members of shower record 0, and the log-likelihood map of event 1, as written down
   /// by hand.
   void CheckWrittenNumbers(art::Event const& event, unsigned n) const {
-    const auto& first = event.getValidHandle<std::vector<slid::ShowerLID>>(fSource)->front();
-    const std::map<int, float> longLL{{0, 0.0f}, {2, 2.0f}, {4, 4.0f},
-                                      {6, 6.0f}, {8, 8.0f}, {10, 10.0f}};
-    const std::map<int, float> transLL{{-7, -1.0e-30f}, {0, 0.5f}};
-    if (first.fPIDWithE != 0.5f - static_cast<float>(n) ||
-        first.fHadE != 24.5f - static_cast<float>(n) || first.fNMIP != 3 ||
-        first.fPi0Id != 100 + static_cast<int>(n) || !first.fIsMuon ||
-        first.fPartLongLL != longLL || first.fPartTransLL != transLL) {
-      Fail(n, "shower record 0 differs from the written numbers");
+    if (fChecked.Checks<std::vector<slid::ShowerLID>>()) {
+      const auto& first = event.getValidHandle<std::vector<slid::ShowerLID>>(fSource)->front();
+      const std::map<int, float> longLL{{0, 0.0f}, {2, 2.0f}, {4, 4.0f},
+                                        {6, 6.0f}, {8, 8.0f}, {10, 10.0f}};
+      const std::map<int, float> transLL{{-7, -1.0e-30f}, {0, 0.5f}};
+      if (first.fPIDWithE != 0.5f - static_cast<float>(n) ||
+          first.fHadE != 24.5f - static_cast<float>(n) || first.fNMIP != 3 ||
+          first.fPi0Id != 100 + static_cast<int>(n) || !first.fIsMuon ||
+          first.fPartLongLL != longLL || first.fPartTransLL != transLL) {
+        Fail(n, "shower record 0 differs from the written numbers");
+      }
     }
+    if (!fChecked.Checks<std::map<int, float>>())
+      return;
     const auto& map = *event.getValidHandle<std::map<int, float>>(fSource);
     if (map != LogLikelihoods(n))
       Fail(n, "log-likelihood map");
@@ -131,6 +156,7 @@ private:
   }
 
   std::string fSource;
+  art::testing::CheckedProducts fChecked;
   unsigned fEvents = 0;
 };
 

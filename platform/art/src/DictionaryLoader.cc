@@ -1,4 +1,5 @@
 #include "art/Framework/Core/DictionaryLoader.h"
+#include "TClassTable.h"
 #include "canvas/Utilities/Exception.h"
 
 #include <dlfcn.h>
@@ -55,6 +56,10 @@ bool DictionaryLoader::load(std::string const& typeName) {
         << "Cannot load the dictionary of " << typeName << " from \"" << library
         << "\": " << dlerror() << "\n";
   return true;
+}
+
+void DictionaryLoader::enableAutoLoading() {
+  TClassTable::Instance().SetResolver([](std::string_view name) { return load(std::string{name}); });
 }
 
 } // namespace art

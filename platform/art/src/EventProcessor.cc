@@ -1,4 +1,5 @@
 #include "art/Framework/EventProcessor/EventProcessor.h"
+#include "art/Framework/Core/DictionaryLoader.h"
 #include "art/Framework/Core/InputSourceDescription.h"
 #include "art/Framework/EventProcessor/JobOptions.h"
 #include "art/Framework/EventProcessor/StopSignals.h"
@@ -762,6 +763,7 @@ void EventProcessor::Impl::closeOutputsAfterFailure() noexcept {
 
 EventProcessor::EventProcessor(fhicl::ParameterSet const& job)
     : impl_{std::make_unique<Impl>(job)} {
+  DictionaryLoader::enableAutoLoading();
   impl_->build();
 }
 

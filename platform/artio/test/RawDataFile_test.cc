@@ -25,7 +25,7 @@ outputs: { out: { module_type: RootOutput fileName: "raw.root" } }
   const art::testing::JobResult read = RunJob("rawread", R"(
 process_name: check
 source: { module_type: RootInput fileNames: [ "raw.root" ] }
-physics: { analyzers: { check: { module_type: RawDataChecker source: daq } } e: [ check ] }
+physics: { analyzers: { check: { module_type: RawDataChecker Source: daq } } e: [ check ] }
 )");
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_TRUE(Contains(read.out, "RawDataChecker checked 3 events")) << read.out;
@@ -59,6 +59,17 @@ physics: { analyzers: { check: { module_type: RawDataChecker source: daq } } e: 
   for (const char* value : {"\"fChannel\": 1000", "\"fDaqChannel\": 2147483648", "301"}) {
     EXPECT_TRUE(Contains(dump, value)) << value;
   }
+}
+
+// Each raw-data product type stored and read on its own: the framework loads pennick, and the
+// dictionaries of what its classes are made of, for that type alone.
+TEST(RawDataFiles, EachProductTypeOnItsOwn) {
+  EXPECT_EQ(art::testing::EachTypeOnItsOwn(
+                "rawtype", "RawDataProducer", "RawDataChecker", "daq",
+                {"std::vector<rawdata::RawDigit>", "std::vector<rawdata::RawTrigger>",
+                 "std::vector<rawdata::FlatDAQData>", "rawdata::DAQHeader"},
+                "RawDataChecker checked 3 events"),
+            "");
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ public:
   /// Sets property `key` (e.g. "compression") to `value`.
   TClass& SetProperty(std::string key, std::string value);
 
-  /// Looks a class up in the process-wide registry by name or alias; null when unknown.
-  static const TClass* GetClass(std::string_view name);
+  /// Looks a class up in the process-wide registry by name or alias. When it is unknown and
+  /// `load` is true, the registry's resolver is asked to load its dictionary first; null when it
+  /// stays unknown.
+  static const TClass* GetClass(std::string_view name, bool load = true);
 
   /// Registered name.
   const std::string& GetName() const { return fName; }

@@ -50,8 +50,13 @@ TClass& TClass::SetProperty(std::string key, std::string value) {
   return *this;
 }
 
-const TClass* TClass::GetClass(std::string_view name) {
-  return TClassTable::Instance().GetClass(name);
+const TClass* TClass::GetClass(std::string_view name, bool load) {
+  TClassTable& table = TClassTable::Instance();
+  const TClass* found = table.GetClass(name);
+  if (found == nullptr && load && table.Resolve(name)) {
+    found = table.GetClass(name);
+  }
+  return found;
 }
 
 const TDataMember* TClass::GetDataMember(std::string_view name) const {

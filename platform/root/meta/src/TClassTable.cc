@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 TClassTable& TClassTable::Instance() {
   // Deliberately never destroyed: libraries may unregister during process exit, after the
@@ -49,4 +50,18 @@ std::vector<std::string> TClassTable::GetClassNames() const {
     }
   }
   return names;
+}
+
+void TClassTable::SetResolver(Resolver resolver) {
+  std::lock_guard lock(fMutex);
+  fResolver = std::move(resolver);
+}
+
+bool TClassTable::Resolve(std::string_view name) const {
+  Resolver resolver;
+  {
+    std::lock_guard lock(fMutex);
+    resolver = fResolver;
+  }
+  return resolver && resolver(name);
 }

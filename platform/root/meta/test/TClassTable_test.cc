@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,43 @@ TEST(TClassTable, RefusesInconsistentDescriptions) {
   EXPECT_THROW(TDataMember("c", "int", 0, {0}), std::invalid_argument);
   EXPECT_THROW(TClassBuilder<Record>("test::Record", 1).Member("momentum", &Record::momentum),
                std::invalid_argument);
+}
+
+/// Installs a resolver for one test and removes it afterwards.
+class ResolverTest : public testing::Test {
+protected:
+  void TearDown() override { TClassTable::Instance().SetResolver({}); }
+};
+
+TEST_F(ResolverTest, AMissIsResolvedOnceAndLookedUpAgain) {
+  std::vector<std::string> asked;
+  std::unique_ptr<TClassRegistrar> loaded;
+  TClassTable::Instance().SetResolver([&](std::string_view name) {
+    asked.emplace_back(name);
+    if (name != "test::Record") return false;
+    loaded = std::make_unique<TClassRegistrar>(DescribeRecord(4));
+    return true;
+  });
+  const TClass* description = TClass::GetClass("test::Record");
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->GetClassVersion(), 4);
+  EXPECT_EQ(TClass::GetClass("test::Record"), description);
+  EXPECT_EQ(TClass::GetClass("test::Unknown"), nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"test::Record", "test::Unknown"}));
+}
+
+TEST_F(ResolverTest, ALookupWithoutLoadingOrARegistryLookupNeverAsks) {
+  int asked = 0;
+  TClassTable::Instance().SetResolver([&](std::string_view) {
+    ++asked;
+    return true;
+  });
+  EXPECT_EQ(TClass::GetClass("test::Record", false), nullptr);
+  EXPECT_EQ(TClassTable::Instance().GetClass("test::Record"), nullptr);
+  EXPECT_EQ(asked, 0);
+  // A resolver that claims a load which registered nothing leaves the class unknown.
+  EXPECT_EQ(TClass::GetClass("test::Record"), nullptr);
+  EXPECT_EQ(asked, 1);
 }
 
 } // namespace
