@@ -381,7 +381,8 @@ TEST(KalmanTrackModule, MinHitsMissingOrBelowOneIsAConfigurationError)
 TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
 {
   // The reconstruction demo on 50 events: the toy simulation's validation analyzer matches
-  // tracks to true muons through the back-tracker and logs the fraction found. A dump of the
+  // tracks to the true muons of the slices the preselection kept through the back-tracker and
+  // logs the fraction found. A dump of the
   // tracks made in the job must equal a dump of the tracks read back from its event file.
   std::remove("demo_made.dump.txt");
   std::remove("demo_read.dump.txt");
@@ -401,14 +402,16 @@ TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
   ASSERT_EQ(std::system((vesk + " -c ./demo_made.fcl -n 50 > kalmandemo.log 2>&1").c_str()), 0);
   std::ifstream log("kalmandemo.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  const auto at = text.find("true muons ");
+  const std::string muons = "true muons in kept slices ";
+  const auto at = text.find(muons);
   ASSERT_NE(at, std::string::npos) << text;
-  std::istringstream summary(text.substr(at + 11));
+  std::istringstream summary(text.substr(at + muons.size()));
   long trueMuons = 0;
   long found = 0;
   std::string word;
   summary >> trueMuons >> word >> word >> found; // "<n>, found <m>"
-  EXPECT_GE(trueMuons, 90) << text.substr(at, 80);
+  // The preselection keeps the slice of nearly every beam muon (one an event).
+  EXPECT_GE(trueMuons, 40) << text.substr(at, 80);
   EXPECT_GE(found, 0.9 * trueMuons) << text.substr(at, 80);
 
   ASSERT_EQ(std::system((vesk + " -c ./demo_read.fcl > demo_read.log 2>&1").c_str()), 0);

@@ -1,9 +1,11 @@
 // Runs ToyDetSim in vesk jobs, with a checking analyzer, and compares their output.
+#include "TFile.h"
+#include "TH1.h"
+#include "ToySim/testing/ValidationSummary.h"
 #include "art/testing/RunJob.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +14,8 @@ namespace {
 
 using Result = art::testing::JobResult;
 using art::testing::RunJob;
+using evgen::testing::ReadValidationSummary;
+using evgen::testing::ValidationSummary;
 
 /// A job of three events in subruns of two: ToyDetSim (label toysim) and the checker, plus
 /// `producers` and `analyzers` (FHiCL table entries) run after them.
@@ -79,22 +83,70 @@ TEST(ToyDetSim, RefusesBadConfiguration) {
   EXPECT_NE(result.err.find("counts must not be negative"), std::string::npos) << result.err;
 }
 
+/// The job of cheated tracks (one per view of every interaction slice) and the validation
+/// analyzer, its histograms written to `histograms`; `filters` (FHiCL table entries) run
+/// after the tracks.
+std::string ValidationJob(std::string const& histograms, std::string const& filters = "") {
+  std::string job = Job("nd", 31, " tracks: { module_type: ToyCheatTracks SliceLabel: \"toysim\" }",
+                        " validate: { module_type: ToyTrackValidation TrackLabel: \"tracks\" MinHits: 4 }");
+  std::string const services = "BackTracker: { SimLabel: \"toysim\" }";
+  job.replace(job.find(services), services.size(),
+              services + " TFileService: { fileName: \"" + histograms + "\" }");
+  if (!filters.empty()) {
+    job.replace(job.find("  analyzers:"), 0, "  filters: { reject: " + filters + " }\n");
+    job.replace(job.find("tracks ]"), 8, "tracks, reject ]");
+  }
+  return job;
+}
+
+/// Entries of the histogram `name` of the validation analyzer in `file`.
+double Entries(TFile& file, std::string const& name) {
+  auto* histogram = file.Get<TH1>(("validate/" + name).c_str());
+  EXPECT_NE(histogram, nullptr) << name;
+  return histogram == nullptr ? -1 : histogram->GetEntries();
+}
+
 // With one track per view per slice, every true muon is the main contributor of a track.
 TEST(ToyTrackValidation, FindsEveryMuonOfCheatedTracks) {
-  std::string const job = Job("nd", 31, " tracks: { module_type: ToyCheatTracks SliceLabel: \"toysim\" }",
-                              " validate: { module_type: ToyTrackValidation TrackLabel: \"tracks\" MinHits: 4 }");
+  std::string const job = ValidationJob("toysim_validation_hist.root");
   Result const result = RunJob("toysim_validation", job);
   ASSERT_EQ(result.status, 0) << result.err << "\n" << job;
   std::string const all = result.out + result.err;
-  std::size_t const at = all.find("true muons ");
-  ASSERT_NE(at, std::string::npos) << all;
-  int muons = -1, found = -2;
-  ASSERT_EQ(std::sscanf(all.c_str() + at, "true muons %d, found %d", &muons, &found), 2) << all;
+  ValidationSummary const summary = ReadValidationSummary(all);
   // Three events, each with a beam muon of at least 100 cm; cosmics add more.
-  EXPECT_GE(muons, 3);
-  EXPECT_EQ(found, muons);
+  EXPECT_GE(summary.muons, 3);
+  EXPECT_EQ(summary.found, summary.muons);
   EXPECT_NE(all.find("(fraction 1)"), std::string::npos) << all;
-  EXPECT_NE(all.find("events 3;"), std::string::npos) << all;
+  // No filter list: every slice is kept, a noise slice and at least one interaction per event.
+  EXPECT_GE(summary.slices, 6);
+  EXPECT_EQ(summary.kept, summary.slices);
+  EXPECT_EQ(summary.rejected, 0);
+
+  TFile file("toysim_validation_hist.root");
+  ASSERT_FALSE(file.IsZombie());
+  EXPECT_EQ(summary.events, 3);
+  EXPECT_EQ(summary.tracks3D, 0);
+  EXPECT_EQ(Entries(file, "hitsPerTrack"), summary.Tracks());
+  EXPECT_EQ(Entries(file, "muonHits"), summary.muons);
+  EXPECT_EQ(Entries(file, "foundMuonHits"), summary.found);
+  // Every muon's track is filled in its view: at least one slope per found muon.
+  EXPECT_GE(Entries(file, "trackSlopeVsTrue"), summary.found);
+  EXPECT_EQ(Entries(file, "slopeDifference"), Entries(file, "trackSlopeVsTrue"));
+}
+
+// Slices that a filter list names are rejected: with every interaction slice listed, only the
+// noise slices, one per event, are kept, and they hold no muon hit.
+TEST(ToyTrackValidation, CountsOnlyTheMuonsOfSlicesNoFilterListNames) {
+  std::string const job =
+      ValidationJob("toysim_rejected_hist.root", "{ module_type: ToyRejectSlices SliceLabel: \"toysim\" }");
+  Result const result = RunJob("toysim_rejected", job);
+  ASSERT_EQ(result.status, 0) << result.err << "\n" << job;
+  ValidationSummary const summary = ReadValidationSummary(result.out + result.err);
+  EXPECT_EQ(summary.kept, 3);
+  EXPECT_EQ(summary.rejected, summary.slices - 3);
+  EXPECT_GE(summary.rejected, 3);
+  EXPECT_EQ(summary.muons, 0);
+  EXPECT_EQ(summary.found, 0);
 }
 
 TEST(ToyDetSim, TruthClustersOnRequest) {
