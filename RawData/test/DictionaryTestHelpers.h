@@ -166,7 +166,8 @@ inline void ExpectIndexMatchesRegistrations(const char* library, const char* pla
   EXPECT_EQ(dlopen(library, RTLD_NOW | RTLD_NOLOAD), nullptr)
       << library << " is still mapped after unloading";
   for (const auto& type : assigned) {
-    EXPECT_EQ(TClass::GetClass(type), nullptr) << type << " is still registered after unloading";
+    EXPECT_EQ(TClass::GetClass(type, false), nullptr)
+        << type << " is still registered after unloading";
   }
   dlclose(platformHandle);
 }

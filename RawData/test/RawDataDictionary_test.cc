@@ -201,8 +201,8 @@ TEST(RawDataDictionaryUnloadTest, UnloadingRemovesTheRegistrations) {
   ASSERT_NE(library, nullptr) << dlerror();
   EXPECT_NE(TClass::GetClass("rawdata::RawDigit"), nullptr);
   ASSERT_EQ(dlclose(library), 0);
-  EXPECT_EQ(TClass::GetClass("rawdata::RawDigit"), nullptr);
-  EXPECT_EQ(TClass::GetClass("std::vector<int16_t>"), nullptr);
+  EXPECT_EQ(TClass::GetClass("rawdata::RawDigit", false), nullptr);
+  EXPECT_EQ(TClass::GetClass("std::vector<int16_t>", false), nullptr);
 }
 
 } // namespace

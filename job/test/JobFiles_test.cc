@@ -5,8 +5,8 @@
 #include "TTree.h"
 #include "ToySim/testing/ValidationSummary.h"
 #include "art/testing/RunJob.h"
-#include "root/testing/JsrootDump.h"
 #include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ protected:
   static void SetUpTestSuite() {
     std::filesystem::remove("demo_events.root");
     std::filesystem::remove("demo_hist.root");
-    fDemo = std::make_unique<JobResult>(RunJob("demo40", "#include \"demo.fcl\"\nsource.maxEvents: 40\n"));
+    fDemo = std::make_unique<JobResult>(
+        RunJob("demo40", "#include \"demo.fcl\"\nsource.maxEvents: 40\n"));
   }
   static void TearDownTestSuite() { fDemo.reset(); }
 
@@ -70,8 +71,10 @@ physics: {
 )");
   ASSERT_EQ(check.status, 0) << check.Text();
   std::smatch match;
-  ASSERT_TRUE(std::regex_search(check.out, match,
-                                std::regex(R"(DemoPreselectionCheck: 40 events, (\d+) tracks in (\d+) slices, (\d+) listed slices, none tracked)")))
+  ASSERT_TRUE(std::regex_search(
+      check.out, match,
+      std::regex(
+          R"(DemoPreselectionCheck: 40 events, (\d+) tracks in (\d+) slices, (\d+) listed slices, none tracked)")))
       << check.out;
   EXPECT_GT(std::stol(match[1]), 0);
   EXPECT_GT(std::stol(match[3]), 0);
@@ -95,7 +98,8 @@ TEST_F(JobFiles, TheDemoHistogramsOpenInJsroot) {
 /// Entries of the tree `name` in the ROOT file `path` (-1 when it is missing).
 long long TreeEntries(const std::string& path, const std::string& name) {
   TFile file(path.c_str());
-  if (file.IsZombie()) return -1;
+  if (file.IsZombie())
+    return -1;
   auto* tree = file.Get<TTree>(name.c_str());
   return tree == nullptr ? -1 : tree->GetEntries();
 }
@@ -111,13 +115,19 @@ TEST_F(JobFiles, EveryExampleRuns) {
   ASSERT_EQ(Demo().status, 0) << Demo().Text();
   // In this order: the socket input reads what the DAQ simulation wrote.
   const std::vector<Example> examples = {
-      {"kalmantrack", {"true muons in kept slices"}, {"kalmantrack_events.root", "kalmantrack_hist.root"}},
-      {"cosmictrack", {"true muons in kept slices"}, {"cosmictrack_events.root", "cosmictrack_hist.root"}},
+      {"kalmantrack",
+       {"true muons in kept slices"},
+       {"kalmantrack_events.root", "kalmantrack_hist.root"}},
+      {"cosmictrack",
+       {"true muons in kept slices"},
+       {"cosmictrack_events.root", "cosmictrack_hist.root"}},
       {"tarvfiltering", {"presel (TarvFiltering)"}, {"tarvfiltering_events.root"}},
       {"showercheater", {"showers (ShowerCheater)"}, {"showercheater_events.root"}},
       {"michelana", {"michelana (MichelEAna)"}, {"michelana_hist.root"}},
       {"potana", {"potana (POTAna)"}, {"potana_hist.root"}},
-      {"sumsubrunscalib", {"dump run 1 block0 range -800 800 channels 2", "dump run 1 block2 range -800 800 channels 1"},
+      {"sumsubrunscalib",
+       {"dump run 1 block0 range -800 800 channels 2",
+        "dump run 1 block2 range -800 800 channels 1"},
        {"sumsubrunscalib_events.root"}},
       {"lidtraining", {"lidtrain (LIDTraining)"}, {"lidtraining_hist.root"}},
       {"daqsimulator", {"daqsim (DAQSimulatorDriver)"}, {"daqsim/demo_Events.raw"}},
@@ -125,14 +135,18 @@ TEST_F(JobFiles, EveryExampleRuns) {
   std::filesystem::create_directories("daqsim");
   for (const Example& example : examples) {
     SCOPED_TRACE(example.name);
-    for (const char* file : example.writes) std::filesystem::remove(file);
+    for (const char* file : example.writes)
+      std::filesystem::remove(file);
     std::string document = "#include \"examples/" + std::string(example.name) + ".fcl\"\n";
     if (std::string(example.name) == "lidtraining")
       document += "physics.analyzers.lidtrain.ReweightDir: \"" VESK_SOURCE_DIR "/job/examples\"\n";
     const JobResult run = RunJob(std::string("example_") + example.name, document);
-    ASSERT_EQ(run.status, 0) << run.Text();
+    EXPECT_EQ(run.status, 0) << run.Text();
+    if (run.status != 0)
+      continue;
     EXPECT_TRUE(Contains(run.out, "vesk: job completed")) << run.out;
-    for (const char* text : example.says) EXPECT_TRUE(Contains(run.Text(), text)) << text << "\n" << run.Text();
+    for (const char* text : example.says)
+      EXPECT_TRUE(Contains(run.Text(), text)) << text << "\n" << run.Text();
     for (const char* file : example.writes)
       EXPECT_TRUE(std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) << file;
   }
@@ -146,7 +160,8 @@ TEST_F(JobFiles, TheSocketInputExampleReadsTheSimulatedDAQEvents) {
   ASSERT_EQ(Demo().status, 0) << Demo().Text();
   std::filesystem::remove_all("daqsim");
   std::filesystem::create_directories("daqsim");
-  const JobResult daq = RunJob("example_daqsimulator_for_socket", "#include \"examples/daqsimulator.fcl\"\n");
+  const JobResult daq =
+      RunJob("example_daqsimulator_for_socket", "#include \"examples/daqsimulator.fcl\"\n");
   ASSERT_EQ(daq.status, 0) << daq.Text();
 
   FILE* server = popen(DAQ_FRAME_SERVER " daqsim/demo_Events.raw 0", "r");
@@ -156,11 +171,13 @@ TEST_F(JobFiles, TheSocketInputExampleReadsTheSimulatedDAQEvents) {
   std::smatch match;
   const std::string announced = line;
   const bool parsed =
-      listening && std::regex_search(announced, match, std::regex(R"(serving (\d+) events on (127\.0\.0\.1:\d+))"));
+      listening && std::regex_search(announced, match,
+                                     std::regex(R"(serving (\d+) events on (127\.0\.0\.1:\d+))"));
   JobResult run{-1, "", ""};
   if (parsed)
-    run = RunJob("example_vesksocketinput", "#include \"examples/vesksocketinput.fcl\"\nsource.fileNames: [ \"" +
-                                                match[2].str() + "\" ]\n");
+    run = RunJob("example_vesksocketinput",
+                 "#include \"examples/vesksocketinput.fcl\"\nsource.fileNames: [ \"" +
+                     match[2].str() + "\" ]\n");
   const int served = pclose(server);
   ASSERT_TRUE(parsed) << announced;
   ASSERT_EQ(run.status, 0) << run.Text();
@@ -168,10 +185,11 @@ TEST_F(JobFiles, TheSocketInputExampleReadsTheSimulatedDAQEvents) {
   const long events = std::stol(match[1]);
   EXPECT_GT(events, 0);
   long dumped = 0;
-  for (std::size_t at = run.out.find("raw event "); at != std::string::npos; at = run.out.find("raw event ", at + 1))
+  for (std::size_t at = run.out.find("raw event "); at != std::string::npos;
+       at = run.out.find("raw event ", at + 1))
     ++dumped;
   EXPECT_EQ(dumped, events) << run.out;
   EXPECT_EQ(TreeEntries("vesksocketinput_events.root", "Events"), events);
 }
 
-}  // namespace
+} // namespace

@@ -29,12 +29,14 @@ public:
   void analyze(art::Event const& event) override {
     ++fEvents;
     std::set<art::Ptr<rb::Cluster>> listed;
-    for (auto const& slice : event.getValidHandle<rb::FilterList<rb::Cluster>>(fPreselection)->fFiltered)
+    for (auto const& slice :
+         event.getValidHandle<rb::FilterList<rb::Cluster>>(fPreselection)->fFiltered)
       listed.insert(slice);
     fListed += static_cast<long>(listed.size());
     // Without a track product the track finder did not run: the event had no slice left.
     art::Handle<art::Assns<rb::Track, rb::Cluster>> links;
-    if (!event.getByLabel(fTracks, links)) return;
+    if (!event.getByLabel(fTracks, links))
+      return;
     std::set<art::Ptr<rb::Cluster>> tracked;
     for (auto const& [track, slice] : *links) {
       if (listed.count(slice) != 0)
@@ -48,7 +50,8 @@ public:
   }
 
   void endJob() override {
-    std::printf("DemoPreselectionCheck: %ld events, %ld tracks in %ld slices, %ld listed slices, none tracked\n",
+    std::printf("DemoPreselectionCheck: %ld events, %ld tracks in %ld slices, %ld listed slices, "
+                "none tracked\n",
                 fEvents, fTracked, fTrackedSlices, fListed);
   }
 
@@ -61,6 +64,6 @@ private:
   long fListed = 0;
 };
 
-}  // namespace jobtest
+} // namespace jobtest
 
 DEFINE_ART_MODULE(jobtest::DemoPreselectionCheck)

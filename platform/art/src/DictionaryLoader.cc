@@ -59,7 +59,8 @@ bool DictionaryLoader::load(std::string const& typeName) {
 }
 
 void DictionaryLoader::enableAutoLoading() {
-  TClassTable::Instance().SetResolver([](std::string_view name) { return load(std::string{name}); });
+  TClassTable::Instance().SetResolver(
+      [](std::string_view name) { return load(std::string{name}); });
 }
 
 } // namespace art

@@ -23,13 +23,15 @@ constexpr const char* kLibraries[] = {OUTER_DICTIONARY, BASE_DICTIONARY, PART_DI
 
 bool Loaded(const char* library) {
   void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
+  if (handle == nullptr)
+    return false;
   dlclose(handle);
   return true;
 }
 
 TEST(DictionaryAutoLoading, StoringAClassLoadsTheDictionariesOfWhatItIsMadeOf) {
-  for (const char* library : kLibraries) ASSERT_FALSE(Loaded(library)) << library;
+  for (const char* library : kLibraries)
+    ASSERT_FALSE(Loaded(library)) << library;
   art::DictionaryLoader::enableAutoLoading();
 
   autoloadtest::Outer outer;
@@ -41,7 +43,8 @@ TEST(DictionaryAutoLoading, StoringAClassLoadsTheDictionariesOfWhatItIsMadeOf) {
   root::WriteBuffer written;
   root::persist::ObjectStreamer writer;
   writer.WriteObject(written, "autoloadtest::Outer", &outer);
-  for (const char* library : kLibraries) EXPECT_TRUE(Loaded(library)) << library;
+  for (const char* library : kLibraries)
+    EXPECT_TRUE(Loaded(library)) << library;
 
   const std::vector<std::uint8_t> bytes = written.Release();
   root::ReadBuffer buffer(bytes, 0, "memory");

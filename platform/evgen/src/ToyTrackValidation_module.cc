@@ -62,11 +62,11 @@ private:
   std::string fSliceLabel;
   int fMinHits;
 
-  TH1F* fHitsPerTrack;      // owned by the file service's file
-  TH2F* fTrackSlopeVsTrue;  // owned by the file service's file
-  TH1F* fSlopeDifference;   // owned by the file service's file
-  TH1F* fMuonHits;          // owned by the file service's file
-  TH1F* fFoundMuonHits;     // owned by the file service's file
+  TH1F* fHitsPerTrack;     // owned by the file service's file
+  TH2F* fTrackSlopeVsTrue; // owned by the file service's file
+  TH1F* fSlopeDifference;  // owned by the file service's file
+  TH1F* fMuonHits;         // owned by the file service's file
+  TH1F* fFoundMuonHits;    // owned by the file service's file
 
   long fEvents = 0;
   long fSlicesKept = 0;
@@ -79,17 +79,20 @@ private:
 ToyTrackValidation::ToyTrackValidation(fhicl::ParameterSet const& pset)
     : art::EDAnalyzer(pset), fTrackLabel(pset.get<std::string>("TrackLabel")),
       fHitLabel(pset.get<std::string>("HitLabel", "toysim")),
-      fSliceLabel(pset.get<std::string>("SliceLabel", "toysim")), fMinHits(pset.get<int>("MinHits", 4)) {
+      fSliceLabel(pset.get<std::string>("SliceLabel", "toysim")),
+      fMinHits(pset.get<int>("MinHits", 4)) {
   art::ServiceHandle<art::TFileService> files;
   fHitsPerTrack = files->make<TH1F>("hitsPerTrack", "Hits per track;hits;tracks", 100, 0., 200.);
-  fTrackSlopeVsTrue = files->make<TH2F>("trackSlopeVsTrue", "Track slope against the true muon's;true slope;track slope",
-                                        60, -3., 3., 60, -3., 3.);
-  fSlopeDifference = files->make<TH1F>("slopeDifference", "Track slope minus true slope;slope difference;tracks",
-                                       100, -0.5, 0.5);
-  fMuonHits = files->make<TH1F>("muonHits", "True muons of kept slices;hits in kept slices;muons", 50, 0., 200.);
-  fFoundMuonHits =
-      files->make<TH1F>("foundMuonHits", "True muons of kept slices found by a track;hits in kept slices;muons", 50,
-                        0., 200.);
+  fTrackSlopeVsTrue = files->make<TH2F>(
+      "trackSlopeVsTrue", "Track slope against the true muon's;true slope;track slope", 60, -3., 3.,
+      60, -3., 3.);
+  fSlopeDifference = files->make<TH1F>(
+      "slopeDifference", "Track slope minus true slope;slope difference;tracks", 100, -0.5, 0.5);
+  fMuonHits = files->make<TH1F>("muonHits", "True muons of kept slices;hits in kept slices;muons",
+                                50, 0., 200.);
+  fFoundMuonHits = files->make<TH1F>(
+      "foundMuonHits", "True muons of kept slices found by a track;hits in kept slices;muons", 50,
+      0., 200.);
 }
 
 std::vector<rb::Cluster const*> ToyTrackValidation::KeptSlices(art::Event const& event) const {
@@ -98,20 +101,25 @@ std::vector<rb::Cluster const*> ToyTrackValidation::KeptSlices(art::Event const&
   event.getManyByType(lists);
   std::set<art::Ptr<rb::Cluster>> rejected;
   for (auto const& list : lists)
-    for (auto const& listed : list->fFiltered) rejected.insert(listed);
+    for (auto const& listed : list->fFiltered)
+      rejected.insert(listed);
   std::vector<rb::Cluster const*> kept;
   for (std::size_t i = 0; i < slices->size(); ++i)
-    if (rejected.count(art::Ptr<rb::Cluster>(slices, i)) == 0) kept.push_back(&(*slices)[i]);
+    if (rejected.count(art::Ptr<rb::Cluster>(slices, i)) == 0)
+      kept.push_back(&(*slices)[i]);
   return kept;
 }
 
 void ToyTrackValidation::FillSlopes(rb::Track const& track, sim::Particle const& muon) {
   TVector3 const dir = track.Dir();
   double const pz = muon.Pz();
-  if (dir.Z() == 0 || pz == 0) return;
-  std::vector<std::pair<double, double>> slopes;  // (true, track)
-  if (track.View() != geo::kY) slopes.emplace_back(muon.Px() / pz, dir.X() / dir.Z());
-  if (track.View() != geo::kX) slopes.emplace_back(muon.Py() / pz, dir.Y() / dir.Z());
+  if (dir.Z() == 0 || pz == 0)
+    return;
+  std::vector<std::pair<double, double>> slopes; // (true, track)
+  if (track.View() != geo::kY)
+    slopes.emplace_back(muon.Px() / pz, dir.X() / dir.Z());
+  if (track.View() != geo::kX)
+    slopes.emplace_back(muon.Py() / pz, dir.Y() / dir.Z());
   for (auto const& [trueSlope, trackSlope] : slopes) {
     fTrackSlopeVsTrue->Fill(trueSlope, trackSlope);
     fSlopeDifference->Fill(trackSlope - trueSlope);
@@ -126,14 +134,16 @@ void ToyTrackValidation::analyze(art::Event const& event) {
   fSlicesRejected += static_cast<long>(nSlices - kept.size());
 
   art::Handle<std::vector<rb::Track>> tracks;
-  if (!event.getByLabel(fTrackLabel, tracks) && kept.empty()) return;
-  for (auto const& track : *tracks) {  // a failed handle throws its exception here
+  if (!event.getByLabel(fTrackLabel, tracks) && kept.empty())
+    return;
+  for (auto const& track : *tracks) { // a failed handle throws its exception here
     ++fTracksByView[track.View()];
     fHitsPerTrack->Fill(track.NCell());
   }
 
   art::ServiceHandle<cheat::BackTracker> backTracker;
-  if (!backTracker->HaveTruthInfo()) return;
+  if (!backTracker->HaveTruthInfo())
+    return;
 
   // Hits of each true muon in the kept slices.
   std::map<int, int> hitsOfMuon;
@@ -141,18 +151,22 @@ void ToyTrackValidation::analyze(art::Event const& event) {
     for (unsigned int i = 0; i < slice->NCell(); ++i)
       for (auto const& ide : backTracker->HitToTrackIDE(slice->Cell(i))) {
         sim::Particle const* particle = backTracker->TrackIDToParticle(ide.trackID);
-        if (particle != nullptr && std::abs(particle->PdgCode()) == 13) ++hitsOfMuon[ide.trackID];
+        if (particle != nullptr && std::abs(particle->PdgCode()) == 13)
+          ++hitsOfMuon[ide.trackID];
       }
   std::set<int> found;
   for (auto const& track : *tracks) {
     auto const ides = backTracker->HitsToTrackIDE(track.AllCells());
-    if (ides.empty()) continue;
+    if (ides.empty())
+      continue;
     found.insert(ides.front().trackID);
     sim::Particle const* particle = backTracker->TrackIDToParticle(ides.front().trackID);
-    if (particle != nullptr && std::abs(particle->PdgCode()) == 13) FillSlopes(track, *particle);
+    if (particle != nullptr && std::abs(particle->PdgCode()) == 13)
+      FillSlopes(track, *particle);
   }
   for (auto const& [trackID, count] : hitsOfMuon) {
-    if (count < fMinHits) continue;
+    if (count < fMinHits)
+      continue;
     ++fTrueMuons;
     fMuonHits->Fill(count);
     if (found.count(trackID) != 0) {
@@ -163,15 +177,18 @@ void ToyTrackValidation::analyze(art::Event const& event) {
 }
 
 void ToyTrackValidation::endJob() {
-  double const fraction = fTrueMuons > 0 ? static_cast<double>(fFoundMuons) / static_cast<double>(fTrueMuons) : 0.0;
-  mf::LogInfo("ToyTrackValidation") << "slices " << fSlicesKept + fSlicesRejected << ": kept " << fSlicesKept
-                                    << ", rejected " << fSlicesRejected << " by the preselection's filter lists";
-  mf::LogInfo("ToyTrackValidation") << "events " << fEvents << "; tracks X " << fTracksByView[geo::kX] << ", Y "
-                                    << fTracksByView[geo::kY] << ", 3D " << fTracksByView[geo::kXorY]
-                                    << "; true muons in kept slices " << fTrueMuons << ", found " << fFoundMuons
-                                    << " (fraction " << fraction << ")";
+  double const fraction =
+      fTrueMuons > 0 ? static_cast<double>(fFoundMuons) / static_cast<double>(fTrueMuons) : 0.0;
+  mf::LogInfo("ToyTrackValidation")
+      << "slices " << fSlicesKept + fSlicesRejected << ": kept " << fSlicesKept << ", rejected "
+      << fSlicesRejected << " by the preselection's filter lists";
+  mf::LogInfo("ToyTrackValidation")
+      << "events " << fEvents << "; tracks X " << fTracksByView[geo::kX] << ", Y "
+      << fTracksByView[geo::kY] << ", 3D " << fTracksByView[geo::kXorY]
+      << "; true muons in kept slices " << fTrueMuons << ", found " << fFoundMuons << " (fraction "
+      << fraction << ")";
 }
 
-}  // namespace evgen
+} // namespace evgen
 
 DEFINE_ART_MODULE(evgen::ToyTrackValidation)

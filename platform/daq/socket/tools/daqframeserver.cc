@@ -34,7 +34,8 @@ std::vector<std::uint32_t> Frames(const std::string& path, std::size_t& events) 
   const std::vector<std::uint32_t> records = daqdataformats::readWordFile(path);
   std::vector<std::uint32_t> frames;
   for (std::size_t at = 0; at < records.size(); ++events) {
-    daqdataformats::RawEvent event = daqdataformats::RawEvent::parse(std::span(records).subspan(at));
+    daqdataformats::RawEvent event =
+        daqdataformats::RawEvent::parse(std::span(records).subspan(at));
     const daqdataformats::RawEventHeader header = event.getHeader();
     frames.insert(frames.end(), {event.sizeofdata(), header.getRunNumber(), header.getSubrun(),
                                  header.getEventNumber()});
@@ -49,7 +50,8 @@ std::vector<std::uint32_t> Frames(const std::string& path, std::size_t& events) 
 class Socket {
 public:
   explicit Socket(int descriptor) : fDescriptor(descriptor) {
-    if (fDescriptor < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    if (fDescriptor < 0)
+      throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
   }
   ~Socket() { close(fDescriptor); }
   Socket(const Socket&) = delete;
@@ -84,7 +86,8 @@ void Serve(const std::vector<std::uint32_t>& frames, std::size_t events, unsigne
   std::size_t left = frames.size() * sizeof(std::uint32_t);
   while (left > 0) {
     const ssize_t sent = send(client.get(), bytes, left, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && errno == EINTR)
+      continue;
     if (sent <= 0)
       throw std::runtime_error(std::string("the client went away: ") + std::strerror(errno));
     bytes += sent;
@@ -100,7 +103,7 @@ long PortOf(const std::string& text) {
   return port <= 65535 ? port : -1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -26,7 +26,8 @@ public:
     auto const slices = event.getValidHandle<std::vector<rb::Cluster>>(fSliceLabel);
     auto rejected = std::make_unique<rb::FilterList<rb::Cluster>>();
     for (std::size_t s = 0; s < slices->size(); ++s)
-      if (!(*slices)[s].IsNoise()) rejected->Add(art::Ptr<rb::Cluster>(slices, s));
+      if (!(*slices)[s].IsNoise())
+        rejected->Add(art::Ptr<rb::Cluster>(slices, s));
     event.put(std::move(rejected));
     return true;
   }
@@ -35,6 +36,6 @@ private:
   std::string fSliceLabel;
 };
 
-}  // namespace evgentest
+} // namespace evgentest
 
 DEFINE_ART_MODULE(evgentest::ToyRejectSlices)

@@ -23,7 +23,8 @@ struct ValidationSummary {
 inline ValidationSummary ReadValidationSummary(const std::string& text) {
   ValidationSummary summary;
   std::smatch match;
-  if (std::regex_search(text, match, std::regex(R"(slices (\d+): kept (\d+), rejected (\d+) by)"))) {
+  if (std::regex_search(text, match,
+                        std::regex(R"(slices (\d+): kept (\d+), rejected (\d+) by)"))) {
     summary.slices = std::stol(match[1]);
     summary.kept = std::stol(match[2]);
     summary.rejected = std::stol(match[3]);
@@ -41,4 +42,4 @@ inline ValidationSummary ReadValidationSummary(const std::string& text) {
   return summary;
 }
 
-}  // namespace evgen::testing
+} // namespace evgen::testing
