@@ -19,7 +19,7 @@ using art::testing::WriteThenRead;
 TEST(RawDataProductsJob, RoundTripThroughTwoJobs) {
   std::remove("raw_data_products.root");
   const RoundTrip trip = WriteThenRead("rawdata", "RawDataProductsProducer",
-                                      "RawDataProductsChecker", "daq", "raw_data_products.root");
+                                       "RawDataProductsChecker", "daq", "raw_data_products.root");
   ASSERT_EQ(trip.write.status, 0) << trip.write.Text();
   const JobResult& read = trip.read;
   ASSERT_EQ(read.status, 0) << read.Text();

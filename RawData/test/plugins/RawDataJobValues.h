@@ -60,10 +60,19 @@ struct DigitRow {
 
 /// Samples at both ends of 16 bits and none at all, unsigned members with their top bit set.
 inline const DigitRow kDigitRows[] = {
-    {201, 0x5A, true, true, true, 0xBEEF, {-32768, 32767, -1, 0, 1234}, -123456789, 3,
-     0xFFFFFFF0u, 0x12345678u, true},
-    {2, 0xA5, false, true, false, 0x8001, {7}, 2147483647, 0xC1, 2147483648u, 0x00ABCDEFu,
-     false},
+    {201,
+     0x5A,
+     true,
+     true,
+     true,
+     0xBEEF,
+     {-32768, 32767, -1, 0, 1234},
+     -123456789,
+     3,
+     0xFFFFFFF0u,
+     0x12345678u,
+     true},
+    {2, 0xA5, false, true, false, 0x8001, {7}, 2147483647, 0xC1, 2147483648u, 0x00ABCDEFu, false},
     {255, 0, true, false, true, 65535, {}, -1, 255, 7, 0xFFFFFF00u, true},
 };
 inline constexpr unsigned kDigitRowCount = sizeof(kDigitRows) / sizeof(kDigitRows[0]);
