@@ -9,6 +9,7 @@
 #include "art/Framework/Principal/SubRun.h"
 #include "art/Framework/Services/Registry/ServiceRegistry.h"
 #include "canvas/Utilities/Exception.h"
+#include "detail/OutputFileCheck.h"
 #include "detail/PluginIndex.h"
 #include "fhiclcpp/ParameterSet.h"
 #include "fhiclcpp/exception.h"
@@ -264,6 +265,12 @@ void EventProcessor::Impl::build() {
           << detail::PluginIndex::forJob().path() << "\n";
     detail::loadSymbol(library, "make_worker");
   }
+
+  std::vector<std::string> outputLabels;
+  for (auto const& [label, kind] : order)
+    if (kind == ModuleKind::Output)
+      outputLabels.push_back(label);
+  detail::refuseClashingOutputFiles(job, outputLabels);
 
   makeServices();
   makeSource();
@@ -628,6 +635,7 @@ void EventProcessor::Impl::run() {
     source->beginJob();
     return true;
   });
+  bool began = false;
   try {
     for (auto& worker : workers)
       withContext(moduleContext(*worker, "in beginJob"), [&] {
@@ -635,10 +643,14 @@ void EventProcessor::Impl::run() {
         return true;
       });
     activities.sPostBeginJob.invoke();
+    began = true;
     eventLoop();
     endRun();
   } catch (...) {
-    closeOutputsAfterFailure();
+    // A job that failed before it began has nothing to keep: its outputs are not closed, so
+    // their files keep what they held.
+    if (began)
+      closeOutputsAfterFailure();
     throw;
   }
   std::string const sourceContext =

@@ -1,4 +1,5 @@
 #include "art_root_io/TFileService.h"
+#include "art/Framework/IO/PartialOutputFile.h"
 #include "art/Framework/Services/Registry/ActivityRegistry.h"
 #include "art/Framework/Services/Registry/ServiceMacros.h"
 #include "canvas/Persistency/Provenance/ModuleDescription.h"
@@ -11,9 +12,12 @@
 namespace art {
 
 TFileService::TFileService(fhicl::ParameterSet const& pset, ActivityRegistry& activities)
-    : TFileDirectory{*this, "", ""}, fileName_{pset.get<std::string>("fileName", "hist.root")} {
+    : TFileDirectory{*this, "", ""},
+      fileName_{pset.get<std::string>("fileName", defaultFileName)},
+      partial_{std::make_unique<PartialOutputFile>(
+          fileName_, "TFileService (services.TFileService.fileName)")} {
   TDirectory::TContext keepCurrent;
-  file_ = std::make_unique<TFile>(fileName_.c_str(), "RECREATE");
+  file_ = std::make_unique<TFile>(partial_->temporaryName().c_str(), "RECREATE");
   if (file_->IsZombie())
     throw Exception(errors::Configuration)
         << "TFileService cannot create the file \"" << fileName_ << "\" (services.TFileService."
@@ -22,16 +26,29 @@ TFileService::TFileService(fhicl::ParameterSet const& pset, ActivityRegistry& ac
   activities.sPostModuleConstruction.watch(this, &TFileService::leaveModule);
   activities.sPreModule.watch(this, &TFileService::enterModule);
   activities.sPostModule.watch(this, &TFileService::leaveModule);
+  activities.sPostBeginJob.watch([this] { jobBegan_ = true; });
+  activities.sPostEndJob.watch(this, &TFileService::closeFile);
 }
 
 TFileService::~TFileService() {
+  if (closed_ || !jobBegan_)
+    return; // written already, or nothing to keep: the temporary file goes, fileName stays
   try {
-    TDirectory::TContext keepCurrent;
+    closeFile();
+  } catch (std::exception const& error) {
+    mf::LogError("TFileService") << error.what();
+  }
+}
+
+void TFileService::closeFile() {
+  if (closed_)
+    return;
+  closed_ = true;
+  TDirectory::TContext keepCurrent;
+  partial_->closeAndReplace([this] {
     file_->Write();
     file_->Close();
-  } catch (std::exception const& error) {
-    mf::LogError("TFileService") << "Writing \"" << fileName_ << "\" failed: " << error.what();
-  }
+  });
 }
 
 TFile& TFileService::file() const {

@@ -42,7 +42,8 @@ TEST_F(TFileServiceTest, MakesObjectsInTheDirectoryOfTheCallingModule) {
     tfs->make<TH1F>("hits", "other hits", 5, 0.0, 5.0);
     activities.sPostModuleConstruction.invoke(other);
   }
-  registry.reset(); // the service writes and closes its file
+  activities.sPostBeginJob.invoke();
+  activities.sPostEndJob.invoke(); // the service writes and closes its file
 
   auto file = std::make_unique<TFile>("tfileservice_test.root");
   ASSERT_FALSE(file->IsZombie());
@@ -55,6 +56,38 @@ TEST_F(TFileServiceTest, MakesObjectsInTheDirectoryOfTheCallingModule) {
   auto* otherHits = file->Get<TH1F>("other/hits");
   ASSERT_NE(otherHits, nullptr);
   EXPECT_EQ(otherHits->GetNbinsX(), 5);
+}
+
+TEST_F(TFileServiceTest, ReplacesThePreviousFileOnceTheJobHasBegun) {
+  struct Case {
+    char const* name;
+    bool began;
+    bool ended;
+    char const* kept; // the histogram the file holds afterwards
+  };
+  for (Case const& c : {Case{"ended", true, true, "made"},
+                        Case{"failed after it began", true, false, "made"},
+                        Case{"failed before it began", false, false, "previous"}}) {
+    {
+      TFile previous{"tfileservice_previous.root", "RECREATE"};
+      previous.cd();
+      (new TH1F("previous", "previous", 1, 0.0, 1.0))->Write();
+    }
+    configure("tfileservice_previous.root");
+    auto& activities = registry.activityRegistry();
+    art::ServiceHandle<art::TFileService>()->make<TH1F>("made", "made", 1, 0.0, 1.0);
+    if (c.began)
+      activities.sPostBeginJob.invoke();
+    if (c.ended)
+      activities.sPostEndJob.invoke();
+    registry.reset();
+
+    TFile file{"tfileservice_previous.root"};
+    ASSERT_FALSE(file.IsZombie()) << c.name;
+    EXPECT_NE(file.Get<TH1F>(c.kept), nullptr) << c.name;
+    EXPECT_EQ(file.Get<TH1F>(c.kept == std::string{"made"} ? "previous" : "made"), nullptr)
+        << c.name;
+  }
 }
 
 TEST_F(TFileServiceTest, UnwritableFileIsAConfigurationError) {

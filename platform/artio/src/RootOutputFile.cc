@@ -3,6 +3,7 @@
 #include "TClass.h"
 #include "TFile.h"
 #include "art/Framework/Core/DictionaryLoader.h"
+#include "art/Framework/IO/PartialOutputFile.h"
 #include "art/Framework/Principal/Principal.h"
 #include "art/Framework/Principal/ProductRegistry.h"
 #include "canvas/Utilities/Exception.h"
@@ -68,23 +69,18 @@ struct RootOutputFile::TreeState {
 RootOutputFile::RootOutputFile(const std::string& fileName, int compressionLevel, Selector keep)
     : fFileName(fileName),
       fCompression(compressionLevel <= 0 ? 0 : 100 + std::min(compressionLevel, 9)),
-      fKeep(std::move(keep)) {
-  fFile = std::make_unique<TFile>(fileName.c_str(), "RECREATE", "", fCompression);
+      fKeep(std::move(keep)),
+      fPartial(std::make_unique<PartialOutputFile>(fileName, "RootOutput")) {
+  fFile = std::make_unique<TFile>(fPartial->temporaryName().c_str(), "RECREATE", "", fCompression);
   if (fFile->IsZombie()) {
     throw Exception(errors::FileOpenError)
         << "RootOutput cannot create " << fileName << ": " << fFile->GetErrorMessage() << "\n";
   }
 }
 
-RootOutputFile::~RootOutputFile() {
-  if (!fClosed && fFile) {
-    try {
-      Close();
-    } catch (...) {
-      // A destructor must not throw; Close() reports errors when called explicitly.
-    }
-  }
-}
+// A file that was not closed is not finished: the temporary file goes with fPartial and the
+// final name keeps what it held.
+RootOutputFile::~RootOutputFile() = default;
 
 RootOutputFile::TreeState& RootOutputFile::Prepare(Principal const& principal) {
   const BranchType type = principal.branchType();
@@ -157,19 +153,22 @@ void RootOutputFile::Write(Principal const& principal, const void* auxiliary) {
 void RootOutputFile::Close() {
   if (fClosed) return;
   fClosed = true;
-  for (auto& state : fTrees) state->tree->Finish();
-  // A tree that never got an entry (no event selected, say) is still written, so that the file
-  // is an event file with no entries rather than no event file at all.
-  for (BranchType type : {InEvent, InSubRun, InRun}) {
-    const bool written = std::any_of(fTrees.begin(), fTrees.end(),
-                                     [type](const auto& state) { return state->branchType == type; });
-    if (written) continue;
-    OutputTree empty(*fFile, TreeName(type), "");
-    empty.AddBranch(AuxiliaryBranch(type), AuxiliaryClass(type), fCompression);
-    empty.Finish();
-  }
-  fMetadata.Write(*fFile);
-  fFile->Close();
+  fPartial->closeAndReplace([this] {
+    for (auto& state : fTrees) state->tree->Finish();
+    // A tree that never got an entry (no event selected, say) is still written, so that the
+    // file is an event file with no entries rather than no event file at all.
+    for (BranchType type : {InEvent, InSubRun, InRun}) {
+      const bool written = std::any_of(fTrees.begin(), fTrees.end(), [type](const auto& state) {
+        return state->branchType == type;
+      });
+      if (written) continue;
+      OutputTree empty(*fFile, TreeName(type), "");
+      empty.AddBranch(AuxiliaryBranch(type), AuxiliaryClass(type), fCompression);
+      empty.Finish();
+    }
+    fMetadata.Write(*fFile);
+    fFile->Close();
+  });
 }
 
 }  // namespace art::root_io

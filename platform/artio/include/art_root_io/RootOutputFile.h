@@ -12,6 +12,7 @@
 class TFile;
 
 namespace art {
+class PartialOutputFile;
 class Principal;
 }  // namespace art
 
@@ -27,7 +28,9 @@ public:
   /// Which product kinds to store.
   using Selector = std::function<bool(BranchDescription const&)>;
 
-  /// Creates `fileName` (RECREATE) with compression `compressionLevel` (zlib, 0 for none).
+  /// Starts `fileName` with compression `compressionLevel` (zlib, 0 for none). The file is
+  /// written under a temporary name (see PartialOutputFile) and replaces `fileName` on Close;
+  /// a file destroyed without Close leaves `fileName` as it was.
   RootOutputFile(const std::string& fileName, int compressionLevel, Selector keep);
   ~RootOutputFile();
   RootOutputFile(const RootOutputFile&) = delete;
@@ -36,7 +39,8 @@ public:
   /// Appends an entry for `principal` to its tree; `auxiliary` is the address of its
   /// EventAuxiliary, SubRunAuxiliary or RunAuxiliary.
   void Write(Principal const& principal, const void* auxiliary);
-  /// Finishes the trees, writes the metadata and closes the file.
+  /// Finishes the trees, writes the metadata, closes the file and moves it over the final name;
+  /// when that fails the final name keeps what it held and art::Exception says why.
   void Close();
 
 private:
@@ -46,6 +50,7 @@ private:
   std::string fFileName;
   int fCompression;
   Selector fKeep;
+  std::unique_ptr<PartialOutputFile> fPartial;  // before fFile: removed after it is released
   std::unique_ptr<TFile> fFile;
   std::vector<std::unique_ptr<TreeState>> fTrees;
   FileMetadata fMetadata;
