@@ -3,6 +3,7 @@
 #include "art/Framework/Core/InputSourceDescription.h"
 #include "art/Framework/EventProcessor/JobOptions.h"
 #include "art/Framework/EventProcessor/StopSignals.h"
+#include "art/Framework/IO/PartialOutputFile.h"
 #include "art/Framework/Modules/EmptyEvent.h"
 #include "art/Framework/Principal/Event.h"
 #include "art/Framework/Principal/Run.h"
@@ -17,7 +18,6 @@
 #include "messagefacility/MessageLogger/MessageLogger.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iomanip>
@@ -829,20 +829,24 @@ void EventProcessor::printSummary(std::ostream& out) const {
 
 namespace {
 
-/// Writes the resolved job document to `path` (--debug-config, --config-out).
+/// Writes the resolved job document to `path` (--debug-config, --config-out); a file that cannot
+/// be written leaves `path` as it was.
 void writeJobDocument(fhicl::ParameterSet const& job, std::string const& path,
                       std::string const& configFile) {
-  {
-    std::ofstream out{path};
-    out << "# The job document " << configFile
-        << " as run: includes, references and command-line options resolved\n"
-        << job.to_indented_string();
-    if (out.flush())
-      return;
+  try {
+    PartialOutputFile file{path, "vesk"};
+    file.closeAndReplace([&] {
+      std::ofstream out{file.temporaryName()};
+      out << "# The job document " << configFile
+          << " as run: includes, references and command-line options resolved\n"
+          << job.to_indented_string();
+      if (!out.flush())
+        throw Exception(errors::FileOpenError) << "cannot write " << file.temporaryName() << "\n";
+    });
+  } catch (cet::exception const& error) {
+    throw Exception(errors::FileOpenError,
+                    "Cannot write the resolved job document to \"" + path + "\"\n", error);
   }
-  std::remove(path.c_str());
-  throw Exception(errors::FileOpenError)
-      << "Cannot write the resolved job document to \"" << path << "\"\n";
 }
 
 } // namespace

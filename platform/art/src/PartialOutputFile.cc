@@ -84,6 +84,9 @@ PartialOutputFile::~PartialOutputFile() {
 void PartialOutputFile::closeAndReplace(std::function<void()> const& close) {
   try {
     close();
+  } catch (cet::exception const& error) {
+    discard();
+    throw Exception(errors::FatalRootError, failure("closing it failed"), error);
   } catch (std::exception const& error) {
     fail(std::string{"closing it failed: "} + error.what());
   }
@@ -120,14 +123,16 @@ void PartialOutputFile::discard() noexcept {
   pending_ = false;
 }
 
+std::string PartialOutputFile::failure(std::string const& what) const {
+  std::string text = writer_ + " could not finish \"" + finalName_ + "\": " + what;
+  if (!inPlace_)
+    text += "; \"" + finalName_ + "\" was left as it was";
+  return text + "\n";
+}
+
 void PartialOutputFile::fail(std::string const& what) {
   discard();
-  Exception error{errors::FatalRootError};
-  error << writer_ << " could not finish \"" << finalName_ << "\": " << what;
-  if (!inPlace_)
-    error << "; \"" << finalName_ << "\" was left as it was";
-  error << "\n";
-  throw error;
+  throw Exception(errors::FatalRootError, failure(what));
 }
 
 } // namespace art

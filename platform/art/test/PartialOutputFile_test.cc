@@ -77,17 +77,27 @@ TEST(PartialOutputFile, AFileNotClosedProperlyLeavesTheFinalNameAsItWas) {
   struct Case {
     char const* name;
     std::function<void(art::PartialOutputFile&)> end;
-    std::string message; // of the error, "" for none
+    std::vector<std::string> mentions; // of the error; none when there is no error
   };
   std::vector<Case> const cases{
-      {"destroyed", [](art::PartialOutputFile&) {}, ""},
-      {"discarded", [](art::PartialOutputFile& file) { file.discard(); }, ""},
+      {"destroyed", [](art::PartialOutputFile&) {}, {}},
+      {"discarded", [](art::PartialOutputFile& file) { file.discard(); }, {}},
       {"close_fails",
        [](art::PartialOutputFile& file) {
          file.closeAndReplace([] { throw std::runtime_error("no space left"); });
        },
-       "Writer could not finish \"partial_kept/out.bin\": closing it failed: no space left; "
-       "\"partial_kept/out.bin\" was left as it was"},
+       {"FatalRootError",
+        "Writer could not finish \"partial_kept/out.bin\": closing it failed: no space left; "
+        "\"partial_kept/out.bin\" was left as it was"}},
+      {"close_fails_in_the_framework",
+       [](art::PartialOutputFile& file) {
+         file.closeAndReplace(
+             [] { throw art::Exception(art::errors::DataCorruption) << "a basket is cut short\n"; });
+       },
+       {"FatalRootError",
+        "Writer could not finish \"partial_kept/out.bin\": closing it failed; "
+        "\"partial_kept/out.bin\" was left as it was",
+        "DataCorruption", "a basket is cut short"}},
   };
   for (Case const& c : cases) {
     std::string const folder = FolderWithPreviousFile("partial_kept");
@@ -97,8 +107,9 @@ TEST(PartialOutputFile, AFileNotClosedProperlyLeavesTheFinalNameAsItWas) {
       Write(file.temporaryName(), "unfinished");
       message = FailureOf([&] { c.end(file); });
     }
-    EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
-    EXPECT_EQ(message.empty(), c.message.empty()) << c.name << ": " << message;
+    for (std::string const& mention : c.mentions)
+      EXPECT_NE(message.find(mention), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(message.empty(), c.mentions.empty()) << c.name << ": " << message;
     EXPECT_EQ(Read(folder + "/out.bin"), "previous") << c.name;
     EXPECT_FALSE(fs::exists(PartialName(folder + "/out.bin"))) << c.name;
   }

@@ -166,6 +166,7 @@ physics: { producers: { p: { module_type: NoOpProducer } } t: [ p ] }
 
 TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
   std::ofstream{"list_job.fcl"} << listJob;
+  std::filesystem::create_directories("config_folder");
   std::vector<std::string> const help{"--config", "--nevts",     "-1: all",        "--nskip",
                                       "--debug-config", "--config-out", "Exit status:",
                                       " 6  ProductNotFound error", " 9  Configuration error", "130 SIGINT",
@@ -186,6 +187,8 @@ TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
       {"-c no_such_job.fcl", 9, {"no_such_job.fcl", "the current folder, then in FHICL_FILE_PATH"}},
       {"-c list_job.fcl --debug-config no_such_folder/job.fcl", 20,
        {"FileOpenError", "Cannot write the resolved job document to \"no_such_folder/job.fcl\""}},
+      {"-c list_job.fcl --config-out config_folder", 20,
+       {"Cannot write the resolved job document to \"config_folder\"", "it is a folder"}},
       {"-h", 0, help},
       {"--help", 0, help},
       {"-c list_job.fcl", 0, {"Events total = 2 "}},
@@ -205,6 +208,8 @@ TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
           << c.arguments << ": " << mention << "\n"
           << result.out << result.err;
   }
+  // A document that could not be written leaves what had the name.
+  EXPECT_TRUE(std::filesystem::is_directory("config_folder"));
 }
 
 TEST(Vesk, JobDocumentIsLookedForInTheCurrentFolderFirst) {

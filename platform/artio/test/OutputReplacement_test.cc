@@ -240,7 +240,9 @@ TEST(OutputReplacement, OutputsThatClashWithAnInputOrWithEachOtherAreRefusedAtTh
   fs::create_symlink("in.root", "clash/link.root");
   fs::create_directory("clash/folder.root");
   const std::string inputBytes = Slurp("clash/in.root");
-  const std::string reads = "source: { module_type: RootInput fileNames: [ \"clash/in.root\" ] }\n";
+  // A job reading clash/in.root under another process name than the one that wrote it.
+  const std::string reads = "process_name: reread\n"
+                            "source: { module_type: RootInput fileNames: [ \"clash/in.root\" ] }\n";
   const std::string twoOutputs =
       "physics: { producers: { make: { module_type: ShapesProducer } } p: [ make ] e: [ a, b ] }\n"
       "outputs: {\n  a: { module_type: RootOutput fileName: \"clash/two.root\" }\n"

@@ -39,6 +39,9 @@ public:
   void discard() noexcept;
 
 private:
+  /// The text of an error: what failed, and that the final name keeps what it held.
+  std::string failure(std::string const& what) const;
+  /// Removes the temporary file and throws the error.
   [[noreturn]] void fail(std::string const& what);
 
   std::string finalName_;
