@@ -22,6 +22,8 @@ TFileService::TFileService(fhicl::ParameterSet const& pset, ActivityRegistry& ac
     throw Exception(errors::Configuration)
         << "TFileService cannot create the file \"" << fileName_ << "\" (services.TFileService."
         << "fileName): " << file_->GetErrorMessage() << "\n";
+  // Paths of booked objects, and messages about them, name the file the user asked for.
+  file_->SetName(fileName_.c_str());
   activities.sPreModuleConstruction.watch(this, &TFileService::enterModule);
   activities.sPostModuleConstruction.watch(this, &TFileService::leaveModule);
   activities.sPreModule.watch(this, &TFileService::enterModule);
