@@ -330,8 +330,9 @@ void TFile::WriteHeaderAndTopDirectory() {
 
 void TFile::WriteClosingRecords() {
   root::detail::FileWriter& writer = *fWriter;
-  // 1. StreamerInfo of every class written.
-  if (!fInfosToWrite.Empty()) {
+  // 1. StreamerInfo of every class written; an empty list when there is none, as readers
+  // such as jsroot refuse a file without the record.
+  {
     root::detail::KeyRequest request;
     request.className = "TList";
     request.name = "StreamerInfo";

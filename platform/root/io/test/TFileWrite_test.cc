@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -318,6 +319,65 @@ TEST(TFileModes, UpdateAddsKeysToAnExistingFile) {
   EXPECT_EQ(dump["objects"]["added"]["fTitle"].String(), "at top");
   EXPECT_EQ(dump["objects"]["dir2/added2"]["fTitle"].String(), "in dir2");
 }
+
+// Every closed file carries a StreamerInfo record, an empty list when no object was written, as
+// genuine ROOT does: jsroot refuses a file without one. The header's fSeekInfo points at it.
+struct ClosingCase {
+  const char* name;
+  void (*make)(const std::string& path);
+  std::size_t topKeys;
+};
+
+class TFileClosing : public ::testing::TestWithParam<ClosingCase> {};
+
+TEST_P(TFileClosing, CarriesAStreamerInfoRecordJsrootAccepts) {
+  const ClosingCase& c = GetParam();
+  const std::string path = Temp(std::string("closing-") + c.name + ".root");
+  c.make(path);
+  const Bytes bytes = ReadAll(path);
+  ASSERT_GT(bytes.size(), 41u);
+  const auto seekInfo = At<std::int32_t>(bytes, 37);
+  ASSERT_GT(seekInfo, 100);
+  const auto keylen = At<std::int16_t>(bytes, static_cast<std::size_t>(seekInfo) + 14);
+  ASSERT_GT(keylen, 0);
+  const Json dump = Json::Parse(root::testing::JsrootDump(path));
+  EXPECT_EQ(dump["keys"].Elements().size(), c.topKeys);
+  TFile file(path.c_str());
+  EXPECT_FALSE(file.IsZombie());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TFileClosing,
+    ::testing::Values(
+        ClosingCase{"empty", [](const std::string& path) { TFile(path.c_str(), "RECREATE").Close(); }, 0},
+        ClosingCase{"directory-only",
+                    [](const std::string& path) {
+                      TFile file(path.c_str(), "RECREATE");
+                      file.mkdir("outer")->mkdir("inner");
+                    },
+                    1},
+        ClosingCase{"updated-empty",
+                    [](const std::string& path) {
+                      TFile(path.c_str(), "RECREATE").Close();
+                      TFile file(path.c_str(), "UPDATE");
+                      file.mkdir("added");
+                    },
+                    1},
+        ClosingCase{"updated-same-classes",
+                    [](const std::string& path) {
+                      {
+                        TFile file(path.c_str(), "RECREATE");
+                        file.WriteObject(TNamed("first", "one"), nullptr);
+                      }
+                      TFile file(path.c_str(), "UPDATE");
+                      file.WriteObject(TNamed("second", "two"), nullptr);
+                    },
+                    2}),
+    [](const ::testing::TestParamInfo<ClosingCase>& param) {
+      std::string name = param.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 // ROOT's current-directory rules: a new file becomes current, cd moves, objects attached to a
 // directory are deleted when the file closes, detached ones are not, and closing the file
