@@ -10,6 +10,18 @@ if(VESK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ./run fuzz: every library is compiled with libFuzzer's coverage instrumentation and the
+# sanitizers, so that the fuzz targets see the code they exercise; only clang has libFuzzer.
+option(VESK_FUZZ "Instrument all code for libFuzzer and build the fuzz targets (clang)" OFF)
+if(VESK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL Clang)
+    message(FATAL_ERROR "VESK_FUZZ needs clang (configure with CC=clang-14 CXX=clang++-14)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Warnings are errors for our own code; applied per target so that third-party headers stay quiet.
 function(vesk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
