@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -87,6 +88,51 @@ TEST(TClassStreamerInfo, RefusesMembersItCannotDescribe) {
   EXPECT_THROW(root::MakeStreamerInfo(holder.GetClass()), std::invalid_argument);
   TClass negative("Negative", 8, -1);
   EXPECT_THROW(root::MakeStreamerInfo(negative), std::invalid_argument);
+}
+
+// Containers registered with their element type, as event files store them: STL elements like
+// those of the genuine Event record (streamerinfo-dump.txt: StlVecI32 and StlVecF64 are type 500,
+// size 24, STL type 1, content types 3 and 8); a pointer to a registered class is type 69.
+struct Lists {
+  std::vector<int> numbers;
+  std::vector<double> values;
+  P3* best = nullptr;
+};
+
+TEST(TClassStreamerInfo, DescribesContainersAndPointersAsRootRecordsThem) {
+  TClassRegistrar p3(TClassBuilder<P3>("P3", 1).Member("Px", &P3::Px).Build());
+  auto container = [](const char* name, const char* valueType) {
+    auto description = std::make_unique<TClass>(name, sizeof(std::vector<int>), 0);
+    description->SetProperty("collection", "vector");
+    description->SetProperty("value_type", valueType);
+    return description;
+  };
+  TClassRegistrar ints(container("std::vector<int>", "int"));
+  TClassRegistrar doubles(container("std::vector<double>", "double"));
+  TClassRegistrar lists(TClassBuilder<Lists>("Lists", 1)
+                            .Member("numbers", &Lists::numbers, "std::vector<int>")
+                            .Member("values", &Lists::values, "std::vector<double>")
+                            .Member("best", &Lists::best, "P3*")
+                            .Build());
+  const root::StreamerInfo info = root::MakeStreamerInfo(lists.GetClass());
+  ASSERT_EQ(info.elements.size(), 3u);
+  struct Expected {
+    const char* typeName;
+    int contentType;
+  };
+  const Expected expected[] = {{"vector<int>", 3}, {"vector<double>", 8}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const root::StreamerElement& element = info.elements[i];
+    EXPECT_EQ(element.kind, root::StreamerElement::Kind::STL);
+    EXPECT_EQ(element.type, 500);
+    EXPECT_EQ(element.size, 24);
+    EXPECT_EQ(element.typeName, expected[i].typeName);
+    EXPECT_EQ(element.stlType, 1);
+    EXPECT_EQ(element.contentType, expected[i].contentType);
+  }
+  EXPECT_EQ(info.elements[2].kind, root::StreamerElement::Kind::ObjectAnyPointer);
+  EXPECT_EQ(info.elements[2].type, 69);
+  EXPECT_EQ(info.elements[2].typeName, "P3*");
 }
 
 TEST(TClassStreamerInfo, ClassWithoutAVersionIsRecordedAsVersionOne) {

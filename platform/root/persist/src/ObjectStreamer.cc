@@ -1,6 +1,7 @@
 #include "root/persist/ObjectStreamer.h"
 
 #include "TClass.h"
+#include "TClassStreamerInfo.h"
 #include "TDataType.h"
 #include "TObject.h"
 #include "root/ReadBuffer.h"
@@ -10,7 +11,6 @@
 #include "root/persist/PersistError.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace root::persist {
@@ -172,19 +172,7 @@ bool InheritsFrom(const std::string& derived, const std::string& base, int depth
 ObjectStreamer::ObjectStreamer() = default;
 ObjectStreamer::~ObjectStreamer() = default;
 
-std::string ObjectStreamer::StoredName(std::string_view typeName) {
-  std::string name(typeName);
-  for (std::size_t at = name.find("std::"); at != std::string::npos; at = name.find("std::", at)) {
-    const bool wordStart = at == 0 || !(std::isalnum(static_cast<unsigned char>(name[at - 1])) ||
-                                        name[at - 1] == '_' || name[at - 1] == ':');
-    if (wordStart) {
-      name.erase(at, 5);
-    } else {
-      at += 5;
-    }
-  }
-  return name;
-}
+std::string ObjectStreamer::StoredName(std::string_view typeName) { return StoredTypeName(typeName); }
 
 const TypePlan& ObjectStreamer::Plan(std::string_view typeName) {
   auto found = fPlans.find(typeName);
@@ -621,91 +609,12 @@ StreamerInfo ObjectStreamer::MakeStreamerInfo(std::string_view className) {
 }
 
 StreamerInfo ObjectStreamer::InfoOf(const TypePlan& plan) {
-  StreamerInfo info;
-  info.className = plan.storedName;
-  info.classVersion = plan.version;
-  for (const TypePlan::Part& base : plan.bases) {
-    if (base.plan == nullptr) {
-      info.elements.push_back(StreamerElement::MakeBase("TObject", 1));
-    } else {
-      StreamerElement element = StreamerElement::MakeBase(base.plan->storedName, base.plan->version);
-      element.baseChecksum = static_cast<std::int32_t>(ChecksumOf(*base.plan));
-      info.elements.push_back(element);
-    }
-  }
-  for (const TypePlan::Part& member : plan.members) {
-    const TypePlan& type = *member.plan;
-    StreamerElement element;
-    switch (type.kind) {
-      case TypePlan::Kind::Fundamental: {
-        const int dims = static_cast<int>(member.dims.size());
-        element = StreamerElement::MakeBasic(member.name, type.code, type.streamerTypeName,
-                                             dims > 0 ? member.length : 0);
-        element.type = type.code + (dims > 0 ? 20 : 0);
-        element.size = static_cast<std::int32_t>(type.size) * member.length;
-        element.arrayDim = dims;
-        element.maxIndex = {};
-        for (int d = 0; d < dims; ++d) {
-          element.maxIndex[static_cast<std::size_t>(d)] = member.dims[static_cast<std::size_t>(d)];
-        }
-        break;
-      }
-      case TypePlan::Kind::String:
-        element = StreamerElement::MakeStdString(member.name);
-        break;
-      case TypePlan::Kind::Class:
-      case TypePlan::Kind::Custom: {
-        const bool isTObject = type.kind == TypePlan::Kind::Custom && type.access->custom->isTObject;
-        element = StreamerElement::MakeObject(member.name, type.storedName, isTObject);
-        element.size = static_cast<std::int32_t>(type.size);
-        break;
-      }
-      case TypePlan::Kind::Collection: {
-        const TypePlan& content = *type.element;
-        std::int32_t contentType = kObject;
-        if (content.kind == TypePlan::Kind::Fundamental) contentType = content.code;
-        if (content.kind == TypePlan::Kind::String) contentType = kSTLstring;
-        if (content.kind == TypePlan::Kind::ObjectPointer) contentType = kObjectP;
-        if (content.kind == TypePlan::Kind::ClassPointer) contentType = kAnyP;
-        const bool isMap = type.access->collection->kind == "map";
-        element = StreamerElement::MakeSTL(member.name, isMap ? kSTLmap : kSTLvector,
-                                           type.storedName, contentType);
-        element.size = static_cast<std::int32_t>(type.size);
-        break;
-      }
-      case TypePlan::Kind::ObjectPointer:
-        element = StreamerElement::MakeObjectPointer(member.name, type.storedName, true);
-        element.size = static_cast<std::int32_t>(sizeof(void*));
-        break;
-      case TypePlan::Kind::ClassPointer:
-        element.kind = StreamerElement::Kind::ObjectAnyPointer;
-        element.name = member.name;
-        element.type = kAnyP;
-        element.size = static_cast<std::int32_t>(sizeof(void*));
-        element.typeName = type.element->storedName + "*";
-        break;
-    }
-    info.elements.push_back(element);
-  }
-  info.checksum = info.ComputeChecksum([this](const std::string& name) -> std::uint32_t {
-    for (const auto& entry : fPlans) {
-      const TypePlan& candidate = *entry.second;
-      if (candidate.storedName == name && (candidate.kind == TypePlan::Kind::Class ||
-                                           candidate.kind == TypePlan::Kind::Custom)) {
-        return ChecksumOf(candidate);
-      }
-    }
-    return name == "TObject" ? StreamerInfoChecksum("TObject") : 0;
+  // The class registry's builder, told the stored forms of classes with streamers of their own.
+  return root::MakeStreamerInfo(*plan.description, [](const TClass& description) -> std::optional<StoredForm> {
+    const ClassAccess* access = ClassAccessTable::Instance().Find(description.GetName());
+    if (access == nullptr || !access->custom) return std::nullopt;
+    return StoredForm{access->custom->bases, access->custom->members, access->custom->isTObject};
   });
-  return info;
-}
-
-std::uint32_t ObjectStreamer::ChecksumOf(const TypePlan& plan) {
-  auto found = fChecksums.find(&plan);
-  if (found != fChecksums.end()) return found->second;
-  const std::uint32_t checksum = InfoOf(plan).checksum;
-  fChecksums.emplace(&plan, checksum);
-  return checksum;
 }
 
 void ObjectStreamer::CollectStreamerInfos(std::string_view typeName, StreamerInfoSet& infos) {

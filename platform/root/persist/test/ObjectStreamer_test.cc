@@ -1,4 +1,5 @@
 #include "TClass.h"
+#include "TClassStreamerInfo.h"
 #include "TH2F.h"
 #include "TVector3.h"
 #include "root/ReadBuffer.h"
@@ -87,6 +88,14 @@ bool SameShapes(const Shapes& x, const Shapes& y) {
   return true;
 }
 
+/// Containers and pointers only: described alike by the class registry's builder alone.
+struct Listing {
+  std::vector<int> numbers;
+  std::map<int, Simple> byKey;
+  std::vector<Simple*> borrowed;
+  TH2F* histogram = nullptr;
+};
+
 /// Holds a histogram through a pointer to its base class.
 struct Holder {
   Holder() = default;
@@ -122,6 +131,12 @@ const root::persist::Dictionary gDictionary([] {
                     .Member("owned", &Shapes::owned, "std::vector<test::Simple*>")
                     .Member("where", &Shapes::where, "TVector3")
                     .Member("histogram", &Shapes::histogram, "TH2F*")
+                    .Entry());
+  all.push_back(Class<Listing>("test::Listing", 1)
+                    .Member("numbers", &Listing::numbers, "std::vector<int>")
+                    .Member("byKey", &Listing::byKey, "std::map<int,test::Simple>")
+                    .Member("borrowed", &Listing::borrowed, "std::vector<test::Simple*>")
+                    .Member("histogram", &Listing::histogram, "TH2F*")
                     .Entry());
   all.push_back(root::persist::Described(
       TClassBuilder<Holder>("test::Holder", 1).Member("any", &Holder::any, "TH1*").Build()));
@@ -356,6 +371,19 @@ TEST(ObjectStreamer, StreamerInfoHasRootsElementsAndChecksum) {
   EXPECT_EQ(shapes.elements[3].maxIndex[1], 3);
   EXPECT_EQ(shapes.elements[7].stlType, 4);
   EXPECT_EQ(shapes.elements[8].contentType, 69);
+}
+
+// Event files (this streamer) and split tree branches (the class registry's builder) describe a
+// class by one record, to the byte.
+TEST(ObjectStreamer, EventFilesAndSplitBranchesShareOneStreamerInfo) {
+  ObjectStreamer streamer;
+  for (const char* name : {"test::Simple", "test::Base", "test::Listing"}) {
+    root::WriteBuffer fromStreamer;
+    streamer.MakeStreamerInfo(name).Write(fromStreamer);
+    root::WriteBuffer fromRegistry;
+    root::MakeStreamerInfo(*TClass::GetClass(name)).Write(fromRegistry);
+    EXPECT_EQ(fromStreamer.Data(), fromRegistry.Data()) << name;
+  }
 }
 
 TEST(ObjectStreamer, CollectsEveryStoredClassUsedFirst) {

@@ -98,12 +98,10 @@ private:
   void ReadCollectionBody(ReadBuffer& buffer, const TypePlan& plan, unsigned char* value);
   const TypePlan& ClassPlan(std::string_view className);
   StreamerInfo InfoOf(const TypePlan& plan);
-  std::uint32_t ChecksumOf(const TypePlan& plan);
   void Collect(const TypePlan& plan, StreamerInfoSet& infos, std::vector<const TypePlan*>& seen);
   void Check(const TypePlan& plan);
 
   std::map<std::string, std::unique_ptr<TypePlan>, std::less<>> fPlans;
-  std::map<const TypePlan*, std::uint32_t> fChecksums;
   const std::vector<StreamerInfo>* fStored = nullptr;
   std::string fStoredFile;
   std::map<const TypePlan*, bool> fChecked;
