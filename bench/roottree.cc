@@ -1,14 +1,17 @@
 // Writing and reading a flat tree of 1e6 entries x 10 doubles, with and without compression,
-// beside plain zlib on the same bytes in basket-sized blocks (the ceiling for the compressed
-// cases). Rates are in bytes of values per second.
+// beside plain libdeflate (what the files are compressed with; the ceiling for the compressed
+// cases), plain zlib and memcpy on the same bytes in basket-sized blocks. Rates are in bytes of
+// values per second.
 #include "TFile.h"
 #include "TTree.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -131,10 +134,63 @@ void BM_ZlibInflate(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kValueBytes);
 }
 
+void BM_LibdeflateCompress(benchmark::State& state) {
+  const auto blocks = Blocks();
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, kBasketSize));
+  for (auto _ : state) {
+    for (const auto& block : blocks) {
+      const std::size_t size = libdeflate_zlib_compress(compressor, block.data(), block.size(), out.data(), out.size());
+      benchmark::DoNotOptimize(size);
+    }
+  }
+  libdeflate_free_compressor(compressor);
+  state.SetBytesProcessed(state.iterations() * kValueBytes);
+}
+
+void BM_LibdeflateInflate(benchmark::State& state) {
+  const auto blocks = Blocks();
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  std::vector<std::vector<std::uint8_t>> compressed;
+  for (const auto& block : blocks) {
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, block.size()));
+    out.resize(libdeflate_zlib_compress(compressor, block.data(), block.size(), out.data(), out.size()));
+    compressed.push_back(std::move(out));
+  }
+  libdeflate_free_compressor(compressor);
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  std::vector<std::uint8_t> back(kBasketSize);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < compressed.size(); ++i) {
+      const auto status = libdeflate_zlib_decompress(decompressor, compressed[i].data(), compressed[i].size(),
+                                                     back.data(), blocks[i].size(), nullptr);
+      benchmark::DoNotOptimize(status);
+    }
+  }
+  libdeflate_free_decompressor(decompressor);
+  state.SetBytesProcessed(state.iterations() * kValueBytes);
+}
+
+// Copying the same bytes block by block: the ceiling for uncompressed writing and reading.
+void BM_Memcpy(benchmark::State& state) {
+  const auto blocks = Blocks();
+  std::vector<std::uint8_t> target(kBasketSize);
+  for (auto _ : state) {
+    for (const auto& block : blocks) {
+      std::memcpy(target.data(), block.data(), block.size());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kValueBytes);
+}
+
 BENCHMARK(BM_WriteFlatTree)->Arg(0)->Arg(101)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadFlatTree)->Arg(0)->Arg(101)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LibdeflateCompress)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LibdeflateInflate)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

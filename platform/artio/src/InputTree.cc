@@ -7,6 +7,8 @@
 #include "root/ReadBuffer.h"
 #include "root/persist/ObjectStreamer.h"
 
+#include <algorithm>
+
 namespace art::root_io {
 
 struct InputTree::Basket {
@@ -64,9 +66,12 @@ void InputTree::LoadBasket(BranchState& state, int index) {
       static_cast<std::size_t>(index) >= bytes.size()) {
     throw root::IOError(fFile.GetName(), -1, where + ": missing from the basket table");
   }
-  Basket basket;
-  basket.record = fFile.ReadKeyRecord(seeks[static_cast<std::size_t>(index)],
-                                      bytes[static_cast<std::size_t>(index)]);
+  // The basket read before is replaced; its storage is reused.
+  state.loadedIndex = -1;
+  Basket& basket = state.basket;
+  basket.starts.clear();
+  fFile.ReadKeyRecord(seeks[static_cast<std::size_t>(index)], bytes[static_cast<std::size_t>(index)],
+                      basket.record);
   const std::int64_t seek = seeks[static_cast<std::size_t>(index)];
   basket.keyLength = basket.record.header.keylen;
   root::ReadBuffer extra(basket.record.extraHeader, 0, fFile.GetName(), seek);
@@ -101,7 +106,6 @@ void InputTree::LoadBasket(BranchState& state, int index) {
     previous = start;
   }
   basket.starts.push_back(static_cast<std::int32_t>(dataLength));
-  state.basket = std::move(basket);
   state.loadedIndex = index;
 }
 
@@ -116,14 +120,12 @@ void InputTree::ReadEntry(const std::string& branchName, long long entry,
                         "tree " + fName + ", branch " + branchName + " has no entry " +
                             std::to_string(entry));
   }
-  int index = -1;
-  for (int i = 0; i < baskets && static_cast<std::size_t>(i + 1) < firstEntries.size(); ++i) {
-    if (entry >= firstEntries[static_cast<std::size_t>(i)] &&
-        entry < firstEntries[static_cast<std::size_t>(i + 1)]) {
-      index = i;
-      break;
-    }
-  }
+  // The basket holding the entry: the last whose first entry is not beyond it, among the
+  // written baskets (their first entries, then the end).
+  const std::size_t slots = std::min(firstEntries.size(), static_cast<std::size_t>(std::max(baskets, 0)) + 1);
+  const auto bound = std::upper_bound(firstEntries.begin(), firstEntries.begin() + static_cast<std::ptrdiff_t>(slots), entry);
+  const auto slot = static_cast<std::size_t>(bound - firstEntries.begin());
+  const int index = slot >= 1 && slot < slots ? static_cast<int>(slot) - 1 : -1;
   if (index < 0) {
     throw root::IOError(fFile.GetName(), -1,
                         "tree " + fName + ", branch " + branchName + ": no basket holds entry " +

@@ -85,6 +85,8 @@ public:
   /// payload. When `expectedNbytes` >= 0 it must equal the key's fNbytes. Throws
   /// root::IOError on any inconsistency.
   root::detail::KeyRecord ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes = -1) const;
+  /// The same into `record` (reusing its storage: the hot path of reading baskets).
+  void ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes, root::detail::KeyRecord& record) const;
 
   /// Writes every later key, directory and the header with 64-bit seeks, as a file over 2 GB
   /// would be written (tests of the large-file layout). Call right after creating the file.
@@ -115,6 +117,7 @@ private:
   std::vector<root::StreamerInfo> fStoredInfos;  ///< read from the file
   root::StreamerInfoSet fInfosToWrite;           ///< recorded by writes
   mutable std::vector<root::StreamerInfo> fAllInfos;  ///< cache of the union
+  mutable std::vector<std::uint8_t> fKeyBytes;        ///< the key record being read, as stored
   std::int64_t fBegin = 100;
   std::int64_t fEnd = 0;
   std::int64_t fSeekFree = 0;

@@ -34,23 +34,10 @@ void ReadBuffer::FailAt(std::size_t offset, const std::string& message) const {
   throw IOError(fPath, -1, message + " at buffer offset " + std::to_string(offset));
 }
 
-void ReadBuffer::Require(std::size_t count, const char* what) const {
-  if (count > Remaining())
-    Fail(std::string("reading ") + what + " of " + std::to_string(count) +
-         " bytes runs past the end of the buffer (" + std::to_string(Remaining()) + " left)");
+void ReadBuffer::FailShort(std::size_t count, const char* what) const {
+  Fail(std::string("reading ") + what + " of " + std::to_string(count) +
+       " bytes runs past the end of the buffer (" + std::to_string(Remaining()) + " left)");
 }
-
-bool ReadBuffer::ReadBool() { return ReadValue<std::uint8_t>() != 0; }
-std::int8_t ReadBuffer::ReadChar() { return ReadValue<std::int8_t>(); }
-std::uint8_t ReadBuffer::ReadUChar() { return ReadValue<std::uint8_t>(); }
-std::int16_t ReadBuffer::ReadShort() { return ReadValue<std::int16_t>(); }
-std::uint16_t ReadBuffer::ReadUShort() { return ReadValue<std::uint16_t>(); }
-std::int32_t ReadBuffer::ReadInt() { return ReadValue<std::int32_t>(); }
-std::uint32_t ReadBuffer::ReadUInt() { return ReadValue<std::uint32_t>(); }
-std::int64_t ReadBuffer::ReadLong64() { return ReadValue<std::int64_t>(); }
-std::uint64_t ReadBuffer::ReadULong64() { return ReadValue<std::uint64_t>(); }
-float ReadBuffer::ReadFloat() { return ReadValue<float>(); }
-double ReadBuffer::ReadDouble() { return ReadValue<double>(); }
 
 std::string ReadBuffer::ReadTString() {
   std::size_t length = ReadUChar();

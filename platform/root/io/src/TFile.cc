@@ -238,21 +238,35 @@ const root::StreamerInfo* TFile::FindStreamerInfo(const std::string& className) 
 void TFile::AddStreamerInfos(const root::StreamerInfoSet& infos) { fInfosToWrite.Merge(infos); }
 
 root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes) const {
-  if (fReader == nullptr) throw root::IOError(GetName(), seekKey, "file is closed");
-  if (fWriter != nullptr) {
-    fWriter->Flush();
-    fReader->RefreshSize();
-  }
-  if (seekKey < 0 || seekKey >= fReader->Size())
-    throw root::IOError(GetName(), seekKey, "key position is outside the file (" + std::to_string(fReader->Size()) + " bytes)");
-  // fKeylen (bytes 14-15) says how much to read for the header.
-  const std::vector<std::uint8_t> start = fReader->ReadUpTo(seekKey, 18);
-  if (start.size() < 18) throw root::IOError(GetName(), seekKey, "key header cut short by the end of the file");
-  const auto keylen = root::detail::LoadBigEndian<std::int16_t>(start.data() + 14);
-  const std::vector<std::uint8_t> head = fReader->ReadUpTo(seekKey, std::max<std::int64_t>(keylen, 18));
   root::detail::KeyRecord record;
+  ReadKeyRecord(seekKey, expectedNbytes, record);
+  return record;
+}
+
+void TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes, root::detail::KeyRecord& record) const {
+  if (fReader == nullptr) throw root::IOError(GetName(), seekKey, "file is closed");
+  if (fWriter != nullptr) fReader->RefreshSize();
+  const std::int64_t size = fReader->Size();
+  if (seekKey < 0 || seekKey >= size)
+    throw root::IOError(GetName(), seekKey, "key position is outside the file (" + std::to_string(size) + " bytes)");
+  // Known sizes (baskets, the StreamerInfo record) are read in one go; otherwise fNbytes, in the
+  // first bytes of the header, says how much to read.
+  constexpr std::int64_t kNbytesField = 4;
+  std::vector<std::uint8_t>& bytes = fKeyBytes;
+  if (expectedNbytes >= kNbytesField && expectedNbytes <= size - seekKey) {
+    fReader->ReadInto(seekKey, expectedNbytes, bytes);
+  } else {
+    if (size - seekKey < 18) throw root::IOError(GetName(), seekKey, "key header cut short by the end of the file");
+    fReader->ReadInto(seekKey, kNbytesField, bytes);
+    const auto nbytes = root::detail::LoadBigEndian<std::int32_t>(bytes.data());
+    if (nbytes < 18 || nbytes > size - seekKey)
+      throw root::IOError(GetName(), seekKey,
+                          "key of " + std::to_string(nbytes) + " bytes does not fit in the file (" +
+                              std::to_string(size) + " bytes)");
+    fReader->ReadInto(seekKey, nbytes, bytes);
+  }
   try {
-    root::ReadBuffer buffer(head, 0, GetName());
+    root::ReadBuffer buffer(bytes, 0, GetName());
     record.header = root::detail::KeyHeader::Read(buffer);
   } catch (const root::IOError& error) {
     throw root::IOError(GetName(), seekKey, "corrupt key header: " + error.Message());
@@ -262,22 +276,20 @@ root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t 
     throw root::IOError(GetName(), seekKey,
                         "key '" + header.name + "' has " + std::to_string(header.nbytes) + " bytes, expected " +
                             std::to_string(expectedNbytes));
-  if (header.nbytes > fReader->Size() - seekKey)
+  if (static_cast<std::size_t>(header.nbytes) != bytes.size())
     throw root::IOError(GetName(), seekKey,
                         "key '" + header.name + "' of " + std::to_string(header.nbytes) + " bytes runs past the end of the file");
-  const std::vector<std::uint8_t> bytes = fReader->Read(seekKey, header.nbytes);
   const auto base = static_cast<std::size_t>(header.BaseLength());
   const auto headerLength = static_cast<std::size_t>(header.keylen);
   record.extraHeader.assign(bytes.begin() + static_cast<std::ptrdiff_t>(base),
                             bytes.begin() + static_cast<std::ptrdiff_t>(headerLength));
   const std::span<const std::uint8_t> stored(bytes.data() + headerLength, bytes.size() - headerLength);
   if (header.IsCompressed()) {
-    record.payload = root::detail::DecompressPayload(stored, static_cast<std::size_t>(header.objlen), GetName(),
-                                                     seekKey + header.keylen);
+    root::detail::DecompressPayload(stored, static_cast<std::size_t>(header.objlen), GetName(),
+                                    seekKey + header.keylen, record.payload);
   } else {
     record.payload.assign(stored.begin(), stored.begin() + header.objlen);
   }
-  return record;
 }
 
 void TFile::WriteHeaderAndTopDirectory() {
@@ -389,7 +401,6 @@ void TFile::WriteClosingRecords() {
   fEnd = writer.End();
   fLargeHeader = writer.ForceLarge() || fEnd > kMaxSmallSeek;
   WriteHeaderAndTopDirectory();
-  writer.Flush();
 }
 
 void TFile::Close(const char* /*option*/) {

@@ -16,18 +16,6 @@ constexpr std::uint32_t kMapOffset = 2;
 
 WriteBuffer::WriteBuffer(std::int32_t keyLength) : fKeyLength(keyLength) {}
 
-void WriteBuffer::WriteBool(bool value) { WriteValue<std::uint8_t>(value ? 1 : 0); }
-void WriteBuffer::WriteChar(std::int8_t value) { WriteValue(value); }
-void WriteBuffer::WriteUChar(std::uint8_t value) { WriteValue(value); }
-void WriteBuffer::WriteShort(std::int16_t value) { WriteValue(value); }
-void WriteBuffer::WriteUShort(std::uint16_t value) { WriteValue(value); }
-void WriteBuffer::WriteInt(std::int32_t value) { WriteValue(value); }
-void WriteBuffer::WriteUInt(std::uint32_t value) { WriteValue(value); }
-void WriteBuffer::WriteLong64(std::int64_t value) { WriteValue(value); }
-void WriteBuffer::WriteULong64(std::uint64_t value) { WriteValue(value); }
-void WriteBuffer::WriteFloat(float value) { WriteValue(value); }
-void WriteBuffer::WriteDouble(double value) { WriteValue(value); }
-
 void WriteBuffer::WriteTString(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw std::length_error("WriteBuffer: string too long for a TString");

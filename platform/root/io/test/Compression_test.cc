@@ -136,6 +136,25 @@ TEST(Compression, ReadsEveryAlgorithm) {
   }
 }
 
+// A zlib or LZ4 block cannot expand beyond a fixed ratio (deflate: 1032, LZ4: 255); one that
+// declares more is refused before any output is made for it (a small corrupt file must not make
+// the reader fill megabytes per block).
+TEST(Compression, BlockDeclaringMoreThanItsDataCanHoldIsRefusedUpFront) {
+  for (const char* tag : {"ZL", "L4"}) {
+    SCOPED_TRACE(tag);
+    Bytes block = BlockHeader(tag, 8, 100, 0xFFFFFF);
+    block.insert(block.end(), 100, 0);
+    try {
+      root::detail::DecompressPayload(block, 0xFFFFFF, "bomb.root", 500);
+      FAIL() << "no error";
+    } catch (const root::IOError& error) {
+      EXPECT_EQ(error.Offset(), 500);
+      EXPECT_NE(std::string(error.what()).find("cannot hold the 16777215 bytes it declares"), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 struct LyingBlock {
   const char* what;
   std::function<Bytes(const Bytes& good)> corrupt;

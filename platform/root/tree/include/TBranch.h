@@ -3,14 +3,21 @@
 #include "TLeaf.h"
 #include "TNamed.h"
 #include "TObjArray.h"
+#include "root/detail/Endian.h"
+#include "root/tree/detail/ByteBuffer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 class TTree;
+
+namespace root::detail {
+struct KeyRecord;
+}  // namespace root::detail
 
 namespace root::tree::detail {
 struct LoadedBasket;
@@ -73,9 +80,15 @@ public:
 
   /// Appends the current values as a new entry; returns the bytes added.
   virtual int Fill();
+  /// Fill with its hot case first: a flat branch with one fixed-size leaf (TTree::Fill fills
+  /// through this).
+  int FillEntry() { return fFixedLeafKnown && fFixedLeaf != nullptr && fAddress != nullptr ? FillFixed() : Fill(); }
   /// Reads entry `entry` into the leaves and, when an address is set, into memory. Returns the
   /// bytes read, 0 for an entry out of range. Throws root::IOError on bad data.
   virtual int GetEntry(long long entry, int getall = 0);
+  /// GetEntry with its hot case inline: an entry of the loaded basket of a flat branch with an
+  /// address is decoded straight into it (TTree::GetEntry reads through this).
+  int ReadEntry(long long entry) { return InFastWindow(entry) ? ReadFast(entry) : GetEntry(entry); }
 
   /// Writes the basket being filled (if it holds entries) and those of sub-branches.
   virtual void FlushBaskets();
@@ -146,13 +159,38 @@ protected:
 private:
   void WriteBasket();
   int FinishEntry(std::size_t start);
+  /// Fill of a branch whose only leaf holds fixed-size values (FixedSizeLeaf).
+  int FillFixed();
   std::int32_t BasketKeyLength() const;
   const root::tree::detail::LoadedBasket& Basket(long long entry, int& index);
-  std::unique_ptr<root::tree::detail::LoadedBasket> CurrentBasket() const;
+  /// The branch's only leaf when it holds one fixed-size value or array per entry, else null.
+  TLeaf* FixedSizeLeaf();
+  /// Stops reading through the fast path until a basket is loaded again.
+  void ForgetFastWindow();
+  bool InFastWindow(long long entry) const {
+    return entry >= fFastFirst && entry < fFastEnd && fAddress == fFastAddress;
+  }
+  int ReadFast(long long entry) {
+    const std::uint8_t* in = fFastData + (entry - fFastFirst) * fFastBytes;
+    if (fFastWord == 8) {
+      const auto value = root::detail::LoadBigEndian<std::uint64_t>(in);
+      std::memcpy(fFastTarget, &value, sizeof value);
+    } else if (fFastWord == 4) {
+      const auto value = root::detail::LoadBigEndian<std::uint32_t>(in);
+      std::memcpy(fFastTarget, &value, sizeof value);
+    } else {
+      fFastDecode(in, fFastCount, fFastTarget);
+    }
+    fFastLeaf->MarkEntryRead(entry);
+    fEntryLoaded = entry;
+    return fFastBytes;
+  }
+  /// The basket being filled, its first `dataLength` bytes being the entries' data.
+  std::unique_ptr<root::tree::detail::LoadedBasket> CurrentBasket(std::size_t dataLength) const;
   void ReadLeafObjects(root::ReadBuffer& buffer);
 
   // Basket being filled.
-  std::vector<std::uint8_t> fBuffer;
+  root::tree::detail::ByteBuffer fBuffer;
   std::vector<std::int32_t> fEntryStarts;
   int fBufferEntries = 0;
   std::int32_t fKeyLength = 0;
@@ -160,8 +198,23 @@ private:
   std::vector<std::unique_ptr<root::tree::detail::LoadedBasket>> fMemoryBaskets;
   std::unique_ptr<root::tree::detail::LoadedBasket> fReadBasket;
   int fReadBasketIndex = -1;
+  std::unique_ptr<root::detail::KeyRecord> fBasketRecord;  // the basket key read last, reused
   long long fEntryLoaded = -1;
   int fReadable = -1;  // whether every leaf can be decoded; -1 until first asked
   TLeaf* fFastLeaf = nullptr;  // the single fixed-size leaf, read without the general path
   std::int32_t fFastBytes = 0;
+  // The loaded basket as the fast path reads it: its entries [fFastFirst, fFastEnd) at fFastData,
+  // decoded into fFastTarget while the branch address stays fFastAddress.
+  long long fFastFirst = 0;
+  long long fFastEnd = 0;
+  const std::uint8_t* fFastData = nullptr;
+  std::size_t fFastCount = 0;
+  std::uint8_t* fFastAddress = nullptr;
+  std::uint8_t* fFastTarget = nullptr;
+  void (*fFastDecode)(const std::uint8_t* in, std::size_t count, std::uint8_t* target) = nullptr;
+  std::size_t fFastWord = 0;  // 4 or 8 for one 32- or 64-bit value per entry, decoded inline
+  // The single fixed-size leaf of a flat branch (written and read without the general path).
+  TLeaf* fFixedLeaf = nullptr;
+  std::size_t fFixedBytes = 0;
+  bool fFixedLeafKnown = false;
 };

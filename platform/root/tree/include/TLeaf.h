@@ -14,7 +14,8 @@ class TBranch;
 
 namespace root::tree::detail {
 struct LeafType;
-}
+class ByteBuffer;
+}  // namespace root::tree::detail
 
 /// One variable of a branch: its type, its fixed length and, for a variable-size array, the
 /// leaf holding its count. On file it is one of ROOT's TLeafO/B/S/I/L/G/F/D/C classes (chosen
@@ -85,14 +86,19 @@ public:
   /// Bytes this leaf occupies in the branch's memory layout (for offsets of later leaves).
   std::size_t MemorySize() const;
   /// Appends the entry's value from memory at `address` (the leaf's own address).
-  void EncodeEntry(const std::uint8_t* address, std::vector<std::uint8_t>& out);
+  void EncodeEntry(const std::uint8_t* address, root::tree::detail::ByteBuffer& out);
   /// Decodes one entry of `entryNumber` starting at `data[position]`, keeps it as the current
   /// value and returns the position after it. Throws root::IOError naming the branch on overrun.
   std::size_t DecodeEntry(std::span<const std::uint8_t> data, std::size_t position,
                           long long entryNumber);
-  /// Decodes one entry of a fixed-size leaf from `in` (GetLenStatic() elements, in bounds)
-  /// into `address` when given (the current value then lives there), else into the leaf.
-  void DecodeFixed(const std::uint8_t* in, long long entryNumber, std::uint8_t* address);
+  /// Records that entries are decoded straight into `address` (fLen values each), from now on
+  /// until an entry is decoded otherwise.
+  void DecodesInto(const std::uint8_t* address) {
+    fCurrentAt = address;
+    fNdata = fLen;
+  }
+  /// Records that entry `entryNumber` was decoded where DecodesInto said.
+  void MarkEntryRead(long long entryNumber) { fEntryRead = entryNumber; }
   /// Copies the current value to `address` (the leaf's own address in user memory).
   void CopyCurrentTo(std::uint8_t* address) const;
   /// The current count of a counter leaf (from the value read or from `address` when filling).

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 using root::tree::detail::LoadedBasket;
+using root::tree::detail::ValueKind;
 
 namespace {
 
@@ -135,10 +136,27 @@ std::int32_t TBranch::BasketKeyLength() const {
 }
 
 int TBranch::Fill() {
+  if (fAddress != nullptr && FixedSizeLeaf() != nullptr) return FillFixed();
   int bytes = 0;
   if (!fLeaves.empty()) bytes += FillLeaves();
   for (const auto& branch : fBranches) bytes += branch->Fill();
   return bytes;
+}
+
+TLeaf* TBranch::FixedSizeLeaf() {
+  if (fFixedLeafKnown) return fFixedLeaf;
+  fFixedLeafKnown = true;
+  fFixedLeaf = nullptr;
+  if (fLeaves.size() == 1 && fBranches.empty() && fEntryOffsetLen == 0) {
+    TLeaf* leaf = fLeaves[0].get();
+    const root::tree::detail::LeafType* type = leaf->Type();
+    if (type != nullptr && leaf->GetLeafCount() == nullptr && type->kind != ValueKind::kCharStar &&
+        type->fileSize == type->size) {
+      fFixedLeaf = leaf;
+      fFixedBytes = leaf->MemorySize();
+    }
+  }
+  return fFixedLeaf;
 }
 
 int TBranch::FillLeaves() {
@@ -152,10 +170,28 @@ int TBranch::FillLeaves() {
   return FinishEntry(start);
 }
 
+int TBranch::FillFixed() {
+  // The common flat branch: one value or fixed array per entry, appended big-endian without the
+  // general encoder.
+  if (fBufferEntries == 0) BeginEntry();
+  fEntryLoaded = -1;
+  const TLeaf& leaf = *fFixedLeaf;
+  const root::tree::detail::LeafType& type = *leaf.Type();
+  const std::uint8_t* source = fAddress + leaf.GetOffset();
+  const std::size_t bytes = fFixedBytes;
+  root::tree::detail::EncodeValues(type, source, static_cast<std::size_t>(leaf.GetLenStatic()), fBuffer.Extend(bytes));
+  ++fBufferEntries;
+  ++fEntries;
+  // ROOT's rule, as in FinishEntry (fixed-size entries have no offset table).
+  if (fKeyLength + static_cast<long long>(fBuffer.size() + bytes) >= fBasketSize) WriteBasket();
+  return static_cast<int>(bytes);
+}
+
 std::int64_t TBranch::BeginEntry() {
   if (fBufferEntries == 0) {
     fKeyLength = BasketKeyLength();
     fBuffer.clear();
+    fBuffer.reserve(static_cast<std::size_t>(std::max(fBasketSize, 0)));
     fEntryStarts.clear();
   }
   fEntryLoaded = -1;
@@ -178,7 +214,7 @@ int TBranch::FinishEntry(std::size_t start) {
 int TBranch::AppendEntry(std::span<const std::uint8_t> bytes) {
   BeginEntry();
   const std::size_t start = fBuffer.size();
-  fBuffer.insert(fBuffer.end(), bytes.begin(), bytes.end());
+  fBuffer.Append(bytes);
   return FinishEntry(start);
 }
 
@@ -210,17 +246,14 @@ void TBranch::WriteBasket() {
   const auto dataLength = static_cast<std::int32_t>(fBuffer.size());
   const bool variable = fEntryOffsetLen > 0;
 
-  std::vector<std::uint8_t> withOffsets;
-  std::span<const std::uint8_t> payload = fBuffer;
   if (variable) {
-    root::WriteBuffer offsets;
-    offsets.WriteInt(fBufferEntries + 1);
-    for (std::int32_t start : fEntryStarts) offsets.WriteInt(fKeyLength + start);
-    offsets.WriteInt(0);
-    withOffsets = fBuffer;
-    withOffsets.insert(withOffsets.end(), offsets.Data().begin(), offsets.Data().end());
-    payload = withOffsets;
+    // The entry-offset table follows the data in the basket's payload.
+    std::uint8_t* table = fBuffer.Extend(4 * (fEntryStarts.size() + 2));
+    root::detail::StoreBigEndian(fBufferEntries + 1, table);
+    for (std::int32_t start : fEntryStarts) root::detail::StoreBigEndian(fKeyLength + start, table += 4);
+    root::detail::StoreBigEndian(std::int32_t{0}, table + 4);
   }
+  const std::span<const std::uint8_t> payload = fBuffer.Bytes();
   root::WriteBuffer extra;
   extra.WriteShort(kBasketVersion);
   extra.WriteInt(fBasketSize);
@@ -252,7 +285,7 @@ void TBranch::WriteBasket() {
     fTotBytes += written.header.keylen + written.header.objlen;
     fZipBytes += written.header.nbytes;
   } else {
-    fMemoryBaskets.push_back(CurrentBasket());
+    fMemoryBaskets.push_back(CurrentBasket(static_cast<std::size_t>(dataLength)));
     const auto bytes = static_cast<int>(fKeyLength + static_cast<std::int32_t>(payload.size()));
     fBasketSeek.push_back(0);
     fBasketBytes.push_back(bytes);
@@ -266,17 +299,17 @@ void TBranch::WriteBasket() {
   fEntryStarts.clear();
 }
 
-std::unique_ptr<LoadedBasket> TBranch::CurrentBasket() const {
+std::unique_ptr<LoadedBasket> TBranch::CurrentBasket(std::size_t dataLength) const {
   auto basket = std::make_unique<LoadedBasket>();
-  basket->data = fBuffer;
+  basket->data.assign(fBuffer.data(), fBuffer.data() + dataLength);
   basket->firstEntry = fEntries - fBufferEntries;
   basket->entries = fBufferEntries;
   basket->keyLength = fKeyLength;
   if (fEntryOffsetLen > 0) {
     basket->entryStarts = fEntryStarts;
-    basket->entryStarts.push_back(static_cast<std::int32_t>(fBuffer.size()));
+    basket->entryStarts.push_back(static_cast<std::int32_t>(dataLength));
   } else {
-    basket->fixedEntrySize = static_cast<std::int32_t>(fBuffer.size()) / fBufferEntries;
+    basket->fixedEntrySize = static_cast<std::int32_t>(dataLength) / fBufferEntries;
   }
   return basket;
 }
@@ -293,7 +326,8 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
   if (upper == fBasketEntry.begin() || upper == end) {
     if (fBufferEntries > 0 && entry >= fEntries - fBufferEntries) {
       // An entry of the basket still being filled.
-      fReadBasket = CurrentBasket();
+      ForgetFastWindow();
+      fReadBasket = CurrentBasket(fBuffer.size());
       fReadBasketIndex = -1;
       index = fWriteBasket;
       return *fReadBasket;
@@ -309,6 +343,7 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
   const auto slot = static_cast<std::size_t>(index);
   if (slot < fMemoryBaskets.size()) return *fMemoryBaskets[slot];
   if (index == fReadBasketIndex && fReadBasket) return *fReadBasket;
+  ForgetFastWindow();  // the basket it reads from is about to be replaced
 
   TFile* file = fTree != nullptr && fTree->GetBasketDirectory() != nullptr
                     ? fTree->GetBasketDirectory()->GetFile()
@@ -317,9 +352,16 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
     throw root::IOError(Where(), -1, "basket " + std::to_string(index) + " has no file to read from");
   }
   const long long seek = fBasketSeek[slot];
-  root::detail::KeyRecord record;
+  if (!fBasketRecord) fBasketRecord = std::make_unique<root::detail::KeyRecord>();
+  root::detail::KeyRecord& record = *fBasketRecord;
+  // The basket read before is replaced: the new one is decoded into its storage, which is warm
+  // in the cache.
+  std::unique_ptr<LoadedBasket> basket = fReadBasketIndex >= 0 && fReadBasket ? std::move(fReadBasket)
+                                                                                : std::make_unique<LoadedBasket>();
+  fReadBasketIndex = -1;
+  record.payload.swap(basket->data);
   try {
-    record = file->ReadKeyRecord(seek, fBasketBytes[slot]);
+    file->ReadKeyRecord(seek, fBasketBytes[slot], record);
   } catch (const root::IOError& error) {
     throw root::IOError(error.Path(), error.Offset(),
                         "branch " + std::string(GetName()) + ", basket " + std::to_string(index) +
@@ -346,7 +388,8 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
     fail("its data length " + std::to_string(dataLength) + " does not fit its payload of " +
          std::to_string(record.payload.size()) + " bytes");
   }
-  auto basket = std::make_unique<LoadedBasket>();
+  basket->entryStarts.clear();
+  basket->fixedEntrySize = 0;
   basket->firstEntry = fBasketEntry[slot];
   basket->entries = nevBuf;
   basket->keyLength = keylen;
@@ -373,7 +416,7 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
     basket->fixedEntrySize = nevBufSize;
   }
   basket->entryStarts.push_back(static_cast<std::int32_t>(dataLength));
-  basket->data = std::move(record.payload);
+  basket->data.swap(record.payload);
   basket->data.resize(static_cast<std::size_t>(dataLength));
   fReadBasket = std::move(basket);
   fReadBasketIndex = index;
@@ -382,6 +425,7 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
 
 int TBranch::LoadEntry(long long entry) {
   if (entry < 0 || entry >= fEntries || fLeaves.empty()) return 0;
+  ForgetFastWindow();  // the leaves are decoded elsewhere now
   int index = 0;
   const LoadedBasket& basket = Basket(entry, index);
   const long long local = entry - basket.firstEntry;
@@ -405,32 +449,29 @@ void TBranch::CopyToAddress() {
 }
 
 int TBranch::GetEntry(long long entry, int /*getall*/) {
+  if (InFastWindow(entry)) return ReadFast(entry);
   if (entry < 0 || entry >= fEntries) return 0;
   if (fReadable < 0) {
     fReadable = 1;
     for (const auto& leaf : fLeaves) fReadable = fReadable != 0 && leaf->IsSupported() ? 1 : 0;
-    // One fixed-size leaf: entries are read straight from the basket (the common flat branch).
-    if (fReadable != 0 && fLeaves.size() == 1 && fBranches.empty() && fEntryOffsetLen == 0 &&
-        fLeaves[0]->GetLeafCount() == nullptr && fLeaves[0]->GetTypeCode() != 'C' &&
-        fLeaves[0]->Type()->fileSize == fLeaves[0]->Type()->size) {
-      fFastLeaf = fLeaves[0].get();
-      fFastBytes = static_cast<std::int32_t>(fFastLeaf->MemorySize());
-    }
+    fFastLeaf = fReadable != 0 ? FixedSizeLeaf() : nullptr;
+    if (fFastLeaf != nullptr) fFastBytes = static_cast<std::int32_t>(fFastLeaf->MemorySize());
   }
-  if (fFastLeaf != nullptr) {
-    const LoadedBasket* basket = fReadBasket.get();
-    if (basket == nullptr || fReadBasketIndex < 0 || entry < basket->firstEntry ||
-        entry >= basket->firstEntry + basket->entries) {
-      int index = 0;
-      basket = &Basket(entry, index);
-    }
-    if (basket->fixedEntrySize == fFastBytes) {
-      const std::size_t start = static_cast<std::size_t>(entry - basket->firstEntry) *
-                                static_cast<std::size_t>(fFastBytes);
-      fFastLeaf->DecodeFixed(basket->data.data() + start, entry,
-                             fAddress != nullptr ? fAddress + fFastLeaf->GetOffset() : nullptr);
-      fEntryLoaded = entry;
-      return fFastBytes;
+  if (fFastLeaf != nullptr && fAddress != nullptr) {
+    int index = 0;
+    const LoadedBasket& basket = Basket(entry, index);
+    if (basket.fixedEntrySize == fFastBytes && index == fReadBasketIndex) {
+      const root::tree::detail::LeafType& type = *fFastLeaf->Type();
+      fFastFirst = basket.firstEntry;
+      fFastEnd = basket.firstEntry + basket.entries;
+      fFastData = basket.data.data();
+      fFastCount = static_cast<std::size_t>(fFastLeaf->GetLenStatic());
+      fFastDecode = root::tree::detail::DecoderFor(type);
+      fFastWord = fFastCount == 1 && type.kind != ValueKind::kBool && (type.size == 4 || type.size == 8) ? type.size : 0;
+      fFastAddress = fAddress;
+      fFastTarget = fAddress + fFastLeaf->GetOffset();
+      fFastLeaf->DecodesInto(fFastTarget);
+      return GetEntry(entry);
     }
   }
   if (fReadable == 0) {
@@ -444,6 +485,12 @@ int TBranch::GetEntry(long long entry, int /*getall*/) {
   if (fAddress != nullptr && !fLeaves.empty()) CopyToAddress();
   for (const auto& branch : fBranches) bytes += branch->GetEntry(entry);
   return bytes;
+}
+
+void TBranch::ForgetFastWindow() {
+  fFastFirst = 0;
+  fFastEnd = 0;
+  fFastData = nullptr;
 }
 
 void TBranch::Print(const char* /*option*/) const {

@@ -8,6 +8,7 @@
 #include "root/StreamerInfoRegistry.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
+#include "root/tree/detail/ByteBuffer.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -71,20 +72,19 @@ long long TLeaf::CountAt(const std::uint8_t* address) const {
   return root::tree::detail::ValueAsInteger(*fType, address, 0);
 }
 
-void TLeaf::EncodeEntry(const std::uint8_t* address, std::vector<std::uint8_t>& out) {
+void TLeaf::EncodeEntry(const std::uint8_t* address, root::tree::detail::ByteBuffer& out) {
   if (fType->kind == ValueKind::kCharStar) {
     const char* text = reinterpret_cast<const char*>(address);
     const std::size_t length = std::strlen(text);
-    const std::size_t at = out.size();
     if (length < 255) {
-      out.resize(at + 1 + length);
-      out[at] = static_cast<std::uint8_t>(length);
-      std::memcpy(out.data() + at + 1, text, length);
+      std::uint8_t* at = out.Extend(1 + length);
+      at[0] = static_cast<std::uint8_t>(length);
+      std::memcpy(at + 1, text, length);
     } else {
-      out.resize(at + 5 + length);
-      out[at] = 255;
-      root::detail::StoreBigEndian(static_cast<std::int32_t>(length), out.data() + at + 1);
-      std::memcpy(out.data() + at + 5, text, length);
+      std::uint8_t* at = out.Extend(5 + length);
+      at[0] = 255;
+      root::detail::StoreBigEndian(static_cast<std::int32_t>(length), at + 1);
+      std::memcpy(at + 5, text, length);
     }
     return;
   }
@@ -102,9 +102,7 @@ void TLeaf::EncodeEntry(const std::uint8_t* address, std::vector<std::uint8_t>& 
     if (n > fLeafCount->fMaximum) fLeafCount->fMaximum = static_cast<int>(n);
     count *= static_cast<std::size_t>(n);
   }
-  const std::size_t at = out.size();
-  out.resize(at + count * fType->size);
-  root::tree::detail::EncodeValues(*fType, address, count, out.data() + at);
+  root::tree::detail::EncodeValues(*fType, address, count, out.Extend(count * fType->size));
 }
 
 std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t position,
@@ -185,20 +183,6 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
   fNdata = static_cast<int>(count);
   fEntryRead = entryNumber;
   return position + bytes;
-}
-
-void TLeaf::DecodeFixed(const std::uint8_t* in, long long entryNumber, std::uint8_t* address) {
-  const auto count = static_cast<std::size_t>(fLen);
-  if (address != nullptr) {
-    root::tree::detail::DecodeValues(*fType, in, count, address);
-    fCurrentAt = address;
-  } else {
-    fValues.resize(count * fType->size);
-    root::tree::detail::DecodeValues(*fType, in, count, fValues.data());
-    fCurrentAt = nullptr;
-  }
-  fNdata = fLen;
-  fEntryRead = entryNumber;
 }
 
 void TLeaf::CopyCurrentTo(std::uint8_t* address) const {

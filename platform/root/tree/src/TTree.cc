@@ -140,7 +140,7 @@ TBranch* TTree::Branch(const char* name, const char* classname, void* addobj,
 
 int TTree::Fill() {
   int bytes = 0;
-  for (const auto& branch : fBranches) bytes += branch->Fill();
+  for (const auto& branch : fBranches) bytes += branch->FillEntry();
   ++fEntries;
   return bytes;
 }
@@ -177,7 +177,7 @@ int TTree::SetBranchAddress(const char* name, void* address) {
 int TTree::GetEntry(long long entry, int getall) {
   if (entry < 0 || entry >= fEntries) return 0;
   int bytes = 0;
-  for (const auto& branch : fBranches) bytes += branch->GetEntry(entry, getall);
+  for (const auto& branch : fBranches) bytes += getall != 0 ? branch->GetEntry(entry, getall) : branch->ReadEntry(entry);
   return bytes;
 }
 

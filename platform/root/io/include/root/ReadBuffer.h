@@ -60,17 +60,17 @@ public:
   ReadBuffer& operator=(const ReadBuffer&) = delete;
   ~ReadBuffer();
 
-  bool ReadBool();
-  std::int8_t ReadChar();
-  std::uint8_t ReadUChar();
-  std::int16_t ReadShort();
-  std::uint16_t ReadUShort();
-  std::int32_t ReadInt();
-  std::uint32_t ReadUInt();
-  std::int64_t ReadLong64();
-  std::uint64_t ReadULong64();
-  float ReadFloat();
-  double ReadDouble();
+  bool ReadBool() { return ReadValue<std::uint8_t>() != 0; }
+  std::int8_t ReadChar() { return ReadValue<std::int8_t>(); }
+  std::uint8_t ReadUChar() { return ReadValue<std::uint8_t>(); }
+  std::int16_t ReadShort() { return ReadValue<std::int16_t>(); }
+  std::uint16_t ReadUShort() { return ReadValue<std::uint16_t>(); }
+  std::int32_t ReadInt() { return ReadValue<std::int32_t>(); }
+  std::uint32_t ReadUInt() { return ReadValue<std::uint32_t>(); }
+  std::int64_t ReadLong64() { return ReadValue<std::int64_t>(); }
+  std::uint64_t ReadULong64() { return ReadValue<std::uint64_t>(); }
+  float ReadFloat() { return ReadValue<float>(); }
+  double ReadDouble() { return ReadValue<double>(); }
 
   /// Reads `count` big-endian values (count is checked against the remaining bytes first).
   template <class T>
@@ -131,7 +131,10 @@ public:
   [[noreturn]] void FailAt(std::size_t offset, const std::string& message) const;
 
 private:
-  void Require(std::size_t count, const char* what) const;
+  void Require(std::size_t count, const char* what) const {
+    if (count > Remaining()) FailShort(count, what);
+  }
+  [[noreturn]] void FailShort(std::size_t count, const char* what) const;
   template <class T>
   T ReadValue();
 
@@ -157,9 +160,9 @@ T ReadBuffer::ReadValue() {
 template <class T>
 std::vector<T> ReadBuffer::ReadArray(std::size_t count) {
   if (count > Remaining() / sizeof(T)) Fail("array of " + std::to_string(count) + " elements runs past the end of the buffer");
-  std::vector<T> values;
-  values.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) values.push_back(ReadValue<T>());
+  std::vector<T> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = detail::LoadBigEndian<T>(fData.data() + fOffset + i * sizeof(T));
+  fOffset += count * sizeof(T);
   return values;
 }
 

@@ -25,17 +25,17 @@ public:
   /// `keyLength`: fKeylen of the key this payload goes into (0 for a free-standing buffer).
   explicit WriteBuffer(std::int32_t keyLength = 0);
 
-  void WriteBool(bool value);
-  void WriteChar(std::int8_t value);
-  void WriteUChar(std::uint8_t value);
-  void WriteShort(std::int16_t value);
-  void WriteUShort(std::uint16_t value);
-  void WriteInt(std::int32_t value);
-  void WriteUInt(std::uint32_t value);
-  void WriteLong64(std::int64_t value);
-  void WriteULong64(std::uint64_t value);
-  void WriteFloat(float value);
-  void WriteDouble(double value);
+  void WriteBool(bool value) { WriteValue<std::uint8_t>(value ? 1 : 0); }
+  void WriteChar(std::int8_t value) { WriteValue(value); }
+  void WriteUChar(std::uint8_t value) { WriteValue(value); }
+  void WriteShort(std::int16_t value) { WriteValue(value); }
+  void WriteUShort(std::uint16_t value) { WriteValue(value); }
+  void WriteInt(std::int32_t value) { WriteValue(value); }
+  void WriteUInt(std::uint32_t value) { WriteValue(value); }
+  void WriteLong64(std::int64_t value) { WriteValue(value); }
+  void WriteULong64(std::uint64_t value) { WriteValue(value); }
+  void WriteFloat(float value) { WriteValue(value); }
+  void WriteDouble(double value) { WriteValue(value); }
 
   /// Writes each element big-endian, without a count (fixed arrays, TArray payloads).
   template <class T>
@@ -103,9 +103,9 @@ private:
 
 template <class T>
 void WriteBuffer::WriteValue(T value) {
-  const std::size_t at = fData.size();
-  fData.resize(at + sizeof(T));
-  detail::StoreBigEndian(value, fData.data() + at);
+  std::uint8_t bytes[sizeof(T)];
+  detail::StoreBigEndian(value, bytes);
+  fData.insert(fData.end(), bytes, bytes + sizeof(T));
 }
 
 }  // namespace root

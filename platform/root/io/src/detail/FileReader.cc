@@ -2,36 +2,45 @@
 
 #include "root/IOError.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 namespace root::detail {
 
 FileReader::FileReader(std::string path) : fPath(std::move(path)) {
-  fFile = std::fopen(fPath.c_str(), "rb");
-  if (fFile == nullptr) throw IOError(fPath, -1, std::string("cannot open for reading: ") + std::strerror(errno));
+  fDescriptor = ::open(fPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fDescriptor < 0) throw IOError(fPath, -1, std::string("cannot open for reading: ") + std::strerror(errno));
   RefreshSize();
 }
 
 FileReader::~FileReader() {
-  if (fFile != nullptr) std::fclose(fFile);
+  if (fDescriptor >= 0) ::close(fDescriptor);
 }
 
 void FileReader::RefreshSize() {
-  if (std::fseek(fFile, 0, SEEK_END) != 0) throw IOError(fPath, -1, "cannot find the size of the file");
-  fSize = static_cast<std::int64_t>(std::ftell(fFile));
-  if (fSize < 0) throw IOError(fPath, -1, "cannot find the size of the file");
+  struct stat status {};
+  if (::fstat(fDescriptor, &status) != 0) throw IOError(fPath, -1, "cannot find the size of the file");
+  fSize = static_cast<std::int64_t>(status.st_size);
 }
 
 std::vector<std::uint8_t> FileReader::Read(std::int64_t position, std::int64_t count) const {
+  std::vector<std::uint8_t> bytes;
+  ReadInto(position, count, bytes);
+  return bytes;
+}
+
+void FileReader::ReadInto(std::int64_t position, std::int64_t count, std::vector<std::uint8_t>& bytes) const {
   if (position < 0 || count < 0 || position > fSize || count > fSize - position)
     throw IOError(fPath, position,
                   "reading " + std::to_string(count) + " bytes at " + std::to_string(position) +
                       " goes past the end of the file (" + std::to_string(fSize) + " bytes)");
-  std::vector<std::uint8_t> bytes = ReadUpTo(position, count);
-  if (static_cast<std::int64_t>(bytes.size()) != count)
+  bytes.resize(static_cast<std::size_t>(count));
+  if (ReadAt(position, bytes.data(), bytes.size()) != bytes.size())
     throw IOError(fPath, position, "short read of " + std::to_string(count) + " bytes");
-  return bytes;
 }
 
 std::vector<std::uint8_t> FileReader::ReadUpTo(std::int64_t position, std::int64_t count) const {
@@ -39,11 +48,20 @@ std::vector<std::uint8_t> FileReader::ReadUpTo(std::int64_t position, std::int64
   if (position >= fSize) return {};
   if (count > fSize - position) count = fSize - position;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-  if (std::fseek(fFile, static_cast<long>(position), SEEK_SET) != 0)
-    throw IOError(fPath, position, "cannot seek");
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), fFile);
-  bytes.resize(got);
+  bytes.resize(ReadAt(position, bytes.data(), bytes.size()));
   return bytes;
+}
+
+std::size_t FileReader::ReadAt(std::int64_t position, std::uint8_t* data, std::size_t count) const {
+  std::size_t done = 0;
+  while (done < count) {
+    const ::ssize_t got = ::pread(fDescriptor, data + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw IOError(fPath, position, std::string("cannot read: ") + std::strerror(errno));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
 }
 
 }  // namespace root::detail

@@ -4,6 +4,12 @@
 #include "root/WriteBuffer.h"
 #include "root/detail/Compression.h"
 
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -15,12 +21,12 @@ constexpr std::int64_t kMaxSmallSeek = std::numeric_limits<std::int32_t>::max();
 }
 
 FileWriter::FileWriter(std::string path, bool keepContents) : fPath(std::move(path)) {
-  fFile = std::fopen(fPath.c_str(), keepContents ? "r+b" : "w+b");
-  if (fFile == nullptr) throw IOError(fPath, -1, std::string("cannot open for writing: ") + std::strerror(errno));
+  fDescriptor = ::open(fPath.c_str(), O_RDWR | O_CLOEXEC | (keepContents ? 0 : O_CREAT | O_TRUNC), 0666);
+  if (fDescriptor < 0) throw IOError(fPath, -1, std::string("cannot open for writing: ") + std::strerror(errno));
 }
 
 FileWriter::~FileWriter() {
-  if (fFile != nullptr) std::fclose(fFile);
+  if (fDescriptor >= 0) ::close(fDescriptor);
 }
 
 std::int64_t FileWriter::Allocate(std::int64_t nbytes) {
@@ -30,16 +36,34 @@ std::int64_t FileWriter::Allocate(std::int64_t nbytes) {
 }
 
 void FileWriter::WriteAt(std::int64_t position, std::span<const std::uint8_t> bytes) {
-  if (std::fseek(fFile, static_cast<long>(position), SEEK_SET) != 0)
-    throw IOError(fPath, position, std::string("cannot seek: ") + std::strerror(errno));
-  if (std::fwrite(bytes.data(), 1, bytes.size(), fFile) != bytes.size())
-    throw IOError(fPath, position, std::string("cannot write: ") + std::strerror(errno));
-  const std::int64_t end = position + static_cast<std::int64_t>(bytes.size());
-  if (end > fEnd) fEnd = end;
+  WriteAt(position, bytes, {});
 }
 
-void FileWriter::Flush() {
-  if (std::fflush(fFile) != 0) throw IOError(fPath, -1, std::string("cannot flush: ") + std::strerror(errno));
+void FileWriter::WriteAt(std::int64_t position, std::span<const std::uint8_t> first,
+                         std::span<const std::uint8_t> second) {
+  std::array<iovec, 2> parts{iovec{const_cast<std::uint8_t*>(first.data()), first.size()},
+                             iovec{const_cast<std::uint8_t*>(second.data()), second.size()}};
+  std::size_t part = 0;
+  std::int64_t at = position;
+  while (part < parts.size()) {
+    if (parts[part].iov_len == 0) {
+      ++part;
+      continue;
+    }
+    const ::ssize_t written = ::pwritev(fDescriptor, parts.data() + part, static_cast<int>(parts.size() - part),
+                                        static_cast<off_t>(at));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) throw IOError(fPath, at, std::string("cannot write: ") + std::strerror(errno));
+    at += written;
+    for (auto left = static_cast<std::size_t>(written); left > 0 && part < parts.size(); ++part) {
+      const std::size_t taken = std::min(left, parts[part].iov_len);
+      parts[part].iov_base = static_cast<std::uint8_t*>(parts[part].iov_base) + taken;
+      parts[part].iov_len -= taken;
+      left -= taken;
+      if (parts[part].iov_len > 0) break;
+    }
+  }
+  if (at > fEnd) fEnd = at;
 }
 
 bool FileWriter::NextKeyIsLarge() const { return fForceLarge || fEnd > kMaxSmallSeek; }
@@ -53,7 +77,7 @@ std::int32_t FileWriter::KeyLength(const std::string& className, const std::stri
 
 WrittenKey FileWriter::WriteKey(const KeyRequest& request) {
   const bool large = request.forceLarge || NextKeyIsLarge() || request.seekPdir > kMaxSmallSeek;
-  const std::vector<std::uint8_t> stored = CompressPayload(request.payload, request.compression);
+  const std::span<const std::uint8_t> stored = CompressPayload(request.payload, request.compression, fScratch);
   KeyHeader header;
   header.version = large ? 1004 : 4;
   header.className = request.className;
@@ -74,8 +98,7 @@ WrittenKey FileWriter::WriteKey(const KeyRequest& request) {
   WriteBuffer buffer;
   header.Write(buffer);
   buffer.WriteRaw(request.extraHeader);
-  WriteAt(header.seekKey, buffer.Data());
-  WriteAt(header.seekKey + header.keylen, stored);
+  WriteAt(header.seekKey, buffer.Data(), stored);
   return WrittenKey{header};
 }
 

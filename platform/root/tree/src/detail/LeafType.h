@@ -103,6 +103,25 @@ inline void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size
     default: Swapped<std::uint64_t>(in, count, target); break;
   }
 }
+/// A function that converts `count` big-endian elements at `in` into memory at `target`.
+using Decoder = void (*)(const std::uint8_t* in, std::size_t count, std::uint8_t* target);
+
+/// DecodeValues specialised for `type` (not for reduced-precision types): the hot path of reading
+/// flat branches calls it without looking at the type again.
+inline Decoder DecoderFor(const LeafType& type) {
+  if (type.kind == ValueKind::kBool) {
+    return [](const std::uint8_t* in, std::size_t count, std::uint8_t* target) {
+      for (std::size_t i = 0; i < count; ++i) target[i] = in[i] != 0 ? 1 : 0;
+    };
+  }
+  switch (type.size) {
+    case 1: return [](const std::uint8_t* in, std::size_t count, std::uint8_t* target) { std::memcpy(target, in, count); };
+    case 2: return &Swapped<std::uint16_t>;
+    case 4: return &Swapped<std::uint32_t>;
+    default: return &Swapped<std::uint64_t>;
+  }
+}
+
 /// Element `index` of the in-memory array at `values`, as a double.
 double ValueAsDouble(const LeafType& type, const std::uint8_t* values, std::size_t index);
 /// Element `index` as a 64-bit integer (exact for every integer kind; truncates reals).

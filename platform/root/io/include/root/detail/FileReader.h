@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,14 +22,19 @@ public:
   void RefreshSize();
   /// `count` bytes at `position`; throws when the range is not inside the file.
   std::vector<std::uint8_t> Read(std::int64_t position, std::int64_t count) const;
+  /// The same into `bytes` (replacing its contents, reusing its storage).
+  void ReadInto(std::int64_t position, std::int64_t count, std::vector<std::uint8_t>& bytes) const;
   /// Up to `count` bytes at `position` (fewer at the end of the file).
   std::vector<std::uint8_t> ReadUpTo(std::int64_t position, std::int64_t count) const;
 
   const std::string& Path() const { return fPath; }
 
 private:
+  /// Reads up to `count` bytes at `position` into `data`; returns how many (fewer at the end).
+  std::size_t ReadAt(std::int64_t position, std::uint8_t* data, std::size_t count) const;
+
   std::string fPath;
-  std::FILE* fFile = nullptr;
+  int fDescriptor = -1;
   std::int64_t fSize = 0;
 };
 

@@ -3,7 +3,6 @@
 #include "root/detail/KeyHeader.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,7 +32,7 @@ struct WrittenKey {
 };
 
 /// The byte sink of a writable file: appends records at the end of the file and rewrites
-/// records in place. Seeks are 64-bit; keys placed beyond 2^31-1 (or all keys, when
+/// records in place. Writes are not buffered: readers of the file see them at once. Seeks are 64-bit; keys placed beyond 2^31-1 (or all keys, when
 /// SetForceLarge is on) get 64-bit seeks.
 class FileWriter {
 public:
@@ -52,8 +51,8 @@ public:
   std::int64_t Allocate(std::int64_t nbytes);
   /// Writes `bytes` at `position` (may extend the file). Throws root::IOError on failure.
   void WriteAt(std::int64_t position, std::span<const std::uint8_t> bytes);
-  /// Flushes buffered data to the operating system.
-  void Flush();
+  /// Writes `first` and right after it `second` at `position`, in one system call when it can.
+  void WriteAt(std::int64_t position, std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
 
   /// True when a key written now must use 64-bit seeks.
   bool NextKeyIsLarge() const;
@@ -76,9 +75,10 @@ public:
 
 private:
   std::string fPath;
-  std::FILE* fFile = nullptr;
+  int fDescriptor = -1;
   std::int64_t fEnd = 0;
   bool fForceLarge = false;
+  std::vector<std::uint8_t> fScratch;  ///< holds the compressed payload of the key being written
 };
 
 }  // namespace root::detail
