@@ -1,6 +1,10 @@
-// ROOT-file writing and reading of a large payload, against plain zlib on the same bytes (MB/s).
+// ROOT-file writing and reading of a large payload, against plain zlib on the same bytes (MB/s);
+// reading histograms by the built-in layouts and through the file's StreamerInfo.
 #include "TFile.h"
+#include "TH1F.h"
+#include "TH2F.h"
 #include "TKey.h"
+#include "TList.h"
 #include "TObject.h"
 #include "root/WriteBuffer.h"
 
@@ -8,6 +12,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -94,8 +99,45 @@ void ZlibUncompress(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// 300 histograms (1-D of 100 bins, 2-D of 30 x 30) read back, argument 0 by the built-in
+// layouts, 1 through the file's StreamerInfo (as objects of older class versions are read).
+void ReadHistograms(benchmark::State& state) {
+  const std::string path = "bench_rootio_histograms.root";
+  {
+    TH1::AddDirectory(false);
+    TFile file(path.c_str(), "RECREATE", "", 0);
+    for (int i = 0; i < 300; ++i) {
+      const std::string name = "h" + std::to_string(i);
+      std::unique_ptr<TH1> histogram;
+      if (i % 3 == 0) {
+        histogram = std::make_unique<TH2F>(name.c_str(), "2-D", 30, 0, 1, 30, 0, 1);
+      } else {
+        histogram = std::make_unique<TH1F>(name.c_str(), "1-D", 100, -5, 5);
+      }
+      for (int fill = 0; fill < 500; ++fill) histogram->Fill(0.01 * (fill % 100), 0.5);
+      file.WriteObject(*histogram, name.c_str());
+    }
+  }
+  TFile file(path.c_str());
+  file.SetReadThroughStreamerInfo(state.range(0) != 0);
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    for (TObject* element : *file.GetListOfKeys()) {
+      auto* key = static_cast<TKey*>(element);
+      benchmark::DoNotOptimize(key->ReadObject());
+      bytes += key->GetObjlen();
+    }
+  }
+  state.SetBytesProcessed(bytes);
+  state.counters["objects/s"] =
+      benchmark::Counter(300.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  file.Close();
+  std::remove(path.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(ReadHistograms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteKeys)->Arg(1 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadKeys)->Arg(1 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibCompress)->Arg(1 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);

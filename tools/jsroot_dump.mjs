@@ -81,12 +81,26 @@ async function treeEntries(file, name, branchList) {
   if (Number(tree.fEntries) > 0) await treeProcess(tree, selector);
   return {
     class: 'TTree', name: tree.fName, title: tree.fTitle, entries: plain(tree.fEntries),
-    branches: tree.fBranches.arr.map((b) => ({
-      name: b.fName, title: b.fTitle, class: b._typename,
-      leaves: b.fLeaves.arr.map((l) => ({ name: l.fName, title: l.fTitle, class: l._typename })),
-    })),
+    branches: tree.fBranches.arr.map(branchSummary),
     rows: entries,
   };
+}
+
+// A branch's name, title, class and leaves; for an object branch also its element fields and
+// its sub-branches.
+function branchSummary(b) {
+  const out = {
+    name: b.fName, title: b.fTitle, class: b._typename,
+    leaves: b.fLeaves.arr.map((l) => ({ name: l.fName, title: l.fTitle, class: l._typename })),
+  };
+  if (b._typename === 'TBranchElement') {
+    Object.assign(out, {
+      className: b.fClassName, id: b.fID, type: b.fType, streamerType: b.fStreamerType,
+      classVersion: b.fClassVersion, checksum: b.fCheckSum,
+      branches: b.fBranches.arr.map(branchSummary),
+    });
+  }
+  return out;
 }
 
 async function main() {

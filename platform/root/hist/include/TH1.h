@@ -14,6 +14,10 @@
 class TDirectory;
 class TList;
 
+namespace root {
+struct StreamerElement;
+}  // namespace root
+
 /// ROOT's TH1 (class version 8): bins of one or two axes with under- and overflow cells,
 /// sums of weights for the statistics, optional per-bin sums of squared weights (Sumw2), line,
 /// fill and marker attributes. The bin contents live in the derived classes (TH1F, TH1D, TH1I,
@@ -247,7 +251,8 @@ protected:
 
   /// Writes the TH1 record (version 8) of this histogram.
   void WriteTH1(root::WriteBuffer& buffer) const;
-  /// Reads an embedded TH1 record (versions 7 and 8).
+  /// Reads an embedded TH1 record (versions 7 and 8 by their built-in layouts, others through
+  /// the file's StreamerInfo).
   void ReadTH1(root::ReadBuffer& buffer);
   /// Checks after reading that the storage sizes agree with the axes.
   void CheckReadCells(root::ReadBuffer& buffer, std::size_t contentCells) const;
@@ -278,5 +283,7 @@ protected:
 private:
   void ReadMembersV7(root::ReadBuffer& buffer);
   void ReadMembersV8(root::ReadBuffer& buffer);
+  void ReadStoredMembers(root::ReadBuffer& buffer, int version);
+  void ReadFunctions(root::ReadBuffer& buffer, const root::StreamerElement& element);
   void CopyFrom(const TH1& other);
 };

@@ -1,6 +1,7 @@
 #include "TAttAxis.h"
 
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/WriteBuffer.h"
 
 #include <string>
@@ -28,19 +29,32 @@ void TAttAxis::WriteAttAxis(root::WriteBuffer& buffer) const {
 
 void TAttAxis::ReadAttAxis(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TAttAxis");
-  if (header.version < 4) {
-    buffer.Fail("TAttAxis class version " + std::to_string(header.version) + " is not supported");
+  if (root::ReadsThroughStreamerInfo(buffer, header.version == 4)) {
+    static const root::StoredLayout<TAttAxis> layout = root::StoredLayout<TAttAxis>()
+                                                           .Number("fNdivisions", &TAttAxis::fNdivisions)
+                                                           .Number("fAxisColor", &TAttAxis::fAxisColor)
+                                                           .Number("fLabelColor", &TAttAxis::fLabelColor)
+                                                           .Number("fLabelFont", &TAttAxis::fLabelFont)
+                                                           .Number("fLabelOffset", &TAttAxis::fLabelOffset)
+                                                           .Number("fLabelSize", &TAttAxis::fLabelSize)
+                                                           .Number("fTickLength", &TAttAxis::fTickLength)
+                                                           .Number("fTitleOffset", &TAttAxis::fTitleOffset)
+                                                           .Number("fTitleSize", &TAttAxis::fTitleSize)
+                                                           .Number("fTitleColor", &TAttAxis::fTitleColor)
+                                                           .Number("fTitleFont", &TAttAxis::fTitleFont);
+    layout.ReadMembers(buffer, *this, "TAttAxis", header.version);
+  } else {
+    fNdivisions = buffer.ReadInt();
+    fAxisColor = buffer.ReadShort();
+    fLabelColor = buffer.ReadShort();
+    fLabelFont = buffer.ReadShort();
+    fLabelOffset = buffer.ReadFloat();
+    fLabelSize = buffer.ReadFloat();
+    fTickLength = buffer.ReadFloat();
+    fTitleOffset = buffer.ReadFloat();
+    fTitleSize = buffer.ReadFloat();
+    fTitleColor = buffer.ReadShort();
+    fTitleFont = buffer.ReadShort();
   }
-  fNdivisions = buffer.ReadInt();
-  fAxisColor = buffer.ReadShort();
-  fLabelColor = buffer.ReadShort();
-  fLabelFont = buffer.ReadShort();
-  fLabelOffset = buffer.ReadFloat();
-  fLabelSize = buffer.ReadFloat();
-  fTickLength = buffer.ReadFloat();
-  fTitleOffset = buffer.ReadFloat();
-  fTitleSize = buffer.ReadFloat();
-  fTitleColor = buffer.ReadShort();
-  fTitleFont = buffer.ReadShort();
   buffer.EndObject(header, "TAttAxis");
 }

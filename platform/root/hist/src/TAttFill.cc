@@ -1,6 +1,7 @@
 #include "TAttFill.h"
 
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/WriteBuffer.h"
 
 void TAttFill::WriteAttFill(root::WriteBuffer& buffer) const {
@@ -12,7 +13,14 @@ void TAttFill::WriteAttFill(root::WriteBuffer& buffer) const {
 
 void TAttFill::ReadAttFill(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TAttFill");
-  fFillColor = buffer.ReadShort();
-  fFillStyle = buffer.ReadShort();
+  if (root::ReadsThroughStreamerInfo(buffer, header.version == 2)) {
+    static const root::StoredLayout<TAttFill> layout = root::StoredLayout<TAttFill>()
+                                                           .Number("fFillColor", &TAttFill::fFillColor)
+                                                           .Number("fFillStyle", &TAttFill::fFillStyle);
+    layout.ReadMembers(buffer, *this, "TAttFill", header.version);
+  } else {
+    fFillColor = buffer.ReadShort();
+    fFillStyle = buffer.ReadShort();
+  }
   buffer.EndObject(header, "TAttFill");
 }

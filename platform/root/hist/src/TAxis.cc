@@ -1,6 +1,7 @@
 #include "TAxis.h"
 
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 
@@ -206,18 +207,36 @@ void TAxis::CollectStreamerInfos(root::StreamerInfoSet& infos) const { infos.Add
 
 void TAxis::ReadAxis(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TAxis");
-  switch (header.version) {
-  case 9:
+  if (root::ReadsThroughStreamerInfo(buffer, header.version == 9 || header.version == 10)) {
+    ReadStoredMembers(buffer, header.version);
+  } else if (header.version == 9) {
     ReadMembersV9(buffer);
-    break;
-  case 10:
+  } else {
     ReadMembersV10(buffer);
-    break;
-  default:
-    buffer.Fail("TAxis class version " + std::to_string(header.version) + " is not supported (9 and 10 are)");
   }
   buffer.EndObject(header, "TAxis");
   CheckBinning(buffer);
+}
+
+// Any version, as the file's StreamerInfo lists the members; bin labels are not kept.
+void TAxis::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
+  using Element = root::StreamerElement;
+  static const root::StoredLayout<TAxis> layout =
+      root::StoredLayout<TAxis>()
+          .Base("TNamed", [](TAxis& axis, root::ReadBuffer& in) { axis.TNamed::ReadStreamer(in); })
+          .Base("TAttAxis", [](TAxis& axis, root::ReadBuffer& in) { axis.ReadAttAxis(in); })
+          .Number("fNbins", &TAxis::fNbins)
+          .Number("fXmin", &TAxis::fXmin)
+          .Number("fXmax", &TAxis::fXmax)
+          .Record("fXbins", "TArrayD",
+                  [](TAxis& axis, root::ReadBuffer& in, const Element&) { axis.fXbins = in.ReadTArray<Double_t>(); })
+          .Number("fFirst", &TAxis::fFirst)
+          .Number("fLast", &TAxis::fLast)
+          .Number("fBits2", &TAxis::fBits2)
+          .Number("fTimeDisplay", &TAxis::fTimeDisplay)
+          .Record("fTimeFormat", "TString",
+                  [](TAxis& axis, root::ReadBuffer& in, const Element&) { axis.fTimeFormat = in.ReadTString(); });
+  layout.ReadMembers(buffer, *this, "TAxis", version);
 }
 
 // TAxis v9: TNamed, TAttAxis, fNbins, fXmin, fXmax, fXbins, fFirst, fLast, fBits2,

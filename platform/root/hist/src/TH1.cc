@@ -8,6 +8,7 @@
 #include "TStyle.h"
 #include "TVirtualPad.h"
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 
@@ -865,17 +866,64 @@ void TH1::WriteTH1(root::WriteBuffer& buffer) const {
 
 void TH1::ReadTH1(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TH1");
-  switch (header.version) {
-  case 7:
+  if (root::ReadsThroughStreamerInfo(buffer, header.version == 7 || header.version == 8)) {
+    ReadStoredMembers(buffer, header.version);
+  } else if (header.version == 7) {
     ReadMembersV7(buffer);
-    break;
-  case 8:
+  } else {
     ReadMembersV8(buffer);
-    break;
-  default:
-    buffer.Fail("TH1 class version " + std::to_string(header.version) + " is not supported (7 and 8 are)");
   }
   buffer.EndObject(header, "TH1");
+}
+
+// Any version, as the file's StreamerInfo lists the members. The entry buffer (fBuffer) is not
+// replayed; associated objects are kept whether the list is written inline or as a pointer.
+void TH1::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
+  using Element = root::StreamerElement;
+  static const root::StoredLayout<TH1> layout =
+      root::StoredLayout<TH1>()
+          .Base("TNamed", [](TH1& h, root::ReadBuffer& in) { h.TNamed::ReadStreamer(in); })
+          .Base("TAttLine", [](TH1& h, root::ReadBuffer& in) { h.ReadAttLine(in); })
+          .Base("TAttFill", [](TH1& h, root::ReadBuffer& in) { h.ReadAttFill(in); })
+          .Base("TAttMarker", [](TH1& h, root::ReadBuffer& in) { h.ReadAttMarker(in); })
+          .Number("fNcells", &TH1::fNcells)
+          .Record("fXaxis", "TAxis", [](TH1& h, root::ReadBuffer& in, const Element&) { h.fXaxis.ReadAxis(in); })
+          .Record("fYaxis", "TAxis", [](TH1& h, root::ReadBuffer& in, const Element&) { h.fYaxis.ReadAxis(in); })
+          .Record("fZaxis", "TAxis", [](TH1& h, root::ReadBuffer& in, const Element&) { h.fZaxis.ReadAxis(in); })
+          .Number("fBarOffset", &TH1::fBarOffset)
+          .Number("fBarWidth", &TH1::fBarWidth)
+          .Number("fEntries", &TH1::fEntries)
+          .Number("fTsumw", &TH1::fTsumw)
+          .Number("fTsumw2", &TH1::fTsumw2)
+          .Number("fTsumwx", &TH1::fTsumwx)
+          .Number("fTsumwx2", &TH1::fTsumwx2)
+          .Number("fMaximum", &TH1::fMaximum)
+          .Number("fMinimum", &TH1::fMinimum)
+          .Number("fNormFactor", &TH1::fNormFactor)
+          .Record("fContour", "TArrayD",
+                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fContour = in.ReadTArray<Double_t>(); })
+          .Record("fSumw2", "TArrayD",
+                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fSumw2 = in.ReadTArray<Double_t>(); })
+          .Record("fOption", "TString", [](TH1& h, root::ReadBuffer& in, const Element&) { h.fOption = in.ReadTString(); })
+          .Record("fFunctions", "TList*", [](TH1& h, root::ReadBuffer& in, const Element& element) { h.ReadFunctions(in, element); })
+          .Number("fBinStatErrOpt", &TH1::fBinStatErrOpt)
+          .Number("fStatOverflows", &TH1::fStatOverflows);
+  layout.ReadMembers(buffer, *this, "TH1", version);
+}
+
+void TH1::ReadFunctions(root::ReadBuffer& buffer, const root::StreamerElement& element) {
+  fFunctions = MakeFunctionList();
+  if (element.type != root::kObjectP) {
+    fFunctions->ReadStreamer(buffer);  // written inline ("->")
+    return;
+  }
+  const std::size_t start = buffer.Offset();
+  root::ObjectRef ref = buffer.ReadObjectPointer();
+  if (ref.object == nullptr) return;
+  auto* list = dynamic_cast<TList*>(ref.object);
+  if (list == nullptr || !ref.owned) buffer.FailAt(start, "fFunctions of histogram '" + std::string(GetName()) + "' is a " + ref.className);
+  ref.owned.release();
+  fFunctions.reset(list);
 }
 
 // TH1 v7: TNamed, TAttLine, TAttFill, TAttMarker, fNcells, three TAxis, fBarOffset, fBarWidth,

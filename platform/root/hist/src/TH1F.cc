@@ -48,13 +48,8 @@ void TH1F::Streamer(root::WriteBuffer& buffer) const {
 }
 
 std::unique_ptr<TObject> TH1F::ReadRecord(root::ReadBuffer& buffer, int version) {
-  // Versions 2 (ROOT 6.08) and 3 (current) share one layout: the TH1 record, then the
-  // TArrayF cells.
-  if (version < 2 || version > 3) {
-    buffer.Fail("TH1F class version " + std::to_string(version) + " is not supported");
-  }
+  // Versions 2 and 3 share one layout: the TH1 record, then the cells.
   auto histogram = std::make_unique<TH1F>();
-  histogram->ReadTH1(buffer);
-  histogram->ReadContents(buffer);
+  histogram->ReadHistogram(buffer, "TH1F", version, version == 2 || version == 3);
   return histogram;
 }

@@ -1,6 +1,7 @@
 #include "TH2.h"
 
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/WriteBuffer.h"
 
 #include <algorithm>
@@ -213,13 +214,20 @@ void TH2::WriteTH2(root::WriteBuffer& buffer) const {
 
 void TH2::ReadTH2(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TH2");
-  if (header.version < 4 || header.version > 5) {
-    buffer.Fail("TH2 class version " + std::to_string(header.version) + " is not supported (4 and 5 are)");
+  if (root::ReadsThroughStreamerInfo(buffer, header.version == 4 || header.version == 5)) {
+    static const root::StoredLayout<TH2> layout = root::StoredLayout<TH2>()
+                                                      .Base("TH1", [](TH2& h, root::ReadBuffer& in) { h.ReadTH1(in); })
+                                                      .Number("fScalefactor", &TH2::fScalefactor)
+                                                      .Number("fTsumwy", &TH2::fTsumwy)
+                                                      .Number("fTsumwy2", &TH2::fTsumwy2)
+                                                      .Number("fTsumwxy", &TH2::fTsumwxy);
+    layout.ReadMembers(buffer, *this, "TH2", header.version);
+  } else {
+    ReadTH1(buffer);
+    fScalefactor = buffer.ReadDouble();
+    fTsumwy = buffer.ReadDouble();
+    fTsumwy2 = buffer.ReadDouble();
+    fTsumwxy = buffer.ReadDouble();
   }
-  ReadTH1(buffer);
-  fScalefactor = buffer.ReadDouble();
-  fTsumwy = buffer.ReadDouble();
-  fTsumwy2 = buffer.ReadDouble();
-  fTsumwxy = buffer.ReadDouble();
   buffer.EndObject(header, "TH2");
 }

@@ -65,13 +65,8 @@ void TH2D::Streamer(root::WriteBuffer& buffer) const {
 }
 
 std::unique_ptr<TObject> TH2D::ReadRecord(root::ReadBuffer& buffer, int version) {
-  // Versions 3 (ROOT 6.08) and 4 (current) share one layout: the TH2 record, then the
-  // TArrayD cells.
-  if (version < 3 || version > 4) {
-    buffer.Fail("TH2D class version " + std::to_string(version) + " is not supported");
-  }
+  // Versions 3 and 4 share one layout: the TH2 record, then the cells.
   auto histogram = std::make_unique<TH2D>();
-  histogram->ReadTH2(buffer);
-  histogram->ReadContents(buffer);
+  histogram->ReadHistogram(buffer, "TH2D", version, version == 3 || version == 4);
   return histogram;
 }

@@ -65,13 +65,8 @@ void TH2F::Streamer(root::WriteBuffer& buffer) const {
 }
 
 std::unique_ptr<TObject> TH2F::ReadRecord(root::ReadBuffer& buffer, int version) {
-  // Versions 3 (ROOT 6.08) and 4 (current) share one layout: the TH2 record, then the
-  // TArrayF cells.
-  if (version < 3 || version > 4) {
-    buffer.Fail("TH2F class version " + std::to_string(version) + " is not supported");
-  }
+  // Versions 3 and 4 share one layout: the TH2 record, then the cells.
   auto histogram = std::make_unique<TH2F>();
-  histogram->ReadTH2(buffer);
-  histogram->ReadContents(buffer);
+  histogram->ReadHistogram(buffer, "TH2F", version, version == 3 || version == 4);
   return histogram;
 }

@@ -5,14 +5,19 @@
 #include "TFile.h"
 #include "TH1.h"
 #include "TH2.h"
+#include "TKey.h"
 #include "TList.h"
+#include "root/IOError.h"
+#include "root/ReadBuffer.h"
 #include "root/testing/JsrootDump.h"
 #include "root/testing/Json.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,22 +31,38 @@ struct GenuineCase {
 
 class GenuineHistogram : public ::testing::TestWithParam<GenuineCase> {};
 
+// Our reading of a histogram, by the built-in layouts and through the file's StreamerInfo,
+// against jsroot's reading of it.
+void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
+  const auto dumped = root::testing::Json::Parse(root::testing::JsrootDump(path, {c.path}));
+  for (const bool throughStreamerInfo : {false, true}) {
+    SCOPED_TRACE(throughStreamerInfo ? "through the file's StreamerInfo" : "by the built-in layouts");
+    TFile file(path.c_str());
+    ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
+    file.SetReadThroughStreamerInfo(throughStreamerInfo);
+    auto* histogram = file.Get<TH1>(c.path);
+    ASSERT_NE(histogram, nullptr) << c.file << " " << c.path;
+    EXPECT_STREQ(histogram->ClassName(), c.className);
+    roothist_test::ExpectMatchesJsroot(*histogram, dumped["objects"][c.path]);
+    // A histogram read from a file belongs to its directory.
+    EXPECT_NE(histogram->GetDirectory(), nullptr);
+    file.Close();
+  }
+}
+
+std::string CaseName(const GenuineCase& c) {
+  std::string name = std::string(c.file) + "_" + c.path;
+  for (char& character : name) {
+    if (!std::isalnum(static_cast<unsigned char>(character))) {
+      character = '_';
+    }
+  }
+  return name;
+}
+
 } // namespace
 
-TEST_P(GenuineHistogram, AgreesWithJsroot) {
-  const GenuineCase& c = GetParam();
-  const std::string path = GenuineFile(c.file);
-  const auto dumped = root::testing::Json::Parse(root::testing::JsrootDump(path, {c.path}));
-  TFile file(path.c_str());
-  ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
-  auto* histogram = file.Get<TH1>(c.path);
-  ASSERT_NE(histogram, nullptr) << c.file << " " << c.path;
-  EXPECT_STREQ(histogram->ClassName(), c.className);
-  roothist_test::ExpectMatchesJsroot(*histogram, dumped["objects"][c.path]);
-  // A histogram read from a file belongs to its directory.
-  EXPECT_NE(histogram->GetDirectory(), nullptr);
-  file.Close();
-}
+TEST_P(GenuineHistogram, AgreesWithJsroot) { ExpectReadsWhatJsrootReads(GenuineFile(GetParam().file), GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GenuineHistogram,
@@ -60,15 +81,40 @@ INSTANTIATE_TEST_SUITE_P(
                       GenuineCase{"gohep-gauss-h2.root", "h2d-var", "TH2D"},
                       GenuineCase{"uproot-issue-tbranch-of-th2.root", "g4SimHits/h", "TH2F"},
                       GenuineCase{"gohep-dirs-6.14.00.root", "dir1/dir11/h1", "TH1F"}),
-    [](const ::testing::TestParamInfo<GenuineCase>& param) {
-      std::string name = std::string(param.param.file) + "_" + param.param.path;
-      for (char& character : name) {
-        if (!std::isalnum(static_cast<unsigned char>(character))) {
-          character = '_';
-        }
-      }
-      return name;
-    });
+    [](const ::testing::TestParamInfo<GenuineCase>& param) { return CaseName(param.param); });
+
+// Histograms written by older ROOT releases (platform/root/testdata), of class versions without
+// built-in layouts (TH1F 1, TAttLine 1, TAttFill 1), read through the file's StreamerInfo.
+class OlderReleaseHistogram : public ::testing::TestWithParam<GenuineCase> {};
+
+TEST_P(OlderReleaseHistogram, AgreesWithJsroot) {
+  ExpectReadsWhatJsrootReads(std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/" + GetParam().file, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OlderReleaseHistogram,
+                         ::testing::Values(GenuineCase{"uproot-hepdata-example.root", "hpx", "TH1F"},
+                                           GenuineCase{"uproot-hepdata-example.root", "hpxpy", "TH2F"},
+                                           GenuineCase{"uproot-issue33.root", "cutflow", "TH1F"}),
+                         [](const ::testing::TestParamInfo<GenuineCase>& param) { return CaseName(param.param); });
+
+// A version that neither a built-in layout nor the file's StreamerInfo describes is refused: the
+// StreamerInfo of hpx's TH1F (version 1) is taken out of the file read.
+TEST(OlderReleaseHistogram, VersionWithoutStreamerInfoIsRefused) {
+  TFile file((std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/uproot-hepdata-example.root").c_str());
+  ASSERT_FALSE(file.IsZombie());
+  ASSERT_NE(file.FindStoredStreamerInfo("TH1F", 1), nullptr);
+  TKey* key = file.GetKey("hpx");
+  ASSERT_NE(key, nullptr);
+  const std::vector<std::uint8_t> payload = key->ReadPayload();
+  root::ReadBuffer buffer(payload, key->GetKeylen(), "free-standing copy");  // no file: no StreamerInfo
+  try {
+    buffer.ReadObjectOfClass("TH1F");
+    FAIL() << "a TH1F of version 1 was read without its StreamerInfo";
+  } catch (const root::IOError& error) {
+    EXPECT_NE(std::string(error.what()).find("TH1F class version 1 is not supported"), std::string::npos)
+        << error.what();
+  }
+}
 
 TEST(GenuineHistogram, KnownContentOfVariableBins) {
   // uproot-issue-222 holds a TH1F with the variable bins [0, 1) and [1, 3), two entries in the

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace root::detail {
@@ -77,6 +78,13 @@ public:
   const std::vector<root::StreamerInfo>& GetStreamerInfoList() const;
   /// The stored StreamerInfo of `className`, or nullptr.
   const root::StreamerInfo* FindStreamerInfo(const std::string& className) const;
+  /// The StreamerInfo of `className` at class version `version` read from the file, or nullptr.
+  const root::StreamerInfo* FindStoredStreamerInfo(std::string_view className, int version) const;
+  /// Reads every object whose class has a built-in layout for its version through the file's
+  /// StreamerInfo instead (as objects of other versions always are): a check of one reading
+  /// against the other, and slower.
+  void SetReadThroughStreamerInfo(bool always) { fReadThroughStreamerInfo = always; }
+  bool ReadsThroughStreamerInfo() const { return fReadThroughStreamerInfo; }
   /// Records StreamerInfos to write on close (TDirectory::WriteObject does it for each
   /// object; the tree layer may add more).
   void AddStreamerInfos(const root::StreamerInfoSet& infos);
@@ -128,6 +136,7 @@ private:
   int fVersion = 62806;  ///< the release number, without the 64-bit layout's 1000000
   int fCompress = 101;
   bool fLargeHeader = false;
+  bool fReadThroughStreamerInfo = false;
   bool fZombie = false;
   bool fOpen = false;
 

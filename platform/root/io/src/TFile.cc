@@ -235,6 +235,12 @@ const root::StreamerInfo* TFile::FindStreamerInfo(const std::string& className) 
   return nullptr;
 }
 
+const root::StreamerInfo* TFile::FindStoredStreamerInfo(std::string_view className, int version) const {
+  for (const root::StreamerInfo& info : fStoredInfos)
+    if (info.classVersion == version && info.className == className) return &info;
+  return nullptr;
+}
+
 void TFile::AddStreamerInfos(const root::StreamerInfoSet& infos) { fInfosToWrite.Merge(infos); }
 
 root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes) const {

@@ -2,6 +2,7 @@
 
 #include "root/ClassFactory.h"
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 
@@ -52,7 +53,19 @@ void TNamed::ReadStreamer(root::ReadBuffer& buffer) {
 }
 
 void TNamed::ReadMembers(root::ReadBuffer& buffer, int version) {
-  if (version < 1) buffer.Fail("unsupported TNamed version " + std::to_string(version));
+  if (root::ReadsThroughStreamerInfo(buffer, version == 1)) {
+    static const root::StoredLayout<TNamed> layout =
+        root::StoredLayout<TNamed>()
+            .Base("TObject", [](TNamed& named, root::ReadBuffer& in) { named.TObject::ReadStreamer(in); })
+            .Record("fName", "TString", [](TNamed& named, root::ReadBuffer& in, const root::StreamerElement&) {
+              named.fName = in.ReadTString();
+            })
+            .Record("fTitle", "TString", [](TNamed& named, root::ReadBuffer& in, const root::StreamerElement&) {
+              named.fTitle = in.ReadTString();
+            });
+    layout.ReadMembers(buffer, *this, "TNamed", version);
+    return;
+  }
   TObject::ReadStreamer(buffer);
   fName = buffer.ReadTString();
   fTitle = buffer.ReadTString();

@@ -187,7 +187,11 @@ private:
   }
   /// The basket being filled, its first `dataLength` bytes being the entries' data.
   std::unique_ptr<root::tree::detail::LoadedBasket> CurrentBasket(std::size_t dataLength) const;
-  void ReadLeafObjects(root::ReadBuffer& buffer);
+  void ReadBranchMembersBuiltIn(root::ReadBuffer& buffer, int version);
+  void ReadSubBranches(root::ReadBuffer& buffer);
+  void ReadLeaves(root::ReadBuffer& buffer);
+  void ReadBaskets(root::ReadBuffer& buffer);
+  void CheckBasketTables(root::ReadBuffer& buffer);
 
   // Basket being filled.
   root::tree::detail::ByteBuffer fBuffer;

@@ -113,6 +113,8 @@ public:
 
 protected:
   void SetType(const root::tree::detail::LeafType* type);
+  /// Reads fLeafCount (a pointer to the counter leaf, kept when new).
+  void ReadLeafCount(root::ReadBuffer& buffer);
   void WriteLeafBase(root::WriteBuffer& buffer) const;
 
   TBranch* fBranch = nullptr;

@@ -24,8 +24,9 @@ public:
   void CollectStreamerInfos(root::StreamerInfoSet& infos) const override;
   void Attach(TBranch* branch) override;
 
-  /// Reads the members after the record header.
-  void ReadMembers(root::ReadBuffer& buffer);
+  /// Reads the members after a record header of class version `version` (1 by the built-in
+  /// layout, others through the file's StreamerInfo).
+  void ReadMembers(root::ReadBuffer& buffer, int version);
 
 private:
   void ResolveType();

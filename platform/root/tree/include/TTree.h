@@ -107,10 +107,14 @@ public:
 
   /// A tree being read from a file.
   TTree();
-  /// Reads the members after a TTree record header of class version `version`.
+  /// Reads the members after a TTree record header of class version `version` (16 to 20 by the
+  /// built-in layout, others through the file's StreamerInfo).
   void ReadMembers(root::ReadBuffer& buffer, int version);
 
 private:
+  void ReadMembersBuiltIn(root::ReadBuffer& buffer, int version);
+  /// Reads fBranches, an embedded TObjArray of branches.
+  void ReadBranches(root::ReadBuffer& buffer);
   TBranch* AddBranch(std::unique_ptr<TBranch> branch);
   void CollectLeaves(TBranch& branch);
   static std::string FundamentalLeafList(const std::string& name, char code, std::size_t length);

@@ -8,12 +8,14 @@
 #include "detail/LoadedBasket.h"
 #include "root/IOError.h"
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 #include "root/detail/FileWriter.h"
 #include "root/detail/KeyHeader.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <stdexcept>
 
@@ -36,6 +38,18 @@ void WriteIOFeatures(root::WriteBuffer& buffer) {
   buffer.WriteShort(0);
   buffer.WriteUInt(0x1aa12f10u);
   buffer.WriteUChar(0);
+}
+
+// An embedded TObjArray whose elements go to `take`.
+void ReadObjectArray(root::ReadBuffer& buffer, const char* what, const std::function<void(root::ObjectRef)>& take) {
+  const root::ObjectHeader header = buffer.ReadObjectHeader("TObjArray");
+  buffer.ReadTObjectBase();
+  buffer.ReadTString();
+  const std::int32_t count = buffer.ReadInt();
+  buffer.ReadInt();  // lower bound
+  if (count < 0) buffer.Fail(std::string("negative size of ") + what);
+  for (std::int32_t i = 0; i < count; ++i) take(buffer.ReadObjectPointer());
+  buffer.EndObject(header, "TObjArray");
 }
 
 }  // namespace
@@ -578,9 +592,41 @@ void TBranch::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
 }
 
 void TBranch::ReadBranchMembers(root::ReadBuffer& buffer, int version) {
-  if (version < 10) {
-    buffer.Fail("TBranch class version " + std::to_string(version) + " is not supported");
+  if (root::ReadsThroughStreamerInfo(buffer, version >= 10 && version <= 13)) {
+    using Element = root::StreamerElement;
+    const auto table = [](auto TBranch::*member) {
+      return [member](TBranch& branch, const root::StoredValues& values) {
+        branch.*member = values.AsVector<typename std::remove_reference_t<decltype(branch.*member)>::value_type>();
+      };
+    };
+    static const root::StoredLayout<TBranch> layout =
+        root::StoredLayout<TBranch>()
+            .Base("TNamed", [](TBranch& branch, root::ReadBuffer& in) { branch.TNamed::ReadStreamer(in); })
+            .Number("fCompress", &TBranch::fCompress)
+            .Number("fBasketSize", &TBranch::fBasketSize)
+            .Number("fEntryOffsetLen", &TBranch::fEntryOffsetLen)
+            .Number("fWriteBasket", &TBranch::fWriteBasket)
+            .Number("fOffset", &TBranch::fOffset)
+            .Number("fSplitLevel", &TBranch::fSplitLevel)
+            .Number("fEntries", &TBranch::fEntries)
+            .Number("fFirstEntry", &TBranch::fFirstEntry)
+            .Number("fTotBytes", &TBranch::fTotBytes)
+            .Number("fZipBytes", &TBranch::fZipBytes)
+            .Record("fBranches", "TObjArray", [](TBranch& branch, root::ReadBuffer& in, const Element&) { branch.ReadSubBranches(in); })
+            .Record("fLeaves", "TObjArray", [](TBranch& branch, root::ReadBuffer& in, const Element&) { branch.ReadLeaves(in); })
+            .Record("fBaskets", "TObjArray", [](TBranch& branch, root::ReadBuffer& in, const Element&) { branch.ReadBaskets(in); })
+            .Values("fBasketBytes", table(&TBranch::fBasketBytes))
+            .Values("fBasketEntry", table(&TBranch::fBasketEntry))
+            .Values("fBasketSeek", table(&TBranch::fBasketSeek));
+    layout.ReadMembers(buffer, *this, "TBranch", version);
+  } else {
+    ReadBranchMembersBuiltIn(buffer, version);
   }
+  CheckBasketTables(buffer);
+}
+
+// Versions 10 to 13.
+void TBranch::ReadBranchMembersBuiltIn(root::ReadBuffer& buffer, int version) {
   TNamed::ReadStreamer(buffer);
   const root::ObjectHeader fill = buffer.ReadObjectHeader("TAttFill");
   buffer.SkipObject(fill, "TAttFill");
@@ -600,69 +646,70 @@ void TBranch::ReadBranchMembers(root::ReadBuffer& buffer, int version) {
   if (version >= 11) fFirstEntry = buffer.ReadLong64();
   fTotBytes = buffer.ReadLong64();
   fZipBytes = buffer.ReadLong64();
-  if (fWriteBasket < 0 || maxBaskets < 0 || fWriteBasket > maxBaskets || fEntries < 0) {
-    buffer.Fail("branch " + std::string(GetName()) + " has inconsistent basket counts (" +
-                std::to_string(fWriteBasket) + " written, " + std::to_string(maxBaskets) +
-                " slots, " + std::to_string(fEntries) + " entries)");
-  }
-
-  auto readArray = [&buffer](const char* what, auto&& take) {
-    const root::ObjectHeader header = buffer.ReadObjectHeader("TObjArray");
-    buffer.ReadTObjectBase();
-    buffer.ReadTString();
-    const std::int32_t count = buffer.ReadInt();
-    buffer.ReadInt();  // lower bound
-    if (count < 0) buffer.Fail(std::string("negative size of ") + what);
-    for (std::int32_t i = 0; i < count; ++i) take(buffer.ReadObjectPointer());
-    buffer.EndObject(header, "TObjArray");
+  if (maxBaskets < 0) buffer.Fail("branch " + std::string(GetName()) + " has a negative number of basket slots");
+  ReadSubBranches(buffer);
+  ReadLeaves(buffer);
+  ReadBaskets(buffer);
+  auto readCounted = [&](auto& out) {
+    using Value = typename std::remove_reference_t<decltype(out)>::value_type;
+    out.clear();
+    if (buffer.ReadUChar() != 0) out = buffer.ReadArray<Value>(static_cast<std::size_t>(maxBaskets));
   };
-  readArray("fBranches", [&](root::ObjectRef ref) {
+  readCounted(fBasketBytes);
+  readCounted(fBasketEntry);
+  readCounted(fBasketSeek);
+  buffer.ReadTString();  // fFileName
+}
+
+void TBranch::ReadSubBranches(root::ReadBuffer& buffer) {
+  ReadObjectArray(buffer, "fBranches", [&](root::ObjectRef ref) {
     if (ref.object == nullptr) return;
     auto* branch = dynamic_cast<TBranch*>(ref.object);
     if (branch == nullptr || !ref.owned) buffer.Fail("fBranches holds a " + ref.className);
     ref.owned.release();
     AddSubBranch(std::unique_ptr<TBranch>(branch));
   });
-  readArray("fLeaves", [&](root::ObjectRef ref) {
+}
+
+void TBranch::ReadLeaves(root::ReadBuffer& buffer) {
+  ReadObjectArray(buffer, "fLeaves", [&](root::ObjectRef ref) {
     if (ref.object == nullptr) {
-      buffer.Fail("branch " + std::string(GetName()) + " has a leaf of unknown class " +
-                  ref.className);
+      buffer.Fail("branch " + std::string(GetName()) + " has a leaf of unknown class " + ref.className);
     }
     auto* leaf = dynamic_cast<TLeaf*>(ref.object);
     if (leaf == nullptr || !ref.owned) buffer.Fail("fLeaves holds a " + ref.className);
     ref.owned.release();
     AddLeaf(std::unique_ptr<TLeaf>(leaf));
   });
-  readArray("fBaskets", [&](root::ObjectRef ref) {
+}
+
+void TBranch::ReadBaskets(root::ReadBuffer& buffer) {
+  ReadObjectArray(buffer, "fBaskets", [&](root::ObjectRef ref) {
     if (ref.object != nullptr) {
       buffer.Fail("branch " + std::string(GetName()) +
                   " keeps a basket inside the tree record, which is not supported");
     }
   });
+}
 
-  auto readCounted = [&](auto tag, std::vector<decltype(tag)>& out) {
-    if (buffer.ReadUChar() != 0) {
-      out = buffer.ReadArray<decltype(tag)>(static_cast<std::size_t>(maxBaskets));
-    } else {
-      out.clear();
-    }
-  };
-  std::vector<std::int32_t> bytes;
-  std::vector<std::int64_t> entries;
-  std::vector<std::int64_t> seeks;
-  readCounted(std::int32_t{}, bytes);
-  readCounted(std::int64_t{}, entries);
-  readCounted(std::int64_t{}, seeks);
-  buffer.ReadTString();  // fFileName
+// The tables as read hold a slot per possible basket (fMaxBaskets); the written ones are kept,
+// and the first entry after the last basket.
+void TBranch::CheckBasketTables(root::ReadBuffer& buffer) {
+  const auto slots = std::max({fBasketBytes.size(), fBasketEntry.size(), fBasketSeek.size()});
+  if (fWriteBasket < 0 || static_cast<std::size_t>(fWriteBasket) > slots || fEntries < 0) {
+    buffer.Fail("branch " + std::string(GetName()) + " has inconsistent basket counts (" +
+                std::to_string(fWriteBasket) + " written, " + std::to_string(slots) + " slots, " +
+                std::to_string(fEntries) + " entries)");
+  }
   const auto written = static_cast<std::size_t>(fWriteBasket);
-  if (written > 0 && (bytes.size() < written || entries.size() < written || seeks.size() < written)) {
+  if (written > 0 && (fBasketBytes.size() < written || fBasketEntry.size() < written || fBasketSeek.size() < written)) {
     buffer.Fail("branch " + std::string(GetName()) + " lacks its basket tables");
   }
-  fBasketBytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(written));
-  fBasketSeek.assign(seeks.begin(), seeks.begin() + static_cast<std::ptrdiff_t>(written));
-  fBasketEntry.assign(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(written));
-  fBasketEntry.push_back(written < entries.size() ? entries[written] : fEntries);
-  if (written == 0) fBasketEntry.back() = 0;
+  const long long end = written < fBasketEntry.size() ? fBasketEntry[written] : fEntries;
+  fBasketBytes.resize(written);
+  fBasketSeek.resize(written);
+  fBasketEntry.resize(written);
+  fBasketEntry.push_back(written == 0 ? 0 : end);
   for (std::size_t i = 0; i < written; ++i) {
     if (fBasketEntry[i] < 0 || fBasketEntry[i] > fBasketEntry[i + 1] || fBasketBytes[i] <= 0 ||
         fBasketSeek[i] <= 0) {

@@ -8,6 +8,7 @@
 #include "root/ClassFactory.h"
 #include "root/IOError.h"
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 
@@ -305,12 +306,32 @@ void TBranchElement::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
 }
 
 void TBranchElement::ReadMembers(root::ReadBuffer& buffer, int version) {
-  if (version < 8) {
-    buffer.Fail("TBranchElement class version " + std::to_string(version) + " is not supported");
+  if (root::ReadsThroughStreamerInfo(buffer, version == 10)) {
+    // Older versions differ, e.g. version 9 stores fClassVersion as an int.
+    using Element = root::StreamerElement;
+    const auto text = [](std::string TBranchElement::*member) {
+      return [member](TBranchElement& branch, root::ReadBuffer& in, const Element&) { branch.*member = in.ReadTString(); };
+    };
+    static const root::StoredLayout<TBranchElement> layout =
+        root::StoredLayout<TBranchElement>()
+            .Base("TBranch", [](TBranchElement& branch, root::ReadBuffer& in) { branch.ReadBranchRecord(in); })
+            .Record("fClassName", "TString", text(&TBranchElement::fClassName))
+            .Record("fParentName", "TString", text(&TBranchElement::fParentName))
+            .Record("fClonesName", "TString", text(&TBranchElement::fClonesName))
+            .Number("fCheckSum", &TBranchElement::fCheckSum)
+            .Number("fClassVersion", &TBranchElement::fClassVersion)
+            .Number("fID", &TBranchElement::fID)
+            .Number("fType", &TBranchElement::fType)
+            .Number("fStreamerType", &TBranchElement::fStreamerType)
+            .Number("fMaximum", &TBranchElement::fMaximum)
+            .Record("fBranchCount", "TBranchElement*",
+                    [](TBranchElement& branch, root::ReadBuffer& in, const Element&) { branch.ReadBranchCount(in); })
+            .Record("fBranchCount2", "TBranchElement*",
+                    [](TBranchElement& branch, root::ReadBuffer& in, const Element&) { branch.ReadBranchCount(in); });
+    layout.ReadMembers(buffer, *this, "TBranchElement", version);
+    return;
   }
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TBranch");
-  ReadBranchMembers(buffer, header.version);
-  buffer.EndObject(header, "TBranch");
+  ReadBranchRecord(buffer);
   fClassName = buffer.ReadTString();
   fParentName = buffer.ReadTString();
   fClonesName = buffer.ReadTString();
@@ -320,10 +341,19 @@ void TBranchElement::ReadMembers(root::ReadBuffer& buffer, int version) {
   fType = buffer.ReadInt();
   fStreamerType = buffer.ReadInt();
   fMaximum = buffer.ReadInt();
-  for (int i = 0; i < 2; ++i) {
-    root::ObjectRef count = buffer.ReadObjectPointer();
-    if (count.owned) fOwnedCount = std::move(count.owned);
-  }
+  ReadBranchCount(buffer);
+  ReadBranchCount(buffer);
+}
+
+void TBranchElement::ReadBranchRecord(root::ReadBuffer& buffer) {
+  const root::ObjectHeader header = buffer.ReadObjectHeader("TBranch");
+  ReadBranchMembers(buffer, header.version);
+  buffer.EndObject(header, "TBranch");
+}
+
+void TBranchElement::ReadBranchCount(root::ReadBuffer& buffer) {
+  root::ObjectRef count = buffer.ReadObjectPointer();
+  if (count.owned) fOwnedCount = std::move(count.owned);
 }
 
 void TBranchElement::AttachRead(TTree* tree, TBranch* mother) {

@@ -5,6 +5,7 @@
 #include "root/IOError.h"
 #include "root/ClassFactory.h"
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/StreamerInfoRegistry.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
@@ -294,20 +295,38 @@ void TLeaf::Streamer(root::WriteBuffer& buffer) const {
 void TLeaf::ReadLeafBase(root::ReadBuffer& buffer, const std::string& className) {
   fClassName = className;
   const root::ObjectHeader header = buffer.ReadObjectHeader("TLeaf");
-  TNamed::ReadStreamer(buffer);
-  fLen = buffer.ReadInt();
-  fLenType = buffer.ReadInt();
-  fOffset = buffer.ReadInt();
-  fIsRange = buffer.ReadBool();
-  fIsUnsigned = buffer.ReadBool();
+  if (root::ReadsThroughStreamerInfo(buffer, header.version == 2)) {
+    static const root::StoredLayout<TLeaf> layout =
+        root::StoredLayout<TLeaf>()
+            .Base("TNamed", [](TLeaf& leaf, root::ReadBuffer& in) { leaf.TNamed::ReadStreamer(in); })
+            .Number("fLen", &TLeaf::fLen)
+            .Number("fLenType", &TLeaf::fLenType)
+            .Number("fOffset", &TLeaf::fOffset)
+            .Number("fIsRange", &TLeaf::fIsRange)
+            .Number("fIsUnsigned", &TLeaf::fIsUnsigned)
+            .Record("fLeafCount", "TLeaf*",
+                    [](TLeaf& leaf, root::ReadBuffer& in, const root::StreamerElement&) { leaf.ReadLeafCount(in); });
+    layout.ReadMembers(buffer, *this, "TLeaf", header.version);
+  } else {
+    TNamed::ReadStreamer(buffer);
+    fLen = buffer.ReadInt();
+    fLenType = buffer.ReadInt();
+    fOffset = buffer.ReadInt();
+    fIsRange = buffer.ReadBool();
+    fIsUnsigned = buffer.ReadBool();
+    ReadLeafCount(buffer);
+  }
+  buffer.EndObject(header, "TLeaf");
+  if (fLen < 0) buffer.Fail("leaf " + std::string(GetName()) + " has a negative length");
+}
+
+void TLeaf::ReadLeafCount(root::ReadBuffer& buffer) {
   root::ObjectRef count = buffer.ReadObjectPointer();
   if (count.object != nullptr) {
     fLeafCount = dynamic_cast<TLeaf*>(count.object);
     if (fLeafCount == nullptr) buffer.Fail("fLeafCount of a leaf is not a leaf");
     fOwnedLeafCount = std::move(count.owned);
   }
-  buffer.EndObject(header, "TLeaf");
-  if (fLen < 0) buffer.Fail("leaf " + std::string(GetName()) + " has a negative length");
 }
 
 void TLeaf::Attach(TBranch* branch) {
@@ -353,10 +372,17 @@ void TLeaf::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
 namespace {
 
 template <const char* kClass>
-std::unique_ptr<TObject> ReadBasicLeaf(root::ReadBuffer& buffer, int /*version*/) {
+std::unique_ptr<TObject> ReadBasicLeaf(root::ReadBuffer& buffer, int version) {
   auto leaf = std::make_unique<TLeaf>();
-  // fMinimum and fMaximum follow; the caller skips them through the record's byte count.
-  leaf->ReadLeafBase(buffer, kClass);
+  // fMinimum and fMaximum follow the TLeaf record; the caller skips them through the record's
+  // byte count.
+  if (root::ReadsThroughStreamerInfo(buffer, version == 1)) {
+    static const root::StoredLayout<TLeaf> layout = root::StoredLayout<TLeaf>().Base(
+        "TLeaf", [](TLeaf& read, root::ReadBuffer& in) { read.ReadLeafBase(in, kClass); });
+    layout.ReadMembers(buffer, *leaf, kClass, version);
+  } else {
+    leaf->ReadLeafBase(buffer, kClass);
+  }
   return leaf;
 }
 

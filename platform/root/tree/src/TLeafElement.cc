@@ -3,6 +3,7 @@
 #include "detail/LeafType.h"
 #include "root/ClassFactory.h"
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 
@@ -13,9 +14,9 @@ namespace {
 // ROOT writes fLenType 4 for every leaf element, whatever the member's type.
 constexpr int kElementLenType = 4;
 
-std::unique_ptr<TObject> ReadLeafElement(root::ReadBuffer& buffer, int /*version*/) {
+std::unique_ptr<TObject> ReadLeafElement(root::ReadBuffer& buffer, int version) {
   auto leaf = std::make_unique<TLeafElement>();
-  leaf->ReadMembers(buffer);
+  leaf->ReadMembers(buffer, version);
   return leaf;
 }
 
@@ -76,7 +77,16 @@ void TLeafElement::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
   infos.AddClass("TLeafElement");
 }
 
-void TLeafElement::ReadMembers(root::ReadBuffer& buffer) {
+void TLeafElement::ReadMembers(root::ReadBuffer& buffer, int version) {
+  if (root::ReadsThroughStreamerInfo(buffer, version == 1)) {
+    static const root::StoredLayout<TLeafElement> layout =
+        root::StoredLayout<TLeafElement>()
+            .Base("TLeaf", [](TLeafElement& leaf, root::ReadBuffer& in) { leaf.ReadLeafBase(in, "TLeafElement"); })
+            .Number("fID", &TLeafElement::fID)
+            .Number("fType", &TLeafElement::fElementType);
+    layout.ReadMembers(buffer, *this, "TLeafElement", version);
+    return;
+  }
   ReadLeafBase(buffer, "TLeafElement");
   fID = buffer.ReadInt();
   fElementType = buffer.ReadInt();

@@ -6,6 +6,7 @@
 #include "TLeaf.h"
 #include "root/ClassFactory.h"
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 
@@ -318,12 +319,31 @@ void TTree::DirectoryAutoAdd(TDirectory* directory) {
 }
 
 void TTree::ReadMembers(root::ReadBuffer& buffer, int version) {
-  if (version < 16 || version > 20) {
-    buffer.Fail("TTree class version " + std::to_string(version) + " is not supported");
-  }
   // Baskets are read from the directory the tree was read from; the tree belongs to it only
   // once it attaches itself (DirectoryAutoAdd).
   fSourceDirectory = buffer.GetDirectory();
+  if (root::ReadsThroughStreamerInfo(buffer, version >= 16 && version <= 20)) {
+    static const root::StoredLayout<TTree> layout =
+        root::StoredLayout<TTree>()
+            .Base("TNamed", [](TTree& tree, root::ReadBuffer& in) { tree.TNamed::ReadStreamer(in); })
+            .Number("fEntries", &TTree::fEntries)
+            .Record("fBranches", "TObjArray",
+                    [](TTree& tree, root::ReadBuffer& in, const root::StreamerElement&) { tree.ReadBranches(in); });
+    layout.ReadMembers(buffer, *this, "TTree", version);
+  } else {
+    ReadMembersBuiltIn(buffer, version);
+  }
+  if (fEntries < 0) buffer.Fail("tree " + std::string(GetName()) + " has a negative entry count");
+  for (const auto& branch : fBranches) {
+    branch->AttachRead(this, nullptr);
+    fBranchList.Add(branch.get());
+    CollectLeaves(*branch);
+  }
+}
+
+// Versions 16 to 20. fLeaves and the members after it are not needed: the leaves come from the
+// branches, and the caller skips the rest through the record's byte count.
+void TTree::ReadMembersBuiltIn(root::ReadBuffer& buffer, int version) {
   TNamed::ReadStreamer(buffer);
   for (const char* attribute : {"TAttLine", "TAttFill", "TAttMarker"}) {
     const root::ObjectHeader header = buffer.ReadObjectHeader(attribute);
@@ -357,8 +377,10 @@ void TTree::ReadMembers(root::ReadBuffer& buffer, int version) {
     const root::ObjectHeader features = buffer.ReadObjectHeader("ROOT::TIOFeatures");
     buffer.SkipObject(features, "ROOT::TIOFeatures");
   }
-  if (fEntries < 0) buffer.Fail("tree " + std::string(GetName()) + " has a negative entry count");
+  ReadBranches(buffer);
+}
 
+void TTree::ReadBranches(root::ReadBuffer& buffer) {
   const root::ObjectHeader branches = buffer.ReadObjectHeader("TObjArray");
   buffer.ReadTObjectBase();
   buffer.ReadTString();
@@ -374,11 +396,4 @@ void TTree::ReadMembers(root::ReadBuffer& buffer, int version) {
     fBranches.emplace_back(branch);
   }
   buffer.EndObject(branches, "TObjArray");
-  // fLeaves and the rest are not needed: the leaves come from the branches, and the caller
-  // skips the remaining members through the record's byte count.
-  for (const auto& branch : fBranches) {
-    branch->AttachRead(this, nullptr);
-    fBranchList.Add(branch.get());
-    CollectLeaves(*branch);
-  }
 }

@@ -1,4 +1,5 @@
 #include "TBranch.h"
+#include "TBranchElement.h"
 #include "TFile.h"
 #include "TLeaf.h"
 #include "TTree.h"
@@ -42,6 +43,38 @@ void Flatten(const Json& value, std::vector<double>& out) {
   out.push_back(std::stod(value.String()));
 }
 
+// Our branches (names, titles, classes, leaves; for object branches the element fields and the
+// sub-branches) as jsroot sees them.
+void ExpectBranchesMatch(const TObjArray& ours, const Json& theirs) {
+  const auto& branches = theirs.Elements();
+  ASSERT_EQ(static_cast<std::size_t>(ours.GetEntries()), branches.size());
+  for (std::size_t i = 0; i < branches.size(); ++i) {
+    auto& branch = *static_cast<TBranch*>(ours.At(static_cast<int>(i)));
+    const Json& expected = branches[i];
+    SCOPED_TRACE(branch.GetName());
+    EXPECT_EQ(expected["name"].String(), branch.GetName());
+    EXPECT_EQ(expected["title"].String(), branch.GetTitle());
+    EXPECT_EQ(expected["class"].String(), branch.ClassName());
+    const auto& leaves = expected["leaves"].Elements();
+    ASSERT_EQ(leaves.size(), static_cast<std::size_t>(branch.GetListOfLeaves()->GetEntries()));
+    for (std::size_t l = 0; l < leaves.size(); ++l) {
+      const auto& leaf = *static_cast<const TLeaf*>(branch.GetListOfLeaves()->At(static_cast<int>(l)));
+      EXPECT_EQ(leaves[l]["name"].String(), leaf.GetName());
+      EXPECT_EQ(leaves[l]["title"].String(), leaf.GetTitle());
+      EXPECT_EQ(leaves[l]["class"].String(), leaf.ClassName());
+    }
+    if (auto* element = dynamic_cast<TBranchElement*>(&branch)) {
+      EXPECT_EQ(expected["className"].String(), element->GetClassName());
+      EXPECT_EQ(expected["id"].Number(), element->GetID());
+      EXPECT_EQ(expected["type"].Number(), element->GetType());
+      EXPECT_EQ(expected["streamerType"].Number(), element->GetStreamerType());
+      EXPECT_EQ(expected["classVersion"].Number(), element->GetClassVersion());
+      EXPECT_EQ(expected["checksum"].Number(), element->GetCheckSum());
+      ExpectBranchesMatch(*element->GetListOfBranches(), expected["branches"]);
+    }
+  }
+}
+
 struct GenuineCase {
   const char* file;
   const char* tree;
@@ -50,57 +83,69 @@ struct GenuineCase {
   std::set<std::string> unreadable;  // branches jsroot does not decode (TLeafF16/D32)
 };
 
-class GenuineTree : public ::testing::TestWithParam<GenuineCase> {};
-
-// Our reader and jsroot (an independent reader) must see the same branches, leaves and values.
-TEST_P(GenuineTree, ReadsTheValuesJsrootReads) {
-  const GenuineCase& c = GetParam();
-  TFile file(Genuine(c.file).c_str());
-  ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
-  auto* tree = file.Get<TTree>(c.tree);
-  ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(tree->GetEntries(), c.entries);
-  ASSERT_EQ(tree->GetListOfBranches()->GetEntries(), c.branches);
-
+// Our reader and jsroot (an independent reader) must see the same branches, leaves and values,
+// whether our reader uses its built-in layouts or the file's StreamerInfo.
+void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
   std::string request = std::string(c.tree) + ":";
-  for (TObject* object : *tree->GetListOfBranches()) {
-    if (c.unreadable.count(object->GetName()) != 0) continue;
-    request += std::string(request.back() == ':' ? "" : ",") + object->GetName();
+  {
+    TFile file(path.c_str());
+    ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
+    auto* tree = file.Get<TTree>(c.tree);
+    ASSERT_NE(tree, nullptr);
+    for (TObject* object : *tree->GetListOfBranches()) {
+      if (c.unreadable.count(object->GetName()) != 0) continue;
+      request += std::string(request.back() == ':' ? "" : ",") + object->GetName();
+    }
   }
-  const Json dump = Json::Parse(root::testing::JsrootDump(Genuine(c.file), {request}));
+  const Json dump = Json::Parse(root::testing::JsrootDump(path, {request}));
   const Json& theirs = dump["objects"][request];
   const auto& rows = theirs["rows"].Elements();
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.entries));
 
-  for (TObject* object : *tree->GetListOfBranches()) {
-    auto* branch = static_cast<TBranch*>(object);
-    const std::string name = branch->GetName();
-    if (c.unreadable.count(name) != 0) continue;
-    const int leaves = branch->GetListOfLeaves()->GetEntries();
-    for (TObject* leafObject : *branch->GetListOfLeaves()) {
-      auto* leaf = static_cast<TLeaf*>(leafObject);
-      SCOPED_TRACE(name + "/" + leaf->GetName());
-      if (leaf->GetTypeCode() == 'C') {
-        const auto strings = leaf->GetAllStrings();
-        ASSERT_EQ(strings.size(), rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-          const Json& value = leaves > 1 ? rows[i][name][leaf->GetName()] : rows[i][name];
-          EXPECT_EQ(strings[i], value.String());
+  for (const bool throughStreamerInfo : {false, true}) {
+    SCOPED_TRACE(throughStreamerInfo ? "through the file's StreamerInfo" : "by the built-in layouts");
+    TFile file(path.c_str());
+    file.SetReadThroughStreamerInfo(throughStreamerInfo);
+    auto* tree = file.Get<TTree>(c.tree);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetEntries(), c.entries);
+    ASSERT_EQ(tree->GetListOfBranches()->GetEntries(), c.branches);
+    if (c.unreadable.empty()) ExpectBranchesMatch(*tree->GetListOfBranches(), theirs["branches"]);
+
+    for (TObject* object : *tree->GetListOfBranches()) {
+      auto* branch = static_cast<TBranch*>(object);
+      const std::string name = branch->GetName();
+      if (c.unreadable.count(name) != 0 || dynamic_cast<TBranchElement*>(branch) != nullptr) continue;
+      const int leaves = branch->GetListOfLeaves()->GetEntries();
+      for (TObject* leafObject : *branch->GetListOfLeaves()) {
+        auto* leaf = static_cast<TLeaf*>(leafObject);
+        SCOPED_TRACE(name + "/" + leaf->GetName());
+        if (leaf->GetTypeCode() == 'C') {
+          const auto strings = leaf->GetAllStrings();
+          ASSERT_EQ(strings.size(), rows.size());
+          for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Json& value = leaves > 1 ? rows[i][name][leaf->GetName()] : rows[i][name];
+            EXPECT_EQ(strings[i], value.String());
+          }
+          continue;
         }
-        continue;
+        const char code = leaf->GetTypeCode();
+        if ((code == 'B' || code == 'b') && leaf->GetLenStatic() > 1) {
+          continue;  // jsroot shows fixed char arrays as text; SampleFollowsItsFormulas covers them
+        }
+        std::vector<double> expected;
+        for (const Json& row : rows) {
+          Flatten(leaves > 1 ? row[name][leaf->GetName()] : row[name], expected);
+        }
+        EXPECT_EQ(leaf->GetAllValues<double>(), expected);
       }
-      const char code = leaf->GetTypeCode();
-      if ((code == 'B' || code == 'b') && leaf->GetLenStatic() > 1) {
-        continue;  // jsroot shows fixed char arrays as text; SampleFollowsItsFormulas covers them
-      }
-      std::vector<double> expected;
-      for (const Json& row : rows) {
-        Flatten(leaves > 1 ? row[name][leaf->GetName()] : row[name], expected);
-      }
-      EXPECT_EQ(leaf->GetAllValues<double>(), expected);
     }
   }
 }
+
+class GenuineTree : public ::testing::TestWithParam<GenuineCase> {};
+
+TEST_P(GenuineTree, ReadsTheValuesJsrootReads) { ExpectReadsWhatJsrootReads(Genuine(GetParam().file), GetParam()); }
 
 const std::set<std::string> kHalfPrecision = {"D16", "D32", "ArrD16", "ArrD32", "SliD16", "SliD32"};
 
@@ -116,6 +161,26 @@ INSTANTIATE_TEST_SUITE_P(
                       GenuineCase{"uproot-HZZ.root", "events", 2421, 51, {}},
                       GenuineCase{"uproot-nesteddirs.root", "one/tree", 4, 3, {}},
                       GenuineCase{"uproot-nesteddirs.root", "one/two/tree", 100, 20, {}}),
+    [](const auto& testCase) {
+      std::string name = std::string(testCase.param.file) + "_" + testCase.param.tree;
+      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+      return name;
+    });
+
+// Trees written by older ROOT releases (platform/root/testdata): classes stored at versions
+// without built-in layouts (TBranch 11, TBranchElement 9 with an int fClassVersion, TAttLine 1),
+// read through the file's StreamerInfo.
+class OlderReleaseTree : public ::testing::TestWithParam<GenuineCase> {};
+
+TEST_P(OlderReleaseTree, ReadsTheValuesJsrootReads) {
+  ExpectReadsWhatJsrootReads(std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/" + GetParam().file, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OlderReleaseTree,
+    ::testing::Values(GenuineCase{"uproot-sample-5.23.02-zlib.root", "sample", 30, 35, {}},
+                      GenuineCase{"uproot-issue443.root", "muonDataTree", 0, 57, {}},
+                      GenuineCase{"uproot-issue443.root", "ND280Events", 0, 1, {}}),
     [](const auto& testCase) {
       std::string name = std::string(testCase.param.file) + "_" + testCase.param.tree;
       std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');

@@ -2,6 +2,7 @@
 // Bin contents of one numeric type behind a histogram base class.
 
 #include "root/ReadBuffer.h"
+#include "root/StoredLayout.h"
 #include "root/WriteBuffer.h"
 
 #include "Rtypes.h"
@@ -12,6 +13,8 @@
 #include <span>
 #include <type_traits>
 #include <vector>
+
+class TH2;
 
 namespace root::detail {
 
@@ -76,13 +79,43 @@ protected:
 
   /// Writes the TArrayT part.
   void WriteContents(root::WriteBuffer& buffer) const { buffer.WriteTArray(std::span<const T>(fArray)); }
-  /// Reads the TArrayT part and checks its size against the axes.
-  void ReadContents(root::ReadBuffer& buffer) {
-    fArray = buffer.template ReadTArray<T>();
+  /// Reads the members of a record of `className` stored at `version` (its header read): the
+  /// base histogram's record, then the TArrayT of cells, by the built-in layout when `builtIn`,
+  /// else through the file's StreamerInfo. Checks the cell count against the axes.
+  void ReadHistogram(root::ReadBuffer& buffer, const char* className, int version, bool builtIn) {
+    if (root::ReadsThroughStreamerInfo(buffer, builtIn)) {
+      static const root::StoredLayout<HistogramStorage> layout =
+          root::StoredLayout<HistogramStorage>()
+              .Base(kTH2 ? "TH2" : "TH1", [](HistogramStorage& h, root::ReadBuffer& in) { h.ReadBaseRecord(in); })
+              .Base(ArrayClass(), [](HistogramStorage& h, root::ReadBuffer& in) { h.fArray = in.template ReadTArray<T>(); });
+      layout.ReadMembers(buffer, *this, className, version);
+    } else {
+      ReadBaseRecord(buffer);
+      fArray = buffer.template ReadTArray<T>();
+    }
     this->CheckReadCells(buffer, fArray.size());
   }
 
   std::vector<T> fArray; ///< cell contents
+
+private:
+  static constexpr bool kTH2 = std::is_same_v<Base, TH2>;
+  static const char* ArrayClass() {
+    if constexpr (std::is_same_v<T, Float_t>) {
+      return "TArrayF";
+    } else if constexpr (std::is_same_v<T, Double_t>) {
+      return "TArrayD";
+    } else {
+      return "TArrayI";
+    }
+  }
+  void ReadBaseRecord(root::ReadBuffer& buffer) {
+    if constexpr (kTH2) {
+      this->ReadTH2(buffer);
+    } else {
+      this->ReadTH1(buffer);
+    }
+  }
 };
 
 } // namespace root::detail
