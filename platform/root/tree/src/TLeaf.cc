@@ -168,6 +168,11 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
       }
       fLeafCount->GetBranch()->LoadEntry(entryNumber);
     }
+    if (fLeafCount->fNdata < 1) {
+      throw root::IOError(where(), -1,
+                          std::string("leaf ") + GetName() + " is counted by leaf " + fLeafCount->GetName() +
+                              ", which holds no value in entry " + std::to_string(entryNumber));
+    }
     const long long n = fLeafCount->CountAt(fLeafCount->Current());
     if (n < 0) {
       throw root::IOError(where(), -1,

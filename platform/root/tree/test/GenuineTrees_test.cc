@@ -3,12 +3,15 @@
 #include "TFile.h"
 #include "TLeaf.h"
 #include "TTree.h"
+#include "root/IOError.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -220,6 +223,30 @@ TEST(GenuineTrees, SampleFollowsItsFormulasInEveryBasket) {
     }
     for (int j = 0; j < n; ++j) EXPECT_EQ(Ai4[j], -15 + 5 * (i / 5) + 2 * j);
     EXPECT_EQ(std::string(str), "hey-" + std::to_string(i));
+  }
+}
+
+// A count leaf that holds no value (its fLen damaged to 0) leaves the leaves it counts without a
+// count: reading them is refused, not done from nothing.
+TEST(GenuineTrees, CountLeafWithoutAValueIsRefused) {
+  std::ifstream in(Genuine("uproot-sample-6.20.04-uncompressed.root"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Leaf "n" (title "n"): TNamed strings, then fLen 1 and fLenType 4.
+  const std::string leaf("\x01n\x01n\x00\x00\x00\x01\x00\x00\x00\x04", 12);
+  const auto at = bytes.find(leaf);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 7] = 0;
+  const std::string path = "count-leaf-without-value.root";
+  std::ofstream(path, std::ios::binary) << bytes;
+  TFile file(path.c_str());
+  ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
+  auto* tree = file.Get<TTree>("sample");
+  ASSERT_NE(tree, nullptr);
+  try {
+    tree->GetEntry(0);
+    FAIL() << "a counted leaf was read without its count";
+  } catch (const root::IOError& error) {
+    EXPECT_NE(std::string(error.what()).find("which holds no value"), std::string::npos) << error.what();
   }
 }
 
