@@ -3,11 +3,10 @@
 #include "TLeaf.h"
 #include "TNamed.h"
 #include "TObjArray.h"
-#include "root/detail/Endian.h"
 #include "root/tree/detail/ByteBuffer.h"
+#include "root/tree/detail/FastWindow.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -109,6 +108,11 @@ public:
   virtual void AttachRead(TTree* tree, TBranch* mother);
   /// Decodes entry `entry` into the leaves (not into memory); returns bytes read.
   int LoadEntry(long long entry);
+  /// The fast-path window of the loaded basket when it holds `entry` and the address is the one
+  /// it decodes into, else null. It stays valid until the tree's read plan is forgotten.
+  const root::tree::detail::FastWindow* FastWindowFor(long long entry) const {
+    return InFastWindow(entry) ? &fFast : nullptr;
+  }
   /// Takes ownership of a sub-branch.
   void AddSubBranch(std::unique_ptr<TBranch> branch);
   /// "file.root:/dir/tree:branch", for error messages.
@@ -167,23 +171,13 @@ private:
   TLeaf* FixedSizeLeaf();
   /// Stops reading through the fast path until a basket is loaded again.
   void ForgetFastWindow();
-  bool InFastWindow(long long entry) const {
-    return entry >= fFastFirst && entry < fFastEnd && fAddress == fFastAddress;
-  }
+  /// Makes the tree stop reading through its read plan: this branch is read on its own.
+  void LeaveReadPlan();
+  bool InFastWindow(long long entry) const { return fFast.Covers(entry) && fAddress == fFast.address; }
   int ReadFast(long long entry) {
-    const std::uint8_t* in = fFastData + (entry - fFastFirst) * fFastBytes;
-    if (fFastWord == 8) {
-      const auto value = root::detail::LoadBigEndian<std::uint64_t>(in);
-      std::memcpy(fFastTarget, &value, sizeof value);
-    } else if (fFastWord == 4) {
-      const auto value = root::detail::LoadBigEndian<std::uint32_t>(in);
-      std::memcpy(fFastTarget, &value, sizeof value);
-    } else {
-      fFastDecode(in, fFastCount, fFastTarget);
-    }
-    fFastLeaf->MarkEntryRead(entry);
-    fEntryLoaded = entry;
-    return fFastBytes;
+    if (fFast.leaf->FollowsEntryRead()) LeaveReadPlan();
+    fFast.Read(entry);
+    return static_cast<int>(fFast.bytes);
   }
   /// The basket being filled, its first `dataLength` bytes being the entries' data.
   std::unique_ptr<root::tree::detail::LoadedBasket> CurrentBasket(std::size_t dataLength) const;
@@ -203,20 +197,11 @@ private:
   std::unique_ptr<root::tree::detail::LoadedBasket> fReadBasket;
   int fReadBasketIndex = -1;
   std::unique_ptr<root::detail::KeyRecord> fBasketRecord;  // the basket key read last, reused
-  long long fEntryLoaded = -1;
   int fReadable = -1;  // whether every leaf can be decoded; -1 until first asked
   TLeaf* fFastLeaf = nullptr;  // the single fixed-size leaf, read without the general path
-  std::int32_t fFastBytes = 0;
-  // The loaded basket as the fast path reads it: its entries [fFastFirst, fFastEnd) at fFastData,
-  // decoded into fFastTarget while the branch address stays fFastAddress.
-  long long fFastFirst = 0;
-  long long fFastEnd = 0;
-  const std::uint8_t* fFastData = nullptr;
-  std::size_t fFastCount = 0;
-  std::uint8_t* fFastAddress = nullptr;
-  std::uint8_t* fFastTarget = nullptr;
-  void (*fFastDecode)(const std::uint8_t* in, std::size_t count, std::uint8_t* target) = nullptr;
-  std::size_t fFastWord = 0;  // 4 or 8 for one 32- or 64-bit value per entry, decoded inline
+  std::size_t fFastBytes = 0;
+  // The loaded basket as the fast path reads it, while the branch address stays fFast.address.
+  root::tree::detail::FastWindow fFast;
   // The single fixed-size leaf of a flat branch (written and read without the general path).
   TLeaf* fFixedLeaf = nullptr;
   std::size_t fFixedBytes = 0;

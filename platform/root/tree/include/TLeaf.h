@@ -97,8 +97,17 @@ public:
     fCurrentAt = address;
     fNdata = fLen;
   }
-  /// Records that entry `entryNumber` was decoded where DecodesInto said.
-  void MarkEntryRead(long long entryNumber) { fEntryRead = entryNumber; }
+  /// Records that entry `entryNumber` was decoded (where DecodesInto said, or into the leaf).
+  void MarkEntryRead(long long entryNumber) {
+    fEntryRead = entryNumber;
+    fEntryReadAt = nullptr;
+  }
+  /// Records that, until the leaf is read otherwise, the entry decoded where DecodesInto said is
+  /// the one `*entry` holds (a tree's read plan keeps it up to date, saving a store per leaf).
+  void FollowEntryRead(const long long* entry) { fEntryReadAt = entry; }
+  bool FollowsEntryRead() const { return fEntryReadAt != nullptr; }
+  /// The entry whose value the leaf holds, or -1.
+  long long EntryRead() const { return fEntryReadAt != nullptr ? *fEntryReadAt : fEntryRead; }
   /// Copies the current value to `address` (the leaf's own address in user memory).
   void CopyCurrentTo(std::uint8_t* address) const;
   /// The current count of a counter leaf (from the value read or from `address` when filling).
@@ -133,6 +142,7 @@ protected:
   const std::uint8_t* fCurrentAt = nullptr;  // the current entry in user memory, or null
   int fNdata = 0;
   long long fEntryRead = -1;
+  const long long* fEntryReadAt = nullptr;  // where the entry read is kept instead, or null
 
 private:
   struct AllValues {

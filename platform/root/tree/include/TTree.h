@@ -110,6 +110,9 @@ public:
   /// Reads the members after a TTree record header of class version `version` (16 to 20 by the
   /// built-in layout, others through the file's StreamerInfo).
   void ReadMembers(root::ReadBuffer& buffer, int version);
+  /// Called when a branch's fast-path window or address changes: GetEntry stops reading through
+  /// the plan made from them until it makes a new one.
+  void ForgetReadPlan() { ++fReadGeneration; }
 
 private:
   void ReadMembersBuiltIn(root::ReadBuffer& buffer, int version);
@@ -121,12 +124,25 @@ private:
 
   template <class E>
   static constexpr char LeafCode();
+  /// Makes the read plan after `entry` was read branch by branch: when every branch reads it
+  /// through its fast-path window, their windows, read in order while the entry is in them all
+  /// (their leaves then follow fPlanEntry as the entry they hold).
+  void PlanReads(long long entry);
 
   TDirectory* fDirectory = nullptr;
   TDirectory* fSourceDirectory = nullptr;
   long long fEntries = 0;
   int fSplitLevel = 99;
   std::vector<std::unique_ptr<TBranch>> fBranches;
+  // The read plan, valid for entries [fPlanFirst, fPlanEnd) while fPlanGeneration is
+  // fReadGeneration (an empty window when the branches cannot all be read through it).
+  std::vector<root::tree::detail::FastWindow> fPlan;
+  long long fPlanFirst = 0;
+  long long fPlanEnd = 0;
+  int fPlanBytes = 0;
+  long long fPlanEntry = -1;  // the entry read through the plan last
+  unsigned long long fReadGeneration = 0;
+  unsigned long long fPlanGeneration = ~0ULL;
   TObjArray fBranchList;
   TObjArray fLeafList;
 };

@@ -11,6 +11,7 @@
 #include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
+#include "root/detail/Endian.h"
 #include "root/detail/FileWriter.h"
 #include "root/detail/KeyHeader.h"
 
@@ -128,6 +129,7 @@ void TBranch::SetCompressionSettings(int settings) {
 
 void TBranch::SetAddress(void* address) {
   fAddress = static_cast<std::uint8_t*>(address);
+  if (fTree != nullptr) fTree->ForgetReadPlan();
 }
 
 std::string TBranch::Where() const {
@@ -188,7 +190,6 @@ int TBranch::FillFixed() {
   // The common flat branch: one value or fixed array per entry, appended big-endian without the
   // general encoder.
   if (fBufferEntries == 0) BeginEntry();
-  fEntryLoaded = -1;
   const TLeaf& leaf = *fFixedLeaf;
   const root::tree::detail::LeafType& type = *leaf.Type();
   const std::uint8_t* source = fAddress + leaf.GetOffset();
@@ -208,7 +209,6 @@ std::int64_t TBranch::BeginEntry() {
     fBuffer.reserve(static_cast<std::size_t>(std::max(fBasketSize, 0)));
     fEntryStarts.clear();
   }
-  fEntryLoaded = -1;
   return fKeyLength + static_cast<std::int64_t>(fBuffer.size());
 }
 
@@ -454,7 +454,6 @@ int TBranch::LoadEntry(long long entry) {
                             std::to_string(position - start) + " bytes, its basket gives it " +
                             std::to_string(end - start));
   }
-  fEntryLoaded = entry;
   return static_cast<int>(end - start);
 }
 
@@ -469,22 +468,25 @@ int TBranch::GetEntry(long long entry, int /*getall*/) {
     fReadable = 1;
     for (const auto& leaf : fLeaves) fReadable = fReadable != 0 && leaf->IsSupported() ? 1 : 0;
     fFastLeaf = fReadable != 0 ? FixedSizeLeaf() : nullptr;
-    if (fFastLeaf != nullptr) fFastBytes = static_cast<std::int32_t>(fFastLeaf->MemorySize());
+    if (fFastLeaf != nullptr) fFastBytes = fFastLeaf->MemorySize();
   }
   if (fFastLeaf != nullptr && fAddress != nullptr) {
     int index = 0;
     const LoadedBasket& basket = Basket(entry, index);
-    if (basket.fixedEntrySize == fFastBytes && index == fReadBasketIndex) {
+    if (static_cast<std::size_t>(basket.fixedEntrySize) == fFastBytes && index == fReadBasketIndex) {
       const root::tree::detail::LeafType& type = *fFastLeaf->Type();
-      fFastFirst = basket.firstEntry;
-      fFastEnd = basket.firstEntry + basket.entries;
-      fFastData = basket.data.data();
-      fFastCount = static_cast<std::size_t>(fFastLeaf->GetLenStatic());
-      fFastDecode = root::tree::detail::DecoderFor(type);
-      fFastWord = fFastCount == 1 && type.kind != ValueKind::kBool && (type.size == 4 || type.size == 8) ? type.size : 0;
-      fFastAddress = fAddress;
-      fFastTarget = fAddress + fFastLeaf->GetOffset();
-      fFastLeaf->DecodesInto(fFastTarget);
+      fFast.first = basket.firstEntry;
+      fFast.entries = static_cast<unsigned long long>(basket.entries);
+      fFast.data = basket.data.data();
+      fFast.bytes = fFastBytes;
+      fFast.count = static_cast<std::size_t>(fFastLeaf->GetLenStatic());
+      fFast.decode = root::tree::detail::DecoderFor(type);
+      fFast.word = fFast.count == 1 && type.kind != ValueKind::kBool && (type.size == 4 || type.size == 8) ? type.size : 0;
+      fFast.address = fAddress;
+      fFast.target = fAddress + fFastLeaf->GetOffset();
+      fFast.leaf = fFastLeaf;
+      fFastLeaf->DecodesInto(fFast.target);
+      if (fTree != nullptr) fTree->ForgetReadPlan();
       return GetEntry(entry);
     }
   }
@@ -501,10 +503,14 @@ int TBranch::GetEntry(long long entry, int /*getall*/) {
   return bytes;
 }
 
+void TBranch::LeaveReadPlan() {
+  if (fTree != nullptr) fTree->ForgetReadPlan();
+}
+
 void TBranch::ForgetFastWindow() {
-  fFastFirst = 0;
-  fFastEnd = 0;
-  fFastData = nullptr;
+  if (fFast.entries == 0) return;
+  fFast = {};
+  if (fTree != nullptr) fTree->ForgetReadPlan();
 }
 
 void TBranch::Print(const char* /*option*/) const {

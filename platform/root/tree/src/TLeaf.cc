@@ -139,7 +139,7 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
                    data.begin() + static_cast<std::ptrdiff_t>(start + length));
     fValues.push_back(0);
     fNdata = static_cast<int>(length);
-    fEntryRead = entryNumber;
+    MarkEntryRead(entryNumber);
     return start + length;
   }
   if (fFlaggedArray) {
@@ -155,12 +155,12 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
     fValues.resize(elements * fType->size);
     root::tree::detail::DecodeValues(*fType, data.data() + position + 1, elements, fValues.data());
     fNdata = static_cast<int>(elements);
-    fEntryRead = entryNumber;
+    MarkEntryRead(entryNumber);
     return data.size();
   }
   std::size_t count = static_cast<std::size_t>(fLen);
   if (fLeafCount != nullptr) {
-    if (fLeafCount->fEntryRead != entryNumber) {
+    if (fLeafCount->EntryRead() != entryNumber) {
       if (fLeafCount->GetBranch() == fBranch) {
         throw root::IOError(where(), -1,
                             std::string("leaf ") + GetName() + " is counted by leaf " +
@@ -187,7 +187,7 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
   fValues.resize(count * fType->size);
   root::tree::detail::DecodeValues(*fType, data.data() + position, count, fValues.data());
   fNdata = static_cast<int>(count);
-  fEntryRead = entryNumber;
+  MarkEntryRead(entryNumber);
   return position + bytes;
 }
 

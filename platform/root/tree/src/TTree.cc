@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -88,6 +89,7 @@ TBranch* TTree::AddBranch(std::unique_ptr<TBranch> branch) {
                                 branch->GetName() + " exists already");
   }
   fBranches.push_back(std::move(branch));
+  ForgetReadPlan();
   TBranch* added = fBranches.back().get();
   fBranchList.Add(added);
   CollectLeaves(*added);
@@ -177,9 +179,48 @@ int TTree::SetBranchAddress(const char* name, void* address) {
 
 int TTree::GetEntry(long long entry, int getall) {
   if (entry < 0 || entry >= fEntries) return 0;
+  if (getall != 0) {
+    int bytes = 0;
+    for (const auto& branch : fBranches) bytes += branch->GetEntry(entry, getall);
+    return bytes;
+  }
+  if (fPlanGeneration == fReadGeneration && entry >= fPlanFirst && entry < fPlanEnd) {
+    fPlanEntry = entry;  // the entry the planned leaves hold (FollowEntryRead)
+    for (const auto& window : fPlan) window.Decode(entry);
+    return fPlanBytes;
+  }
   int bytes = 0;
-  for (const auto& branch : fBranches) bytes += getall != 0 ? branch->GetEntry(entry, getall) : branch->ReadEntry(entry);
+  for (const auto& branch : fBranches) bytes += branch->ReadEntry(entry);
+  if (fPlanGeneration != fReadGeneration) PlanReads(entry);
   return bytes;
+}
+
+void TTree::PlanReads(long long entry) {
+  fPlanGeneration = fReadGeneration;
+  // Leaves of the last plan that still follow fPlanEntry keep the entry they hold.
+  for (const auto& window : fPlan) window.leaf->MarkEntryRead(window.leaf->EntryRead());
+  fPlan.clear();
+  fPlanFirst = 0;
+  fPlanEnd = 0;
+  long long first = std::numeric_limits<long long>::min();
+  long long end = std::numeric_limits<long long>::max();
+  int bytes = 0;
+  for (const auto& branch : fBranches) {
+    const root::tree::detail::FastWindow* window = branch->FastWindowFor(entry);
+    if (window == nullptr) {
+      fPlan.clear();
+      return;
+    }
+    fPlan.push_back(*window);
+    first = std::max(first, window->first);
+    end = std::min(end, window->End());
+    bytes += static_cast<int>(window->bytes);
+  }
+  fPlanFirst = first;
+  fPlanEnd = end;
+  fPlanBytes = bytes;
+  fPlanEntry = entry;
+  for (const auto& window : fPlan) window.leaf->FollowEntryRead(&fPlanEntry);
 }
 
 void TTree::FlushBaskets() {
@@ -394,6 +435,7 @@ void TTree::ReadBranches(root::ReadBuffer& buffer) {
     if (branch == nullptr || !ref.owned) buffer.Fail("fBranches holds a " + ref.className);
     ref.owned.release();
     fBranches.emplace_back(branch);
+    ForgetReadPlan();
   }
   buffer.EndObject(branches, "TObjArray");
 }

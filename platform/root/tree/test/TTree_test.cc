@@ -143,6 +143,120 @@ TEST(TTree, InMemoryTreeSplitsBasketsByRootsRule) {
   EXPECT_EQ(tree.GetEntry(-1), 0);
 }
 
+// Flat branches whose baskets end at different entries (the last one partial), read back in
+// every order, with addresses changed or removed between entries and single branches read on
+// their own in between: every entry gives the values written and leaves that know their entry.
+TEST(TTree, FlatBranchesReadRightInAnyAccessPattern) {
+  const std::string path = TempPath("access_patterns.root");
+  constexpr long long kEntries = 997;
+  struct Row {
+    double x;
+    int i;
+    float a[3];
+    short s;
+  };
+  const auto expected = [](long long entry) {
+    const auto e = static_cast<float>(entry);
+    return Row{0.5 * static_cast<double>(entry), -7 * static_cast<int>(entry), {e, e + 0.25f, e + 0.5f},
+               static_cast<short>(entry % 300 - 150)};
+  };
+  {
+    TFile file(path.c_str(), "RECREATE", "", 101);
+    auto* tree = new TTree("t", "flat");
+    Row row{};
+    tree->Branch("x", &row.x, "x/D", 200);
+    tree->Branch("i", &row.i, "i/I", 320);
+    tree->Branch("a", row.a, "a[3]/F", 500);
+    tree->Branch("s", &row.s, "s/S", 1000);
+    for (long long entry = 0; entry < kEntries; ++entry) {
+      row = expected(entry);
+      tree->Fill();
+    }
+    file.Write();
+  }
+  TFile file(path.c_str());
+  auto* tree = file.Get<TTree>("t");
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->GetBranch("x")->GetWriteBasket(), tree->GetBranch("s")->GetWriteBasket());
+  Row row{};
+  double otherX = 0;
+  ASSERT_EQ(tree->SetBranchAddress("x", &row.x), 0);
+  ASSERT_EQ(tree->SetBranchAddress("i", &row.i), 0);
+  ASSERT_EQ(tree->SetBranchAddress("a", row.a), 0);
+  ASSERT_EQ(tree->SetBranchAddress("s", &row.s), 0);
+  const std::vector<TLeaf*> leaves = {tree->GetLeaf("x"), tree->GetLeaf("i"), tree->GetLeaf("a"), tree->GetLeaf("s")};
+  const auto leavesHold = [&](long long entry) {
+    const Row want = expected(entry);
+    for (TLeaf* leaf : leaves) EXPECT_EQ(leaf->EntryRead(), entry) << leaf->GetName();
+    EXPECT_EQ(leaves[0]->GetValue(), want.x);
+    EXPECT_EQ(leaves[1]->GetValue(), want.i);
+    EXPECT_EQ(leaves[2]->GetValue(2), want.a[2]);
+    EXPECT_EQ(leaves[3]->GetValue(), want.s);
+  };
+  const auto read = [&](long long entry, double* x) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    ASSERT_EQ(tree->GetEntry(entry), 8 + 4 + 12 + 2);
+    const Row want = expected(entry);
+    EXPECT_EQ(*x, want.x);
+    EXPECT_EQ(row.i, want.i);
+    EXPECT_EQ(std::memcmp(row.a, want.a, sizeof row.a), 0);
+    EXPECT_EQ(row.s, want.s);
+    leavesHold(entry);
+  };
+
+  for (long long entry = 0; entry < kEntries; ++entry) read(entry, &row.x);
+  for (long long entry = kEntries - 1; entry >= 0; --entry) read(entry, &row.x);
+  unsigned state = 12345;
+  for (int step = 0; step < 2000; ++step) {
+    state = state * 1103515245u + 12345u;
+    read(static_cast<long long>((state >> 8) % kEntries), &row.x);
+  }
+
+  // A new address in the middle of a basket takes the values from then on; the old one keeps
+  // what it had.
+  read(150, &row.x);
+  ASSERT_EQ(tree->SetBranchAddress("x", &otherX), 0);
+  for (long long entry = 151; entry < 400; ++entry) read(entry, &otherX);
+  EXPECT_EQ(row.x, expected(150).x);
+  ASSERT_EQ(tree->SetBranchAddress("x", &row.x), 0);
+  for (long long entry = 400; entry < 500; ++entry) read(entry, &row.x);
+
+  // Without an address the leaf alone holds the values.
+  int untouched = 1;
+  ASSERT_EQ(tree->SetBranchAddress("i", &untouched), 0);
+  ASSERT_EQ(tree->SetBranchAddress("i", nullptr), 0);
+  for (long long entry = 500; entry < 600; ++entry) {
+    ASSERT_EQ(tree->GetEntry(entry), 8 + 4 + 12 + 2);
+    EXPECT_EQ(row.x, expected(entry).x);
+    leavesHold(entry);
+  }
+  EXPECT_EQ(untouched, 1);
+  ASSERT_EQ(tree->SetBranchAddress("i", &row.i), 0);
+
+  // One branch read on its own between entries of the tree, in its basket and in another one.
+  TBranch* x = tree->GetBranch("x");
+  for (long long other : {601LL, 603LL, 10LL, kEntries - 1}) {
+    read(602, &row.x);
+    ASSERT_EQ(x->GetEntry(other), 8);
+    EXPECT_EQ(row.x, expected(other).x);
+    EXPECT_EQ(leaves[0]->EntryRead(), other);
+    EXPECT_EQ(leaves[0]->GetValue(), expected(other).x);
+    EXPECT_EQ(leaves[1]->EntryRead(), 602);
+    read(602, &row.x);
+    read(603, &row.x);
+  }
+
+  // Reading all values of a leaf at once loads the branch's baskets again.
+  read(700, &row.x);
+  const std::vector<double> xs = leaves[0]->GetAllValues<double>();
+  ASSERT_EQ(xs.size(), static_cast<std::size_t>(kEntries));
+  EXPECT_EQ(xs[123], expected(123).x);
+  for (long long entry = 701; entry < 800; ++entry) read(entry, &row.x);
+  EXPECT_EQ(tree->GetEntry(kEntries), 0);
+  file.Close();
+  std::filesystem::remove(path);
+}
+
 TEST(TTree, TypedBranchNamesKeepTheBracketLeavesDoNot) {
   TDirectory::TContext noFile(nullptr);
   TTree tree("t", "names");
