@@ -7,10 +7,10 @@
 #include "art_root_io/FileMetadata.h"
 #include "art_root_io/OutputTree.h"
 #include "art/testing/RunJob.h"
+#include "artiotest/JobTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,8 @@ namespace {
 using art::testing::Contains;
 using art::testing::JobResult;
 using art::testing::RunJob;
-using Lines = std::vector<std::string>;
+using artiotest::Lines;
+using artiotest::ReadLines;
 
 /// A job of ten events, two per subrun and six per run (run 1: subruns 0, 1, 2; run 2: subruns 0,
 /// 1). ShapesProducer puts into each subrun the summary {2, subrun, "subrun"} and into each run
@@ -62,15 +63,6 @@ physics: {
     document += "outputs: { out: { module_type: RootOutput fileName: \"" + copy + "\" } }\n";
   }
   return document;
-}
-
-Lines ReadLines(const std::string& path) {
-  Lines lines;
-  std::ifstream in{path};
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 long long Entries(const std::string& path, const char* tree) {
