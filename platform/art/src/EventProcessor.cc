@@ -160,6 +160,7 @@ struct EventProcessor::Impl {
   void endSubRun();
   void processEvent(EventPrincipal& event);
   std::string moduleContext(Worker const& worker, std::string const& what) const;
+  std::string sourceContext() const;
 
   fhicl::ParameterSet job;
   ProductRegistry registry;
@@ -522,6 +523,10 @@ std::string EventProcessor::Impl::moduleContext(Worker const& worker,
   return context.str();
 }
 
+std::string EventProcessor::Impl::sourceContext() const {
+  return "An exception was thrown in the source " + sourceDescription.moduleName();
+}
+
 void EventProcessor::Impl::beginRun() {
   runEndCalls = 0;
   Run const view{*currentRun, sourceDescription};
@@ -653,9 +658,8 @@ void EventProcessor::Impl::run() {
       closeOutputsAfterFailure();
     throw;
   }
-  std::string const sourceContext =
-      "An exception was thrown in the source " + sourceDescription.moduleName();
-  withContext(sourceContext, [&] {
+  std::string const context = sourceContext();
+  withContext(context, [&] {
     source->closeFile();
     return true;
   });
@@ -672,7 +676,7 @@ void EventProcessor::Impl::run() {
     closeOutputsAfterFailure();
     throw;
   }
-  withContext(sourceContext, [&] {
+  withContext(context, [&] {
     source->endJob();
     return true;
   });
@@ -680,21 +684,20 @@ void EventProcessor::Impl::run() {
 }
 
 void EventProcessor::Impl::eventLoop() {
-  std::string const sourceContext =
-      "An exception was thrown in the source " + sourceDescription.moduleName();
+  std::string const context = sourceContext();
   bool sourceEnded = false;
   while (maxEvents < 0 || eventsProcessed < static_cast<std::uint64_t>(maxEvents)) {
     if ((stopSignal = StopSignals::received()) != 0)
       break;
     InputSource::ItemType const item =
-        withContext(sourceContext, [&] { return source->nextItemType(); });
+        withContext(context, [&] { return source->nextItemType(); });
     if (item == InputSource::IsStop) {
       sourceEnded = true;
       break;
     }
     switch (item) {
     case InputSource::IsFile: {
-      auto const block = withContext(sourceContext, [&] { return source->readFile(); });
+      auto const block = withContext(context, [&] { return source->readFile(); });
       if (!block)
         throw Exception(errors::LogicError)
             << "detail_::readFile() failed to return a valid FileBlock object\n";
@@ -703,7 +706,7 @@ void EventProcessor::Impl::eventLoop() {
     }
     case InputSource::IsRun:
       endRun();
-      currentRun = withContext(sourceContext, [&] { return source->readRun(); });
+      currentRun = withContext(context, [&] { return source->readRun(); });
       beginRun();
       break;
     case InputSource::IsSubRun:
@@ -711,7 +714,7 @@ void EventProcessor::Impl::eventLoop() {
         throw Exception(errors::LogicError) << "The source " << sourceDescription.moduleName()
                                             << " delivered a subrun before a run\n";
       endSubRun();
-      currentSubRun = withContext(sourceContext, [&] { return source->readSubRun(*currentRun); });
+      currentSubRun = withContext(context, [&] { return source->readSubRun(*currentRun); });
       currentSubRun->setRunPrincipal(currentRun.get());
       beginSubRun();
       break;
@@ -719,7 +722,7 @@ void EventProcessor::Impl::eventLoop() {
       if (!currentSubRun)
         throw Exception(errors::LogicError) << "The source " << sourceDescription.moduleName()
                                             << " delivered an event before a subrun\n";
-      auto event = withContext(sourceContext, [&] { return source->readEvent(*currentSubRun); });
+      auto event = withContext(context, [&] { return source->readEvent(*currentSubRun); });
       event->setSubRunPrincipal(currentSubRun.get());
       ++eventsRead;
       if (eventsSkipped < static_cast<std::uint64_t>(skipEvents)) {
