@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ void Walk(TDirectory* directory, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/root_io_fuzz_" + std::to_string(::getpid()) + ".root";
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("root_io_fuzz_" + std::to_string(::getpid()) + ".root")).string();
   if (FILE* out = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);
