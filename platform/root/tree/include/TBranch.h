@@ -198,8 +198,7 @@ private:
   int fReadBasketIndex = -1;
   std::unique_ptr<root::detail::KeyRecord> fBasketRecord;  // the basket key read last, reused
   int fReadable = -1;  // whether every leaf can be decoded; -1 until first asked
-  TLeaf* fFastLeaf = nullptr;  // the single fixed-size leaf, read without the general path
-  std::size_t fFastBytes = 0;
+  TLeaf* fFastLeaf = nullptr;  // FixedSizeLeaf() of a readable branch: read without the general path
   // The loaded basket as the fast path reads it, while the branch address stays fFast.address.
   root::tree::detail::FastWindow fFast;
   // The single fixed-size leaf of a flat branch (written and read without the general path).

@@ -468,17 +468,16 @@ int TBranch::GetEntry(long long entry, int /*getall*/) {
     fReadable = 1;
     for (const auto& leaf : fLeaves) fReadable = fReadable != 0 && leaf->IsSupported() ? 1 : 0;
     fFastLeaf = fReadable != 0 ? FixedSizeLeaf() : nullptr;
-    if (fFastLeaf != nullptr) fFastBytes = fFastLeaf->MemorySize();
   }
   if (fFastLeaf != nullptr && fAddress != nullptr) {
     int index = 0;
     const LoadedBasket& basket = Basket(entry, index);
-    if (static_cast<std::size_t>(basket.fixedEntrySize) == fFastBytes && index == fReadBasketIndex) {
+    if (static_cast<std::size_t>(basket.fixedEntrySize) == fFixedBytes && index == fReadBasketIndex) {
       const root::tree::detail::LeafType& type = *fFastLeaf->Type();
       fFast.first = basket.firstEntry;
       fFast.entries = static_cast<unsigned long long>(basket.entries);
       fFast.data = basket.data.data();
-      fFast.bytes = fFastBytes;
+      fFast.bytes = fFixedBytes;
       fFast.count = static_cast<std::size_t>(fFastLeaf->GetLenStatic());
       fFast.decode = root::tree::detail::DecoderFor(type);
       fFast.word = fFast.count == 1 && type.kind != ValueKind::kBool && (type.size == 4 || type.size == 8) ? type.size : 0;
