@@ -171,7 +171,8 @@ private:
   TLeaf* FixedSizeLeaf();
   /// Stops reading through the fast path until a basket is loaded again.
   void ForgetFastWindow();
-  /// Makes the tree stop reading through its read plan: this branch is read on its own.
+  /// Makes the tree stop reading through its read plan (this branch's window or address changed,
+  /// or the branch is read on its own).
   void LeaveReadPlan();
   bool InFastWindow(long long entry) const { return fFast.Covers(entry) && fAddress == fFast.address; }
   int ReadFast(long long entry) {

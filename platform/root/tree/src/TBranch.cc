@@ -129,7 +129,7 @@ void TBranch::SetCompressionSettings(int settings) {
 
 void TBranch::SetAddress(void* address) {
   fAddress = static_cast<std::uint8_t*>(address);
-  if (fTree != nullptr) fTree->ForgetReadPlan();
+  LeaveReadPlan();
 }
 
 std::string TBranch::Where() const {
@@ -485,7 +485,7 @@ int TBranch::GetEntry(long long entry, int /*getall*/) {
       fFast.target = fAddress + fFastLeaf->GetOffset();
       fFast.leaf = fFastLeaf;
       fFastLeaf->DecodesInto(fFast.target);
-      if (fTree != nullptr) fTree->ForgetReadPlan();
+      LeaveReadPlan();
       return GetEntry(entry);
     }
   }
@@ -509,7 +509,7 @@ void TBranch::LeaveReadPlan() {
 void TBranch::ForgetFastWindow() {
   if (fFast.entries == 0) return;
   fFast = {};
-  if (fTree != nullptr) fTree->ForgetReadPlan();
+  LeaveReadPlan();
 }
 
 void TBranch::Print(const char* /*option*/) const {
