@@ -146,6 +146,13 @@ void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
   }
 }
 
+// "<file>_<tree>" with every character other than a letter or digit made '_'.
+std::string CaseName(const ::testing::TestParamInfo<GenuineCase>& testCase) {
+  std::string name = std::string(testCase.param.file) + "_" + testCase.param.tree;
+  std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+  return name;
+}
+
 class GenuineTree : public ::testing::TestWithParam<GenuineCase> {};
 
 TEST_P(GenuineTree, ReadsTheValuesJsrootReads) { ExpectReadsWhatJsrootReads(Genuine(GetParam().file), GetParam()); }
@@ -164,11 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GenuineCase{"uproot-HZZ.root", "events", 2421, 51, {}},
                       GenuineCase{"uproot-nesteddirs.root", "one/tree", 4, 3, {}},
                       GenuineCase{"uproot-nesteddirs.root", "one/two/tree", 100, 20, {}}),
-    [](const auto& testCase) {
-      std::string name = std::string(testCase.param.file) + "_" + testCase.param.tree;
-      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-      return name;
-    });
+    CaseName);
 
 // Trees written by older ROOT releases (platform/root/testdata): classes stored at versions
 // without built-in layouts (TBranch 11, TBranchElement 9 with an int fClassVersion, TAttLine 1),
@@ -184,11 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GenuineCase{"uproot-sample-5.23.02-zlib.root", "sample", 30, 35, {}},
                       GenuineCase{"uproot-issue443.root", "muonDataTree", 0, 57, {}},
                       GenuineCase{"uproot-issue443.root", "ND280Events", 0, 1, {}}),
-    [](const auto& testCase) {
-      std::string name = std::string(testCase.param.file) + "_" + testCase.param.tree;
-      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-      return name;
-    });
+    CaseName);
 
 TEST(GenuineTrees, SampleFollowsItsFormulasInEveryBasket) {
   TFile file(Genuine("uproot-sample-6.20.04-zlib.root").c_str());
