@@ -203,10 +203,15 @@ std::vector<const TClass*> StoredClasses(const TClass& description) {
   return classes;
 }
 
-void RegisterStored(const TClass& description, std::set<const TClass*>& done) {
-  if (!done.insert(&description).second) return;
-  for (const TClass* stored : StoredClasses(description)) RegisterStored(*stored, done);
-  RegisterStreamerInfo(MakeStreamerInfo(description));
+// Registers the records of the classes `description` stores not yet in `done`, then its own;
+// returns its own.
+StreamerInfo RegisterStored(const TClass& description, std::set<const TClass*>& done) {
+  done.insert(&description);
+  for (const TClass* stored : StoredClasses(description))
+    if (done.count(stored) == 0) RegisterStored(*stored, done);
+  StreamerInfo info = MakeStreamerInfo(description);
+  RegisterStreamerInfo(info);
+  return info;
 }
 
 }  // namespace
@@ -231,8 +236,7 @@ StreamerInfo MakeStreamerInfo(const TClass& description, const StoredFormLookup&
 
 StreamerInfo RegisterClassStreamerInfo(const TClass& description) {
   std::set<const TClass*> done;
-  RegisterStored(description, done);
-  return MakeStreamerInfo(description);
+  return RegisterStored(description, done);
 }
 
 }  // namespace root
