@@ -32,8 +32,8 @@ struct WrittenKey {
 };
 
 /// The byte sink of a writable file: appends records at the end of the file and rewrites
-/// records in place. Writes are not buffered: readers of the file see them at once. Seeks are 64-bit; keys placed beyond 2^31-1 (or all keys, when
-/// SetForceLarge is on) get 64-bit seeks.
+/// records in place. Writes are not buffered: readers of the file see them at once. Seeks are
+/// 64-bit; keys placed beyond 2^31-1 (or all keys, when SetForceLarge is on) get 64-bit seeks.
 class FileWriter {
 public:
   /// Opens `path` for writing: truncated (RECREATE/NEW) or, with `keepContents`, for update.
