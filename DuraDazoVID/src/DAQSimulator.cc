@@ -235,19 +235,23 @@ bool DAQSimulator::nextEvent() {
 
 DCMSimulator* DAQSimulator::getDCMSimulator(daqchannelmap::diblock_t diblock,
                                             daqchannelmap::dcm_id_t dcm) const {
-  if (diblock == 0 || diblock > fDCMs.size() || dcm == 0 || dcm > fDCMs[diblock - 1].size())
-    throw cet::exception("DAQSimulator")
-        << "diblock " << diblock << " DCM " << dcm << " has no DCM simulator: the chain has "
-        << fDCMs.size() << " diblocks\n";
-  return fDCMs[diblock - 1][dcm - 1].get();
+  if (DCMSimulator* found = findDCMSimulator(diblock, dcm))
+    return found;
+  throw cet::exception("DAQSimulator")
+      << "diblock " << diblock << " DCM " << dcm << " has no DCM simulator: the chain has "
+      << fDCMs.size() << " diblocks\n";
 }
 
 DCMSimulator* DAQSimulator::findDCMSimulator(daqchannelmap::dchan daqChannel) const {
   using Map = daqchannelmap::DAQChannelMap;
-  const daqchannelmap::diblock_t diblock = Map::getDiBlock(daqChannel);
-  const daqchannelmap::dcm_id_t dcm = Map::getDCM(daqChannel);
-  if (diblock == 0 || diblock > fDCMs.size() || dcm == 0 || dcm > fDCMs[diblock - 1].size() ||
-      Map::getFEB(daqChannel) > 63)
+  if (Map::getFEB(daqChannel) > 63)
+    return nullptr;
+  return findDCMSimulator(Map::getDiBlock(daqChannel), Map::getDCM(daqChannel));
+}
+
+DCMSimulator* DAQSimulator::findDCMSimulator(daqchannelmap::diblock_t diblock,
+                                             daqchannelmap::dcm_id_t dcm) const {
+  if (diblock == 0 || diblock > fDCMs.size() || dcm == 0 || dcm > fDCMs[diblock - 1].size())
     return nullptr;
   return fDCMs[diblock - 1][dcm - 1].get();
 }

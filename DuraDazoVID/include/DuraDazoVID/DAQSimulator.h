@@ -85,6 +85,9 @@ private:
   /// The DCM simulator that files digits of `daqChannel`, or null when the chain has none
   /// (a diblock or DCM outside the chain, or a FEB outside 0 to 63).
   DCMSimulator* findDCMSimulator(daqchannelmap::dchan daqChannel) const;
+  /// The DCM `dcm` of diblock `diblock` (both from 1), or null when the chain has no such DCM.
+  DCMSimulator* findDCMSimulator(daqchannelmap::diblock_t diblock,
+                                 daqchannelmap::dcm_id_t dcm) const;
 
   std::vector<std::vector<std::unique_ptr<DCMSimulator>>> fDCMs;
   std::vector<std::unique_ptr<BufferNodeSimulator>> fBufferNodes;
