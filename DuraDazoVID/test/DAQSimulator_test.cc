@@ -92,10 +92,12 @@ std::vector<RawMicroSlice> MicroSlices(const Words& words) {
   return slices;
 }
 
-/// (FEB, time stamp, pixel, first value) of every nanoslice of a micro-slice.
-std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>>
-Hits(const RawMicroSlice& slice) {
-  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> hits;
+/// A nanoslice as (FEB, time stamp, pixel, first value).
+using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
+
+/// The Hit of every nanoslice of a micro-slice.
+std::vector<Hit> Hits(const RawMicroSlice& slice) {
+  std::vector<Hit> hits;
   for (std::uint32_t i = 0; i < slice.getNumNanoSlices(); ++i) {
     const daqdataformats::RawNanoSlice nano = slice.getNanoSlice(i);
     hits.emplace_back(nano.getFEB(), nano.getTimeStamp(), nano.getPixel(), nano.getValue(0));
@@ -166,7 +168,6 @@ TEST_F(HandJob, MicroSlicesHoldTheDigitsInBinsAndNanosliceOrder) {
     EXPECT_EQ(slices[bin].getTime(), bin * 320u) << bin;
     EXPECT_TRUE(slices[bin].getMonteCarloFlag());
   }
-  using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
   EXPECT_EQ(Hits(slices[0]), (std::vector<Hit>{{0, 90, 9, 80}, {0, 100, 4, 70}, {0, 100, 5, 60}}));
   EXPECT_EQ(slices[1].getNumNanoSlices(), 0u);
   EXPECT_EQ(slices[2].getNumNanoSlices(), 0u);
@@ -293,7 +294,6 @@ TEST(DAQSimulatorJob, NanosliceTimeWrapsButBinsAndMicroSliceTimesDoNot) {
   EXPECT_EQ(slices[0].getTime(), 0xFFFFFF00ull);
   EXPECT_EQ(slices[1].getTime(), 0xFFFFFF00ull + 320u);
   EXPECT_EQ(slices[0].getNumNanoSlices(), 0u);
-  using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
   EXPECT_EQ(Hits(slices[1]), (std::vector<Hit>{{0, 0x100, 6, 21}}));
 }
 
@@ -334,7 +334,6 @@ TEST(DAQSimulatorJob, AnEventAfterARefusedOneHoldsOnlyItsOwnDigits) {
       << result.out;
   const auto slices = MicroSlices(readWordFile("goon/muon_MicroSlices_Diblock1_Dcmnum1.raw"));
   ASSERT_EQ(slices.size(), 2u);
-  using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
   EXPECT_EQ(Hits(slices[0]), (std::vector<Hit>{{0, 5, 1, 12}}));
   EXPECT_EQ(Hits(slices[1]), (std::vector<Hit>{{0, 1000007, 4, 13}}));
   EXPECT_EQ(Records<daqdataformats::RawEvent>(readWordFile("goon/muon_Events.raw"), 0).size(), 2u);
@@ -366,7 +365,6 @@ TEST(DAQSimulatorJob, EventsPastTheFormerFixedRecordSizesAreWrittenWhole) {
   EXPECT_EQ(slices[0].getNumNanoSlices(), 5460u);
   EXPECT_EQ(slices[1].getTime(), 1000000u);
   EXPECT_EQ(slices.back().getTime(), 1000000u + 29123u * 320u);
-  using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
   EXPECT_EQ(Hits(slices.back()), (std::vector<Hit>{{0, 1000000 + 29123 * 320, 2, 12}}));
   const auto records = Records<daqdataformats::RawEvent>(readWordFile("big/muon_Events.raw"), 0);
   ASSERT_EQ(records.size(), 2u);
@@ -398,7 +396,6 @@ TEST(DAQSimulatorJob, DigitsOutsideTheDetectorOrTheEventWindowAreSkippedAndCount
   const std::vector<RawMicroSlice> slices =
       MicroSlices(readWordFile("skip/muon_MicroSlices_Diblock1_Dcmnum1.raw"));
   ASSERT_EQ(slices.size(), 3u + 1u);
-  using Hit = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
   EXPECT_EQ(Hits(slices[0]), (std::vector<Hit>{{0, 5, 1, 12}}));
   EXPECT_EQ(slices[1].getNumNanoSlices(), 0u);
   EXPECT_EQ(Hits(slices[2]), (std::vector<Hit>{{2, 700, 3, 16}}));
