@@ -52,8 +52,9 @@ public:
   void endJob() override;
 
 private:
-  /// The slices of the event that no filter list names.
-  std::vector<rb::Cluster const*> KeptSlices(art::Event const& event) const;
+  /// The slices of `slices` that no filter list of the event names.
+  static std::vector<rb::Cluster const*> KeptSlices(
+      art::Event const& event, art::ValidHandle<std::vector<rb::Cluster>> const& slices);
   /// Fills the slope histograms for a track whose main contributor is `muon`.
   void FillSlopes(rb::Track const& track, sim::Particle const& muon);
 
@@ -95,8 +96,8 @@ ToyTrackValidation::ToyTrackValidation(fhicl::ParameterSet const& pset)
       0., 200.);
 }
 
-std::vector<rb::Cluster const*> ToyTrackValidation::KeptSlices(art::Event const& event) const {
-  auto const slices = event.getValidHandle<std::vector<rb::Cluster>>(fSliceLabel);
+std::vector<rb::Cluster const*> ToyTrackValidation::KeptSlices(
+    art::Event const& event, art::ValidHandle<std::vector<rb::Cluster>> const& slices) {
   std::vector<art::Handle<rb::FilterList<rb::Cluster>>> lists;
   event.getManyByType(lists);
   std::set<art::Ptr<rb::Cluster>> rejected;
@@ -128,8 +129,9 @@ void ToyTrackValidation::FillSlopes(rb::Track const& track, sim::Particle const&
 
 void ToyTrackValidation::analyze(art::Event const& event) {
   ++fEvents;
-  std::vector<rb::Cluster const*> const kept = KeptSlices(event);
-  std::size_t const nSlices = event.getValidHandle<std::vector<rb::Cluster>>(fSliceLabel)->size();
+  auto const slices = event.getValidHandle<std::vector<rb::Cluster>>(fSliceLabel);
+  std::vector<rb::Cluster const*> const kept = KeptSlices(event, slices);
+  std::size_t const nSlices = slices->size();
   fSlicesKept += static_cast<long>(kept.size());
   fSlicesRejected += static_cast<long>(nSlices - kept.size());
 
