@@ -14,7 +14,7 @@
 // At the end of the job it logs two summary lines under the category "ToyTrackValidation".
 // The track product may be missing from an event without kept slices (a filter stopped the
 // path before the track finder); otherwise a missing product is an error.
-// Configuration: TrackLabel (required), HitLabel ["toysim"], SliceLabel ["toysim"], MinHits [4].
+// Configuration: TrackLabel (required), SliceLabel ["toysim"], MinHits [4].
 
 #include "BackTracker/BackTracker.h"
 #include "RecoBase/CellHit.h"
@@ -59,7 +59,6 @@ private:
   void FillSlopes(rb::Track const& track, sim::Particle const& muon);
 
   std::string fTrackLabel;
-  std::string fHitLabel;
   std::string fSliceLabel;
   int fMinHits;
 
@@ -79,7 +78,6 @@ private:
 
 ToyTrackValidation::ToyTrackValidation(fhicl::ParameterSet const& pset)
     : art::EDAnalyzer(pset), fTrackLabel(pset.get<std::string>("TrackLabel")),
-      fHitLabel(pset.get<std::string>("HitLabel", "toysim")),
       fSliceLabel(pset.get<std::string>("SliceLabel", "toysim")),
       fMinHits(pset.get<int>("MinHits", 4)) {
   art::ServiceHandle<art::TFileService> files;
