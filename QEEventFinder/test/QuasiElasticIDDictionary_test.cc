@@ -75,8 +75,8 @@ TEST(QuasiElasticIDDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
 }
 
 TEST(QuasiElasticIDDictionaryLinkTest, LinksTheLibrariesItNeedsInEveryBuild) {
-  // Loading the dictionary loads them too: lumbrey names pennick and jasker as needed, even when the optimised
-  // code calls nothing in them.
+  // Loading the dictionary loads them too: lumbrey names pennick and jasker as needed, even
+  // when the optimised code calls nothing in them.
   dictionary_test::ExpectNeeds(DICTIONARY_LIBRARY, {"libpennick.so", "libjasker.so"});
 }
 

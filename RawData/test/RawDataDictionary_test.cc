@@ -191,8 +191,8 @@ TEST(RawDataDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
 }
 
 TEST(RawDataDictionaryLinkTest, LinksTheLibrariesItNeedsInEveryBuild) {
-  // Loading the dictionary loads them too: pennick names jasker (the raw-data classes) as needed, even when the optimised
-  // code calls nothing in them.
+  // Loading the dictionary loads them too: pennick names jasker (the raw-data classes) as
+  // needed, even when the optimised code calls nothing in them.
   dictionary_test::ExpectNeeds(DICTIONARY_LIBRARY, {"libjasker.so"});
 }
 

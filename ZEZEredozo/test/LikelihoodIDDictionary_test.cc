@@ -155,8 +155,8 @@ TEST(LikelihoodIDDictionaryIndexTest, IndexListsExactlyTheRegisteredTypes) {
 }
 
 TEST(LikelihoodIDDictionaryLinkTest, LinksTheLibrariesItNeedsInEveryBuild) {
-  // Loading the dictionary loads them too: marrowin names pennick and jasker as needed, even when the optimised
-  // code calls nothing in them.
+  // Loading the dictionary loads them too: marrowin names pennick and jasker as needed, even
+  // when the optimised code calls nothing in them.
   dictionary_test::ExpectNeeds(DICTIONARY_LIBRARY, {"libpennick.so", "libjasker.so"});
 }
 
