@@ -159,7 +159,7 @@ void BM_ZlibSameBytes(benchmark::State& state) {
               static_cast<double>(bytes.size()) * static_cast<double>(state.iterations()));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_WriteEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -12,8 +12,8 @@
 #include <zlib.h>
 
 #include <cmath>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,8 @@ std::vector<std::uint8_t> Payload(std::size_t size) {
   bytes.reserve(size);
   root::WriteBuffer buffer;
   for (std::size_t i = 0; buffer.Length() < size; ++i)
-    buffer.WriteDouble(std::round(1000.0 * std::exp(-0.5 * std::pow((static_cast<double>(i % 1000) - 500.0) / 120.0, 2))));
+    buffer.WriteDouble(std::round(
+        1000.0 * std::exp(-0.5 * std::pow((static_cast<double>(i % 1000) - 500.0) / 120.0, 2))));
   bytes = buffer.Release();
   bytes.resize(size);
   return bytes;
@@ -114,7 +115,8 @@ void ReadHistograms(benchmark::State& state) {
       } else {
         histogram = std::make_unique<TH1F>(name.c_str(), "1-D", 100, -5, 5);
       }
-      for (int fill = 0; fill < 500; ++fill) histogram->Fill(0.01 * (fill % 100), 0.5);
+      for (int fill = 0; fill < 500; ++fill)
+        histogram->Fill(0.01 * (fill % 100), 0.5);
       file.WriteObject(*histogram, name.c_str());
     }
   }
@@ -129,13 +131,13 @@ void ReadHistograms(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(bytes);
-  state.counters["objects/s"] =
-      benchmark::Counter(300.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["objects/s"] = benchmark::Counter(300.0 * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
   file.Close();
   std::remove(path.c_str());
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(ReadHistograms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteKeys)->Arg(1 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);

@@ -11,8 +11,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -23,9 +23,12 @@ namespace {
 constexpr long long kEntries = 1000000;
 constexpr int kBranches = 10;
 constexpr int kBasketSize = 32000;
-constexpr std::int64_t kValueBytes = kEntries * kBranches * static_cast<std::int64_t>(sizeof(double));
+constexpr std::int64_t kValueBytes =
+    kEntries * kBranches * static_cast<std::int64_t>(sizeof(double));
 
-double Value(long long entry, int branch) { return static_cast<double>(entry) * 1e-3 + branch; }
+double Value(long long entry, int branch) {
+  return static_cast<double>(entry) * 1e-3 + branch;
+}
 
 std::string BenchFile(int compression) {
   return (std::filesystem::temp_directory_path() /
@@ -43,7 +46,8 @@ void WriteTree(const std::string& path, int compression) {
                  kBasketSize);
   }
   for (long long entry = 0; entry < kEntries; ++entry) {
-    for (int b = 0; b < kBranches; ++b) values[static_cast<std::size_t>(b)] = Value(entry, b);
+    for (int b = 0; b < kBranches; ++b)
+      values[static_cast<std::size_t>(b)] = Value(entry, b);
     tree->Fill();
   }
   file.Write();
@@ -53,7 +57,8 @@ void WriteTree(const std::string& path, int compression) {
 void BM_WriteFlatTree(benchmark::State& state) {
   const int compression = static_cast<int>(state.range(0));
   const std::string path = BenchFile(compression);
-  for (auto _ : state) WriteTree(path, compression);
+  for (auto _ : state)
+    WriteTree(path, compression);
   state.SetBytesProcessed(state.iterations() * kValueBytes);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
@@ -66,10 +71,12 @@ void BM_ReadFlatTree(benchmark::State& state) {
   for (auto _ : state) {
     TFile file(path.c_str());
     auto* tree = file.Get<TTree>("flat");
-    if (tree == nullptr) throw std::runtime_error("benchmark tree missing");
+    if (tree == nullptr)
+      throw std::runtime_error("benchmark tree missing");
     std::array<double, kBranches> values{};
     for (int b = 0; b < kBranches; ++b) {
-      tree->SetBranchAddress(("x" + std::to_string(b)).c_str(), &values[static_cast<std::size_t>(b)]);
+      tree->SetBranchAddress(("x" + std::to_string(b)).c_str(),
+                             &values[static_cast<std::size_t>(b)]);
     }
     const long long entries = tree->GetEntries();
     for (long long entry = 0; entry < entries; ++entry) {
@@ -92,7 +99,8 @@ std::vector<std::vector<std::uint8_t>> Blocks() {
       std::vector<std::uint8_t> block;
       for (long long entry = first; entry < std::min(kEntries, first + perBlock); ++entry) {
         const auto bits = std::bit_cast<std::uint64_t>(Value(entry, b));
-        for (int shift = 56; shift >= 0; shift -= 8) block.push_back(static_cast<std::uint8_t>(bits >> shift));
+        for (int shift = 56; shift >= 0; shift -= 8)
+          block.push_back(static_cast<std::uint8_t>(bits >> shift));
       }
       blocks.push_back(std::move(block));
     }
@@ -140,7 +148,8 @@ void BM_LibdeflateCompress(benchmark::State& state) {
   std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, kBasketSize));
   for (auto _ : state) {
     for (const auto& block : blocks) {
-      const std::size_t size = libdeflate_zlib_compress(compressor, block.data(), block.size(), out.data(), out.size());
+      const std::size_t size =
+          libdeflate_zlib_compress(compressor, block.data(), block.size(), out.data(), out.size());
       benchmark::DoNotOptimize(size);
     }
   }
@@ -154,7 +163,8 @@ void BM_LibdeflateInflate(benchmark::State& state) {
   std::vector<std::vector<std::uint8_t>> compressed;
   for (const auto& block : blocks) {
     std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, block.size()));
-    out.resize(libdeflate_zlib_compress(compressor, block.data(), block.size(), out.data(), out.size()));
+    out.resize(
+        libdeflate_zlib_compress(compressor, block.data(), block.size(), out.data(), out.size()));
     compressed.push_back(std::move(out));
   }
   libdeflate_free_compressor(compressor);
@@ -162,8 +172,9 @@ void BM_LibdeflateInflate(benchmark::State& state) {
   std::vector<std::uint8_t> back(kBasketSize);
   for (auto _ : state) {
     for (std::size_t i = 0; i < compressed.size(); ++i) {
-      const auto status = libdeflate_zlib_decompress(decompressor, compressed[i].data(), compressed[i].size(),
-                                                     back.data(), blocks[i].size(), nullptr);
+      const auto status =
+          libdeflate_zlib_decompress(decompressor, compressed[i].data(), compressed[i].size(),
+                                     back.data(), blocks[i].size(), nullptr);
       benchmark::DoNotOptimize(status);
     }
   }
@@ -192,6 +203,6 @@ BENCHMARK(BM_LibdeflateCompress)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LibdeflateInflate)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -22,8 +22,9 @@ using art::testing::WriteThenRead;
 
 TEST(CalibrationProductsJob, RoundTripThroughTwoJobs) {
   std::remove("calibration_products.root");
-  const RoundTrip trip = WriteThenRead("calib", "CalibrationProductsProducer", "CalibrationProductsChecker", "calib",
-                                      "calibration_products.root");
+  const RoundTrip trip =
+      WriteThenRead("calib", "CalibrationProductsProducer", "CalibrationProductsChecker", "calib",
+                    "calibration_products.root");
   ASSERT_EQ(trip.write.status, 0) << trip.write.Text();
   const JobResult& read = trip.read;
   ASSERT_EQ(read.status, 0) << read.Text();
@@ -66,27 +67,26 @@ TEST(CalibrationProductsJob, RoundTripThroughTwoJobs) {
 // first: the framework loads quillet and, as it meets them, the dictionaries of the types its
 // classes are made of (geo::OfflineChan, the Ptrs to tracks, TVector3).
 TEST(CalibrationProductsJob, EachProductTypeOnItsOwn) {
-  std::vector<std::string> types = {
-      "std::vector<caldp::DriftResponse>",
-      "caldp::LiteProfile",
-      "caldp::AttenProfilesMap",
-      "std::vector<caldp::PCHit>",
-      "std::vector<caldp::TCTrack>",
-      "std::vector<caldp::DCMStat>",
-      "std::vector<caldp::DCMSummary>",
-      "caldp::DCMSummary",
-      "std::vector<caldp::DCMOffset>",
-      "std::map<int,caldp::MeanStruct>",
-      "caldp::AttenHistsMap",
-      "std::map<geo::OfflineChan,caldp::AttenHists>",
-      "std::map<geo::OfflineChan,caldp::AttenProfiles>"};
+  std::vector<std::string> types = {"std::vector<caldp::DriftResponse>",
+                                    "caldp::LiteProfile",
+                                    "caldp::AttenProfilesMap",
+                                    "std::vector<caldp::PCHit>",
+                                    "std::vector<caldp::TCTrack>",
+                                    "std::vector<caldp::DCMStat>",
+                                    "std::vector<caldp::DCMSummary>",
+                                    "caldp::DCMSummary",
+                                    "std::vector<caldp::DCMOffset>",
+                                    "std::map<int,caldp::MeanStruct>",
+                                    "caldp::AttenHistsMap",
+                                    "std::map<geo::OfflineChan,caldp::AttenHists>",
+                                    "std::map<geo::OfflineChan,caldp::AttenProfiles>"};
   for (const char* record : {"caldp::PCHit", "caldp::TCTrack", "caldp::DCMStat"}) {
     types.push_back(std::string("art::Assns<rb::Track,") + record + ",void>");
     types.push_back(std::string("art::Assns<") + record + ",rb::Track,void>");
   }
-  EXPECT_EQ(art::testing::EachTypeOnItsOwn("calibtype", "CalibrationProductsProducer",
-                                           "CalibrationProductsChecker", "calib", types,
-                                           "CalibrationProductsChecker checked 3 events and 1 runs"),
+  EXPECT_EQ(art::testing::EachTypeOnItsOwn(
+                "calibtype", "CalibrationProductsProducer", "CalibrationProductsChecker", "calib",
+                types, "CalibrationProductsChecker checked 3 events and 1 runs"),
             "");
 }
 

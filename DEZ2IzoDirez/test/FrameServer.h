@@ -67,11 +67,21 @@ struct Step {
   std::chrono::milliseconds pause{0};
 };
 
-inline Step Send(std::string bytes) { return {Step::kSend, std::move(bytes)}; }
-inline Step Pause(std::chrono::milliseconds pause) { return {Step::kPause, {}, pause}; }
-inline Step Close() { return {Step::kClose, {}}; }
-inline Step Reset() { return {Step::kReset, {}}; }
-inline Step Hold() { return {Step::kHold, {}}; }
+inline Step Send(std::string bytes) {
+  return {Step::kSend, std::move(bytes)};
+}
+inline Step Pause(std::chrono::milliseconds pause) {
+  return {Step::kPause, {}, pause};
+}
+inline Step Close() {
+  return {Step::kClose, {}};
+}
+inline Step Reset() {
+  return {Step::kReset, {}};
+}
+inline Step Hold() {
+  return {Step::kHold, {}};
+}
 
 /// Sends `bytes` one byte at a time with `pause` between two bytes.
 inline std::vector<Step> Trickle(const std::string& bytes, std::chrono::milliseconds pause) {
@@ -185,8 +195,7 @@ public:
 /// connecting reader waits. After `safety` the listener closes and such a reader is refused.
 class FullListener {
 public:
-  explicit FullListener(std::chrono::seconds safety = 20s)
-      : fAcceptor{fIo}, fSafety{fIo} {
+  explicit FullListener(std::chrono::seconds safety = 20s) : fAcceptor{fIo}, fSafety{fIo} {
     const tcp::endpoint any{asio::ip::address_v4::loopback(), 0};
     fAcceptor.open(any.protocol());
     fAcceptor.bind(any);

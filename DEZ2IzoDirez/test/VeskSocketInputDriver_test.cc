@@ -35,8 +35,7 @@ protected:
   /// A driver configured with `keys`; fileNames names a placeholder input unless `keys` sets it.
   std::unique_ptr<daq2raw::VeskSocketInputDriver> MakeDriver(const std::string& keys) {
     auto driver = std::make_unique<daq2raw::VeskSocketInputDriver>(
-        fhicl::parse_document_string("fileNames: [ \"127.0.0.1:1\" ] " + keys), fProducts,
-        fHelper);
+        fhicl::parse_document_string("fileNames: [ \"127.0.0.1:1\" ] " + keys), fProducts, fHelper);
     fProducts.registerProducts(fRegistry);
     return driver;
   }
@@ -213,10 +212,14 @@ TEST_F(DriverTest, RefusesBadSettings) {
   } cases[] = {
       {"fileNames: []", "fileNames is empty: name at least one \"host:port\" to read from"},
       {"MaxReadAttempts: 0", "MaxReadAttempts must be 1 or more, not 0"},
-      {"FrameTimeoutSeconds: 0", "FrameTimeoutSeconds must be more than 0 and at most 1e9 seconds, not 0"},
-      {"ConnectTimeoutSeconds: -1", "ConnectTimeoutSeconds must be more than 0 and at most 1e9 seconds, not -1"},
-      {"ConnectTimeoutSeconds: 2e9", "ConnectTimeoutSeconds must be more than 0 and at most 1e9 seconds, not 2e+09"},
-      {"IdleTimeoutSeconds: -0.5", "IdleTimeoutSeconds must be 0 or more and at most 1e9 seconds, not -0.5"},
+      {"FrameTimeoutSeconds: 0",
+       "FrameTimeoutSeconds must be more than 0 and at most 1e9 seconds, not 0"},
+      {"ConnectTimeoutSeconds: -1",
+       "ConnectTimeoutSeconds must be more than 0 and at most 1e9 seconds, not -1"},
+      {"ConnectTimeoutSeconds: 2e9",
+       "ConnectTimeoutSeconds must be more than 0 and at most 1e9 seconds, not 2e+09"},
+      {"IdleTimeoutSeconds: -0.5",
+       "IdleTimeoutSeconds must be 0 or more and at most 1e9 seconds, not -0.5"},
       {"KeepAliveSeconds: 0", "KeepAliveSeconds must be from 1 to 32767, not 0"},
       {"KeepAliveSeconds: 32768", "KeepAliveSeconds must be from 1 to 32767, not 32768"},
   };
@@ -329,41 +332,98 @@ TEST_F(DriverTest, EveryKindOfPeerEndsWithinTheDeadlines) {
     std::string message;
   } cases[] = {
       {"well-formed", kScripted, {Send(good + second), Close()}, "", {"1/0/1", "1/0/2"}, 0, ""},
-      {"byte by byte (2 ms apart)", kScripted, Trickle(good + second, 2ms),
-       "FrameTimeoutSeconds: 0.5", {"1/0/1", "1/0/2"}, 0, ""},
-      {"silent 1 s before its first frame", kScripted, {Pause(1000ms), Send(good), Close()},
-       "FrameTimeoutSeconds: 0.3", {"1/0/1"}, 0, ""},
-      {"silent after connect, idle limit 0.5 s", kScripted, {Hold()}, "IdleTimeoutSeconds: 0.5",
-       {}, art::errors::FileReadError,
+      {"byte by byte (2 ms apart)",
+       kScripted,
+       Trickle(good + second, 2ms),
+       "FrameTimeoutSeconds: 0.5",
+       {"1/0/1", "1/0/2"},
+       0,
+       ""},
+      {"silent 1 s before its first frame",
+       kScripted,
+       {Pause(1000ms), Send(good), Close()},
+       "FrameTimeoutSeconds: 0.3",
+       {"1/0/1"},
+       0,
+       ""},
+      {"silent after connect, idle limit 0.5 s",
+       kScripted,
+       {Hold()},
+       "IdleTimeoutSeconds: 0.5",
+       {},
+       art::errors::FileReadError,
        "no frame from \"127.0.0.1:%PORT%\" within IdleTimeoutSeconds 0.5 s after frame 0"},
-      {"silent after a frame, idle limit 0.5 s", kScripted, {Send(good), Hold()},
-       "IdleTimeoutSeconds: 0.5", {"1/0/1"}, art::errors::FileReadError,
+      {"silent after a frame, idle limit 0.5 s",
+       kScripted,
+       {Send(good), Hold()},
+       "IdleTimeoutSeconds: 0.5",
+       {"1/0/1"},
+       art::errors::FileReadError,
        "within IdleTimeoutSeconds 0.5 s after frame 1"},
-      {"stalled in the header", kScripted, {Send(good.substr(0, 10)), Hold()},
-       "FrameTimeoutSeconds: 0.5", {}, art::errors::FileReadError,
+      {"stalled in the header",
+       kScripted,
+       {Send(good.substr(0, 10)), Hold()},
+       "FrameTimeoutSeconds: 0.5",
+       {},
+       art::errors::FileReadError,
        "\"127.0.0.1:%PORT%\" sent only 10 of 16 bytes of the event header of frame 1 within "
        "FrameTimeoutSeconds 0.5 s of the frame's first byte"},
-      {"stalled in the payload", kScripted, {Send(good + second.substr(0, 20)), Hold()},
-       "FrameTimeoutSeconds: 0.5", {"1/0/1"}, art::errors::FileReadError,
+      {"stalled in the payload",
+       kScripted,
+       {Send(good + second.substr(0, 20)), Hold()},
+       "FrameTimeoutSeconds: 0.5",
+       {"1/0/1"},
+       art::errors::FileReadError,
        "sent only 4 of 12 bytes of the event payload of frame 2 (event 1/0/2) within "
        "FrameTimeoutSeconds 0.5 s"},
-      {"closed in the payload", kScripted, {Send(good + second.substr(0, 24)), Close()}, "",
-       {"1/0/1"}, art::errors::FileReadError,
+      {"closed in the payload",
+       kScripted,
+       {Send(good + second.substr(0, 24)), Close()},
+       "",
+       {"1/0/1"},
+       art::errors::FileReadError,
        "connection to \"127.0.0.1:%PORT%\" closed after 8 of 12 bytes of the event payload of "
        "frame 2 (event 1/0/2)"},
-      {"reset after connect, before any frame", kScripted, {Pause(200ms), Reset()}, "", {},
+      {"reset after connect, before any frame",
+       kScripted,
+       {Pause(200ms), Reset()},
+       "",
+       {},
        art::errors::FileReadError,
        "waiting for frame 1 from \"127.0.0.1:%PORT%\" failed: Connection reset by peer"},
-      {"reset after a frame", kScripted, {Send(good), Pause(200ms), Reset()}, "", {"1/0/1"},
-       art::errors::FileReadError, "waiting for frame 2 from \"127.0.0.1:%PORT%\" failed: Connection reset by peer"},
-      {"huge size", kScripted, {Send(Bytes({0xffffffffu, 1u, 0u, 1u})), Hold()}, "", {},
+      {"reset after a frame",
+       kScripted,
+       {Send(good), Pause(200ms), Reset()},
+       "",
+       {"1/0/1"},
+       art::errors::FileReadError,
+       "waiting for frame 2 from \"127.0.0.1:%PORT%\" failed: Connection reset by peer"},
+      {"huge size",
+       kScripted,
+       {Send(Bytes({0xffffffffu, 1u, 0u, 1u})), Hold()},
+       "",
+       {},
        art::errors::DataCorruption,
        "event 1/0/1 announces 17179869180 payload bytes, more than MaxEventSizeBytes 1048576"},
-      {"garbage (an HTTP request)", kScripted, {Send(garbage), Hold()}, "", {},
-       art::errors::DataCorruption, "announces 2169574684 payload bytes"},
-      {"nobody listening", kNobody, {}, "", {}, art::errors::FileOpenError,
+      {"garbage (an HTTP request)",
+       kScripted,
+       {Send(garbage), Hold()},
+       "",
+       {},
+       art::errors::DataCorruption,
+       "announces 2169574684 payload bytes"},
+      {"nobody listening",
+       kNobody,
+       {},
+       "",
+       {},
+       art::errors::FileOpenError,
        "cannot connect to \"127.0.0.1:%PORT%\": Connection refused"},
-      {"listening, never accepting", kFull, {}, "ConnectTimeoutSeconds: 0.5", {},
+      {"listening, never accepting",
+       kFull,
+       {},
+       "ConnectTimeoutSeconds: 0.5",
+       {},
        art::errors::FileOpenError,
        "cannot connect to \"127.0.0.1:%PORT%\": no connection within ConnectTimeoutSeconds 0.5 s"},
   };
@@ -391,7 +451,9 @@ TEST_F(DriverTest, EveryKindOfPeerEndsWithinTheDeadlines) {
     if (const auto at = message.find("%PORT%"); at != std::string::npos)
       message.replace(at, 6, name.substr(name.find(':') + 1));
     EXPECT_NE(outcome.message.find(message), std::string::npos) << outcome.message;
-    std::string ending = outcome.code == 0 ? "clean end" : art::codeName(static_cast<art::errors::ErrorCodes>(outcome.code));
+    std::string ending = outcome.code == 0
+                             ? "clean end"
+                             : art::codeName(static_cast<art::errors::ErrorCodes>(outcome.code));
     if (!outcome.message.empty()) {
       // The driver's own line of the message, without its "VeskSocketInput: ".
       const auto own = outcome.message.find("VeskSocketInput: ");
@@ -400,8 +462,8 @@ TEST_F(DriverTest, EveryKindOfPeerEndsWithinTheDeadlines) {
     }
     char seconds[16];
     std::snprintf(seconds, sizeof seconds, "%.2f", taken.count());
-    table << "| " << c.behaviour << " | " << outcome.events.size() << " events; " << ending
-          << " | " << seconds << " |\n";
+    table << "| " << c.behaviour << " | " << outcome.events.size() << " events; " << ending << " | "
+          << seconds << " |\n";
   }
   std::cout << table.str();
 }

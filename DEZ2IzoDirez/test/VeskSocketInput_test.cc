@@ -240,12 +240,14 @@ TEST(VeskSocketInput, BadInputNamesAndRefusedConnections) {
 
 TEST(VeskSocketInput, StalledPeerEndsTheJobAtTheFrameDeadline) {
   // One good event, then 6 of the next frame's 16 header bytes, then silence.
-  sockettest::ScriptedPeer peer{{sockettest::Send(Bytes(Frame(2, 0, 1, {0x21u})) +
-                                                  Bytes(Frame(2, 0, 2, {}), 6)),
-                                 sockettest::Hold()}};
-  const JobResult job = RunJobWithin(60, "socketstall", R"(#include "vesksocketinput.fcl"
+  sockettest::ScriptedPeer peer{
+      {sockettest::Send(Bytes(Frame(2, 0, 1, {0x21u})) + Bytes(Frame(2, 0, 2, {}), 6)),
+       sockettest::Hold()}};
+  const JobResult job = RunJobWithin(60, "socketstall",
+                                     R"(#include "vesksocketinput.fcl"
 process_name: socketstall
-source: { @table::vesksocketinput fileNames: [ ")" + peer.Name() + R"(" ]
+source: { @table::vesksocketinput fileNames: [ ")" +
+                                         peer.Name() + R"(" ]
           FrameTimeoutSeconds: 0.5 }
 physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: [ dump ] }
 )");

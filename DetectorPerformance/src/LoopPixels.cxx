@@ -27,9 +27,11 @@ TH1* FindInCurrentDirectory(const std::string& name) {
 
 /// Moves the current pad's statistics box aside and renames it, when there is one.
 void MoveStatisticsBox() {
-  if (gPad == nullptr) return;
+  if (gPad == nullptr)
+    return;
   auto* stats = dynamic_cast<TPaveStats*>(gPad->GetPrimitive("stats"));
-  if (stats == nullptr) return;
+  if (stats == nullptr)
+    return;
   stats->SetName("newstats");
   stats->SetX1NDC(0.8f);
   stats->SetX2NDC(0.9f);
@@ -40,7 +42,8 @@ void MoveStatisticsBox() {
 /// Draws the difference all − on-track (when `diff`) and overlays the on-track histogram.
 void OverlayOnTrack(TH1& all, const std::string& pref, unsigned int index, bool diff) {
   TH1* onTrack = FindInCurrentDirectory(SeriesName(pref, index, "_OnTracks"));
-  if (onTrack == nullptr) return;
+  if (onTrack == nullptr)
+    return;
   if (diff) {
     // The clone stays in the current directory, as ROOT's clones do.
     auto* noTrack = static_cast<TH1*>(all.Clone((std::string(all.GetName()) + "_NoTrack").c_str()));
@@ -65,7 +68,8 @@ void LoopPixels(std::string pref, std::string suff, bool diff, unsigned int pi, 
   while (p <= pf) {
     TH1* histogram = FindInCurrentDirectory(SeriesName(pref, p, suffix));
     if (histogram == nullptr) {
-      if (p == kLast) return; // going on would wrap around to 0
+      if (p == kLast)
+        return; // going on would wrap around to 0
       ++p;
       continue;
     }
@@ -84,12 +88,15 @@ void LoopPixels(std::string pref, std::string suff, bool diff, unsigned int pi, 
       answer.clear();
       answers.clear(); // at the end of input every later prompt reads an empty answer too
     }
-    if (answer == "q" || answer == "Q") return;
+    if (answer == "q" || answer == "Q")
+      return;
     if (answer == "b" || answer == "B") {
-      if (p == 0) return; // going back from index 0 leaves the series
+      if (p == 0)
+        return; // going back from index 0 leaves the series
       --p;
     } else {
-      if (p == kLast) return;
+      if (p == kLast)
+        return;
       ++p;
     }
   }

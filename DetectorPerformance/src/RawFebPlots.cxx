@@ -31,14 +31,16 @@ struct Booking {
 
 /// Makes the histogram of `booking` in the calling module's directory of `files`.
 template <class Histogram> Histogram* Make(art::TFileService& files, const Booking& booking) {
-  return files.make<Histogram>(booking.name.c_str(), booking.title.c_str(), booking.bins, booking.low, booking.high);
+  return files.make<Histogram>(booking.name.c_str(), booking.title.c_str(), booking.bins,
+                               booking.low, booking.high);
 }
 
 } // namespace
 
 namespace dprf {
 
-RawFebPlots::RawFebPlots(std::string label, std::string suffix, bool detailed, fhicl::ParameterSet const&)
+RawFebPlots::RawFebPlots(std::string label, std::string suffix, bool detailed,
+                         fhicl::ParameterSet const&)
     : fLabel{std::move(label)}, fSuffix{std::move(suffix)}, fDetailed{detailed} {
   art::ServiceHandle<art::TFileService> files;
   // Per slot hADC, hADC_MZ, hADC_Z and hDigitsPerEvent; then hSumADC, hSumADC2 and hSumHits.
@@ -47,22 +49,29 @@ RawFebPlots::RawFebPlots(std::string label, std::string suffix, bool detailed, f
     const std::string pix = ip < kBoard ? Format("_%2.2d", ip) : std::string("_F");
     const std::string pixelString = ip < kBoard ? Format(", px=%2.2d", ip) : std::string(" ");
     const std::string labelSuffix = Format("%s%s_%s", fLabel.c_str(), pix.c_str(), fSuffix.c_str());
-    const std::string titleSuffix = Format("%s%s (%s)", fLabel.c_str(), pixelString.c_str(), fSuffix.c_str());
+    const std::string titleSuffix =
+        Format("%s%s (%s)", fLabel.c_str(), pixelString.c_str(), fSuffix.c_str());
     const char* ls = labelSuffix.c_str();
     const char* ts = titleSuffix.c_str();
-    bookings.push_back({Format("hADC_%s", ls), Format("ADC Distribution for %s", ts), 100, -0.5, 4999.5});
     bookings.push_back(
-        {Format("hADC_MZ_%s", ls), Format("ADC Distribution (Mid-Zoomed) for %s", ts), 100, -0.5, 999.5});
-    bookings.push_back({Format("hADC_Z_%s", ls), Format("ADC Distribution (Zoomed) for %s", ts), 200, -0.5, 199.5});
-    bookings.push_back({Format("hDigitsPerEvent_%s", ls), Format("Digits per event for %s", ts), 100, -0.5, 99.5});
+        {Format("hADC_%s", ls), Format("ADC Distribution for %s", ts), 100, -0.5, 4999.5});
+    bookings.push_back({Format("hADC_MZ_%s", ls),
+                        Format("ADC Distribution (Mid-Zoomed) for %s", ts), 100, -0.5, 999.5});
+    bookings.push_back({Format("hADC_Z_%s", ls), Format("ADC Distribution (Zoomed) for %s", ts),
+                        200, -0.5, 199.5});
+    bookings.push_back(
+        {Format("hDigitsPerEvent_%s", ls), Format("Digits per event for %s", ts), 100, -0.5, 99.5});
   }
   const std::string labelSuffix = Format("%s_%s", fLabel.c_str(), fSuffix.c_str());
   const std::string titleSuffix = Format("%s (%s)", fLabel.c_str(), fSuffix.c_str());
   const char* ls = labelSuffix.c_str();
   const char* ts = titleSuffix.c_str();
-  bookings.push_back({Format("hSumADC_%s", ls), Format("Sum of ADC vs. Pixel, %s", ts), 33, -0.5, 32.5});
-  bookings.push_back({Format("hSumADC2_%s", ls), Format("Sum of ADC^2 vs. Pixel, %s", ts), 33, -0.5, 32.5});
-  bookings.push_back({Format("hSumHits_%s", ls), Format("Sum of Hits vs. Pixel, %s", ts), 33, -0.5, 32.5});
+  bookings.push_back(
+      {Format("hSumADC_%s", ls), Format("Sum of ADC vs. Pixel, %s", ts), 33, -0.5, 32.5});
+  bookings.push_back(
+      {Format("hSumADC2_%s", ls), Format("Sum of ADC^2 vs. Pixel, %s", ts), 33, -0.5, 32.5});
+  bookings.push_back(
+      {Format("hSumHits_%s", ls), Format("Sum of Hits vs. Pixel, %s", ts), 33, -0.5, 32.5});
 
   // A histogram made under a name the directory holds would replace that object there.
   TDirectory* directory = nullptr;
@@ -73,9 +82,9 @@ RawFebPlots::RawFebPlots(std::string label, std::string suffix, bool detailed, f
   for (const Booking& booking : bookings) {
     if (const TObject* existing = directory->FindObject(booking.name.c_str())) {
       throw art::Exception(art::errors::Configuration)
-          << "RawFebPlots with label \"" << fLabel << "\" and suffix \"" << fSuffix << "\": "
-          << existing->ClassName() << " \"" << booking.name << "\" already exists in " << directory->GetPath()
-          << " (another plot set with the same label and suffix?)\n";
+          << "RawFebPlots with label \"" << fLabel << "\" and suffix \"" << fSuffix
+          << "\": " << existing->ClassName() << " \"" << booking.name << "\" already exists in "
+          << directory->GetPath() << " (another plot set with the same label and suffix?)\n";
     }
   }
 
@@ -103,12 +112,14 @@ void RawFebPlots::AddHit(float adc, unsigned int pixel) {
   // Slot 32 is the whole board: a pixel there would be counted twice, higher ones have no slot.
   if (pixel >= kBoard) {
     if (fRefusedHits++ == 0) {
-      mf::LogWarning("RawFebPlots") << "board \"" << fLabel << "\" (" << fSuffix << "): hit of pixel " << pixel
-                                    << " refused: pixels are 0..31 (further refused hits are only counted)";
+      mf::LogWarning("RawFebPlots")
+          << "board \"" << fLabel << "\" (" << fSuffix << "): hit of pixel " << pixel
+          << " refused: pixels are 0..31 (further refused hits are only counted)";
     }
     return;
   }
-  if (fDetailed) FillSlot(adc, pixel);
+  if (fDetailed)
+    FillSlot(adc, pixel);
   FillSlot(adc, kBoard);
   const float adcSquared = adc * adc;
   hSumADC->Fill(pixel, adc);
@@ -120,11 +131,13 @@ void RawFebPlots::AddHit(float adc, unsigned int pixel) {
 }
 
 void RawFebPlots::Reset() {
-  for (unsigned int ip = FirstSlot(); ip < kSlots; ++ip) hitsPerEvent[ip] = 0;
+  for (unsigned int ip = FirstSlot(); ip < kSlots; ++ip)
+    hitsPerEvent[ip] = 0;
 }
 
 void RawFebPlots::FinishEvent() {
-  for (unsigned int ip = FirstSlot(); ip < kSlots; ++ip) hDigitsPerEvent[ip]->Fill(hitsPerEvent[ip]);
+  for (unsigned int ip = FirstSlot(); ip < kSlots; ++ip)
+    hDigitsPerEvent[ip]->Fill(hitsPerEvent[ip]);
 }
 
 } // namespace dprf

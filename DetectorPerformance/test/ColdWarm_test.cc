@@ -49,7 +49,8 @@ protected:
   }
   void TearDown() override {
     canvas_.reset();
-    for (const char* name : {"coldwarm_warm.root", "coldwarm_cold.root", "coldwarm_empty.root", "coldwarm_top.root"})
+    for (const char* name :
+         {"coldwarm_warm.root", "coldwarm_cold.root", "coldwarm_empty.root", "coldwarm_top.root"})
       std::remove(name);
   }
   std::unique_ptr<TCanvas> canvas_;
@@ -120,7 +121,9 @@ struct MissingCase {
   const char* message;
 };
 
-void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name << " in " << c.dir; }
+void PrintTo(const MissingCase& c, std::ostream* out) {
+  *out << c.name << " in " << c.dir;
+}
 
 class ColdWarmMissing : public ColdWarmTest, public ::testing::WithParamInterface<MissingCase> {};
 

@@ -32,13 +32,15 @@ public:
 
 protected:
   int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (gptr() < egptr())
+      return traits_type::to_int_type(*gptr());
     std::string picture;
     for (TObject* object : *gPad->GetListOfPrimitives())
       picture += std::string(picture.empty() ? "" : " ") + object->GetName() + "[" +
                  gPad->GetPrimitiveOption(object) + "]";
     pictures.push_back(picture);
-    if (next_ == lines_.size()) return traits_type::eof();
+    if (next_ == lines_.size())
+      return traits_type::eof();
     current_ = lines_[next_++] + "\n";
     setg(current_.data(), current_.data(), current_.data() + current_.size());
     return traits_type::to_int_type(*gptr());
@@ -66,12 +68,14 @@ protected:
   }
   TH1F* Make(const std::string& name, int fills) {
     auto* histogram = new TH1F(name.c_str(), name.c_str(), 4, 0.0, 4.0); // belongs to the file
-    for (int i = 0; i < fills; ++i) histogram->Fill(1.0);
+    for (int i = 0; i < fills; ++i)
+      histogram->Fill(1.0);
     return histogram;
   }
   /// Runs the browser on the script; returns the pictures seen at the prompts.
-  std::vector<std::string> Browse(const std::string& pref, const std::string& suff, bool diff, unsigned int pi,
-                                  unsigned int pf, std::vector<std::string> script) {
+  std::vector<std::string> Browse(const std::string& pref, const std::string& suff, bool diff,
+                                  unsigned int pi, unsigned int pf,
+                                  std::vector<std::string> script) {
     ScriptedAnswers answers{std::move(script)};
     std::istream in{&answers};
     std::ostringstream prompts;
@@ -143,31 +147,38 @@ struct AnswerCase {
   std::vector<std::string> shown; // first histogram of each picture
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
-class LoopPixelsAnswers : public LoopPixelsTest, public ::testing::WithParamInterface<AnswerCase> {};
+class LoopPixelsAnswers : public LoopPixelsTest,
+                          public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(LoopPixelsAnswers, MoveThroughTheSeries) {
-  for (const char* name : {"h01_X", "h02_X", "h03_X"}) Make(name, 1);
+  for (const char* name : {"h01_X", "h02_X", "h03_X"})
+    Make(name, 1);
   const AnswerCase& c = GetParam();
   const auto pictures = Browse("h", "_X", false, c.first, c.last, c.script);
   std::vector<std::string> shown;
-  for (const std::string& picture : pictures) shown.push_back(picture.substr(0, picture.find('[')));
+  for (const std::string& picture : pictures)
+    shown.push_back(picture.substr(0, picture.find('[')));
   EXPECT_EQ(shown, c.shown) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, LoopPixelsAnswers,
-    ::testing::Values(AnswerCase{"quit", 1, 3, {"q"}, {"h01_X"}},
-                      AnswerCase{"upper-case quit", 1, 3, {"", "Q"}, {"h01_X", "h02_X"}},
-                      AnswerCase{"back", 1, 3, {"", "b", "", "", ""}, {"h01_X", "h02_X", "h01_X", "h02_X", "h03_X"}},
-                      // At the end of the script the browser reads empty answers and goes on.
-                      AnswerCase{"upper-case back", 2, 3, {"B", ""}, {"h02_X", "h01_X", "h02_X", "h03_X"}},
-                      AnswerCase{"other text goes on", 1, 3, {"x", "bb", ""}, {"h01_X", "h02_X", "h03_X"}},
-                      // Back from the first index moves below it: h00_X is missing, so h01_X.
-                      AnswerCase{"back below first", 1, 3, {"b", "q"}, {"h01_X", "h01_X"}},
-                      AnswerCase{"end of input goes on", 1, 3, {}, {"h01_X", "h02_X", "h03_X"}},
-                      AnswerCase{"first above last", 3, 1, {""}, {}}));
+    ::testing::Values(
+        AnswerCase{"quit", 1, 3, {"q"}, {"h01_X"}},
+        AnswerCase{"upper-case quit", 1, 3, {"", "Q"}, {"h01_X", "h02_X"}},
+        AnswerCase{
+            "back", 1, 3, {"", "b", "", "", ""}, {"h01_X", "h02_X", "h01_X", "h02_X", "h03_X"}},
+        // At the end of the script the browser reads empty answers and goes on.
+        AnswerCase{"upper-case back", 2, 3, {"B", ""}, {"h02_X", "h01_X", "h02_X", "h03_X"}},
+        AnswerCase{"other text goes on", 1, 3, {"x", "bb", ""}, {"h01_X", "h02_X", "h03_X"}},
+        // Back from the first index moves below it: h00_X is missing, so h01_X.
+        AnswerCase{"back below first", 1, 3, {"b", "q"}, {"h01_X", "h01_X"}},
+        AnswerCase{"end of input goes on", 1, 3, {}, {"h01_X", "h02_X", "h03_X"}},
+        AnswerCase{"first above last", 3, 1, {""}, {}}));
 
 TEST_F(LoopPixelsTest, BackFromIndexZeroLeavesTheSeries) {
   Make("h00_X", 1);

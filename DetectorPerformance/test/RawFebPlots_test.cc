@@ -2,11 +2,11 @@
 // read back by jsroot, an independent reader; expected contents worked out by hand.
 #include "DetectorPerformance/RawFebPlots.h"
 
-#include "canvas/Utilities/Exception.h"
 #include "art/testing/RunJob.h"
+#include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
-#include "root/testing/JsrootDump.h"
 #include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
 
 #include "TFile.h"
 #include "TList.h"
@@ -26,9 +26,14 @@ namespace {
 /// A job of `events` empty events with FebHitFiller "febplots" configured by `filler`.
 std::string Job(const std::string& file, const std::string& filler, int events = 2) {
   return "process_name: febjob\n"
-         "services: { TFileService: { fileName: \"" + file + "\" } }\n"
-         "source: { module_type: EmptyEvent maxEvents: " + std::to_string(events) + " }\n"
-         "physics: { analyzers: { febplots: { module_type: FebHitFiller " + filler + " } } e: [ febplots ] }\n";
+         "services: { TFileService: { fileName: \"" +
+         file +
+         "\" } }\n"
+         "source: { module_type: EmptyEvent maxEvents: " +
+         std::to_string(events) +
+         " }\n"
+         "physics: { analyzers: { febplots: { module_type: FebHitFiller " +
+         filler + " } } e: [ febplots ] }\n";
 }
 
 } // namespace
@@ -48,8 +53,9 @@ TEST(RawFebPlots, DetailedBoardHistogramsAfterTwoEvents) {
   const Json dump = Json::Parse(root::testing::JsrootDump(
       "feb_detailed.root",
       {d + "hADC_feb_03_3", d + "hADC_feb_F_3", d + "hADC_MZ_feb_F_3", d + "hADC_Z_feb_03_3",
-       d + "hDigitsPerEvent_feb_00_3", d + "hDigitsPerEvent_feb_03_3", d + "hDigitsPerEvent_feb_05_3",
-       d + "hDigitsPerEvent_feb_F_3", d + "hSumADC_feb_3", d + "hSumADC2_feb_3", d + "hSumHits_feb_3"}));
+       d + "hDigitsPerEvent_feb_00_3", d + "hDigitsPerEvent_feb_03_3",
+       d + "hDigitsPerEvent_feb_05_3", d + "hDigitsPerEvent_feb_F_3", d + "hSumADC_feb_3",
+       d + "hSumADC2_feb_3", d + "hSumHits_feb_3"}));
   const Json& objects = dump["objects"];
 
   const Json& adc3 = objects[d + "hADC_feb_03_3"];
@@ -99,8 +105,8 @@ TEST(RawFebPlots, DetailedBoardHistogramsAfterTwoEvents) {
   EXPECT_EQ(sumADC["contents"][33].Number(), 360); // all hits
   const Json& sumADC2 = objects[d + "hSumADC2_feb_3"];
   EXPECT_EQ(sumADC2["title"].String(), "Sum of ADC^2 vs. Pixel, feb (3)");
-  EXPECT_EQ(sumADC2["contents"][4].Number(), 1000);   // (100 + 400) x 2
-  EXPECT_EQ(sumADC2["contents"][6].Number(), 45000);  // 22500 x 2
+  EXPECT_EQ(sumADC2["contents"][4].Number(), 1000);  // (100 + 400) x 2
+  EXPECT_EQ(sumADC2["contents"][6].Number(), 45000); // 22500 x 2
   EXPECT_EQ(sumADC2["contents"][33].Number(), 46000);
   const Json& sumHits = objects[d + "hSumHits_feb_3"];
   EXPECT_EQ(sumHits["class"].String(), "TH1I");
@@ -120,12 +126,13 @@ TEST(RawFebPlots, WithoutDetailOnlyTheBoardHistogramsExist) {
   std::remove("feb_board.root");
   // AddHit(10, 3) in one event.
   const JobResult job =
-      RunJob("feb_board", Job("feb_board.root", "Label: b Suffix: x Detailed: false Hits: [ [3, 10] ]", 1));
+      RunJob("feb_board",
+             Job("feb_board.root", "Label: b Suffix: x Detailed: false Hits: [ [3, 10] ]", 1));
   ASSERT_EQ(job.status, 0) << job.Text();
   const std::string d = "febplots/";
   const Json dump = Json::Parse(root::testing::JsrootDump(
-      "feb_board.root", {d + "hADC_b_F_x", d + "hDigitsPerEvent_b_F_x", d + "hSumADC_b_x", d + "hSumADC2_b_x",
-                         d + "hSumHits_b_x"}));
+      "feb_board.root", {d + "hADC_b_F_x", d + "hDigitsPerEvent_b_F_x", d + "hSumADC_b_x",
+                         d + "hSumADC2_b_x", d + "hSumHits_b_x"}));
   const Json& objects = dump["objects"];
   EXPECT_EQ(objects[d + "hADC_b_F_x"]["contents"][1].Number(), 1);
   EXPECT_EQ(objects[d + "hDigitsPerEvent_b_F_x"]["contents"][2].Number(), 1);
@@ -147,54 +154,67 @@ TEST(RawFebPlots, WithoutResetTheCountersKeepCountingAcrossEvents) {
   std::remove("feb_noreset.root");
   // One hit of pixel 1 per event, three events, counters reset only by the constructor: the
   // digits-per-event histograms get 1, 2 and 3.
-  const JobResult job = RunJob("feb_noreset", Job("feb_noreset.root",
-      "Label: n Suffix: s Detailed: true ResetEachEvent: false Hits: [ [1, 5] ]", 3));
+  const JobResult job =
+      RunJob("feb_noreset",
+             Job("feb_noreset.root",
+                 "Label: n Suffix: s Detailed: true ResetEachEvent: false Hits: [ [1, 5] ]", 3));
   ASSERT_EQ(job.status, 0) << job.Text();
   const std::string d = "febplots/";
-  const Json dump = Json::Parse(
-      root::testing::JsrootDump("feb_noreset.root", {d + "hDigitsPerEvent_n_01_s", d + "hDigitsPerEvent_n_02_s"}));
+  const Json dump = Json::Parse(root::testing::JsrootDump(
+      "feb_noreset.root", {d + "hDigitsPerEvent_n_01_s", d + "hDigitsPerEvent_n_02_s"}));
   const Json& pixel1 = dump["objects"][d + "hDigitsPerEvent_n_01_s"];
   EXPECT_EQ(pixel1["contents"][1].Number(), 0);
   EXPECT_EQ(pixel1["contents"][2].Number(), 1);
   EXPECT_EQ(pixel1["contents"][3].Number(), 1);
   EXPECT_EQ(pixel1["contents"][4].Number(), 1);
-  EXPECT_EQ(dump["objects"][d + "hDigitsPerEvent_n_02_s"]["contents"][1].Number(), 3); // 0 each time
+  EXPECT_EQ(dump["objects"][d + "hDigitsPerEvent_n_02_s"]["contents"][1].Number(),
+            3); // 0 each time
 }
 
 TEST(RawFebPlots, HitsOfPixelsOutsideTheBoardAreRefusedCountedAndWarnedOnce) {
   std::remove("feb_bad_pixel.root");
   // Per event: pixel 32 (the board's own slot), pixel 40 (no slot) and pixel 3, two events.
-  const JobResult job = RunJob("feb_bad_pixel", Job("feb_bad_pixel.root",
-      "Label: feb Suffix: \"3\" Detailed: true Hits: [ [32, 10], [40, 20], [3, 30] ]"));
+  const JobResult job =
+      RunJob("feb_bad_pixel",
+             Job("feb_bad_pixel.root",
+                 "Label: feb Suffix: \"3\" Detailed: true Hits: [ [32, 10], [40, 20], [3, 30] ]"));
   ASSERT_EQ(job.status, 0) << job.Text();
   EXPECT_TRUE(Contains(job.out, "FebHitFiller refused hits 4\n")) << job.Text();
   const std::string warning = "board \"feb\" (3): hit of pixel 32 refused: pixels are 0..31";
   const std::size_t first = job.Text().find(warning);
   EXPECT_NE(first, std::string::npos) << job.Text();
-  EXPECT_EQ(job.Text().find("refused: pixels are", first + warning.size()), std::string::npos) << job.Text();
+  EXPECT_EQ(job.Text().find("refused: pixels are", first + warning.size()), std::string::npos)
+      << job.Text();
   // Only pixel 3's hits are in the histograms: one per event.
   const std::string d = "febplots/";
-  const Json dump = Json::Parse(root::testing::JsrootDump(
-      "feb_bad_pixel.root", {d + "hSumHits_feb_3", d + "hSumADC_feb_3", d + "hDigitsPerEvent_feb_F_3"}));
+  const Json dump = Json::Parse(
+      root::testing::JsrootDump("feb_bad_pixel.root", {d + "hSumHits_feb_3", d + "hSumADC_feb_3",
+                                                       d + "hDigitsPerEvent_feb_F_3"}));
   const Json& hits = dump["objects"][d + "hSumHits_feb_3"];
   EXPECT_EQ(hits["contents"][4].Number(), 2);
   EXPECT_EQ(hits["contents"][33].Number(), 2);
   EXPECT_EQ(hits["entries"].Number(), 4); // two fills per hit: the pixel and the board
   EXPECT_EQ(dump["objects"][d + "hSumADC_feb_3"]["contents"][33].Number(), 60);
-  EXPECT_EQ(dump["objects"][d + "hDigitsPerEvent_feb_F_3"]["contents"][2].Number(), 2); // 1 digit per event
+  EXPECT_EQ(dump["objects"][d + "hDigitsPerEvent_feb_F_3"]["contents"][2].Number(),
+            2); // 1 digit per event
 }
 
 TEST(RawFebPlots, ASecondPlotSetOfTheSameNamesIsRefused) {
-  const JobResult same = RunJob("feb_twice", Job("feb_twice.root",
-      "Label: feb Suffix: \"3\" SecondSuffix: \"3\" Detailed: false Hits: [ [3, 10] ]", 1));
+  const JobResult same = RunJob(
+      "feb_twice",
+      Job("feb_twice.root",
+          "Label: feb Suffix: \"3\" SecondSuffix: \"3\" Detailed: false Hits: [ [3, 10] ]", 1));
   EXPECT_EQ(same.status, art::errors::Configuration) << same.Text();
-  EXPECT_TRUE(Contains(same.Text(), "RawFebPlots with label \"feb\" and suffix \"3\": TH1F \"hADC_feb_F_3\" already "
-                                    "exists in feb_twice.root:/febplots"))
+  EXPECT_TRUE(Contains(
+      same.Text(), "RawFebPlots with label \"feb\" and suffix \"3\": TH1F \"hADC_feb_F_3\" already "
+                   "exists in feb_twice.root:/febplots"))
       << same.Text();
   // Another suffix names other histograms: both sets live side by side.
   std::remove("feb_two.root");
-  const JobResult other = RunJob("feb_two", Job("feb_two.root",
-      "Label: feb Suffix: \"3\" SecondSuffix: \"4\" Detailed: false Hits: [ [3, 10] ]", 1));
+  const JobResult other = RunJob(
+      "feb_two",
+      Job("feb_two.root",
+          "Label: feb Suffix: \"3\" SecondSuffix: \"4\" Detailed: false Hits: [ [3, 10] ]", 1));
   ASSERT_EQ(other.status, 0) << other.Text();
   EXPECT_FALSE(Contains(other.Text(), "Replacing")) << other.Text();
   TFile file("feb_two.root");

@@ -264,9 +264,9 @@ TEST_F(ShowerCheaterTest, StartIsTheFirstTrajectoryPointAndDirectionTheInitialMo
 struct FirstPointCase {
   char const* name;
   int pdg;
-  TVector3 momentum; ///< 3-momentum of the first point (GeV)
-  double energy;     ///< energy of the first point (GeV)
-  bool prong;        ///< whether a prong is made
+  TVector3 momentum;  ///< 3-momentum of the first point (GeV)
+  double energy;      ///< energy of the first point (GeV)
+  bool prong;         ///< whether a prong is made
   TVector3 direction; ///< its direction, worked out by hand
 };
 

@@ -28,25 +28,30 @@
 namespace dorv {
 
 TarvFiltering::TarvFiltering(fhicl::ParameterSet const& pset)
-  : art::EDFilter{pset}
-  , fSlicerLabel(pset.get<std::string>("SlicerLabel"))
-  , fTrackType(pset.get<std::string>("TrackType"))
-  , fPSetKIRP(pset.get<fhicl::ParameterSet>("kirp"))
-  , fPSetND(pset.get<fhicl::ParameterSet>("nd"))
-  , fPSetFD(pset.get<fhicl::ParameterSet>("fd"))
-{
+    : art::EDFilter{pset}, fSlicerLabel(pset.get<std::string>("SlicerLabel")),
+      fTrackType(pset.get<std::string>("TrackType")),
+      fPSetKIRP(pset.get<fhicl::ParameterSet>("kirp")),
+      fPSetND(pset.get<fhicl::ParameterSet>("nd")), fPSetFD(pset.get<fhicl::ParameterSet>("fd")) {
   produces<rb::FilterList<rb::Cluster>>();
 }
 
-bool TarvFiltering::beginRun(art::Run& run)
-{
+bool TarvFiltering::beginRun(art::Run& run) {
   const art::ServiceHandle<geo::Geometry> geom;
   const fhicl::ParameterSet* chosen = nullptr;
   const char* table = nullptr;
   switch (geom->DetId()) {
-  case veskdaq::cnv::kNEARDET: chosen = &fPSetND; table = "nd"; break;
-  case veskdaq::cnv::kFARDET: chosen = &fPSetFD; table = "fd"; break;
-  case veskdaq::cnv::kKIRP: chosen = &fPSetKIRP; table = "kirp"; break;
+  case veskdaq::cnv::kNEARDET:
+    chosen = &fPSetND;
+    table = "nd";
+    break;
+  case veskdaq::cnv::kFARDET:
+    chosen = &fPSetFD;
+    table = "fd";
+    break;
+  case veskdaq::cnv::kKIRP:
+    chosen = &fPSetKIRP;
+    table = "kirp";
+    break;
   default:
     throw cet::exception("TarvFiltering")
         << "TarvFiltering::beginRun: no cut settings for detector identity " << geom->DetId()
@@ -77,32 +82,32 @@ bool TarvFiltering::beginRun(art::Run& run)
   fZCut = p.get<float>("ZCut");
   if (!fUseWeakSel && !fSelectExiting)
     mf::LogWarning("TarvFiltering")
-      << "the table \"" << table << "\" of run " << run.run()
-      << " selects slices neither by containment class (UseWeakSel: false) nor by the exiting"
-      << " test (SelectExiting: false): every slice will be rejected";
+        << "the table \"" << table << "\" of run " << run.run()
+        << " selects slices neither by containment class (UseWeakSel: false) nor by the exiting"
+        << " test (SelectExiting: false): every slice will be rejected";
   return true;
 }
 
-bool TarvFiltering::filter(art::Event& evt)
-{
+bool TarvFiltering::filter(art::Event& evt) {
   auto filtcol = std::make_unique<rb::FilterList<rb::Cluster>>();
   bool selected = false;
 
   art::Handle<std::vector<rb::Cluster>> slices;
   evt.getByLabel(fSlicerLabel, slices);
-  const std::size_t nSlices = slices->size();  // a missing collection throws here
+  const std::size_t nSlices = slices->size(); // a missing collection throws here
   const art::FindManyP<rb::Track, void> fmpTrack(slices, evt, fTrackType);
   if (!fmpTrack.isValid() && !fWarnedNoTrackAssociation) {
     mf::LogWarning("TarvFiltering")
-      << "no slice-to-track association \"" << fTrackType << "\" in event " << evt.id()
-      << ": its slices are judged without track quantities (the defaults of a slice without a"
-      << " track) and without the track-angle cut; said once per job";
+        << "no slice-to-track association \"" << fTrackType << "\" in event " << evt.id()
+        << ": its slices are judged without track quantities (the defaults of a slice without a"
+        << " track) and without the track-angle cut; said once per job";
     fWarnedNoTrackAssociation = true;
   }
 
   for (std::size_t sliceIdx = 0; sliceIdx < nSlices; ++sliceIdx) {
     const art::Ptr<rb::Cluster> slicePtr(slices, sliceIdx);
-    if (rb::IsFiltered<rb::Cluster>(evt, slicePtr)) continue;
+    if (rb::IsFiltered<rb::Cluster>(evt, slicePtr))
+      continue;
     const rb::Cluster& slice = (*slices)[sliceIdx];
     if (slice.IsNoise()) {
       filtcol->Add(slicePtr);
@@ -119,14 +124,15 @@ bool TarvFiltering::filter(art::Event& evt)
     const double nCells = slice.NCell();
     double zfront1 = 0., zback1 = geom->DetLength(), zfront2 = 0., zback2 = 0.;
     const int ndets = live->InstrumentedDetEnds(zfront1, zback1, zfront2, zback2);
-    if (ndets < 1) zback1 = geom->DetLength();
+    if (ndets < 1)
+      zback1 = geom->DetLength();
     double fMinZFid = fMinZ;
-    if (geom->DetId() == veskdaq::cnv::kFARDET) fMinZFid = ndets >= 1 ? fMinZ + zfront1 : 0.;
+    if (geom->DetId() == veskdaq::cnv::kFARDET)
+      fMinZFid = ndets >= 1 ? fMinZ + zfront1 : 0.;
     fMaxZFid = static_cast<float>(zback1 - fZCut);
 
     // Uncontained hits and the plane span of each view.
-    const presel::FiducialBounds bounds{fMinXFid, fMaxXFid, fMinYFid, fMaxYFid, fMinZFid,
-                                        fMaxZFid};
+    const presel::FiducialBounds bounds{fMinXFid, fMaxXFid, fMinYFid, fMaxYFid, fMinZFid, fMaxZFid};
     std::array<std::uint32_t, 6> stot{};
     std::uint32_t PXlo = std::numeric_limits<std::uint32_t>::max(), PXhi = 0;
     std::uint32_t PYlo = std::numeric_limits<std::uint32_t>::max(), PYhi = 0;
@@ -134,25 +140,24 @@ bool TarvFiltering::filter(art::Event& evt)
       for (unsigned int j = 0; j < slice.NCell(view); ++j) {
         const art::Ptr<rb::CellHit> hit = slice.Cell(view, j);
         const geo::CellGeo* cell =
-          hit->Plane() < geom->NPlanes() ? geom->Plane(hit->Plane())->Cell(hit->Cell()) : nullptr;
+            hit->Plane() < geom->NPlanes() ? geom->Plane(hit->Plane())->Cell(hit->Cell()) : nullptr;
         if (cell == nullptr)
           throw cet::exception("TarvFiltering")
               << "TarvFiltering::filter: slice " << sliceIdx << " has a hit in plane "
-              << hit->Plane() << ", cell " << hit->Cell()
-              << ", which the geometry does not have\n";
+              << hit->Plane() << ", cell " << hit->Cell() << ", which the geometry does not have\n";
         std::array<double, 3> xyz{};
         cell->GetCenter(xyz.data(), 0.);
         const std::uint32_t plane = hit->Plane();
         if (hit->View() == geo::kX) {
           PXlo = std::min(PXlo, plane);
           PXhi = std::max(PXhi, plane);
-        }
-        else {
+        } else {
           PYlo = std::min(PYlo, plane);
           PYhi = std::max(PYhi, plane);
         }
         const unsigned int counter = presel::UncontainedCounter(bounds, xyz[0], xyz[1], xyz[2]);
-        if (counter != presel::kNoCounter) ++stot[counter];
+        if (counter != presel::kNoCounter)
+          ++stot[counter];
       }
     }
 
@@ -184,8 +189,10 @@ bool TarvFiltering::filter(art::Event& evt)
     // The six cuts, each writing its tag while the slice still passes.
     bool F = true;
     const auto stage = [&F](bool enabled, bool passes, const char* tag) {
-      if (enabled) F = F && passes;
-      if (F) std::cout << tag;
+      if (enabled)
+        F = F && passes;
+      if (F)
+        std::cout << tag;
     };
     const auto inBox = [this](TVector3 const& p) {
       return p.X() >= fMinXFid && p.X() <= fMaxXFid && p.Y() >= fMinYFid && p.Y() <= fMaxYFid;
@@ -210,11 +217,11 @@ bool TarvFiltering::filter(art::Event& evt)
                           (fSelectThroughGoing && cls.throughGoing) ||
                           (fSelectEntering && cls.entering) || (fSelectExiting && cls.exiting);
       keep = sel && counts;
-    }
-    else {
+    } else {
       bool isexit = false;
       if (fSelectExiting) {
-        if (sel) std::cout << "True: Exiting check";
+        if (sel)
+          std::cout << "True: Exiting check";
         if (presel::IsExiting(start.Z(), stop.Z(), fMinZFid, PXlo, PXhi, PYlo, PYhi, angle)) {
           std::cout << "Exiting - start: " << start.Z() << " stop: " << stop.Z() << " angle "
                     << angle << "\n";
@@ -237,6 +244,6 @@ bool TarvFiltering::filter(art::Event& evt)
   return selected;
 }
 
-}  // namespace dorv
+} // namespace dorv
 
 DEFINE_ART_MODULE(dorv::TarvFiltering)

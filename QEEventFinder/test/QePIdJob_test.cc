@@ -19,8 +19,8 @@ using art::testing::WriteThenRead;
 
 TEST(QePIdJob, ResultsAndAssociationsThroughTwoJobs) {
   std::remove("quasi_elastic_id.root");
-  const RoundTrip trip = WriteThenRead("qepid", "QePIdProducer", "QePIdChecker", "qe",
-                                      "quasi_elastic_id.root");
+  const RoundTrip trip =
+      WriteThenRead("qepid", "QePIdProducer", "QePIdChecker", "qe", "quasi_elastic_id.root");
   ASSERT_EQ(trip.write.status, 0) << trip.write.Text();
   const JobResult& read = trip.read;
   ASSERT_EQ(read.status, 0) << read.Text();

@@ -179,7 +179,8 @@ inline std::vector<std::string> NeededLibraries(const std::string& path) {
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   std::vector<std::string> needed;
   const auto read = [&bytes](auto& value, std::uint64_t offset) {
-    if (offset > bytes.size() || bytes.size() - offset < sizeof value) return false;
+    if (offset > bytes.size() || bytes.size() - offset < sizeof value)
+      return false;
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return true;
   };
@@ -203,7 +204,8 @@ inline std::vector<std::string> NeededLibraries(const std::string& path) {
     for (std::uint64_t offset = 0; offset + sizeof(Elf64_Dyn) <= dynamic.sh_size;
          offset += sizeof(Elf64_Dyn)) {
       Elf64_Dyn entry{};
-      if (!read(entry, dynamic.sh_offset + offset) || entry.d_tag == DT_NULL) break;
+      if (!read(entry, dynamic.sh_offset + offset) || entry.d_tag == DT_NULL)
+        break;
       const std::uint64_t name = strings.sh_offset + entry.d_un.d_val;
       if (entry.d_tag == DT_NEEDED && name < bytes.size()) {
         needed.emplace_back(bytes.data() + name, strnlen(bytes.data() + name, bytes.size() - name));

@@ -14,20 +14,19 @@ using Table = trk::KalmanTrack::HitTable;
 using Cov = trk::KalmanTrack::Covariance;
 
 namespace {
-  struct Seeds {
-    std::vector<Cov> iP;
-    std::vector<bool> zProp;
-    std::vector<Mask> hits;
-    std::vector<Table> trajs;
-    std::vector<Table> dirs;
-    int Find(trk::KalmanTrack& module) { return module.SegmentFinder(iP, zProp, hits, trajs, dirs); }
-  };
+struct Seeds {
+  std::vector<Cov> iP;
+  std::vector<bool> zProp;
+  std::vector<Mask> hits;
+  std::vector<Table> trajs;
+  std::vector<Table> dirs;
+  int Find(trk::KalmanTrack& module) { return module.SegmentFinder(iP, zProp, hits, trajs, dirs); }
+};
 } // namespace
 
 // --- Candidate lists and hit masks ---------------------------------------------------------
 
-TEST(KalmanHitMasks, PlaneAndCellOrders)
-{
+TEST(KalmanHitMasks, PlaneAndCellOrders) {
   auto module = MakeModule();
   // Given out of order; plane order: (0,5) (2,3) (2,4) (4,1); cell order: (4,1) (2,3) (2,4) (0,5).
   const HitLayout layout(geo::kX, {{2, 4}, {4, 1}, {0, 5}, {2, 3}});
@@ -48,8 +47,7 @@ TEST(KalmanHitMasks, PlaneAndCellOrders)
   EXPECT_EQ(table, original);
 }
 
-TEST(KalmanHitMasks, CountsAndEnds)
-{
+TEST(KalmanHitMasks, CountsAndEnds) {
   auto module = MakeModule();
   const HitLayout layout(geo::kX, {{0, 5}, {2, 3}, {2, 4}, {4, 1}});
   layout.Load(*module);
@@ -59,12 +57,12 @@ TEST(KalmanHitMasks, CountsAndEnds)
     bool singlePlane;
   };
   const Case cases[] = {
-    {{false, false, false, false}, 0, -1, -1, true},
-    {{false, true, true, false}, 2, 1, 2, true},
-    {{true, false, false, true}, 2, 0, 3, false},
-    {{false, false, true, false}, 1, 2, 2, true},
-    // A bit past fNChans is never counted.
-    {{false, true, false, false, true}, 1, 1, 4, false},
+      {{false, false, false, false}, 0, -1, -1, true},
+      {{false, true, true, false}, 2, 1, 2, true},
+      {{true, false, false, true}, 2, 0, 3, false},
+      {{false, false, true, false}, 1, 2, 2, true},
+      // A bit past fNChans is never counted.
+      {{false, true, false, false, true}, 1, 1, 4, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(module->CountHits(c.mask), c.count);
@@ -76,8 +74,7 @@ TEST(KalmanHitMasks, CountsAndEnds)
   }
 }
 
-TEST(KalmanHitMasks, MapIsAPermutationWhenAHitAppearsTwice)
-{
+TEST(KalmanHitMasks, MapIsAPermutationWhenAHitAppearsTwice) {
   auto module = MakeModule();
   const HitLayout layout(geo::kX, {{0, 5}, {2, 3}});
   auto chans = layout.Chans();
@@ -95,17 +92,16 @@ TEST(KalmanHitMasks, MapIsAPermutationWhenAHitAppearsTwice)
 
 // --- Seeds -----------------------------------------------------------------------------------
 
-TEST(KalmanSeeds, SamePlanePairNeedsNeighbouringCells)
-{
+TEST(KalmanSeeds, SamePlanePairNeedsNeighbouringCells) {
   struct Case {
     const char* what;
     int lowerCell, upperCell;
     int expectedSeeds;
   };
   const Case cases[] = {
-    {"cells 5 and 6", 5, 6, 1},
-    {"cells 5 and 7", 5, 7, 0},
-    {"one channel twice", 5, 5, 0},
+      {"cells 5 and 6", 5, 6, 1},
+      {"cells 5 and 7", 5, 7, 0},
+      {"one channel twice", 5, 5, 0},
   };
   for (const auto& c : cases) {
     auto module = MakeModule({{"GapAllowed", "1"}});
@@ -116,7 +112,8 @@ TEST(KalmanSeeds, SamePlanePairNeedsNeighbouringCells)
     Seeds seeds;
     EXPECT_EQ(seeds.Find(*module), c.expectedSeeds) << c.what;
     ASSERT_EQ(seeds.hits.size(), static_cast<std::size_t>(c.expectedSeeds)) << c.what;
-    if (c.expectedSeeds == 0) continue;
+    if (c.expectedSeeds == 0)
+      continue;
     EXPECT_FALSE(seeds.zProp[0]);
     EXPECT_EQ(seeds.hits[0], (Mask{true, true, false}));
     // Delta = 4 cm between the cell centres, C = L^2/3 = 3: {3, 3/4, 2*3/16}.
@@ -129,8 +126,7 @@ TEST(KalmanSeeds, SamePlanePairNeedsNeighbouringCells)
   }
 }
 
-TEST(KalmanSeeds, SameCellPair)
-{
+TEST(KalmanSeeds, SameCellPair) {
   auto module = MakeModule();
   const HitLayout layout(geo::kX, {{2, 5}, {4, 5}, {6, 9}});
   layout.Load(*module);
@@ -147,8 +143,7 @@ TEST(KalmanSeeds, SameCellPair)
   EXPECT_EQ(seeds.trajs[0][1], (std::array<double, 2>{CellV(5), PlaneZ(4)}));
 }
 
-TEST(KalmanSeeds, DiagonalPair)
-{
+TEST(KalmanSeeds, DiagonalPair) {
   auto module = MakeModule();
   // Lower (2,5) at (-18, 17.5), upper (4,6) at (-14, 31.5); plane 6 only bounds the search.
   const HitLayout layout(geo::kX, {{2, 5}, {4, 6}, {6, 12}});
@@ -167,8 +162,7 @@ TEST(KalmanSeeds, DiagonalPair)
   EXPECT_NEAR(seeds.dirs[0][1][1], 1., 1e-12);
 }
 
-TEST(KalmanSeeds, DiagonalPairOverAGapCountsMissedCells)
-{
+TEST(KalmanSeeds, DiagonalPairOverAGapCountsMissedCells) {
   struct Case {
     const char* what;
     int upperCell;
@@ -178,9 +172,9 @@ TEST(KalmanSeeds, DiagonalPairOverAGapCountsMissedCells)
   // From (2,5) to plane 6: the inner-corner line crosses plane 4 in one cell when the upper
   // cell is 7, in three cells (7, 8, 9) when it is 11.
   const Case cases[] = {
-    {"one missed cell, G = 1", 7, 1, 1},
-    {"three missed cells, G = 1", 11, 1, 0},
-    {"plane gap 1 > G = 0", 7, 0, 0},
+      {"one missed cell, G = 1", 7, 1, 1},
+      {"three missed cells, G = 1", 11, 1, 0},
+      {"plane gap 1 > G = 0", 7, 0, 0},
   };
   for (const auto& c : cases) {
     auto module = MakeModule({{"GapAllowed", std::to_string(c.gapAllowed)}});
@@ -192,8 +186,7 @@ TEST(KalmanSeeds, DiagonalPairOverAGapCountsMissedCells)
   }
 }
 
-TEST(KalmanSeeds, SeedCapAndTooFewHits)
-{
+TEST(KalmanSeeds, SeedCapAndTooFewHits) {
   auto capped = MakeModule({{"WhoaNelly", "0"}});
   const HitLayout layout(geo::kX, {{2, 5}, {4, 5}, {6, 9}});
   layout.Load(*capped);
@@ -212,8 +205,7 @@ TEST(KalmanSeeds, SeedCapAndTooFewHits)
   EXPECT_FALSE(single->fTrySingle);
 }
 
-TEST(KalmanSeeds, SingleLineThroughCollinearHits)
-{
+TEST(KalmanSeeds, SingleLineThroughCollinearHits) {
   auto module = MakeModule();
   // Cell 5 on planes 0, 2, 4, 6: the line v = -18. Try 1 takes all four hits; tries 2 and 3
   // (from planes 3 and 4) hold two hits each and fail; the plane bound 0 leaves no pair seeds.
@@ -235,8 +227,7 @@ TEST(KalmanSeeds, SingleLineThroughCollinearHits)
   EXPECT_EQ(seeds.iP[0], (Cov{0., 0., 0.}));
 }
 
-TEST(KalmanSeeds, SingleLineInOnePlaneUsesCellMode)
-{
+TEST(KalmanSeeds, SingleLineInOnePlaneUsesCellMode) {
   auto module = MakeModule();
   // Cells 4, 5, 6 of plane 2: both tries (from plane 0 and from plane 2) fit the same line
   // along v; cell mode, covariance {L^2/3, L^2/(3 dV), 2 L^2/(3 dV^2)} with dV = 8.
@@ -256,8 +247,7 @@ TEST(KalmanSeeds, SingleLineInOnePlaneUsesCellMode)
   }
 }
 
-TEST(KalmanSeeds, SingleLineRejectsABadFit)
-{
+TEST(KalmanSeeds, SingleLineRejectsABadFit) {
   auto module = MakeModule();
   // A zig-zag of 4 cm across 28 cm: chi2/(n - 2) far above 3 for every try.
   const HitLayout layout(geo::kX, {{0, 2}, {2, 12}, {4, 2}, {6, 12}});
@@ -271,22 +261,20 @@ TEST(KalmanSeeds, SingleLineRejectsABadFit)
 // --- Filter ----------------------------------------------------------------------------------
 
 namespace {
-  /// A same-cell seed of the first two hits (planes 0 and 2, cell 5) in plane order.
-  void SeedFirstTwo(int nHits, Mask& mask, Table& trajs, Table& dirs, Cov& cov)
-  {
-    mask.assign(nHits, false);
-    mask[0] = mask[1] = true;
-    trajs.assign(nHits, {0., 0.});
-    dirs.assign(nHits, {0., 0.});
-    trajs[0] = {-18., PlaneZ(0)};
-    trajs[1] = {-18., PlaneZ(2)};
-    dirs[0] = dirs[1] = {0., 1.};
-    cov = {4. / 3., 1. / 6., 1. / 24.};
-  }
+/// A same-cell seed of the first two hits (planes 0 and 2, cell 5) in plane order.
+void SeedFirstTwo(int nHits, Mask& mask, Table& trajs, Table& dirs, Cov& cov) {
+  mask.assign(nHits, false);
+  mask[0] = mask[1] = true;
+  trajs.assign(nHits, {0., 0.});
+  dirs.assign(nHits, {0., 0.});
+  trajs[0] = {-18., PlaneZ(0)};
+  trajs[1] = {-18., PlaneZ(2)};
+  dirs[0] = dirs[1] = {0., 1.};
+  cov = {4. / 3., 1. / 6., 1. / 24.};
+}
 } // namespace
 
-TEST(KalmanFilter, AcceptsAHitUpToTheAllowedIncrement)
-{
+TEST(KalmanFilter, AcceptsAHitUpToTheAllowedIncrement) {
   // Planes 0, 2 at v = -18 and plane 4 at v = -14. Worked by hand from the seed covariance
   // {4/3, 1/6, 1/24}: the first two layers leave p = -18, s = 0 and {P00, P01, P11} =
   // {1.178897, 0.063064, 0.009170}; at d = 14 the third hit has dchi2 = 0.218896.
@@ -321,8 +309,7 @@ TEST(KalmanFilter, AcceptsAHitUpToTheAllowedIncrement)
   }
 }
 
-TEST(KalmanFilter, CellModeFollowsCellsWithTheRolesOfWidthAndDepthExchanged)
-{
+TEST(KalmanFilter, CellModeFollowsCellsWithTheRolesOfWidthAndDepthExchanged) {
   // Cell order (2,5) (2,6) (4,7); a same-plane seed of the first two (covariance
   // {3, 0.75, 0.375}) followed along v. State: z = 17.5, dz/dv = 0, R = L^2/3 = 3. The first two
   // layers leave {P00, P01, P11} = {2.357290, 0.321527, 0.151851}; the third hit, 4 cm further
@@ -349,15 +336,13 @@ TEST(KalmanFilter, CellModeFollowsCellsWithTheRolesOfWidthAndDepthExchanged)
       EXPECT_NEAR(trajs[2][1], 28.197596, 1e-5);
       const double slope = 1.0230083;
       EXPECT_NEAR(dirs[2][1], slope / std::sqrt(1. + slope * slope), 1e-6);
-    }
-    else {
+    } else {
       EXPECT_EQ(chi2, 0.);
     }
   }
 }
 
-TEST(KalmanFilter, ZeroIncrementIsAcceptedAtZeroAllowance)
-{
+TEST(KalmanFilter, ZeroIncrementIsAcceptedAtZeroAllowance) {
   auto module = MakeModule({{"DeltaChiAllowed", "0"}});
   const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}});
   layout.Load(*module);
@@ -372,8 +357,7 @@ TEST(KalmanFilter, ZeroIncrementIsAcceptedAtZeroAllowance)
   EXPECT_EQ(mask, (Mask{true, true, true}));
 }
 
-TEST(KalmanFilter, GapStepsCountMissedPlanes)
-{
+TEST(KalmanFilter, GapStepsCountMissedPlanes) {
   // Planes 0, 2 and 6 at cell 5: the step from plane 2 to plane 6 crosses cell 5 of plane 4.
   // The miss limit is (int)(1.5 G): 1 for G = 1 (one miss allowed), 0 for G = 0.
   struct Case {
@@ -395,8 +379,7 @@ TEST(KalmanFilter, GapStepsCountMissedPlanes)
   }
 }
 
-TEST(KalmanFilter, SeedAtTheEndOfTheWalkMakesNoStep)
-{
+TEST(KalmanFilter, SeedAtTheEndOfTheWalkMakesNoStep) {
   auto module = MakeModule();
   const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}});
   layout.Load(*module);
@@ -419,8 +402,7 @@ TEST(KalmanFilter, SeedAtTheEndOfTheWalkMakesNoStep)
 
 // --- Refit and gap check ---------------------------------------------------------------------
 
-TEST(KalmanRefit, CollinearHitsHaveNoChiSquareAndNoOutlier)
-{
+TEST(KalmanRefit, CollinearHitsHaveNoChiSquareAndNoOutlier) {
   auto module = MakeModule({{"DeltaChiAllowed", "1"}});
   const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}, {6, 5}});
   layout.Load(*module);
@@ -437,8 +419,7 @@ TEST(KalmanRefit, CollinearHitsHaveNoChiSquareAndNoOutlier)
   }
 }
 
-TEST(KalmanRefit, NamesTheHitFarOffTheLine)
-{
+TEST(KalmanRefit, NamesTheHitFarOffTheLine) {
   auto module = MakeModule({{"DeltaChiAllowed", "2"}});
   // Five hits on cell 5 except plane 4, three cells (12 cm) away.
   const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 8}, {6, 5}, {8, 5}});
@@ -446,7 +427,8 @@ TEST(KalmanRefit, NamesTheHitFarOffTheLine)
   Mask mask(5, true);
   Table trajs(5);
   Table dirs(5, {0., 1.});
-  for (int h = 0; h < 5; ++h) trajs[h] = {-18., PlaneZ(2 * h)};
+  for (int h = 0; h < 5; ++h)
+    trajs[h] = {-18., PlaneZ(2 * h)};
   Cov cov{4. / 3., 1. / 6., 1. / 24.};
   int outlier = -1;
   const double chi2 = module->FilterOnly(mask, trajs, dirs, cov, +1, true, outlier);
@@ -454,8 +436,7 @@ TEST(KalmanRefit, NamesTheHitFarOffTheLine)
   EXPECT_GT(chi2, 2.);
 }
 
-TEST(KalmanRefit, SinglePlaneInCellModeGivesCellCentres)
-{
+TEST(KalmanRefit, SinglePlaneInCellModeGivesCellCentres) {
   auto module = MakeModule();
   const HitLayout layout(geo::kX, {{2, 4}, {2, 5}, {2, 6}});
   layout.Load(*module);
@@ -473,8 +454,7 @@ TEST(KalmanRefit, SinglePlaneInCellModeGivesCellCentres)
   }
 }
 
-TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
-{
+TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses) {
   // Hits on cell 5 of planes 0, 2 and 10, 12; the line misses cell 5 of planes 4, 6, 8, each
   // crossed over 6 cm, so each miss has a probability of about exp(-80).
   struct Case {
@@ -486,15 +466,28 @@ TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
     bool badChannels = false;
   };
   const Case cases[] = {
-    {"three missed planes", {{0, 5}, {2, 5}, {10, 5}, {12, 5}}, 1e-4,
-     {true, true, false, false}, {false, false, true, true}},
-    {"test disabled", {{0, 5}, {2, 5}, {10, 5}, {12, 5}}, 0., {true, true, true, true},
-     {false, false, false, false}},
-    {"one missed plane never splits", {{0, 5}, {2, 5}, {6, 5}, {8, 5}}, 1e-4,
-     {true, true, true, true}, {false, false, false, false}},
-    // Cell 5 of planes 4, 6 and 8 is on the bad-channel list of the fixture.
-    {"missed cells are bad channels", {{0, 5}, {2, 5}, {10, 5}, {12, 5}}, 1e-4,
-     {true, true, true, true}, {false, false, false, false}, true},
+      {"three missed planes",
+       {{0, 5}, {2, 5}, {10, 5}, {12, 5}},
+       1e-4,
+       {true, true, false, false},
+       {false, false, true, true}},
+      {"test disabled",
+       {{0, 5}, {2, 5}, {10, 5}, {12, 5}},
+       0.,
+       {true, true, true, true},
+       {false, false, false, false}},
+      {"one missed plane never splits",
+       {{0, 5}, {2, 5}, {6, 5}, {8, 5}},
+       1e-4,
+       {true, true, true, true},
+       {false, false, false, false}},
+      // Cell 5 of planes 4, 6 and 8 is on the bad-channel list of the fixture.
+      {"missed cells are bad channels",
+       {{0, 5}, {2, 5}, {10, 5}, {12, 5}},
+       1e-4,
+       {true, true, true, true},
+       {false, false, false, false},
+       true},
   };
   for (const auto& c : cases) {
     auto module = MakeModule({{"MinGapProb", std::to_string(c.minGapProb)},
@@ -504,7 +497,8 @@ TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
     module->avgY = 0.;
     Mask mask(4, true);
     Table trajs(4);
-    for (int h = 0; h < 4; ++h) trajs[h] = {-18., PlaneZ(c.places[h].plane)};
+    for (int h = 0; h < 4; ++h)
+      trajs[h] = {-18., PlaneZ(c.places[h].plane)};
     Mask far;
     module->CheckTrack(mask, trajs, true, far);
     EXPECT_EQ(mask, c.expectedNear) << c.what;
@@ -512,8 +506,7 @@ TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses)
   }
 }
 
-TEST(KalmanGapCheck, MeanPositionLookup)
-{
+TEST(KalmanGapCheck, MeanPositionLookup) {
   auto module = MakeModule();
   module->fView = geo::kX;
   module->avgY = 7.;
@@ -523,8 +516,8 @@ TEST(KalmanGapCheck, MeanPositionLookup)
   struct Case {
     double z, expected;
   };
-  for (const Case c : {Case{-5., 1.}, Case{0., 1.}, Case{100., 1.}, Case{150., 2.},
-                       Case{200., 2.}, Case{250., 3.}})
+  for (const Case c : {Case{-5., 1.}, Case{0., 1.}, Case{100., 1.}, Case{150., 2.}, Case{200., 2.},
+                       Case{250., 3.}})
     EXPECT_EQ(module->MeanOtherViewPosition(c.z), c.expected) << c.z;
   module->fView = geo::kY;
   EXPECT_EQ(module->MeanOtherViewPosition(10.), module->avgX);
@@ -532,12 +525,11 @@ TEST(KalmanGapCheck, MeanPositionLookup)
 
 // --- Track finding ---------------------------------------------------------------------------
 
-TEST(KalmanFindTracks, RemoveSameTracksKeepsTheBest)
-{
+TEST(KalmanFindTracks, RemoveSameTracksKeepsTheBest) {
   auto module = MakeModule();
   module->fNChans = 3;
-  const std::vector<Mask> masks{{true, true, false}, {true, true, false}, {true, true, false},
-                                {false, true, true}};
+  const std::vector<Mask> masks{
+      {true, true, false}, {true, true, false}, {true, true, false}, {false, true, true}};
   const std::vector<Table> tables(4, Table(3, {0., 0.}));
   const std::vector<Cov> covs(4, Cov{0., 0., 0.});
   struct Case {
@@ -547,12 +539,18 @@ TEST(KalmanFindTracks, RemoveSameTracksKeepsTheBest)
     std::vector<bool> expectedIgnored;
   };
   const Case cases[] = {
-    {"lowest chi2 survives", {3., 1., 2., 0.5}, {true, true, true, true},
-     {true, false, true, false}},
-    {"tie: the earlier survives", {1., 1., 1., 1.}, {true, true, true, true},
-     {false, true, true, false}},
-    {"other mode is no duplicate", {3., 1., 2., 0.5}, {false, true, true, true},
-     {false, false, true, false}},
+      {"lowest chi2 survives",
+       {3., 1., 2., 0.5},
+       {true, true, true, true},
+       {true, false, true, false}},
+      {"tie: the earlier survives",
+       {1., 1., 1., 1.},
+       {true, true, true, true},
+       {false, true, true, false}},
+      {"other mode is no duplicate",
+       {3., 1., 2., 0.5},
+       {false, true, true, true},
+       {false, false, true, false}},
   };
   for (const auto& c : cases) {
     std::vector<bool> ignored(4, false);
@@ -562,8 +560,7 @@ TEST(KalmanFindTracks, RemoveSameTracksKeepsTheBest)
   }
 }
 
-TEST(KalmanFindTracks, StraightLineBecomesOneTrack)
-{
+TEST(KalmanFindTracks, StraightLineBecomesOneTrack) {
   auto module = MakeModule({{"MinHits", "3"}});
   // Cells 3..7 on X planes 0..8: slope 4 cm per 14 cm.
   const HitLayout layout(geo::kX, {{0, 3}, {2, 4}, {4, 5}, {6, 6}, {8, 7}});
@@ -582,8 +579,7 @@ TEST(KalmanFindTracks, StraightLineBecomesOneTrack)
   EXPECT_NEAR(tracks[0].Dir().X() / tracks[0].Dir().Z(), slope, 0.02);
 }
 
-TEST(KalmanFindTracks, TooFewHitsAfterATrackEndTheSearch)
-{
+TEST(KalmanFindTracks, TooFewHitsAfterATrackEndTheSearch) {
   auto module = MakeModule({{"MinHits", "4"}});
   // A line of five hits and two stray hits: after the track, 2 < MinHits hits remain.
   const HitLayout layout(geo::kX, {{0, 3}, {2, 3}, {4, 3}, {6, 3}, {8, 3}, {2, 15}, {12, 18}});
@@ -594,15 +590,16 @@ TEST(KalmanFindTracks, TooFewHitsAfterATrackEndTheSearch)
   EXPECT_EQ(module->fNChans, 2);
 }
 
-TEST(KalmanFindTracks, LongTrackLoopPrefersTheLongCandidate)
-{
+TEST(KalmanFindTracks, LongTrackLoopPrefersTheLongCandidate) {
   // A 20-hit staircase (cells 2, 2, 3, 3, ... 11, 11 on X planes 0..38: about 1 cm off its
   // line, so its chi-square per hit is well above 0) and a perfectly straight 10-hit line
   // (cell 17 on X planes 0..18, chi-square 0). The first search with LongTrackLoop accepts
   // only candidates of at least 0.85 * 20 = 17 hits.
   std::vector<HitLayout::Place> places;
-  for (int k = 0; k < 20; ++k) places.push_back({2 * k, 2 + k / 2});
-  for (int k = 0; k < 10; ++k) places.push_back({2 * k, 17});
+  for (int k = 0; k < 20; ++k)
+    places.push_back({2 * k, 2 + k / 2});
+  for (int k = 0; k < 10; ++k)
+    places.push_back({2 * k, 17});
   const HitLayout layout(geo::kX, places);
   struct Case {
     const char* loop;
@@ -618,8 +615,7 @@ TEST(KalmanFindTracks, LongTrackLoopPrefersTheLongCandidate)
   }
 }
 
-TEST(KalmanFindTracks, SinglePlaneTrackStartsNearTheSliceMean)
-{
+TEST(KalmanFindTracks, SinglePlaneTrackStartsNearTheSliceMean) {
   // Cells 4, 5, 6 of plane 2 (v = -22, -18, -14): a cell-mode track along v, seeded by a
   // single-line fit (pairs need an upper hit below the highest plane).
   const HitLayout layout(geo::kX, {{2, 4}, {2, 5}, {2, 6}});
@@ -644,46 +640,46 @@ TEST(KalmanFindTracks, SinglePlaneTrackStartsNearTheSliceMean)
 }
 
 namespace {
-  /// Two sloped lines and two stray hits, shifted by whole cells and planes.
-  std::vector<HitLayout::Place> ShiftedLayout(int cellShift, int planeShift)
-  {
-    std::vector<HitLayout::Place> places;
-    for (int k = 0; k < 9; ++k) places.push_back({2 * k + planeShift, 2 + k + cellShift, 25.f + k});
-    for (int k = 0; k < 7; ++k)
-      places.push_back({2 * k + 4 + planeShift, 15 - k / 2 + cellShift, 30.f - k});
-    places.push_back({6 + planeShift, 14 + cellShift, 12.f});
-    places.push_back({20 + planeShift, 1 + cellShift, 9.f});
-    return places;
-  }
+/// Two sloped lines and two stray hits, shifted by whole cells and planes.
+std::vector<HitLayout::Place> ShiftedLayout(int cellShift, int planeShift) {
+  std::vector<HitLayout::Place> places;
+  for (int k = 0; k < 9; ++k)
+    places.push_back({2 * k + planeShift, 2 + k + cellShift, 25.f + k});
+  for (int k = 0; k < 7; ++k)
+    places.push_back({2 * k + 4 + planeShift, 15 - k / 2 + cellShift, 30.f - k});
+  places.push_back({6 + planeShift, 14 + cellShift, 12.f});
+  places.push_back({20 + planeShift, 1 + cellShift, 9.f});
+  return places;
+}
 
-  struct Found {
-    std::vector<std::size_t> keys;
-    std::vector<std::array<double, 2>> points;
-  };
+struct Found {
+  std::vector<std::size_t> keys;
+  std::vector<std::array<double, 2>> points;
+};
 
-  std::vector<Found> RunShifted(int cellShift, int planeShift, bool reverseInput)
-  {
-    auto module = MakeModule({{"MinHits", "4"}, {"GapAllowed", "2"}});
-    const HitLayout layout(geo::kX, ShiftedLayout(cellShift, planeShift));
-    layout.Load(*module);
-    module->avgX = CellV(8 + cellShift);
-    auto chans = module->fSliceChans;
-    if (reverseInput) std::reverse(chans.begin(), chans.end());
-    std::vector<Found> found;
-    for (const auto& track : module->FindTracks(chans)) {
-      Found f;
-      for (unsigned int h = 0; h < track.NCell(); ++h) f.keys.push_back(track.Cell(h).key());
-      std::sort(f.keys.begin(), f.keys.end());
-      for (unsigned int p = 0; p < track.NTrajectoryPoints(); ++p)
-        f.points.push_back({track.TrajectoryPoint(p).X(), track.TrajectoryPoint(p).Z()});
-      found.push_back(f);
-    }
-    return found;
+std::vector<Found> RunShifted(int cellShift, int planeShift, bool reverseInput) {
+  auto module = MakeModule({{"MinHits", "4"}, {"GapAllowed", "2"}});
+  const HitLayout layout(geo::kX, ShiftedLayout(cellShift, planeShift));
+  layout.Load(*module);
+  module->avgX = CellV(8 + cellShift);
+  auto chans = module->fSliceChans;
+  if (reverseInput)
+    std::reverse(chans.begin(), chans.end());
+  std::vector<Found> found;
+  for (const auto& track : module->FindTracks(chans)) {
+    Found f;
+    for (unsigned int h = 0; h < track.NCell(); ++h)
+      f.keys.push_back(track.Cell(h).key());
+    std::sort(f.keys.begin(), f.keys.end());
+    for (unsigned int p = 0; p < track.NTrajectoryPoints(); ++p)
+      f.points.push_back({track.TrajectoryPoint(p).X(), track.TrajectoryPoint(p).Z()});
+    found.push_back(f);
   }
+  return found;
+}
 } // namespace
 
-TEST(KalmanFindTracks, ShiftingAllHitsShiftsTheTracks)
-{
+TEST(KalmanFindTracks, ShiftingAllHitsShiftsTheTracks) {
   const auto reference = RunShifted(0, 0, false);
   ASSERT_EQ(reference.size(), 2u);
   EXPECT_GE(reference[0].keys.size(), 9u);
@@ -692,8 +688,8 @@ TEST(KalmanFindTracks, ShiftingAllHitsShiftsTheTracks)
     int cells, planes;
     bool reverse;
   };
-  for (const Case c : {Case{2, 0, false}, Case{-1, 0, false}, Case{0, 2, false},
-                       Case{3, 4, false}, Case{0, 0, true}}) {
+  for (const Case c : {Case{2, 0, false}, Case{-1, 0, false}, Case{0, 2, false}, Case{3, 4, false},
+                       Case{0, 0, true}}) {
     const auto shifted = RunShifted(c.cells, c.planes, c.reverse);
     ASSERT_EQ(shifted.size(), reference.size()) << c.cells << " " << c.planes;
     for (std::size_t t = 0; t < shifted.size(); ++t) {
@@ -707,8 +703,7 @@ TEST(KalmanFindTracks, ShiftingAllHitsShiftsTheTracks)
   }
 }
 
-TEST(KalmanRefit, CellModeSinglePlaneTestLooksAtEveryHit)
-{
+TEST(KalmanRefit, CellModeSinglePlaneTestLooksAtEveryHit) {
   // Cell order (2,4) (4,5) (2,6): the first and last hits share plane 2, the middle one does
   // not, so the candidate is refitted rather than laid on its cell centres.
   auto module = MakeModule();
@@ -724,8 +719,7 @@ TEST(KalmanRefit, CellModeSinglePlaneTestLooksAtEveryHit)
   EXPECT_NE(trajs[1], (std::array<double, 2>{CellV(5), PlaneZ(4)}));
 }
 
-TEST(KalmanRefit, HitsWithoutLightWeighEqually)
-{
+TEST(KalmanRefit, HitsWithoutLightWeighEqually) {
   auto module = MakeModule();
   const HitLayout layout(geo::kX, {{0, 5, 0.f}, {2, 5, 0.f}, {4, 5, 0.f}, {4, 6, 0.f}});
   layout.Load(*module);
@@ -741,8 +735,7 @@ TEST(KalmanRefit, HitsWithoutLightWeighEqually)
   EXPECT_LT(std::abs(trajs[3][0] + 16.), 2.);
 }
 
-TEST(KalmanGapCheck, NoSplitThatWouldLeaveNothingBehind)
-{
+TEST(KalmanGapCheck, NoSplitThatWouldLeaveNothingBehind) {
   // The first point lies three cells off its hit (0,5): the segment to the second point falls
   // through cells 8 and 7 of plane 0 before any hit of the candidate. The split at cell 7 after
   // a falling segment would move both hits to the far part, so it is not made.
@@ -757,8 +750,7 @@ TEST(KalmanGapCheck, NoSplitThatWouldLeaveNothingBehind)
   EXPECT_EQ(far, (Mask{false, false}));
 }
 
-TEST(KalmanFindTracks, RemoveHitsFromSignalKeepsTheOrderOfTheRest)
-{
+TEST(KalmanFindTracks, RemoveHitsFromSignalKeepsTheOrderOfTheRest) {
   auto module = MakeModule();
   const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}, {6, 9}});
   layout.Load(*module);
@@ -775,8 +767,7 @@ TEST(KalmanFindTracks, RemoveHitsFromSignalKeepsTheOrderOfTheRest)
   EXPECT_EQ(module->fNChans, 2);
 }
 
-TEST(KalmanSlice, MeanPositionBinsAlongZ)
-{
+TEST(KalmanSlice, MeanPositionBinsAlongZ) {
   // X hits at z 3.5, 115.5, 227.5 (planes 0, 16, 32): extent 224 cm, two bins of 112 cm and the
   // zero-width bin at the far end; the hit at 115.5 lies on the inner edge and counts in both
   // neighbours. Y hits at z 10.5 and 38.5 span less than 100 cm: one bin.
@@ -814,8 +805,7 @@ TEST(KalmanSlice, MeanPositionBinsAlongZ)
 // without that hit (tracks to the last bit, mean positions, z bins), both where single-line fits
 // are tried (LargeSliceHits reached) and where only pair seeds are, and the hit is listed as
 // skipped. Each view holds a line of six good hits and, in its middle, one such hit.
-TEST(KalmanSlice, HitsWithAMalformedPETakeNoPart)
-{
+TEST(KalmanSlice, HitsWithAMalformedPETakeNoPart) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
@@ -824,21 +814,23 @@ TEST(KalmanSlice, HitsWithAMalformedPETakeNoPart)
     const char* largeSliceHits;
   };
   const Case cases[] = {
-    {"NaN, single-line fits", nan, "6"},   {"NaN, pair seeds", nan, "10000"},
-    {"negative, single-line fits", -3.f, "6"}, {"negative, pair seeds", -3.f, "10000"},
-    {"infinite, single-line fits", inf, "6"},  {"minus infinity, pair seeds", -inf, "10000"},
+      {"NaN, single-line fits", nan, "6"},       {"NaN, pair seeds", nan, "10000"},
+      {"negative, single-line fits", -3.f, "6"}, {"negative, pair seeds", -3.f, "10000"},
+      {"infinite, single-line fits", inf, "6"},  {"minus infinity, pair seeds", -inf, "10000"},
   };
   for (const auto& c : cases) {
     auto module = MakeModule({{"LargeSliceHits", c.largeSliceHits}});
-    const HitLayout xHits(geo::kX, {{0, 3}, {2, 4}, {4, 5}, {6, 6, c.pe}, {8, 7}, {10, 8}, {12, 9}});
-    const HitLayout yHits(geo::kY, {{1, 10}, {3, 10}, {5, 10}, {7, 10, c.pe}, {9, 10}, {11, 10},
-                                    {13, 10}});
+    const HitLayout xHits(geo::kX,
+                          {{0, 3}, {2, 4}, {4, 5}, {6, 6, c.pe}, {8, 7}, {10, 8}, {12, 9}});
+    const HitLayout yHits(geo::kY,
+                          {{1, 10}, {3, 10}, {5, 10}, {7, 10, c.pe}, {9, 10}, {11, 10}, {13, 10}});
     xHits.Load(*module);
     rb::Cluster with(geo::kXorY, 0);
     rb::Cluster without(geo::kXorY, 0);
     for (std::size_t k = 0; k < 7; ++k)
       for (auto* slice : {&with, &without}) {
-        if (k == 3 && slice == &without) continue;
+        if (k == 3 && slice == &without)
+          continue;
         slice->Add(art::Ptr<rb::CellHit>(art::ProductID(11), &xHits.Hits()[k], k), 1.);
         slice->Add(art::Ptr<rb::CellHit>(art::ProductID(12), &yHits.Hits()[k], k), 1.);
       }
@@ -861,7 +853,7 @@ TEST(KalmanSlice, HitsWithAMalformedPETakeNoPart)
       ASSERT_EQ(tracks[t].NTrajectoryPoints(), expected[t].NTrajectoryPoints()) << c.what;
       for (unsigned int p = 0; p < tracks[t].NTrajectoryPoints(); ++p)
         EXPECT_EQ(tracks[t].TrajectoryPoint(p), expected[t].TrajectoryPoint(p))
-          << c.what << " track " << t << " point " << p;
+            << c.what << " track " << t << " point " << p;
     }
     EXPECT_EQ(module->avgX, expectedAvgX) << c.what;
     EXPECT_EQ(module->avgY, expectedAvgY) << c.what;
@@ -883,8 +875,7 @@ TEST(KalmanSlice, HitsWithAMalformedPETakeNoPart)
 // The expected numbers below come from a separate step-by-step evaluation of the filter and
 // refit formulas (prediction, gain, PE weights, forward and backward passes, combination).
 
-TEST(KalmanFilter, TwoHitLayerIsAveragedByLight)
-{
+TEST(KalmanFilter, TwoHitLayerIsAveragedByLight) {
   // Seed on cell 5 of planes 0 and 2; plane 4 holds cell 5 (20 PE, on the line, taken first:
   // distance 0 against 2 for cell 6) and cell 6 (60 PE, dchi2 1.0655833, inside the window
   // [5 - G, 5 + G] that the first acceptance opens). The layer state is the PE-weighted mean of
@@ -913,14 +904,12 @@ TEST(KalmanFilter, TwoHitLayerIsAveragedByLight)
   EXPECT_NEAR(cov[2], 0.0039654347, 1e-9);
 }
 
-TEST(KalmanRefit, ForwardBackwardCombinationOnFourPlanes)
-{
+TEST(KalmanRefit, ForwardBackwardCombinationOnFourPlanes) {
   // Planes 0..6 with a two-hit layer on plane 2 (cells 5 and 6, 20 and 60 PE); started from
   // v = -18 at plane 0 with slope 0.2 and covariance {1, 0.1, 0.05}. Plane 0 takes the backward
   // estimate, plane 6 the forward one, planes 2 and 4 the inverse-sigma weighted mean.
   auto module = MakeModule({{"DeltaChiAllowed", "0.5"}});
-  const HitLayout layout(geo::kX,
-                         {{0, 5}, {2, 5, 20.f}, {2, 6, 60.f}, {4, 7}, {6, 7}});
+  const HitLayout layout(geo::kX, {{0, 5}, {2, 5, 20.f}, {2, 6, 60.f}, {4, 7}, {6, 7}});
   layout.Load(*module);
   Mask mask(5, true);
   Table trajs(5, {0., 0.});
@@ -949,8 +938,7 @@ TEST(KalmanRefit, ForwardBackwardCombinationOnFourPlanes)
   EXPECT_NEAR(cov[2], 0.0007244146, 1e-9);
 }
 
-TEST(KalmanRefit, CellModeCombinationWithATwoHitCell)
-{
+TEST(KalmanRefit, CellModeCombinationWithATwoHitCell) {
   // Cell order (2,5) (4,5) (6,6) (8,7) (10,8): cell 5 holds two hits (20 and 60 PE), one
   // layer. Followed along v from z = 17.5 with dz/dv = 3 and covariance {3, 0.5, 0.2}; cell 5
   // takes the backward estimate, cell 8 the forward one.
@@ -984,8 +972,7 @@ TEST(KalmanRefit, CellModeCombinationWithATwoHitCell)
   EXPECT_NEAR(cov[2], 0.0111920311, 1e-9);
 }
 
-TEST(KalmanGapCheck, CellCarriedOverIsNotCountedTwice)
-{
+TEST(KalmanGapCheck, CellCarriedOverIsNotCountedTwice) {
   // Hits on cell 5 of planes 0, 2 and 4 with the refitted point of the plane-2 hit in cell 6
   // (v = -14). The first segment ends in cell 6 of plane 2 (one miss); the second starts in
   // the same cell, which must not count again: one miss never splits. Counted twice, the
@@ -1002,8 +989,7 @@ TEST(KalmanGapCheck, CellCarriedOverIsNotCountedTwice)
   EXPECT_EQ(far, (Mask{false, false, false}));
 }
 
-TEST(KalmanGapCheck, AfterAFallingSegmentTheSplitPlaneKeepsItsHigherCells)
-{
+TEST(KalmanGapCheck, AfterAFallingSegmentTheSplitPlaneKeepsItsHigherCells) {
   // Cells 5 and 6 of plane 0 share the point (-16.5, 3.5); the line falls to (-34, 59.5) at
   // (8,1), missing cells of planes 2, 4 and 6. The split is at (0,5), the last track hit met;
   // since the segment falls, cell 6 of plane 0 stays with the near part (with a rising line
@@ -1020,8 +1006,7 @@ TEST(KalmanGapCheck, AfterAFallingSegmentTheSplitPlaneKeepsItsHigherCells)
   EXPECT_EQ(far, (Mask{false, false, true}));
 }
 
-TEST(KalmanFilter, BadChannelsWidenTheWindowOfALayer)
-{
+TEST(KalmanFilter, BadChannelsWidenTheWindowOfALayer) {
   // Seed on cell 4 (v = -22) of planes 0 and 2; plane 4 holds cell 4 (on the line, taken
   // first) and cell 6. With G = 1 the first acceptance opens the window [3, 5]; cell 5 of
   // plane 4 is bad, so with bad channels taken into account the high bound moves on to 6 and
@@ -1032,7 +1017,7 @@ TEST(KalmanFilter, BadChannelsWidenTheWindowOfALayer)
   };
   for (const Case c : {Case{"false", 3}, Case{"true", 4}}) {
     auto module = MakeModule(
-      {{"GapAllowed", "1"}, {"DeltaChiAllowed", "1e9"}, {"BadChannels", c.badChannels}});
+        {{"GapAllowed", "1"}, {"DeltaChiAllowed", "1e9"}, {"BadChannels", c.badChannels}});
     const HitLayout layout(geo::kX, {{0, 4}, {2, 4}, {4, 4}, {4, 6}});
     layout.Load(*module);
     Mask mask{true, true, false, false};
@@ -1049,8 +1034,7 @@ TEST(KalmanFilter, BadChannelsWidenTheWindowOfALayer)
   }
 }
 
-TEST(KalmanFilter, GapStepLeavingTheDetectorEndsTheWalk)
-{
+TEST(KalmanFilter, GapStepLeavingTheDetectorEndsTheWalk) {
   // Hits on the line v = 34 + (4/14)(z - 17.5): cells 17 and 18 of planes 0 and 2 seed it. The
   // gap step toward plane 6 aims at z = 45.5 - 5 = 40.5, v = 40.57 (whole part 40, not beyond
   // the half width 40): the walk goes on and takes the hit. Toward plane 8 it aims at
@@ -1076,8 +1060,7 @@ TEST(KalmanFilter, GapStepLeavingTheDetectorEndsTheWalk)
   }
 }
 
-TEST(KalmanSeeds, PlaneBoundFollowsTheSuccessfulSingleLineTry)
-{
+TEST(KalmanSeeds, PlaneBoundFollowsTheSuccessfulSingleLineTry) {
   // Zig-zag hits below a straight run on cell 10 (every fit that includes a zig-zag hit is far
   // above chi2/(n - 2) = 3). Upper hits of pair seeds must lie below the plane bound.
   struct Case {
@@ -1087,15 +1070,19 @@ TEST(KalmanSeeds, PlaneBoundFollowsTheSuccessfulSingleLineTry)
     Mask expectedSingle;
   };
   const Case cases[] = {
-    // F = 0, H = 8: try 2 from plane 4 holds the run (4, 6, 8); try 3 from plane 6 has two
-    // hits. Bound 4: only (2,16) is an upper hit, pairing diagonally with (0,2).
-    {"only try 2 succeeds", {{0, 2}, {2, 16}, {4, 10}, {6, 10}, {8, 10}}, 2,
-     {false, false, true, true, true}},
-    // F = 0, H = 14: try 2 from plane 7 takes (8,2) too and fails; try 3 from plane 10 holds
-    // the run. Bound 10: (8,2) pairs with (6,2) in the same cell, (2,16) with (0,2); the
-    // diagonal (6,2)-(2,16) misses many cells of plane 4.
-    {"only try 3 succeeds", {{0, 2}, {2, 16}, {6, 2}, {8, 2}, {10, 10}, {12, 10}, {14, 10}}, 3,
-     {false, false, false, false, true, true, true}},
+      // F = 0, H = 8: try 2 from plane 4 holds the run (4, 6, 8); try 3 from plane 6 has two
+      // hits. Bound 4: only (2,16) is an upper hit, pairing diagonally with (0,2).
+      {"only try 2 succeeds",
+       {{0, 2}, {2, 16}, {4, 10}, {6, 10}, {8, 10}},
+       2,
+       {false, false, true, true, true}},
+      // F = 0, H = 14: try 2 from plane 7 takes (8,2) too and fails; try 3 from plane 10 holds
+      // the run. Bound 10: (8,2) pairs with (6,2) in the same cell, (2,16) with (0,2); the
+      // diagonal (6,2)-(2,16) misses many cells of plane 4.
+      {"only try 3 succeeds",
+       {{0, 2}, {2, 16}, {6, 2}, {8, 2}, {10, 10}, {12, 10}, {14, 10}},
+       3,
+       {false, false, false, false, true, true, true}},
   };
   for (const auto& c : cases) {
     auto module = MakeModule({{"GapAllowed", "1"}});
@@ -1111,8 +1098,7 @@ TEST(KalmanSeeds, PlaneBoundFollowsTheSuccessfulSingleLineTry)
   }
 }
 
-TEST(KalmanFilter, TwoHitLayerWithoutLightIsAveragedEqually)
-{
+TEST(KalmanFilter, TwoHitLayerWithoutLightIsAveragedEqually) {
   // The layout of TwoHitLayerIsAveragedByLight with no light in any hit: the layer state is
   // the plain mean of the two updates.
   auto module = MakeModule({{"DeltaChiAllowed", "10"}, {"GapAllowed", "1"}});
@@ -1134,8 +1120,7 @@ TEST(KalmanFilter, TwoHitLayerWithoutLightIsAveragedEqually)
   EXPECT_NEAR(cov[2], 0.0040294062, 1e-9);
 }
 
-TEST(KalmanSeeds, SingleLineThroughHitsWithoutLight)
-{
+TEST(KalmanSeeds, SingleLineThroughHitsWithoutLight) {
   // Cell 5 of planes 0, 2, 4, no light: equal weights, the fit lies on the hits (chi-square 0);
   // tries 2 and 3 hold fewer than three hits.
   auto module = MakeModule();
@@ -1147,11 +1132,11 @@ TEST(KalmanSeeds, SingleLineThroughHitsWithoutLight)
   EXPECT_TRUE(module->fTrySingle);
   EXPECT_TRUE(seeds.zProp[0]);
   EXPECT_EQ(seeds.hits[0], (Mask{true, true, true}));
-  for (int h = 0; h < 3; ++h) EXPECT_NEAR(seeds.trajs[0][h][0], CellV(5), 1e-9) << h;
+  for (int h = 0; h < 3; ++h)
+    EXPECT_NEAR(seeds.trajs[0][h][0], CellV(5), 1e-9) << h;
 }
 
-TEST(KalmanFilter, WalkingDownTiesGoToTheHitMetFirst)
-{
+TEST(KalmanFilter, WalkingDownTiesGoToTheHitMetFirst) {
   // Started at (8,8) (v = -6, z = 45.5) with slope 0.4 and walked toward lower planes: (4,7)
   // is taken, then plane 2 holds cells 5 and 6, both at distance 0 from the layer state
   // (residual below 1 cm for cell 5, a crossing of cell 6). Walking down, cell 6 (the higher

@@ -19,142 +19,143 @@
 
 namespace {
 
-  /// What the dump analyzer wrote for one event.
-  struct Dump {
-    std::vector<int> filtered; ///< per slice of "slicer": 1 when vetoed
-    struct Track {
-      int id;
-      int view;
-      int hits;
-    };
-    std::vector<Track> tracks;
-    struct Assn {
-      int track;
-      int slice;
-      int sameProduct;
-      int trackProduct;
-    };
-    std::vector<Assn> assns;
+/// What the dump analyzer wrote for one event.
+struct Dump {
+  std::vector<int> filtered; ///< per slice of "slicer": 1 when vetoed
+  struct Track {
+    int id;
+    int view;
+    int hits;
   };
+  std::vector<Track> tracks;
+  struct Assn {
+    int track;
+    int slice;
+    int sameProduct;
+    int trackProduct;
+  };
+  std::vector<Assn> assns;
+};
 
-  /// Hits of `count` slices, each a clean line of 4 hits per view: X hits on planes 0, 2, 4, 6
-  /// and Y hits on planes 1, 3, 5, 7, slice s in cells 4 s + 2 (straight along z).
-  std::string Hits(int count, const std::string& extra = "")
-  {
-    std::ostringstream out;
-    out << "[";
-    for (int s = 0; s < count; ++s)
-      for (int k = 0; k < 8; ++k) {
-        if (s + k > 0) out << ", ";
-        out << "[" << k << ", " << 4 * s + 2 << ", " << (k % 2) << ", 30]";
-      }
-    out << extra << "]";
-    return out.str();
-  }
-
-  std::string Slices(int count, int noiseSlice, int extraHits = 0, bool repeatFirstHit = false)
-  {
-    std::ostringstream out;
-    out << "[";
-    for (int s = 0; s < count; ++s) {
-      if (s > 0) out << ", ";
-      out << "{ hits: [";
-      for (int k = 0; k < 8; ++k) out << (k > 0 ? ", " : "") << 8 * s + k;
-      if (s == 0)
-        for (int e = 0; e < extraHits; ++e) out << ", " << 8 * count + e;
-      if (s == 0 && repeatFirstHit) out << ", 0";
-      out << "] noise: " << (s == noiseSlice ? "true" : "false") << " }";
+/// Hits of `count` slices, each a clean line of 4 hits per view: X hits on planes 0, 2, 4, 6
+/// and Y hits on planes 1, 3, 5, 7, slice s in cells 4 s + 2 (straight along z).
+std::string Hits(int count, const std::string& extra = "") {
+  std::ostringstream out;
+  out << "[";
+  for (int s = 0; s < count; ++s)
+    for (int k = 0; k < 8; ++k) {
+      if (s + k > 0)
+        out << ", ";
+      out << "[" << k << ", " << 4 * s + 2 << ", " << (k % 2) << ", 30]";
     }
-    out << "]";
-    return out.str();
+  out << extra << "]";
+  return out.str();
+}
+
+std::string Slices(int count, int noiseSlice, int extraHits = 0, bool repeatFirstHit = false) {
+  std::ostringstream out;
+  out << "[";
+  for (int s = 0; s < count; ++s) {
+    if (s > 0)
+      out << ", ";
+    out << "{ hits: [";
+    for (int k = 0; k < 8; ++k)
+      out << (k > 0 ? ", " : "") << 8 * s + k;
+    if (s == 0)
+      for (int e = 0; e < extraHits; ++e)
+        out << ", " << 8 * count + e;
+    if (s == 0 && repeatFirstHit)
+      out << ", 0";
+    out << "] noise: " << (s == noiseSlice ? "true" : "false") << " }";
   }
+  out << "]";
+  return out.str();
+}
 
-  struct JobSetup {
-    bool repeatFirstHit = false; ///< list the first slice's first hit twice
-    std::string extraHits; ///< more hits, in FHiCL, appended to the first slice
-    int slices = 4;
-    int noiseSlice = -1;
-    std::string vetoes;             ///< extra producers (veto lists), already in FHiCL
-    std::vector<std::string> vetoLabels;
-    std::map<std::string, std::string> kalman; ///< key overrides of the track finder
-    bool withSlices = true;
-    std::string badChanList; ///< the bad-channel service's table, in FHiCL
-  };
+struct JobSetup {
+  bool repeatFirstHit = false; ///< list the first slice's first hit twice
+  std::string extraHits;       ///< more hits, in FHiCL, appended to the first slice
+  int slices = 4;
+  int noiseSlice = -1;
+  std::string vetoes; ///< extra producers (veto lists), already in FHiCL
+  std::vector<std::string> vetoLabels;
+  std::map<std::string, std::string> kalman; ///< key overrides of the track finder
+  bool withSlices = true;
+  std::string badChanList; ///< the bad-channel service's table, in FHiCL
+};
 
-  /// Runs the job; returns vesk's exit status and fills `dump`.
-  int RunJob(const std::string& name, const JobSetup& setup, Dump& dump)
-  {
-    const std::string dumpFile = name + ".dump.txt";
-    std::remove(dumpFile.c_str());
-    std::ostringstream job;
-    job << "#include \"kalmantrack.fcl\"\n"
-        << "process_name: TEST\n"
-        << "services: {\n"
-        << "  Geometry: { DescriptionFile: \"" << VESK_TEST_SOURCE_DIR << "/test/data/small.geo\" }\n"
-        << "  BadChanList: {" << setup.badChanList << "}\n"
-        << "}\n"
-        << "source: { module_type: EmptyEvent maxEvents: 1 }\n"
-        << "physics: {\n  producers: {\n";
-    std::string path = "[";
-    if (setup.withSlices) {
-      const int extraHits =
+/// Runs the job; returns vesk's exit status and fills `dump`.
+int RunJob(const std::string& name, const JobSetup& setup, Dump& dump) {
+  const std::string dumpFile = name + ".dump.txt";
+  std::remove(dumpFile.c_str());
+  std::ostringstream job;
+  job << "#include \"kalmantrack.fcl\"\n"
+      << "process_name: TEST\n"
+      << "services: {\n"
+      << "  Geometry: { DescriptionFile: \"" << VESK_TEST_SOURCE_DIR << "/test/data/small.geo\" }\n"
+      << "  BadChanList: {" << setup.badChanList << "}\n"
+      << "}\n"
+      << "source: { module_type: EmptyEvent maxEvents: 1 }\n"
+      << "physics: {\n  producers: {\n";
+  std::string path = "[";
+  if (setup.withSlices) {
+    const int extraHits =
         static_cast<int>(std::count(setup.extraHits.begin(), setup.extraHits.end(), '['));
-      job << "    slicer: { module_type: KalmanTestSlices Hits: "
-          << Hits(setup.slices, setup.extraHits)
-          << " Slices: " << Slices(setup.slices, setup.noiseSlice, extraHits, setup.repeatFirstHit)
-          << " }\n"
-          << "    other: { module_type: KalmanTestSlices Hits: " << Hits(setup.slices)
-          << " Slices: " << Slices(setup.slices, -1) << " }\n";
-      path += "slicer, other";
-    }
-    job << setup.vetoes;
-    for (const auto& label : setup.vetoLabels) path += ", " + label;
-    job << "    kalman: @local::kalmantrack\n";
-    path += std::string(path.size() > 1 ? ", " : "") + "kalman]";
-    job << "  }\n  analyzers: {\n"
-        << "    dump: { module_type: KalmanTestDump TrackLabel: kalman SliceLabel: slicer "
-        << "OutputFile: \"" << dumpFile << "\" }\n  }\n"
-        << "  p1: " << path << "\n  e1: [dump]\n"
-        << "  trigger_paths: [p1]\n  end_paths: [e1]\n}\n";
-    job << "physics.producers.kalman.ClusterInput: \"slicer\"\n";
-    for (const auto& [key, value] : setup.kalman)
-      job << "physics.producers.kalman." << key << ": " << value << "\n";
-    const std::string jobFile = name + ".fcl";
-    std::ofstream(jobFile) << job.str();
-
-    const std::string command = std::string(VESK_BINARY_DIR) + "/bin/vesk -c ./" + jobFile + " > " +
-                                name + ".log 2>&1";
-    const int status = std::system(command.c_str());
-
-    std::ifstream in(dumpFile);
-    std::string word;
-    while (in >> word) {
-      if (word == "slice") {
-        int index = 0;
-        int filtered = 0;
-        in >> index >> word >> filtered;
-        dump.filtered.push_back(filtered);
-      }
-      else if (word == "track") {
-        std::string line;
-        std::getline(in, line);
-        std::istringstream fields(line);
-        Dump::Track track{};
-        int index = 0;
-        fields >> index >> word >> track.id >> word >> track.view >> word >> track.hits;
-        dump.tracks.push_back(track);
-      }
-      else if (word == "assn") {
-        Dump::Assn assn{};
-        in >> assn.track >> word >> assn.slice >> word >> assn.sameProduct >> word >>
-          assn.trackProduct;
-        dump.assns.push_back(assn);
-      }
-    }
-    return status;
+    job << "    slicer: { module_type: KalmanTestSlices Hits: "
+        << Hits(setup.slices, setup.extraHits)
+        << " Slices: " << Slices(setup.slices, setup.noiseSlice, extraHits, setup.repeatFirstHit)
+        << " }\n"
+        << "    other: { module_type: KalmanTestSlices Hits: " << Hits(setup.slices)
+        << " Slices: " << Slices(setup.slices, -1) << " }\n";
+    path += "slicer, other";
   }
+  job << setup.vetoes;
+  for (const auto& label : setup.vetoLabels)
+    path += ", " + label;
+  job << "    kalman: @local::kalmantrack\n";
+  path += std::string(path.size() > 1 ? ", " : "") + "kalman]";
+  job << "  }\n  analyzers: {\n"
+      << "    dump: { module_type: KalmanTestDump TrackLabel: kalman SliceLabel: slicer "
+      << "OutputFile: \"" << dumpFile << "\" }\n  }\n"
+      << "  p1: " << path << "\n  e1: [dump]\n"
+      << "  trigger_paths: [p1]\n  end_paths: [e1]\n}\n";
+  job << "physics.producers.kalman.ClusterInput: \"slicer\"\n";
+  for (const auto& [key, value] : setup.kalman)
+    job << "physics.producers.kalman." << key << ": " << value << "\n";
+  const std::string jobFile = name + ".fcl";
+  std::ofstream(jobFile) << job.str();
 
-  const std::string kVetoes =
+  const std::string command =
+      std::string(VESK_BINARY_DIR) + "/bin/vesk -c ./" + jobFile + " > " + name + ".log 2>&1";
+  const int status = std::system(command.c_str());
+
+  std::ifstream in(dumpFile);
+  std::string word;
+  while (in >> word) {
+    if (word == "slice") {
+      int index = 0;
+      int filtered = 0;
+      in >> index >> word >> filtered;
+      dump.filtered.push_back(filtered);
+    } else if (word == "track") {
+      std::string line;
+      std::getline(in, line);
+      std::istringstream fields(line);
+      Dump::Track track{};
+      int index = 0;
+      fields >> index >> word >> track.id >> word >> track.view >> word >> track.hits;
+      dump.tracks.push_back(track);
+    } else if (word == "assn") {
+      Dump::Assn assn{};
+      in >> assn.track >> word >> assn.slice >> word >> assn.sameProduct >> word >>
+          assn.trackProduct;
+      dump.assns.push_back(assn);
+    }
+  }
+  return status;
+}
+
+const std::string kVetoes =
     "    veto1: { module_type: KalmanTestVeto SliceLabel: slicer Keys: [0] }\n"
     // Key 2 of the other collection: same key as slicer's slice 2, another product.
     // Slicer's slice 3 listed twice.
@@ -165,8 +166,7 @@ namespace {
 
 } // namespace
 
-TEST(KalmanTrackModule, VetoUnionAndSliceIdentifiers)
-{
+TEST(KalmanTrackModule, VetoUnionAndSliceIdentifiers) {
   struct Case {
     const char* what;
     bool obey;
@@ -176,8 +176,8 @@ TEST(KalmanTrackModule, VetoUnionAndSliceIdentifiers)
   // Slices 0 and 3 are vetoed, slice 1 is noise. Obeying, the unvetoed list is (1, 2): slice 2
   // has index 1. Ignoring the lists, identifiers equal collection indices.
   const Case cases[] = {
-    {"obey", true, {1, 1}, {2, 2}},
-    {"ignore", false, {0, 0, 2, 2, 3, 3}, {0, 0, 2, 2, 3, 3}},
+      {"obey", true, {1, 1}, {2, 2}},
+      {"ignore", false, {0, 0, 2, 2, 3, 3}, {0, 0, 2, 2, 3, 3}},
   };
   for (const auto& c : cases) {
     JobSetup setup;
@@ -203,8 +203,7 @@ TEST(KalmanTrackModule, VetoUnionAndSliceIdentifiers)
   }
 }
 
-TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries)
-{
+TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries) {
   // One slice of 8 hits in a detector of 400 good channels.
   struct Case {
     const char* what;
@@ -213,10 +212,10 @@ TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries)
     std::size_t expectedTracks;
   };
   const Case cases[] = {
-    {"hit count equal to MaxHitCut passes", "8", "1", 2},
-    {"one hit above MaxHitCut", "7", "1", 0},
-    {"good channels times fraction equal to the count is skipped", "1000", "0.02", 0},
-    {"just above the count passes", "1000", "0.0201", 2},
+      {"hit count equal to MaxHitCut passes", "8", "1", 2},
+      {"one hit above MaxHitCut", "7", "1", 0},
+      {"good channels times fraction equal to the count is skipped", "1000", "0.02", 0},
+      {"just above the count passes", "1000", "0.0201", 2},
   };
   for (const auto& c : cases) {
     JobSetup setup;
@@ -230,8 +229,7 @@ TEST(KalmanTrackModule, SizeCutsAtTheirBoundaries)
   }
 }
 
-TEST(KalmanTrackModule, GoodChannelsAreTheDetectorsLessItsListedBadOnes)
-{
+TEST(KalmanTrackModule, GoodChannelsAreTheDetectorsLessItsListedBadOnes) {
   // 400 channels; the list names (0, 0) twice, (19, 19) and (5, 7), which the detector has, and
   // (20, 0), (3, 20) and (65535, 65535), which it does not; a low-efficiency channel is not a
   // bad one. So 397 good channels. The slice has 8 hits: with 8 / 396.5 as the fraction 397
@@ -246,16 +244,15 @@ TEST(KalmanTrackModule, GoodChannelsAreTheDetectorsLessItsListedBadOnes)
     setup.slices = 1;
     setup.kalman["MaxSliceHits"] = c.maxSliceHits;
     setup.badChanList =
-      "BadChannels: [[0, 0], [19, 19], [0, 0], [5, 7], [20, 0], [3, 20], [65535, 65535]] "
-      "LowEfficiencyChannels: [[1, 1]]";
+        "BadChannels: [[0, 0], [19, 19], [0, 0], [5, 7], [20, 0], [3, 20], [65535, 65535]] "
+        "LowEfficiencyChannels: [[1, 1]]";
     Dump dump;
     ASSERT_EQ(RunJob("goodchannels", setup, dump), 0) << c.maxSliceHits;
     EXPECT_EQ(dump.tracks.size(), c.expectedTracks) << c.maxSliceHits;
   }
 }
 
-TEST(KalmanTrackModule, HitsWithAMalformedPEAreSkippedWithOneWarningPerEvent)
-{
+TEST(KalmanTrackModule, HitsWithAMalformedPEAreSkippedWithOneWarningPerEvent) {
   // On the lines of the slice's two views: an X hit with PE -5 (plane 8) and a Y hit with an
   // infinite PE (plane 9). Both where the single-line fit is tried (LargeSliceHits 4: before,
   // the fit refused the weights and the job ended) and where it is not (before, the hits were
@@ -281,8 +278,8 @@ TEST(KalmanTrackModule, HitsWithAMalformedPEAreSkippedWithOneWarningPerEvent)
 
     const std::string log = slurp(name + ".log");
     const std::string warning =
-      "skipped 2 hit(s) with a negative or non-finite PE: plane 8 cell 2 (PE -5), plane 9 cell 2 "
-      "(PE inf)";
+        "skipped 2 hit(s) with a negative or non-finite PE: plane 8 cell 2 (PE -5), plane 9 cell 2 "
+        "(PE inf)";
     const auto at = log.find(warning);
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.find("non-finite PE", at + warning.size()), std::string::npos) << log;
@@ -290,12 +287,11 @@ TEST(KalmanTrackModule, HitsWithAMalformedPEAreSkippedWithOneWarningPerEvent)
     const std::size_t lineStart = log.rfind('\n', at) + 1; // npos + 1 = 0 on the first line
     EXPECT_EQ(log.substr(lineStart, at - lineStart),
               "%MSG-Warning KalmanTrack: run: 1 subRun: 0 event: 1: ")
-      << log;
+        << log;
   }
 }
 
-TEST(KalmanTrackModule, HitsOutsideTheDetectorAreSkippedWithAWarning)
-{
+TEST(KalmanTrackModule, HitsOutsideTheDetectorAreSkippedWithAWarning) {
   // Cell 25 of a 20-cell plane, plane 60 of a 20-plane detector, and an X hit on Y plane 3.
   JobSetup setup;
   setup.slices = 1;
@@ -311,8 +307,7 @@ TEST(KalmanTrackModule, HitsOutsideTheDetectorAreSkippedWithAWarning)
     EXPECT_NE(text.find(std::string("skipping hit at ") + where), std::string::npos) << where;
 }
 
-TEST(KalmanTrackModule, AHitListedTwiceCountsOnce)
-{
+TEST(KalmanTrackModule, AHitListedTwiceCountsOnce) {
   JobSetup setup;
   setup.slices = 1;
   setup.repeatFirstHit = true;
@@ -323,8 +318,7 @@ TEST(KalmanTrackModule, AHitListedTwiceCountsOnce)
   EXPECT_EQ(dump.tracks[1].hits, 4);
 }
 
-TEST(KalmanTrackModule, ViewsBelowMinHitsAreNotSearched)
-{
+TEST(KalmanTrackModule, ViewsBelowMinHitsAreNotSearched) {
   JobSetup setup;
   setup.slices = 1;
   setup.kalman["MinHits"] = "5";
@@ -348,8 +342,7 @@ TEST(KalmanTrackModule, ViewsBelowMinHitsAreNotSearched)
   EXPECT_EQ(yOnly.assns[0].slice, 0);
 }
 
-TEST(KalmanTrackModule, EmptyAndMissingSliceProducts)
-{
+TEST(KalmanTrackModule, EmptyAndMissingSliceProducts) {
   JobSetup none;
   none.slices = 0;
   Dump dump;
@@ -363,8 +356,7 @@ TEST(KalmanTrackModule, EmptyAndMissingSliceProducts)
   EXPECT_NE(RunJob("missing", missing, unused), 0);
 }
 
-TEST(KalmanTrackModule, MinHitsMissingOrBelowOneIsAConfigurationError)
-{
+TEST(KalmanTrackModule, MinHitsMissingOrBelowOneIsAConfigurationError) {
   for (const char* value : {"0", "-2", "@erase"}) {
     JobSetup setup;
     setup.slices = 1;
@@ -378,8 +370,7 @@ TEST(KalmanTrackModule, MinHitsMissingOrBelowOneIsAConfigurationError)
   }
 }
 
-TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
-{
+TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack) {
   // The reconstruction demo on 50 events: the toy simulation's validation analyzer matches
   // tracks to the true muons of the slices the preselection kept through the back-tracker and
   // logs the fraction found. A dump of the
@@ -387,17 +378,17 @@ TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
   std::remove("demo_made.dump.txt");
   std::remove("demo_read.dump.txt");
   std::ofstream("demo_made.fcl")
-    << "#include \"demo.fcl\"\n"
-    << "physics.analyzers.dump: { module_type: KalmanTestDump TrackLabel: kalmantrack "
-    << "SliceLabel: toysim OutputFile: \"demo_made.dump.txt\" }\n"
-    << "physics.ana: [ validate, dump ]\n";
+      << "#include \"demo.fcl\"\n"
+      << "physics.analyzers.dump: { module_type: KalmanTestDump TrackLabel: kalmantrack "
+      << "SliceLabel: toysim OutputFile: \"demo_made.dump.txt\" }\n"
+      << "physics.ana: [ validate, dump ]\n";
   std::ofstream("demo_read.fcl")
-    << "process_name: ReadBack\n"
-    << "services: { Geometry: { Detector: \"fd\" } }\n"
-    << "source: { module_type: RootInput fileNames: [ \"demo_events.root\" ] }\n"
-    << "physics: { analyzers: { dump: { module_type: KalmanTestDump TrackLabel: kalmantrack "
-    << "SliceLabel: toysim OutputFile: \"demo_read.dump.txt\" } } e1: [ dump ] "
-    << "end_paths: [ e1 ] }\n";
+      << "process_name: ReadBack\n"
+      << "services: { Geometry: { Detector: \"fd\" } }\n"
+      << "source: { module_type: RootInput fileNames: [ \"demo_events.root\" ] }\n"
+      << "physics: { analyzers: { dump: { module_type: KalmanTestDump TrackLabel: kalmantrack "
+      << "SliceLabel: toysim OutputFile: \"demo_read.dump.txt\" } } e1: [ dump ] "
+      << "end_paths: [ e1 ] }\n";
   const std::string vesk = std::string(VESK_BINARY_DIR) + "/bin/vesk";
   ASSERT_EQ(std::system((vesk + " -c ./demo_made.fcl -n 50 > kalmandemo.log 2>&1").c_str()), 0);
   std::ifstream log("kalmandemo.log");
@@ -427,25 +418,22 @@ TEST(KalmanTrackModule, DemoJobFindsTheSimulatedMuonsAndTheirTracksReadBack)
 // --- The slice's working state, prepared in-process on the small detector of KalmanFixture.h ---
 
 namespace {
-  /// Loads `description` into the shared geometry for the life of the object, then the small
-  /// detector again.
-  class DetectorSwap {
-  public:
-    explicit DetectorSwap(const geo::DetectorDescription& description)
-    {
-      kalmantest::Services::Get().geometry->LoadDescription(description);
-    }
-    ~DetectorSwap()
-    {
-      kalmantest::Services::Get().geometry->LoadDescription(kalmantest::SmallDetector());
-    }
-    DetectorSwap(const DetectorSwap&) = delete;
-    DetectorSwap& operator=(const DetectorSwap&) = delete;
-  };
+/// Loads `description` into the shared geometry for the life of the object, then the small
+/// detector again.
+class DetectorSwap {
+public:
+  explicit DetectorSwap(const geo::DetectorDescription& description) {
+    kalmantest::Services::Get().geometry->LoadDescription(description);
+  }
+  ~DetectorSwap() {
+    kalmantest::Services::Get().geometry->LoadDescription(kalmantest::SmallDetector());
+  }
+  DetectorSwap(const DetectorSwap&) = delete;
+  DetectorSwap& operator=(const DetectorSwap&) = delete;
+};
 } // namespace
 
-TEST(KalmanTrackSlice, YBinMeanDoesNotDependOnTheOrderOfTheSliceHits)
-{
+TEST(KalmanTrackSlice, YBinMeanDoesNotDependOnTheOrderOfTheSliceHits) {
   // Cells 0.3 cm wide, so that cell centres are not whole numbers and the order of a sum shows in
   // its last bit. Y hits at plane 5 cell 0, plane 3 cell 1 and plane 1 cell 3: z 38.5, 24.5,
   // 10.5, one z bin. Whatever the slice's order, the bin mean is the sum in plane order over 3.

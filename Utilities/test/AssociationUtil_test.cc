@@ -15,44 +15,40 @@
 
 namespace {
 
-  /// One event of a job in which module "maker" declared std::vector<int> (empty instance) and
-  /// module "partner" put std::vector<double>.
-  struct OneEvent {
-    art::ProductRegistry registry{"TEST"};
-    art::ModuleDescription maker{"maker", "Maker", art::ModuleKind::Producer, "TEST"};
-    art::ModuleDescription partner{"partner", "Partner", art::ModuleKind::Producer, "TEST"};
-    std::unique_ptr<art::RunPrincipal> run;
-    std::unique_ptr<art::SubRunPrincipal> subRun;
-    std::unique_ptr<art::EventPrincipal> event;
+/// One event of a job in which module "maker" declared std::vector<int> (empty instance) and
+/// module "partner" put std::vector<double>.
+struct OneEvent {
+  art::ProductRegistry registry{"TEST"};
+  art::ModuleDescription maker{"maker", "Maker", art::ModuleKind::Producer, "TEST"};
+  art::ModuleDescription partner{"partner", "Partner", art::ModuleKind::Producer, "TEST"};
+  std::unique_ptr<art::RunPrincipal> run;
+  std::unique_ptr<art::SubRunPrincipal> subRun;
+  std::unique_ptr<art::EventPrincipal> event;
 
-    OneEvent()
-    {
-      Declare<std::vector<int>>(maker);
-      Declare<std::vector<double>>(partner);
-      run = std::make_unique<art::RunPrincipal>(art::RunID{1}, art::Timestamp{}, registry);
-      subRun = std::make_unique<art::SubRunPrincipal>(art::SubRunID{1, 0}, art::Timestamp{},
-                                                      registry);
-      subRun->setRunPrincipal(run.get());
-      event = std::make_unique<art::EventPrincipal>(art::EventID{1, 0, 1}, art::Timestamp{}, false,
-                                                    registry);
-      event->setSubRunPrincipal(subRun.get());
-    }
+  OneEvent() {
+    Declare<std::vector<int>>(maker);
+    Declare<std::vector<double>>(partner);
+    run = std::make_unique<art::RunPrincipal>(art::RunID{1}, art::Timestamp{}, registry);
+    subRun =
+        std::make_unique<art::SubRunPrincipal>(art::SubRunID{1, 0}, art::Timestamp{}, registry);
+    subRun->setRunPrincipal(run.get());
+    event = std::make_unique<art::EventPrincipal>(art::EventID{1, 0, 1}, art::Timestamp{}, false,
+                                                  registry);
+    event->setSubRunPrincipal(subRun.get());
+  }
 
-    template <class T>
-    void Declare(art::ModuleDescription& module)
-    {
-      const auto& description = registry.add(art::BranchDescription{
+  template <class T> void Declare(art::ModuleDescription& module) {
+    const auto& description = registry.add(art::BranchDescription{
         art::InEvent, art::typeName<T>(), module.moduleLabel(), "", "TEST", typeid(T)});
-      module.addProducedProduct(&description);
-    }
-  };
+    module.addProducedProduct(&description);
+  }
+};
 
-  struct NoModule {};
+struct NoModule {};
 
 } // namespace
 
-TEST(CreateAssn, AssociatesTheLastOrTheGivenElementWithEveryPartner)
-{
+TEST(CreateAssn, AssociatesTheLastOrTheGivenElementWithEveryPartner) {
   OneEvent job;
   art::ProductID partnerID;
   {
@@ -62,7 +58,8 @@ TEST(CreateAssn, AssociatesTheLastOrTheGivenElementWithEveryPartner)
   art::Event evt{*job.event, job.maker};
   const std::vector<int> own{10, 20, 30};
   art::PtrVector<double> partners;
-  for (std::size_t k = 0; k < 3; ++k) partners.push_back(art::Ptr<double>(partnerID, k, nullptr));
+  for (std::size_t k = 0; k < 3; ++k)
+    partners.push_back(art::Ptr<double>(partnerID, k, nullptr));
 
   art::Assns<int, double> assns;
   EXPECT_TRUE(util::CreateAssn(NoModule{}, evt, own, partners[1], assns));
@@ -82,16 +79,15 @@ TEST(CreateAssn, AssociatesTheLastOrTheGivenElementWithEveryPartner)
   EXPECT_EQ(*assns[0].first, 30);
 }
 
-TEST(CreateAssn, RefusalIsLoggedAndTheCallerGoesOn)
-{
+TEST(CreateAssn, RefusalIsLoggedAndTheCallerGoesOn) {
   OneEvent job;
   art::Event evt{*job.event, job.maker};
   const std::vector<int> own{10};
   art::Assns<int, double> assns;
   mf::ScopedCapture capture;
   // No product of this instance was declared: the framework refuses its ProductID.
-  EXPECT_FALSE(util::CreateAssn(NoModule{}, evt, own, art::Ptr<double>(art::ProductID(5), 0, nullptr),
-                                assns, "undeclared"));
+  EXPECT_FALSE(util::CreateAssn(
+      NoModule{}, evt, own, art::Ptr<double>(art::ProductID(5), 0, nullptr), assns, "undeclared"));
   EXPECT_EQ(assns.size(), 0u);
   const auto warnings = capture.inCategory("AssociationUtil");
   ASSERT_EQ(warnings.size(), 1u);
@@ -101,8 +97,7 @@ TEST(CreateAssn, RefusalIsLoggedAndTheCallerGoesOn)
   EXPECT_GT(warnings[0].text.size(), prefix.size());
 }
 
-TEST(CreateAssn, AnElementThatIsNotInTheCollectionIsRefused)
-{
+TEST(CreateAssn, AnElementThatIsNotInTheCollectionIsRefused) {
   // No element to point at: an empty collection (the default index is the last element) or an
   // index at or past the end. Every form refuses, adds nothing and warns.
   struct Case {
@@ -111,10 +106,10 @@ TEST(CreateAssn, AnElementThatIsNotInTheCollectionIsRefused)
     std::size_t index;
   };
   const Case cases[] = {
-    {"empty collection, last element", {}, std::numeric_limits<std::size_t>::max()},
-    {"empty collection, element 0", {}, 0},
-    {"index at the end", {10, 20}, 2},
-    {"index past the end", {10}, 7}};
+      {"empty collection, last element", {}, std::numeric_limits<std::size_t>::max()},
+      {"empty collection, element 0", {}, 0},
+      {"index at the end", {10, 20}, 2},
+      {"index past the end", {10}, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OneEvent job;
@@ -137,7 +132,7 @@ TEST(CreateAssn, AnElementThatIsNotInTheCollectionIsRefused)
       EXPECT_EQ(warning.text.substr(0, prefix.size()), prefix);
       EXPECT_NE(warning.text.find("collection of size " + std::to_string(c.own.size())),
                 std::string::npos)
-        << warning.text;
+          << warning.text;
     }
   }
 }

@@ -22,7 +22,7 @@ using art::testing::WriteThenRead;
 TEST(LikelihoodIDJob, RecordsMapAndAssociationsThroughTwoJobs) {
   std::remove("likelihood_id.root");
   const RoundTrip trip = WriteThenRead("lid", "LikelihoodIDProducer", "LikelihoodIDChecker", "lid",
-                                      "likelihood_id.root");
+                                       "likelihood_id.root");
   ASSERT_EQ(trip.write.status, 0) << trip.write.Text();
   const JobResult& read = trip.read;
   ASSERT_EQ(read.status, 0) << read.Text();
@@ -55,9 +55,8 @@ TEST(LikelihoodIDJob, EachProductTypeOnItsOwn) {
     types.push_back(std::string("art::Assns<") + a + "," + b + ",void>");
     types.push_back(std::string("art::Assns<") + b + "," + a + ",void>");
   }
-  EXPECT_EQ(art::testing::EachTypeOnItsOwn("lidtype", "LikelihoodIDProducer",
-                                           "LikelihoodIDChecker", "lid", types,
-                                           "LikelihoodIDChecker checked 3 events"),
+  EXPECT_EQ(art::testing::EachTypeOnItsOwn("lidtype", "LikelihoodIDProducer", "LikelihoodIDChecker",
+                                           "lid", types, "LikelihoodIDChecker checked 3 events"),
             "");
 }
 

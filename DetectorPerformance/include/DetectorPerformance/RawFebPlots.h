@@ -30,7 +30,8 @@ public:
   /// art::Exception (Configuration), making nothing, when the calling module's directory already
   /// holds an object named like one of the histograms (e.g. of another RawFebPlots with the same
   /// label and suffix), which would otherwise replace it.
-  RawFebPlots(std::string label, std::string suffix, bool detailed, fhicl::ParameterSet const& pset);
+  RawFebPlots(std::string label, std::string suffix, bool detailed,
+              fhicl::ParameterSet const& pset);
 
   /// Counts and fills one hit of `pixel` (0..31) with pulse height `adc`. A pixel above 31 has
   /// no slot: its hit is refused, changing nothing but the count of refused hits; the first

@@ -20,20 +20,26 @@ public:
   explicit FebHitFiller(fhicl::ParameterSet const& pset)
       : art::EDAnalyzer{pset}, hits_{pset.get<std::vector<std::vector<double>>>("Hits")},
         resetEachEvent_{pset.get<bool>("ResetEachEvent", true)},
-        plots_{std::make_unique<dprf::RawFebPlots>(pset.get<std::string>("Label"), pset.get<std::string>("Suffix"),
+        plots_{std::make_unique<dprf::RawFebPlots>(pset.get<std::string>("Label"),
+                                                   pset.get<std::string>("Suffix"),
                                                    pset.get<bool>("Detailed"), pset)} {
     if (std::string suffix; pset.get_if_present("SecondSuffix", suffix))
-      second_ = std::make_unique<dprf::RawFebPlots>(pset.get<std::string>("Label"), suffix, pset.get<bool>("Detailed"),
-                                                    pset);
+      second_ = std::make_unique<dprf::RawFebPlots>(pset.get<std::string>("Label"), suffix,
+                                                    pset.get<bool>("Detailed"), pset);
   }
 
   void analyze(art::Event const&) override {
-    if (resetEachEvent_) plots_->Reset();
-    for (auto const& hit : hits_) plots_->AddHit(static_cast<float>(hit.at(1)), static_cast<unsigned int>(hit.at(0)));
+    if (resetEachEvent_)
+      plots_->Reset();
+    for (auto const& hit : hits_)
+      plots_->AddHit(static_cast<float>(hit.at(1)), static_cast<unsigned int>(hit.at(0)));
     plots_->FinishEvent();
   }
 
-  void endJob() override { std::printf("FebHitFiller refused hits %llu\n", static_cast<unsigned long long>(plots_->RefusedHits())); }
+  void endJob() override {
+    std::printf("FebHitFiller refused hits %llu\n",
+                static_cast<unsigned long long>(plots_->RefusedHits()));
+  }
 
 private:
   std::vector<std::vector<double>> hits_;

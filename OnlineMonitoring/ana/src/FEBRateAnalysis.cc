@@ -20,15 +20,19 @@ namespace {
 
 /// Detector identity of a detector name, 0 when the name selects none.
 int DetectorOfName(std::string const& det) {
-  if (det == "fd" || det == "FD" || det == "FarDet" || det == "far") return 2;
-  if (det == "nd" || det == "ND" || det == "NearDet" || det == "near") return 1;
-  if (det == "kirp" || det == "KIRP") return 3;
+  if (det == "fd" || det == "FD" || det == "FarDet" || det == "far")
+    return 2;
+  if (det == "nd" || det == "ND" || det == "NearDet" || det == "near")
+    return 1;
+  if (det == "kirp" || det == "KIRP")
+    return 3;
   return 0;
 }
 
 /// Content of `hist` at bin (i, j), 0 when there is no histogram or the bin is outside it.
 double ContentOrZero(TH2F const* hist, int i, int j) {
-  if (hist == nullptr || i > hist->GetNbinsX() || j > hist->GetNbinsY()) return 0.;
+  if (hist == nullptr || i > hist->GetNbinsX() || j > hist->GetNbinsY())
+    return 0.;
   return hist->GetBinContent(i, j);
 }
 
@@ -49,15 +53,16 @@ void Warn(TFile const& f, const std::string& name, const std::string& why) {
 /// std::runtime_error naming the file and the histogram when the object cannot be read.
 std::unique_ptr<TH2F> ReadHistogram(TFile const& f, const std::string& name) {
   const TKey* key = f.GetKey(name.c_str());
-  if (key == nullptr) return nullptr;
+  if (key == nullptr)
+    return nullptr;
   const std::string keyClass = key->GetClassName();
   if (keyClass == "TDirectory" || keyClass == "TDirectoryFile") {
     Warn(f, name, "is a directory, not a TH2F");
     return nullptr;
   }
   const auto unreadable = [&](const std::string& why) {
-    return std::runtime_error("FEBRateAnalysis: cannot read histogram \"" + name + "\" of '" + f.GetName() +
-                              "': " + why);
+    return std::runtime_error("FEBRateAnalysis: cannot read histogram \"" + name + "\" of '" +
+                              f.GetName() + "': " + why);
   };
   std::unique_ptr<TObject> object;
   try {
@@ -65,7 +70,8 @@ std::unique_ptr<TH2F> ReadHistogram(TFile const& f, const std::string& name) {
   } catch (std::exception const& error) {
     throw unreadable(error.what());
   }
-  if (object == nullptr) throw unreadable("no reader for its class " + keyClass);
+  if (object == nullptr)
+    throw unreadable("no reader for its class " + keyClass);
   if (auto* histogram = dynamic_cast<TH2F*>(object.get())) {
     object.release();
     return std::unique_ptr<TH2F>(histogram);
@@ -76,11 +82,14 @@ std::unique_ptr<TH2F> ReadHistogram(TFile const& f, const std::string& name) {
 
 /// True when both axes of `a` and `b` have the same number of bins and the same edges.
 bool SameBinning(TH2F const& a, TH2F const& b) {
-  for (const auto& [axisA, axisB] : {std::pair{a.GetXaxis(), b.GetXaxis()}, std::pair{a.GetYaxis(), b.GetYaxis()}}) {
+  for (const auto& [axisA, axisB] :
+       {std::pair{a.GetXaxis(), b.GetXaxis()}, std::pair{a.GetYaxis(), b.GetYaxis()}}) {
     const int bins = axisA->GetNbins();
-    if (axisB->GetNbins() != bins) return false;
+    if (axisB->GetNbins() != bins)
+      return false;
     for (int bin = 1; bin <= bins + 1; ++bin) {
-      if (axisA->GetBinLowEdge(bin) != axisB->GetBinLowEdge(bin)) return false;
+      if (axisA->GetBinLowEdge(bin) != axisB->GetBinLowEdge(bin))
+        return false;
     }
   }
   return true;
@@ -91,8 +100,8 @@ std::string BinningText(TH2F const& h) {
   std::ostringstream text;
   const TAxis* x = h.GetXaxis();
   const TAxis* y = h.GetYaxis();
-  text << x->GetNbins() << " x " << y->GetNbins() << " bins over [" << x->GetXmin() << ", " << x->GetXmax() << "] x ["
-       << y->GetXmin() << ", " << y->GetXmax() << "]";
+  text << x->GetNbins() << " x " << y->GetNbins() << " bins over [" << x->GetXmin() << ", "
+       << x->GetXmax() << "] x [" << y->GetXmin() << ", " << y->GetXmax() << "]";
   return text.str();
 }
 
@@ -100,18 +109,20 @@ std::string BinningText(TH2F const& h) {
 /// 0); a centre whose truncation no unsigned 32-bit coordinate holds (-1 or less, too large or
 /// not a number) gives the invalid coordinate.
 std::uint32_t DisplayCoordinate(double centre) {
-  if (!(centre > -1. && centre < 4294967296.)) return daqchannelmap::HardwareDisplay::kInvalid;
+  if (!(centre > -1. && centre < 4294967296.))
+    return daqchannelmap::HardwareDisplay::kInvalid;
   return static_cast<std::uint32_t>(centre);
 }
 
-}  // namespace
+} // namespace
 
 FEBRateAnalysis::FEBRateAnalysis(std::string det)
     : fHardwareMapping(std::make_unique<daqchannelmap::HardwareDisplay>()) {
   const int detector = DetectorOfName(det);
   if (detector == 0)
-    throw std::invalid_argument("FEBRateAnalysis: detector name '" + det +
-                                "' selects no detector (fd, FD, FarDet, far, nd, ND, NearDet, near, kirp or KIRP)");
+    throw std::invalid_argument(
+        "FEBRateAnalysis: detector name '" + det +
+        "' selects no detector (fd, FD, FarDet, far, nd, ND, NearDet, near, kirp or KIRP)");
   fHardwareMapping->SetupDet(detector);
 }
 
@@ -120,12 +131,19 @@ FEBRateAnalysis::~FEBRateAnalysis() = default;
 std::string FEBRateAnalysis::SummaryFileName(int run, int subrun) const {
   const char* pattern = nullptr;
   switch (fHardwareMapping->DetId()) {
-    case 2: pattern = "FarDet-Summary-pyrlana-subrun-%.2u-%.2u.root"; break;
-    case 1: pattern = "NearDet-Summary-pyrlana-subrun-%.2u-%.2u.root"; break;
-    default: pattern = "KIRP-Summary-pyrlana-subrun-%.2u-%.2u.root"; break;
+  case 2:
+    pattern = "FarDet-Summary-pyrlana-subrun-%.2u-%.2u.root";
+    break;
+  case 1:
+    pattern = "NearDet-Summary-pyrlana-subrun-%.2u-%.2u.root";
+    break;
+  default:
+    pattern = "KIRP-Summary-pyrlana-subrun-%.2u-%.2u.root";
+    break;
   }
   char name[128];
-  std::snprintf(name, sizeof name, pattern, static_cast<unsigned int>(run), static_cast<unsigned int>(subrun));
+  std::snprintf(name, sizeof name, pattern, static_cast<unsigned int>(run),
+                static_cast<unsigned int>(subrun));
   return name;
 }
 
@@ -134,19 +152,20 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
   const std::string summaryName = SummaryFileName(run, subrun);
   std::error_code noSuchFile;
   if (std::filesystem::equivalent(summaryName, f.GetName(), noSuchFile))
-    throw std::runtime_error("FEBRateAnalysis: the summary file '" + summaryName + "' is the input file '" +
-                             f.GetName() + "' itself: not overwritten, no summary written");
+    throw std::runtime_error("FEBRateAnalysis: the summary file '" + summaryName +
+                             "' is the input file '" + f.GetName() +
+                             "' itself: not overwritten, no summary written");
   // Everything is read before the summary file is made: an input that cannot be read leaves an
   // existing summary of the same name as it was.
   std::vector<DCMHistograms> dcms = ReadAllDCMs(f);
 
   TFile summary(summaryName.c_str(), "RECREATE", "", 1);
   if (summary.IsZombie())
-    throw std::runtime_error("FEBRateAnalysis: cannot create summary file '" + summaryName + "' for input '" +
-                             f.GetName() + "'");
+    throw std::runtime_error("FEBRateAnalysis: cannot create summary file '" + summaryName +
+                             "' for input '" + f.GetName() + "'");
   fNtStorage = std::make_unique<RateSummaryNt>();
   fNt = fNtStorage.get();
-  fRatesTree = new TTree("PyrlSummary", "Pyrl Summary Tree", 99);  // owned by the summary file
+  fRatesTree = new TTree("PyrlSummary", "Pyrl Summary Tree", 99); // owned by the summary file
   fRatesTree->Branch("fRateSummaryNt", "om::RateSummaryNt", &fNt, 1600, 99);
 
   try {
@@ -156,10 +175,11 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
       TH2F* low = dcm.low.get();
       TH2F* mip = dcm.mip.get();
       TH2F* min = dcm.min.get();
-      StoreContent(pixel, high, low, mip, min, run, subrun, static_cast<int>(dcm.db), static_cast<int>(dcm.dcm));
+      StoreContent(pixel, high, low, mip, min, run, subrun, static_cast<int>(dcm.db),
+                   static_cast<int>(dcm.dcm));
     }
   } catch (...) {
-    fRatesTree = nullptr;  // it went with the summary file
+    fRatesTree = nullptr; // it went with the summary file
     throw;
   }
 
@@ -167,7 +187,8 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
   fRatesTree = nullptr;
   summary.Close();
   if (written <= 0)
-    throw std::runtime_error("FEBRateAnalysis: cannot write the tree \"PyrlSummary\" to '" + summaryName + "'");
+    throw std::runtime_error("FEBRateAnalysis: cannot write the tree \"PyrlSummary\" to '" +
+                             summaryName + "'");
 }
 
 std::vector<FEBRateAnalysis::DCMHistograms> FEBRateAnalysis::ReadAllDCMs(TFile const& input) {
@@ -175,7 +196,8 @@ std::vector<FEBRateAnalysis::DCMHistograms> FEBRateAnalysis::ReadAllDCMs(TFile c
   for (unsigned int d = 0; d < 16; ++d) {
     for (unsigned int m = 0; m < 16; ++m) {
       DCMHistograms dcm{d, m, ReadHistogram(input, HistogramName("PixelsRateDCM_%.2u_%.2u", d, m))};
-      if (dcm.pixel == nullptr) continue;
+      if (dcm.pixel == nullptr)
+        continue;
       const struct {
         const char* pattern;
         std::unique_ptr<TH2F>& histogram;
@@ -189,8 +211,8 @@ std::vector<FEBRateAnalysis::DCMHistograms> FEBRateAnalysis::ReadAllDCMs(TFile c
         if (companion.histogram != nullptr && !SameBinning(*companion.histogram, *dcm.pixel)) {
           // Read by bin index it would give another pixel's value.
           Warn(input, name,
-               "has " + BinningText(*companion.histogram) + ", \"" + dcm.pixel->GetName() + "\" has " +
-                   BinningText(*dcm.pixel));
+               "has " + BinningText(*companion.histogram) + ", \"" + dcm.pixel->GetName() +
+                   "\" has " + BinningText(*dcm.pixel));
           companion.histogram.reset();
         }
       }
@@ -200,9 +222,11 @@ std::vector<FEBRateAnalysis::DCMHistograms> FEBRateAnalysis::ReadAllDCMs(TFile c
   return dcms;
 }
 
-void FEBRateAnalysis::StoreContent(TH2F*& histPix, TH2F*& histPixHigh, TH2F*& histPixLow, TH2F*& histPixMip,
-                                   TH2F*& histPixMin, int run, int subrun, int db, int dcm) {
-  if (histPix == nullptr || fRatesTree == nullptr) return;
+void FEBRateAnalysis::StoreContent(TH2F*& histPix, TH2F*& histPixHigh, TH2F*& histPixLow,
+                                   TH2F*& histPixMip, TH2F*& histPixMin, int run, int subrun,
+                                   int db, int dcm) {
+  if (histPix == nullptr || fRatesTree == nullptr)
+    return;
   const int nx = histPix->GetNbinsX();
   const int ny = histPix->GetNbinsY();
   const auto udb = static_cast<std::uint32_t>(db);
@@ -241,4 +265,4 @@ void FEBRateAnalysis::StoreContent(TH2F*& histPix, TH2F*& histPixHigh, TH2F*& hi
   }
 }
 
-}  // namespace om
+} // namespace om

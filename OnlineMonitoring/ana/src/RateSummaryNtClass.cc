@@ -27,4 +27,4 @@ const TClassRegistrar rateSummaryNtClass(TClassBuilder<om::RateSummaryNt>("om::R
                                              .Member("rateMip", &om::RateSummaryNt::rateMip)
                                              .Build());
 
-}  // namespace
+} // namespace

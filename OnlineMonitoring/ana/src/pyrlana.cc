@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,12 +31,13 @@ void Usage() {
 const char* SameFileAmong(const std::string& path, const std::vector<const char*>& inputs) {
   for (const char* input : inputs) {
     std::error_code noSuchFile;
-    if (std::filesystem::equivalent(path, input, noSuchFile)) return input;
+    if (std::filesystem::equivalent(path, input, noSuchFile))
+      return input;
   }
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   std::string detector = "none";
@@ -44,14 +45,21 @@ int main(int argc, char** argv) {
   int option = 0;
   while ((option = ::getopt(argc, argv, "d:b")) != -1) {
     switch (option) {
-      case 'd': detector = ::optarg; break;
-      case 'b': flag = true; break;
-      default: Usage(); return 2;
+    case 'd':
+      detector = ::optarg;
+      break;
+    case 'b':
+      flag = true;
+      break;
+    default:
+      Usage();
+      return 2;
     }
   }
   std::cout << "d = " << detector << std::endl;
   std::cout << "b = " << (flag ? 1 : 0) << std::endl;
-  if (::optind >= argc) return 0;
+  if (::optind >= argc)
+    return 0;
 
   std::unique_ptr<om::FEBRateAnalysis> analysis;
   try {
@@ -62,7 +70,7 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<const char*> inputs(argv + ::optind, argv + argc);
-  std::map<std::string, std::string> summarised;  // summary file -> the input it was written for
+  std::map<std::string, std::string> summarised; // summary file -> the input it was written for
   int status = 0;
   for (const char* path : inputs) {
     std::cout << "Processing file " << path << std::endl;
@@ -71,15 +79,17 @@ int main(int argc, char** argv) {
     get_run_numbers(path, &run, &subrun);
     const std::string summary = analysis->SummaryFileName(run, subrun);
     if (const char* input = SameFileAmong(summary, inputs)) {
-      std::cerr << "pyrlana: the summary file '" << summary << "' of '" << path << "' is the input file '" << input
-                << "' of this run: not overwritten, no summary written for '" << path << "'" << std::endl;
+      std::cerr << "pyrlana: the summary file '" << summary << "' of '" << path
+                << "' is the input file '" << input
+                << "' of this run: not overwritten, no summary written for '" << path << "'"
+                << std::endl;
       status = 1;
       continue;
     }
     TFile file(path, "", "", 1);
     if (file.IsZombie()) {
-      std::cerr << "pyrlana: cannot read monitoring file '" << path << "': " << file.GetErrorMessage()
-                << "; no summary written for it" << std::endl;
+      std::cerr << "pyrlana: cannot read monitoring file '" << path
+                << "': " << file.GetErrorMessage() << "; no summary written for it" << std::endl;
       status = 1;
       continue;
     }
@@ -88,8 +98,8 @@ int main(int argc, char** argv) {
       const auto [earlier, first] = summarised.try_emplace(summary, path);
       if (!first) {
         std::cerr << "pyrlana: warning: the summary file '" << summary << "' of '" << path
-                  << "' replaced the one written for '" << earlier->second << "' (same run " << run << " and subrun "
-                  << subrun << ")" << std::endl;
+                  << "' replaced the one written for '" << earlier->second << "' (same run " << run
+                  << " and subrun " << subrun << ")" << std::endl;
         earlier->second = path;
       }
     } catch (std::exception const& e) {

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     Detectors, SummaryFileNameTest,
     ::testing::Values(FileNameCase{"FD", 12, 3, "FarDet-Summary-pyrlana-subrun-12-03.root"},
                       FileNameCase{"far", 5, 0, "FarDet-Summary-pyrlana-subrun-05-00.root"},
-                      FileNameCase{"NearDet", 12345, 7, "NearDet-Summary-pyrlana-subrun-12345-07.root"},
+                      FileNameCase{"NearDet", 12345, 7,
+                                   "NearDet-Summary-pyrlana-subrun-12345-07.root"},
                       FileNameCase{"nd", 1, 123, "NearDet-Summary-pyrlana-subrun-01-123.root"},
                       FileNameCase{"kirp", 9, 11, "KIRP-Summary-pyrlana-subrun-09-11.root"},
                       FileNameCase{"KIRP", 0, 0, "KIRP-Summary-pyrlana-subrun-00-00.root"}));
@@ -68,8 +69,9 @@ TEST(FEBRateAnalysis, DoesNotWriteTheSummaryOverItsOwnInput) {
       analysis.AnaFile(input, 4, 2);
       ADD_FAILURE() << "no exception";
     } catch (std::runtime_error const& error) {
-      EXPECT_NE(std::string(error.what()).find("the summary file '" + name + "' is the input file '" + name +
-                                               "' itself: not overwritten"),
+      EXPECT_NE(std::string(error.what())
+                    .find("the summary file '" + name + "' is the input file '" + name +
+                          "' itself: not overwritten"),
                 std::string::npos)
           << error.what();
     }
@@ -82,4 +84,4 @@ TEST(FEBRateAnalysis, DoesNotWriteTheSummaryOverItsOwnInput) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

@@ -57,7 +57,8 @@ protected:
     const std::string command = "cd '" + fDir.string() + "' && '" PYRLANA_PROGRAM "' " + arguments +
                                 " > out.txt 2> err.txt";
     const int raw = std::system(command.c_str());
-    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(fDir / "out.txt"), Slurp(fDir / "err.txt")};
+    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(fDir / "out.txt"),
+                     Slurp(fDir / "err.txt")};
     fs::remove(fDir / "out.txt");
     fs::remove(fDir / "err.txt");
     return result;
@@ -85,7 +86,7 @@ protected:
     low2->SetBinContent(1, 1, 3.);
     auto* ignored = new TH2F("PixelsRateDCM_16_00", "", 1, 0., 1., 1, 0., 1.);
     ignored->SetBinContent(1, 1, 99.);
-    file.Write();  // the histograms belong to the file, which deletes them on closing
+    file.Write(); // the histograms belong to the file, which deletes them on closing
     file.Close();
   }
 
@@ -122,14 +123,16 @@ TEST_F(PyrlanaTest, SummarisesEveryPixelOfEveryDcm) {
       {1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 1, 0, 40, 4, 0, 0},
       {1, 2, 1, 1, 1, 33, 1, 1, 1, 1, 1, 0, 7, 0, 3, 0},
   }};
-  const std::array<const char*, 16> members{"db",   "dcm", "feb",  "pix",    "hwx",  "hwy",      "blk",     "pinb",
-                                            "view", "mod", "cell", "minADC", "rate", "rateHigh", "rateLow", "rateMip"};
+  const std::array<const char*, 16> members{
+      "db",   "dcm", "feb",  "pix",    "hwx",  "hwy",      "blk",     "pinb",
+      "view", "mod", "cell", "minADC", "rate", "rateHigh", "rateLow", "rateMip"};
   for (std::size_t e = 0; e < rows.size(); ++e) {
     const Json& record = rows[e]["fRateSummaryNt"];
     EXPECT_EQ(record["run"].Number(), 12) << "entry " << e;
     EXPECT_EQ(record["subrun"].Number(), 3) << "entry " << e;
     for (std::size_t m = 0; m < members.size(); ++m)
-      EXPECT_EQ(record[members[m]].Number(), expected[e][m]) << "entry " << e << " member " << members[m];
+      EXPECT_EQ(record[members[m]].Number(), expected[e][m])
+          << "entry " << e << " member " << members[m];
   }
 }
 
@@ -149,29 +152,33 @@ TEST_F(PyrlanaTest, BinsOutsideTheMapReadAsInvalidAndACompanionOfOtherBinsAsAbse
   }
   const RunResult result = Run("-d KIRP odd_r3_s4.root");
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.err.find("FEBRateAnalysis: warning: \"HighADCPixelsRateDCM_01_01\" in 'odd_r3_s4.root' has 1 x 1 "
-                            "bins over [-2, -1] x [0, 1], \"PixelsRateDCM_01_01\" has 2 x 1 bins over [-2, 0] x [0, "
-                            "1]: treated as absent"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find(
+          "FEBRateAnalysis: warning: \"HighADCPixelsRateDCM_01_01\" in 'odd_r3_s4.root' has 1 x 1 "
+          "bins over [-2, -1] x [0, 1], \"PixelsRateDCM_01_01\" has 2 x 1 bins over [-2, 0] x [0, "
+          "1]: treated as absent"),
+      std::string::npos)
       << result.err;
-  const Json dump =
-      Json::Parse(root::testing::JsrootDump((fDir / "KIRP-Summary-pyrlana-subrun-03-04.root").string(), {"PyrlSummary"}));
+  const Json dump = Json::Parse(root::testing::JsrootDump(
+      (fDir / "KIRP-Summary-pyrlana-subrun-03-04.root").string(), {"PyrlSummary"}));
   const auto& rows = dump["objects"]["PyrlSummary"]["rows"].Elements();
   ASSERT_EQ(rows.size(), 2u);
   const std::array<double, 2> rates{6., 8.};
   const std::array<double, 2> highRates{0., 0.};
   // Entry 0 has no display position; entry 1 is KIRP plane 0, cell 0: FEB 0, pixel 0, shown at
   // (0, 0) for diblock 1, DCM 1, block 1, plane 0 in the block, view X, module 0, cell 0.
-  const std::array<std::array<double, 9>, 2> positions{{{-1, -1, -1, -1, -1, -1, -1, -1, -1},
-                                                         {0, 0, 0, 0, 1, 0, 0, 0, 0}}};
-  const std::array<const char*, 9> members{"feb", "pix", "hwx", "hwy", "blk", "pinb", "view", "mod", "cell"};
+  const std::array<std::array<double, 9>, 2> positions{
+      {{-1, -1, -1, -1, -1, -1, -1, -1, -1}, {0, 0, 0, 0, 1, 0, 0, 0, 0}}};
+  const std::array<const char*, 9> members{"feb",  "pix",  "hwx", "hwy", "blk",
+                                           "pinb", "view", "mod", "cell"};
   for (std::size_t e = 0; e < rows.size(); ++e) {
     const Json& record = rows[e]["fRateSummaryNt"];
     EXPECT_EQ(record["rate"].Number(), rates[e]);
     EXPECT_EQ(record["rateHigh"].Number(), highRates[e]);
     EXPECT_EQ(record["db"].Number(), 1);
     for (std::size_t m = 0; m < members.size(); ++m)
-      EXPECT_EQ(record[members[m]].Number(), positions[e][m]) << "entry " << e << " member " << members[m];
+      EXPECT_EQ(record[members[m]].Number(), positions[e][m])
+          << "entry " << e << " member " << members[m];
   }
 }
 
@@ -184,9 +191,11 @@ TEST_F(PyrlanaTest, AFileWithoutPixelHistogramsGivesAnEmptyTreeAndTheSameRunRepl
   // Both files are run 5, subrun 1: the second (empty) one replaces the first one's summary.
   const RunResult result = Run("-b -d FD b_r5_s1.root a_r5_s1.root");
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.err.find("pyrlana: warning: the summary file 'FarDet-Summary-pyrlana-subrun-05-01.root' of "
-                            "'a_r5_s1.root' replaced the one written for 'b_r5_s1.root' (same run 5 and subrun 1)"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find(
+          "pyrlana: warning: the summary file 'FarDet-Summary-pyrlana-subrun-05-01.root' of "
+          "'a_r5_s1.root' replaced the one written for 'b_r5_s1.root' (same run 5 and subrun 1)"),
+      std::string::npos)
       << result.err;
   EXPECT_EQ(result.out.substr(0, 14), "d = FD\nb = 1\nP");
   const fs::path summary = fDir / "FarDet-Summary-pyrlana-subrun-05-01.root";
@@ -263,8 +272,8 @@ TEST_F(PyrlanaTest, ASummaryThatIsAnInputOfTheRunIsNotOverwritten) {
   fs::create_hard_link(fDir / summary, fDir / "copy_r0_s0.root");
   const struct {
     const char* arguments;
-    const char* refused;  // the input whose summary is refused
-    const char* input;    // the input it would overwrite
+    const char* refused; // the input whose summary is refused
+    const char* input;   // the input it would overwrite
   } cases[] = {
       {"-d kirp KIRP-Summary-pyrlana-subrun-00-00.root", "KIRP-Summary-pyrlana-subrun-00-00.root",
        "KIRP-Summary-pyrlana-subrun-00-00.root"},
@@ -277,10 +286,12 @@ TEST_F(PyrlanaTest, ASummaryThatIsAnInputOfTheRunIsNotOverwritten) {
   for (const auto& c : cases) {
     const RunResult result = Run(c.arguments);
     EXPECT_EQ(result.status, 1) << c.arguments;
-    EXPECT_NE(result.err.find(std::string("pyrlana: the summary file '") + summary + "' of '" + c.refused +
-                              "' is the input file '" + c.input + "' of this run: not overwritten"),
+    EXPECT_NE(result.err.find(std::string("pyrlana: the summary file '") + summary + "' of '" +
+                              c.refused + "' is the input file '" + c.input +
+                              "' of this run: not overwritten"),
               std::string::npos)
-        << c.arguments << "\n" << result.err;
+        << c.arguments << "\n"
+        << result.err;
     EXPECT_EQ(SummaryEntries(fDir / summary), 5) << c.arguments;
   }
 }
@@ -315,8 +326,8 @@ TEST_F(PyrlanaTest, AnUnreadableHistogramFailsItsFileAndLeavesItsSummaryAlone) {
     WriteMonitoringFile("next_r8_s1.root");
     const RunResult result = Run("-d kirp bad_r7_s2.root next_r8_s1.root");
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_NE(result.err.find(std::string("pyrlana: FEBRateAnalysis: cannot read histogram \"") + damaged +
-                              "\" of 'bad_r7_s2.root': "),
+    EXPECT_NE(result.err.find(std::string("pyrlana: FEBRateAnalysis: cannot read histogram \"") +
+                              damaged + "\" of 'bad_r7_s2.root': "),
               std::string::npos)
         << result.err;
     // The summary of run 7, subrun 2 is still the one of the good file; the next file is done.
@@ -329,9 +340,10 @@ TEST_F(PyrlanaTest, HistogramsOfOtherBinsOrClassesAreAbsentWithAWarning) {
   {
     TFile file((fDir / "mixed_r2_s6.root").c_str(), "RECREATE");
     auto* pix = new TH2F("PixelsRateDCM_01_01", "", 2, 0., 2., 2, 0., 2.);
-    auto* high = new TH2F("HighADCPixelsRateDCM_01_01", "", 2, 0., 2., 2, 1., 3.);  // same count, shifted
+    auto* high =
+        new TH2F("HighADCPixelsRateDCM_01_01", "", 2, 0., 2., 2, 1., 3.); // same count, shifted
     auto* low = new TH1F("LowADCPixelsRateDCM_01_01", "", 4, 0., 4.);
-    auto* mip = new TH2F("MipADCPixelsRateDCM_01_01", "", 2, 0., 2., 2, 0., 2.);  // same bins: read
+    auto* mip = new TH2F("MipADCPixelsRateDCM_01_01", "", 2, 0., 2., 2, 0., 2.); // same bins: read
     auto* min = new TH2D("MinADCPixelsDCM_01_01", "", 2, 0., 2., 2, 0., 2.);
     for (int i = 1; i <= 2; ++i) {
       for (int j = 1; j <= 2; ++j) {
@@ -342,7 +354,7 @@ TEST_F(PyrlanaTest, HistogramsOfOtherBinsOrClassesAreAbsentWithAWarning) {
       }
     }
     low->SetBinContent(1, 50.);
-    auto* otherPix = new TH1F("PixelsRateDCM_01_02", "", 2, 0., 2.);  // its DCM is skipped
+    auto* otherPix = new TH1F("PixelsRateDCM_01_02", "", 2, 0., 2.); // its DCM is skipped
     otherPix->SetBinContent(1, 9.);
     file.Write();
     file.Close();
@@ -352,18 +364,21 @@ TEST_F(PyrlanaTest, HistogramsOfOtherBinsOrClassesAreAbsentWithAWarning) {
   for (const char* warning :
        {"\"HighADCPixelsRateDCM_01_01\" in 'mixed_r2_s6.root' has 2 x 2 bins over [0, 2] x [1, 3], "
         "\"PixelsRateDCM_01_01\" has 2 x 2 bins over [0, 2] x [0, 2]: treated as absent",
-        "\"LowADCPixelsRateDCM_01_01\" in 'mixed_r2_s6.root' is a TH1F, not a TH2F: treated as absent",
+        "\"LowADCPixelsRateDCM_01_01\" in 'mixed_r2_s6.root' is a TH1F, not a TH2F: treated as "
+        "absent",
         "\"MinADCPixelsDCM_01_01\" in 'mixed_r2_s6.root' is a TH2D, not a TH2F: treated as absent",
         "\"PixelsRateDCM_01_02\" in 'mixed_r2_s6.root' is a TH1F, not a TH2F: treated as absent"}) {
-    EXPECT_NE(result.err.find(std::string("FEBRateAnalysis: warning: ") + warning), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("FEBRateAnalysis: warning: ") + warning),
+              std::string::npos)
+        << result.err;
   }
-  const Json dump =
-      Json::Parse(root::testing::JsrootDump((fDir / "KIRP-Summary-pyrlana-subrun-02-06.root").string(), {"PyrlSummary"}));
+  const Json dump = Json::Parse(root::testing::JsrootDump(
+      (fDir / "KIRP-Summary-pyrlana-subrun-02-06.root").string(), {"PyrlSummary"}));
   const auto& rows = dump["objects"]["PyrlSummary"]["rows"].Elements();
   ASSERT_EQ(rows.size(), 4u);
   // x bin outer, y bin inner: rate 10 i + j, rateMip 1000 i + j, the others absent.
-  const std::array<std::array<double, 5>, 4> expected{{
-      {11, 0, 0, 1001, 0}, {12, 0, 0, 1002, 0}, {21, 0, 0, 2001, 0}, {22, 0, 0, 2002, 0}}};
+  const std::array<std::array<double, 5>, 4> expected{
+      {{11, 0, 0, 1001, 0}, {12, 0, 0, 1002, 0}, {21, 0, 0, 2001, 0}, {22, 0, 0, 2002, 0}}};
   for (std::size_t e = 0; e < rows.size(); ++e) {
     const Json& record = rows[e]["fRateSummaryNt"];
     EXPECT_EQ(record["dcm"].Number(), 1) << "entry " << e;
@@ -375,4 +390,4 @@ TEST_F(PyrlanaTest, HistogramsOfOtherBinsOrClassesAreAbsentWithAWarning) {
   }
 }
 
-}  // namespace
+} // namespace

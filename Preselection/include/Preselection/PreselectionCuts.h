@@ -40,5 +40,5 @@ ContainmentClasses ClassifyAlongZ(double minz, double maxz, double zlow, double 
 bool IsExiting(double sz, double ez, double zlow, std::uint32_t pxLo, std::uint32_t pxHi,
                std::uint32_t pyLo, std::uint32_t pyHi, double angle);
 
-}  // namespace presel
-}  // namespace dorv
+} // namespace presel
+} // namespace dorv

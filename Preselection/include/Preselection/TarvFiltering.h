@@ -69,4 +69,4 @@ private:
   bool fWarnedNoTrackAssociation = false; ///< the missing association was warned about
 };
 
-}  // namespace dorv
+} // namespace dorv

@@ -15,27 +15,26 @@
 
 namespace preseltest {
 
-  /// Switches the geometry's detector at every begin-run.
-  class PreselTestDetectorSwitch : public art::EDProducer {
-  public:
-    explicit PreselTestDetectorSwitch(const fhicl::ParameterSet& pset)
-      : art::EDProducer(pset), fDetectors(pset.get<std::vector<std::string>>("Detectors"))
-    {}
+/// Switches the geometry's detector at every begin-run.
+class PreselTestDetectorSwitch : public art::EDProducer {
+public:
+  explicit PreselTestDetectorSwitch(const fhicl::ParameterSet& pset)
+      : art::EDProducer(pset), fDetectors(pset.get<std::vector<std::string>>("Detectors")) {}
 
-    void beginRun(art::Run& run) override
-    {
-      if (fDetectors.empty()) return;
-      const std::size_t index =
+  void beginRun(art::Run& run) override {
+    if (fDetectors.empty())
+      return;
+    const std::size_t index =
         std::min<std::size_t>(run.run() > 0 ? run.run() - 1 : 0, fDetectors.size() - 1);
-      art::ServiceHandle<geo::Geometry>()->LoadDetector(
+    art::ServiceHandle<geo::Geometry>()->LoadDetector(
         geo::DetectorDescription::FromShortName(fDetectors[index]));
-    }
+  }
 
-    void produce(art::Event&) override {}
+  void produce(art::Event&) override {}
 
-  private:
-    std::vector<std::string> fDetectors;
-  };
+private:
+  std::vector<std::string> fDetectors;
+};
 
 } // namespace preseltest
 

@@ -16,41 +16,39 @@
 
 namespace preseltest {
 
-  /// Writes the keys listed by the configured module's rb::FilterList<rb::Cluster>.
-  class PreselTestDump : public art::EDAnalyzer {
-  public:
-    explicit PreselTestDump(const fhicl::ParameterSet& pset)
-      : art::EDAnalyzer(pset)
-      , fSliceLabel(pset.get<std::string>("SliceLabel"))
-      , fFilterLabel(pset.get<std::string>("FilterLabel"))
-      , fOut(pset.get<std::string>("OutputFile"), std::ios::app)
-    {}
+/// Writes the keys listed by the configured module's rb::FilterList<rb::Cluster>.
+class PreselTestDump : public art::EDAnalyzer {
+public:
+  explicit PreselTestDump(const fhicl::ParameterSet& pset)
+      : art::EDAnalyzer(pset), fSliceLabel(pset.get<std::string>("SliceLabel")),
+        fFilterLabel(pset.get<std::string>("FilterLabel")),
+        fOut(pset.get<std::string>("OutputFile"), std::ios::app) {}
 
-    void analyze(const art::Event& evt) override
-    {
-      art::Handle<rb::FilterList<rb::Cluster>> list;
-      art::Handle<std::vector<rb::Cluster>> slices;
-      fOut << "event " << evt.event() << " slices";
-      if (evt.getByLabel(fSliceLabel, slices)) {
-        fOut << " " << slices->size() << " noise";
-        for (std::size_t i = 0; i < slices->size(); ++i)
-          if ((*slices)[i].IsNoise()) fOut << " " << i;
-      }
-      else
-        fOut << " missing noise";
-      fOut << " listed";
-      if (evt.getByLabel(fFilterLabel, list))
-        for (const auto& ptr : list->fFiltered) fOut << " " << ptr.key();
-      else
-        fOut << " missing";
-      fOut << " end\n";
-    }
+  void analyze(const art::Event& evt) override {
+    art::Handle<rb::FilterList<rb::Cluster>> list;
+    art::Handle<std::vector<rb::Cluster>> slices;
+    fOut << "event " << evt.event() << " slices";
+    if (evt.getByLabel(fSliceLabel, slices)) {
+      fOut << " " << slices->size() << " noise";
+      for (std::size_t i = 0; i < slices->size(); ++i)
+        if ((*slices)[i].IsNoise())
+          fOut << " " << i;
+    } else
+      fOut << " missing noise";
+    fOut << " listed";
+    if (evt.getByLabel(fFilterLabel, list))
+      for (const auto& ptr : list->fFiltered)
+        fOut << " " << ptr.key();
+    else
+      fOut << " missing";
+    fOut << " end\n";
+  }
 
-  private:
-    std::string fSliceLabel;
-    std::string fFilterLabel;
-    std::ofstream fOut;
-  };
+private:
+  std::string fSliceLabel;
+  std::string fFilterLabel;
+  std::ofstream fOut;
+};
 
 } // namespace preseltest
 

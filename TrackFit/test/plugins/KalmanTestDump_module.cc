@@ -20,57 +20,55 @@
 
 namespace trktest {
 
-  /// Dumps tracks, associations and veto answers.
-  class KalmanTestDump : public art::EDAnalyzer {
-  public:
-    explicit KalmanTestDump(const fhicl::ParameterSet& pset)
-      : art::EDAnalyzer(pset)
-      , fTrackLabel(pset.get<std::string>("TrackLabel"))
-      , fSliceLabel(pset.get<std::string>("SliceLabel"))
-      , fOutput(pset.get<std::string>("OutputFile"), std::ios::app)
-    {
-      // Points to the last bit, so that two dumps are equal only for identical tracks.
-      fOutput.precision(std::numeric_limits<double>::max_digits10);
-    }
+/// Dumps tracks, associations and veto answers.
+class KalmanTestDump : public art::EDAnalyzer {
+public:
+  explicit KalmanTestDump(const fhicl::ParameterSet& pset)
+      : art::EDAnalyzer(pset), fTrackLabel(pset.get<std::string>("TrackLabel")),
+        fSliceLabel(pset.get<std::string>("SliceLabel")),
+        fOutput(pset.get<std::string>("OutputFile"), std::ios::app) {
+    // Points to the last bit, so that two dumps are equal only for identical tracks.
+    fOutput.precision(std::numeric_limits<double>::max_digits10);
+  }
 
-    void analyze(const art::Event& evt) override
-    {
-      art::Handle<std::vector<rb::Cluster>> slices;
-      evt.getByLabel(fSliceLabel, slices);
-      fOutput << "event\n";
-      for (std::size_t i = 0; i < slices->size(); ++i)
-        fOutput << "slice " << i << " filtered "
-                << rb::IsFiltered(evt, art::Ptr<rb::Cluster>(slices, i)) << "\n";
-      art::Handle<std::vector<rb::Track>> tracks;
-      evt.getByLabel(fTrackLabel, tracks);
-      for (std::size_t t = 0; t < tracks->size(); ++t) {
-        const rb::Track& track = (*tracks)[t];
-        fOutput << "track " << t << " id " << track.ID() << " view " << track.View() << " hits "
-                << track.NCell() << " keys";
-        for (unsigned int h = 0; h < track.NCell(); ++h) fOutput << " " << track.Cell(h).key();
-        fOutput << " points";
-        for (unsigned int p = 0; p < track.NTrajectoryPoints(); ++p) {
-          const TVector3 point = track.TrajectoryPoint(p);
-          fOutput << " " << (track.View() == geo::kY ? point.Y() : point.X()) << " " << point.Z();
-        }
-        fOutput << "\n";
+  void analyze(const art::Event& evt) override {
+    art::Handle<std::vector<rb::Cluster>> slices;
+    evt.getByLabel(fSliceLabel, slices);
+    fOutput << "event\n";
+    for (std::size_t i = 0; i < slices->size(); ++i)
+      fOutput << "slice " << i << " filtered "
+              << rb::IsFiltered(evt, art::Ptr<rb::Cluster>(slices, i)) << "\n";
+    art::Handle<std::vector<rb::Track>> tracks;
+    evt.getByLabel(fTrackLabel, tracks);
+    for (std::size_t t = 0; t < tracks->size(); ++t) {
+      const rb::Track& track = (*tracks)[t];
+      fOutput << "track " << t << " id " << track.ID() << " view " << track.View() << " hits "
+              << track.NCell() << " keys";
+      for (unsigned int h = 0; h < track.NCell(); ++h)
+        fOutput << " " << track.Cell(h).key();
+      fOutput << " points";
+      for (unsigned int p = 0; p < track.NTrajectoryPoints(); ++p) {
+        const TVector3 point = track.TrajectoryPoint(p);
+        fOutput << " " << (track.View() == geo::kY ? point.Y() : point.X()) << " " << point.Z();
       }
-      art::Handle<art::Assns<rb::Track, rb::Cluster>> assns;
-      evt.getByLabel(fTrackLabel, assns);
-      for (std::size_t a = 0; a < assns->size(); ++a) {
-        const auto& pair = (*assns)[a];
-        fOutput << "assn " << pair.first.key() << " slice " << pair.second.key() << " same_product "
-                << (pair.second.id() == slices.id()) << " track_product "
-                << (pair.first.id() == tracks.id()) << "\n";
-      }
-      fOutput.flush();
+      fOutput << "\n";
     }
+    art::Handle<art::Assns<rb::Track, rb::Cluster>> assns;
+    evt.getByLabel(fTrackLabel, assns);
+    for (std::size_t a = 0; a < assns->size(); ++a) {
+      const auto& pair = (*assns)[a];
+      fOutput << "assn " << pair.first.key() << " slice " << pair.second.key() << " same_product "
+              << (pair.second.id() == slices.id()) << " track_product "
+              << (pair.first.id() == tracks.id()) << "\n";
+    }
+    fOutput.flush();
+  }
 
-  private:
-    std::string fTrackLabel;
-    std::string fSliceLabel;
-    std::ofstream fOutput;
-  };
+private:
+  std::string fTrackLabel;
+  std::string fSliceLabel;
+  std::ofstream fOutput;
+};
 
 } // namespace trktest
 

@@ -14,30 +14,28 @@
 
 namespace trktest {
 
-  /// Puts a filter list of the configured slices.
-  class KalmanTestVeto : public art::EDProducer {
-  public:
-    explicit KalmanTestVeto(const fhicl::ParameterSet& pset)
-      : art::EDProducer(pset)
-      , fSliceLabel(pset.get<std::string>("SliceLabel"))
-      , fKeys(pset.get<std::vector<unsigned int>>("Keys"))
-    {
-      produces<rb::FilterList<rb::Cluster>>();
-    }
+/// Puts a filter list of the configured slices.
+class KalmanTestVeto : public art::EDProducer {
+public:
+  explicit KalmanTestVeto(const fhicl::ParameterSet& pset)
+      : art::EDProducer(pset), fSliceLabel(pset.get<std::string>("SliceLabel")),
+        fKeys(pset.get<std::vector<unsigned int>>("Keys")) {
+    produces<rb::FilterList<rb::Cluster>>();
+  }
 
-    void produce(art::Event& evt) override
-    {
-      art::Handle<std::vector<rb::Cluster>> slices;
-      evt.getByLabel(fSliceLabel, slices);
-      auto list = std::make_unique<rb::FilterList<rb::Cluster>>();
-      for (const auto key : fKeys) list->Add(art::Ptr<rb::Cluster>(slices, key));
-      evt.put(std::move(list));
-    }
+  void produce(art::Event& evt) override {
+    art::Handle<std::vector<rb::Cluster>> slices;
+    evt.getByLabel(fSliceLabel, slices);
+    auto list = std::make_unique<rb::FilterList<rb::Cluster>>();
+    for (const auto key : fKeys)
+      list->Add(art::Ptr<rb::Cluster>(slices, key));
+    evt.put(std::move(list));
+  }
 
-  private:
-    std::string fSliceLabel;
-    std::vector<unsigned int> fKeys;
-  };
+private:
+  std::string fSliceLabel;
+  std::vector<unsigned int> fKeys;
+};
 
 } // namespace trktest
 

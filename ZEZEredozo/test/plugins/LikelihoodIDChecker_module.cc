@@ -99,13 +99,14 @@ private:
                  CheckA checkA, CheckB checkB) const {
     if (fChecked.Checks<art::Assns<A, B>>()) {
       const auto forward = event.getValidHandle<art::Assns<A, B>>(fSource);
-      CheckPairs(n, what, count, *forward, [](std::size_t i) { return i; }, checkA, checkB);
+      CheckPairs(
+          n, what, count, *forward, [](std::size_t i) { return i; }, checkA, checkB);
     }
     if (fChecked.Checks<art::Assns<B, A>>()) {
-      const auto backward =
-          event.getValidHandle<art::Assns<B, A>>(art::InputTag{fSource, "back"});
-      CheckPairs(n, "back " + what, count, *backward,
-                 [count](std::size_t i) { return count - 1 - i; }, checkB, checkA);
+      const auto backward = event.getValidHandle<art::Assns<B, A>>(art::InputTag{fSource, "back"});
+      CheckPairs(
+          n, "back " + what, count, *backward, [count](std::size_t i) { return count - 1 - i; },
+          checkB, checkA);
     }
   }
 

@@ -423,9 +423,8 @@ void EventProcessor::Impl::configureMessages(fhicl::ParameterSet const& message)
     std::string const type = withContext(
         "Reading " + key + ".type", [&] { return destination.get<std::string>("type", "cout"); });
     if (type != "cout" && type != "cerr") {
-      mf::LogWarning("MessageFacility")
-          << key << ": destinations of type \"" << type
-          << "\" are not supported; messages go to standard error";
+      mf::LogWarning("MessageFacility") << key << ": destinations of type \"" << type
+                                        << "\" are not supported; messages go to standard error";
       continue;
     }
     std::string const threshold = withContext("Reading " + key + ".threshold", [&] {
@@ -689,8 +688,7 @@ void EventProcessor::Impl::eventLoop() {
   while (maxEvents < 0 || eventsProcessed < static_cast<std::uint64_t>(maxEvents)) {
     if ((stopSignal = StopSignals::received()) != 0)
       break;
-    InputSource::ItemType const item =
-        withContext(context, [&] { return source->nextItemType(); });
+    InputSource::ItemType const item = withContext(context, [&] { return source->nextItemType(); });
     if (item == InputSource::IsStop) {
       sourceEnded = true;
       break;
@@ -761,9 +759,9 @@ void EventProcessor::Impl::closeOutputsAfterFailure() noexcept {
       try {
         call(worker);
       } catch (std::exception const& error) {
-        mf::LogError("EventProcessor") << "After the failure, the output "
-                                       << worker.description().moduleLabel() << " could not "
-                                       << step << ": " << error.what();
+        mf::LogError("EventProcessor")
+            << "After the failure, the output " << worker.description().moduleLabel()
+            << " could not " << step << ": " << error.what();
       }
     }
   };
@@ -862,10 +860,10 @@ int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostrea
       out << JobOptions::usage();
       return 0;
     }
-    fhicl::ParameterSet job = withContext(
-        "Reading the job document " + options.configFile +
-            " (looked for in the current folder, then in FHICL_FILE_PATH)",
-        [&] { return fhicl::parse_document_file(options.jobDocumentPath()); });
+    fhicl::ParameterSet job =
+        withContext("Reading the job document " + options.configFile +
+                        " (looked for in the current folder, then in FHICL_FILE_PATH)",
+                    [&] { return fhicl::parse_document_file(options.jobDocumentPath()); });
     if (job.is_empty())
       throw Exception(errors::Configuration)
           << "The job document " << options.configFile

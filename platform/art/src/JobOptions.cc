@@ -19,7 +19,7 @@ namespace po = boost::program_options;
 /// The option table; parsed values land in `options`.
 po::options_description optionTable(JobOptions& options) {
   po::options_description table{"Options"};
-  table.add_options()                                   //
+  table.add_options() //
       ("config,c", po::value(&options.configFile)->value_name("FILE"),
        "the job document (looked for in the current folder, then in FHICL_FILE_PATH)") //
       ("source,s",
@@ -28,9 +28,9 @@ po::options_description optionTable(JobOptions& options) {
       ("output,o", po::value(&options.outputFile)->value_name("FILE"),
        "file name of the first output module") //
       ("TFileName,T", po::value(&options.histogramFile)->value_name("FILE"),
-       "file name of the TFileService") //
-      ("nevts,n", po::value<long>()->value_name("N"), "process at most N events (-1: all)") //
-      ("nskip", po::value<long>()->value_name("N"), "skip the first N events of the source") //
+       "file name of the TFileService")                                                         //
+      ("nevts,n", po::value<long>()->value_name("N"), "process at most N events (-1: all)")     //
+      ("nskip", po::value<long>()->value_name("N"), "skip the first N events of the source")    //
       ("process-name", po::value(&options.processName)->value_name("NAME"), "the process name") //
       ("debug-config", po::value(&options.debugConfig)->value_name("FILE"),
        "write the resolved job document to FILE and stop") //
@@ -40,8 +40,7 @@ po::options_description optionTable(JobOptions& options) {
   return table;
 }
 
-long count(po::variables_map const& values, char const* option, long lowest,
-           char const* meaning) {
+long count(po::variables_map const& values, char const* option, long lowest, char const* meaning) {
   long const value = values[option].as<long>();
   if (value < lowest)
     throw Exception(errors::Configuration)
@@ -53,8 +52,8 @@ std::string exitStatuses() {
   std::ostringstream text;
   text << "Exit status:\n  " << std::setw(5) << 0 << "  the job completed\n";
   for (int code = errors::OtherArt; code <= errors::TypeConversion; ++code)
-    text << "  " << std::setw(5) << code << "  "
-         << codeName(static_cast<errors::ErrorCodes>(code)) << " error\n";
+    text << "  " << std::setw(5) << code << "  " << codeName(static_cast<errors::ErrorCodes>(code))
+         << " error\n";
   text << "  128+N  the job was stopped by signal N and ended cleanly: "
        << StopSignals::exitStatus(SIGHUP) << " SIGHUP, " << StopSignals::exitStatus(SIGINT)
        << " SIGINT (Ctrl-C), " << StopSignals::exitStatus(SIGTERM) << " SIGTERM\n";
@@ -81,9 +80,8 @@ JobOptions JobOptions::parse(std::vector<std::string> const& arguments) {
               values);
     po::notify(values);
   } catch (po::error const& error) {
-    throw Exception(errors::Configuration)
-        << "Bad command line: " << error.what() << "\n"
-        << usage();
+    throw Exception(errors::Configuration) << "Bad command line: " << error.what() << "\n"
+                                           << usage();
   }
   if (values.count("nevts"))
     options.maxEvents = count(values, "nevts", -1, "a number of events (-1 for all)");

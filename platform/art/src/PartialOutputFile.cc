@@ -73,7 +73,8 @@ PartialOutputFile::PartialOutputFile(std::string finalName, std::string writer)
       return;
     }
     if (errno != EEXIST || attempt == 99)
-      refuse("cannot create the temporary file \"" + temporaryName_ + "\": " + std::strerror(errno));
+      refuse("cannot create the temporary file \"" + temporaryName_ +
+             "\": " + std::strerror(errno));
   }
 }
 
@@ -109,8 +110,7 @@ void PartialOutputFile::closeAndReplace(std::function<void()> const& close) {
   pending_ = false;
   // Makes the new name durable; the file is in place either way, so a folder that cannot be
   // synced is no failure of the job.
-  int const folder =
-      ::open(folderOf(replaced_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int const folder = ::open(folderOf(replaced_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

@@ -23,7 +23,7 @@ extern "C" void onStopSignal(int signal) {
   if (gReceived != 0) {
     // Second signal: end at once, as if no handler were installed.
     say("\nvesk: second stop signal: ending the job at once\n");
-    struct sigaction fallback{};
+    struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);
@@ -38,7 +38,7 @@ extern "C" void onStopSignal(int signal) {
 }
 
 void install(int signal, struct sigaction* previous) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   for (int other : {SIGINT, SIGTERM, SIGHUP})

@@ -12,8 +12,7 @@
 namespace art {
 
 TFileService::TFileService(fhicl::ParameterSet const& pset, ActivityRegistry& activities)
-    : TFileDirectory{*this, "", ""},
-      fileName_{pset.get<std::string>("fileName", defaultFileName)},
+    : TFileDirectory{*this, "", ""}, fileName_{pset.get<std::string>("fileName", defaultFileName)},
       partial_{std::make_unique<PartialOutputFile>(
           fileName_, "TFileService (services.TFileService.fileName)")} {
   TDirectory::TContext keepCurrent;

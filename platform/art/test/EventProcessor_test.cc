@@ -210,10 +210,10 @@ TEST(EventProcessor, PluginSourceDeliversStoredProductsAndOutputsWriteSelectedEv
       "f:construct", "f:beginJob", "out:open x.root", "f:beginRun 1", "f:beginSubRun 1.0",
       "f:event 1.0.1", "r:analyze 1 value 100", "f:event 1.0.2", "r:analyze 2 value 200",
       "f:endSubRun 1.0", "out:writeSubRun 1.0", "f:beginSubRun 1.1", "f:event 1.1.5",
-      "r:analyze 5 value 500", "out:write 5 products 1", "f:endSubRun 1.1",
-      "out:writeSubRun 1.1", "f:endRun 1", "out:writeRun 1", "f:beginRun 2", "f:beginSubRun 2.0",
-      "f:event 2.0.1", "r:analyze 1 value 100", "f:endSubRun 2.0", "out:writeSubRun 2.0",
-      "f:endRun 2", "out:writeRun 2",
+      "r:analyze 5 value 500", "out:write 5 products 1", "f:endSubRun 1.1", "out:writeSubRun 1.1",
+      "f:endRun 1", "out:writeRun 1", "f:beginRun 2", "f:beginSubRun 2.0", "f:event 2.0.1",
+      "r:analyze 1 value 100", "f:endSubRun 2.0", "out:writeSubRun 2.0", "f:endRun 2",
+      "out:writeRun 2",
       // second input: the same list again, cut by maxEvents after its first event
       "f:beginRun 1", "f:beginSubRun 1.0", "f:event 1.0.1", "r:analyze 1 value 100",
       "f:endSubRun 1.0", "out:writeSubRun 1.0", "f:endRun 1", "out:writeRun 1", "f:endJob",
@@ -232,8 +232,8 @@ TEST(EventProcessor, AFailureStillHasTheOutputsWriteTheOpenSubRunAndRunOnceAndCl
       {"event",
        "producers: { bad: { module_type: Misbehaving Mode: ThrowAtEvent Event: 2 } } t: [ bad ]",
        {"one:open a", "two:open b", "one:write 1 products 2", "two:write 1 products 2",
-        "one:writeSubRun 1.0", "two:writeSubRun 1.0", "one:writeSubRun 1.1",
-        "two:writeSubRun 1.1", "one:writeRun 1", "two:writeRun 1", "one:close", "two:close"}},
+        "one:writeSubRun 1.0", "two:writeSubRun 1.0", "one:writeSubRun 1.1", "two:writeSubRun 1.1",
+        "one:writeRun 1", "two:writeRun 1", "one:close", "two:close"}},
       // Output two fails writing subrun 1.0: one has written it already and does not again.
       {"output",
        "producers: { p: { module_type: NoOpProducer } } t: [ p ]",
@@ -252,7 +252,8 @@ TEST(EventProcessor, AFailureStillHasTheOutputsWriteTheOpenSubRunAndRunOnceAndCl
         physics: { )" + c.failing + R"( e: [ one, two ] }
         outputs: {
           one: { module_type: RecordingOutput fileName: a }
-          two: { module_type: RecordingOutput fileName: b )" + failingOutput + R"( }
+          two: { module_type: RecordingOutput fileName: b )" + failingOutput +
+                                                                 R"( }
         })")};
       EXPECT_THROW(processor.runToCompletion(), art::Exception) << c.name;
       calls = art::ServiceHandle<arttest::Recorder>()->calls();
@@ -278,8 +279,8 @@ TEST(EventProcessor, PluginSourceEndsTheInputAtItsSubRunLimit) {
   for (char const* call : {"f:beginSubRun 1.1", "f:event 1.1.2", "f:endSubRun 1.1", "f:endRun 1"})
     cases[2].expected.push_back(call);
   cases[3].expected = cases[2].expected;
-  for (char const* call : {"f:beginRun 2", "f:beginSubRun 2.0", "f:event 2.0.3", "f:endSubRun 2.0",
-                           "f:endRun 2"})
+  for (char const* call :
+       {"f:beginRun 2", "f:beginSubRun 2.0", "f:event 2.0.3", "f:endSubRun 2.0", "f:endRun 2"})
     cases[3].expected.push_back(call);
   for (Case& c : cases) {
     c.expected.insert(c.expected.begin(), {"f:construct", "f:beginJob"});
@@ -290,7 +291,8 @@ TEST(EventProcessor, PluginSourceEndsTheInputAtItsSubRunLimit) {
         module_type: ListSource
         fileNames: [ a ]
         Events: [ [ 1, 0, 1 ], [ 1, 1, 2 ], [ 2, 0, 3 ] ]
-        maxSubRuns: )" + std::to_string(c.maxSubRuns) + R"(
+        maxSubRuns: )" + std::to_string(c.maxSubRuns) +
+                                     R"(
       }
       physics: {
         filters: { f: { module_type: LifecycleRecorder Name: f } }

@@ -91,8 +91,9 @@ TEST(PartialOutputFile, AFileNotClosedProperlyLeavesTheFinalNameAsItWas) {
         "\"partial_kept/out.bin\" was left as it was"}},
       {"close_fails_in_the_framework",
        [](art::PartialOutputFile& file) {
-         file.closeAndReplace(
-             [] { throw art::Exception(art::errors::DataCorruption) << "a basket is cut short\n"; });
+         file.closeAndReplace([] {
+           throw art::Exception(art::errors::DataCorruption) << "a basket is cut short\n";
+         });
        },
        {"FatalRootError",
         "Writer could not finish \"partial_kept/out.bin\": closing it failed; "

@@ -65,9 +65,9 @@ TEST_F(TFileServiceTest, ReplacesThePreviousFileOnceTheJobHasBegun) {
     bool ended;
     char const* kept; // the histogram the file holds afterwards
   };
-  for (Case const& c : {Case{"ended", true, true, "made"},
-                        Case{"failed after it began", true, false, "made"},
-                        Case{"failed before it began", false, false, "previous"}}) {
+  for (Case const& c :
+       {Case{"ended", true, true, "made"}, Case{"failed after it began", true, false, "made"},
+        Case{"failed before it began", false, false, "previous"}}) {
     {
       TFile previous{"tfileservice_previous.root", "RECREATE"};
       previous.cd();

@@ -42,8 +42,8 @@ Result runVesk(std::string const& name, std::string const& arguments,
                std::string const& searchPath = VESK_TEST_SOURCE_DIR ":.") {
   std::string const out = name + ".out";
   std::string const err = name + ".err";
-  std::string const command = "FHICL_FILE_PATH=" + searchPath + " " VESK_PROGRAM " " + arguments +
-                              " >" + out + " 2>" + err;
+  std::string const command =
+      "FHICL_FILE_PATH=" + searchPath + " " VESK_PROGRAM " " + arguments + " >" + out + " 2>" + err;
   int const raw = std::system(command.c_str());
   int const status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return {status, slurp(out), slurp(err)};
@@ -167,10 +167,18 @@ physics: { producers: { p: { module_type: NoOpProducer } } t: [ p ] }
 TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
   std::ofstream{"list_job.fcl"} << listJob;
   std::filesystem::create_directories("config_folder");
-  std::vector<std::string> const help{"--config", "--nevts",     "-1: all",        "--nskip",
-                                      "--debug-config", "--config-out", "Exit status:",
-                                      " 6  ProductNotFound error", " 9  Configuration error", "130 SIGINT",
-                                      "143 SIGTERM",    "129 SIGHUP"};
+  std::vector<std::string> const help{"--config",
+                                      "--nevts",
+                                      "-1: all",
+                                      "--nskip",
+                                      "--debug-config",
+                                      "--config-out",
+                                      "Exit status:",
+                                      " 6  ProductNotFound error",
+                                      " 9  Configuration error",
+                                      "130 SIGINT",
+                                      "143 SIGTERM",
+                                      "129 SIGHUP"};
   struct Case {
     std::string arguments;
     int status;
@@ -185,9 +193,11 @@ TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
       {"-c list_job.fcl -n -2", 9, {"--nevts needs a number of events (-1 for all), not -2"}},
       {"-c list_job.fcl --nskip=-1", 9, {"--nskip needs a number of events of 0 or more, not -1"}},
       {"-c no_such_job.fcl", 9, {"no_such_job.fcl", "the current folder, then in FHICL_FILE_PATH"}},
-      {"-c list_job.fcl --debug-config no_such_folder/job.fcl", 20,
+      {"-c list_job.fcl --debug-config no_such_folder/job.fcl",
+       20,
        {"FileOpenError", "Cannot write the resolved job document to \"no_such_folder/job.fcl\""}},
-      {"-c list_job.fcl --config-out config_folder", 20,
+      {"-c list_job.fcl --config-out config_folder",
+       20,
        {"Cannot write the resolved job document to \"config_folder\"", "it is a folder"}},
       {"-h", 0, help},
       {"--help", 0, help},
@@ -195,9 +205,11 @@ TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
       {"--config=list_job.fcl --nevts=1", 0, {"Events total = 1 "}},
       {"-c list_job.fcl -n -1", 0, {"Events total = 3 "}},
       {"-c list_job.fcl --nevts -1 -s one two", 0, {"Events total = 6 "}},
-      {"-c list_job.fcl -n -1 --nskip=1 --process-name=Other", 0,
+      {"-c list_job.fcl -n -1 --nskip=1 --process-name=Other",
+       0,
        {"Events total = 2 ", "skipped = 1"}},
-      {"-c list_job.fcl --nskip 5", 0,
+      {"-c list_job.fcl --nskip 5",
+       0,
        {"--nskip 5 (source.skipEvents) skipped all 3 events of the input: no event was processed"}},
   };
   for (auto const& c : cases) {
@@ -228,7 +240,8 @@ TEST(Vesk, JobDocumentIsLookedForInTheCurrentFolderFirst) {
     EXPECT_TRUE(contains(result.out, "Events total = 2 ")) << document << "\n" << result.out;
   }
   // A name found only on the search path, as a file of defaults, is refused as such.
-  std::ofstream{"lookup_path/lookup_defaults.fcl"} << "BEGIN_PROLOG\nsettings: { a: 1 }\nEND_PROLOG\n";
+  std::ofstream{"lookup_path/lookup_defaults.fcl"}
+      << "BEGIN_PROLOG\nsettings: { a: 1 }\nEND_PROLOG\n";
   Result const defaults = runVesk("lookup", "-c lookup_defaults.fcl", searchPath);
   EXPECT_EQ(defaults.status, 9) << defaults.err;
   EXPECT_TRUE(contains(defaults.err, "The job document lookup_defaults.fcl defines nothing outside "
@@ -293,11 +306,10 @@ physics: { producers: { p: { module_type: NoOpProducer } } t: [ p ] }
   ASSERT_EQ(result.status, 0) << result.err;
   // Records 1-10, then every 10th to 100; subrun 0 holds records 1-50, subrun 1 records 51-100.
   std::vector<std::tuple<int, std::string, int, int>> const expected{
-      {1, "st", 0, 1},   {2, "nd", 0, 2},   {3, "rd", 0, 3},   {4, "th", 0, 4},
-      {5, "th", 0, 5},   {6, "th", 0, 6},   {7, "th", 0, 7},   {8, "th", 0, 8},
-      {9, "th", 0, 9},   {10, "th", 0, 10}, {20, "th", 0, 20}, {30, "th", 0, 30},
-      {40, "th", 0, 40}, {50, "th", 0, 50}, {60, "th", 1, 10}, {70, "th", 1, 20},
-      {80, "th", 1, 30}, {90, "th", 1, 40}, {100, "th", 1, 50}};
+      {1, "st", 0, 1},   {2, "nd", 0, 2},   {3, "rd", 0, 3},   {4, "th", 0, 4},   {5, "th", 0, 5},
+      {6, "th", 0, 6},   {7, "th", 0, 7},   {8, "th", 0, 8},   {9, "th", 0, 9},   {10, "th", 0, 10},
+      {20, "th", 0, 20}, {30, "th", 0, 30}, {40, "th", 0, 40}, {50, "th", 0, 50}, {60, "th", 1, 10},
+      {70, "th", 1, 20}, {80, "th", 1, 30}, {90, "th", 1, 40}, {100, "th", 1, 50}};
   EXPECT_EQ(progressLines(result.err), expected) << result.err;
 
   Result const quiet = runDocument("progress_quiet", job + R"(

@@ -24,9 +24,8 @@ std::string TitleOf(TFile& file, const char* key) {
   const std::string title = object->GetTitle();
   auto* named = dynamic_cast<TNamed*>(object.get());
   if (named == nullptr) {
-    throw Exception(errors::FileReadError)
-        << "file " << file.GetName() << ": record " << key << " is a " << object->ClassName()
-        << ", not a TNamed\n";
+    throw Exception(errors::FileReadError) << "file " << file.GetName() << ": record " << key
+                                           << " is a " << object->ClassName() << ", not a TNamed\n";
   }
   return title;
 }
@@ -35,28 +34,38 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> fields;
   std::string field;
   std::istringstream stream(text);
-  while (std::getline(stream, field, separator)) fields.push_back(field);
-  if (!text.empty() && text.back() == separator) fields.emplace_back();
+  while (std::getline(stream, field, separator))
+    fields.push_back(field);
+  if (!text.empty() && text.back() == separator)
+    fields.emplace_back();
   return fields;
 }
 
-}  // namespace
+} // namespace
 
 const char* TreeName(BranchType branchType) {
   switch (branchType) {
-    case InEvent: return "Events";
-    case InSubRun: return "SubRuns";
-    case InRun: return "Runs";
-    default: return "";
+  case InEvent:
+    return "Events";
+  case InSubRun:
+    return "SubRuns";
+  case InRun:
+    return "Runs";
+  default:
+    return "";
   }
 }
 
 const char* AuxiliaryBranch(BranchType branchType) {
   switch (branchType) {
-    case InEvent: return "EventAuxiliary";
-    case InSubRun: return "SubRunAuxiliary";
-    case InRun: return "RunAuxiliary";
-    default: return "";
+  case InEvent:
+    return "EventAuxiliary";
+  case InSubRun:
+    return "SubRunAuxiliary";
+  case InRun:
+    return "RunAuxiliary";
+  default:
+    return "";
   }
 }
 
@@ -73,7 +82,8 @@ void FileMetadata::Write(TFile& file) const {
                 product.branchName + "\n";
   }
   std::string history;
-  for (const std::string& process : processHistory) history += process + "\n";
+  for (const std::string& process : processHistory)
+    history += process + "\n";
   file.WriteObject(TNamed(kFormatName, kFormatText));
   file.WriteObject(TNamed("ProductRegistry", registry.c_str()));
   file.WriteObject(TNamed("ProcessHistory", history.c_str()));
@@ -88,13 +98,16 @@ FileMetadata FileMetadata::Read(TFile& file) {
   int line = 0;
   for (const std::string& text : Split(TitleOf(file, "ProductRegistry"), '\n')) {
     ++line;
-    if (text.empty()) continue;
+    if (text.empty())
+      continue;
     const std::vector<std::string> fields = Split(text, '\t');
     StoredProduct product;
     try {
-      if (fields.size() != 7) throw std::invalid_argument("field count");
+      if (fields.size() != 7)
+        throw std::invalid_argument("field count");
       const int type = std::stoi(fields[0]);
-      if (type < InEvent || type > InRun) throw std::invalid_argument("branch type");
+      if (type < InEvent || type > InRun)
+        throw std::invalid_argument("branch type");
       product.branchType = static_cast<BranchType>(type);
       product.className = fields[1];
       product.moduleLabel = fields[2];
@@ -110,9 +123,10 @@ FileMetadata FileMetadata::Read(TFile& file) {
     metadata.products.push_back(product);
   }
   for (const std::string& process : Split(TitleOf(file, "ProcessHistory"), '\n')) {
-    if (!process.empty()) metadata.processHistory.push_back(process);
+    if (!process.empty())
+      metadata.processHistory.push_back(process);
   }
   return metadata;
 }
 
-}  // namespace art::root_io
+} // namespace art::root_io

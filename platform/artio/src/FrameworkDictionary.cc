@@ -14,8 +14,8 @@ std::string TemplateSpelling(const std::string& templateName, const std::string&
 namespace {
 
 root::persist::DictionaryEntry ProductBase() {
-  auto description = std::make_unique<TClass>("art::EDProduct", sizeof(art::EDProduct),
-                                              kFrameworkClassVersion);
+  auto description =
+      std::make_unique<TClass>("art::EDProduct", sizeof(art::EDProduct), kFrameworkClassVersion);
   description->SetProperty("ClassVersion", std::to_string(kFrameworkClassVersion));
   return {std::move(description), nullptr};
 }
@@ -45,5 +45,5 @@ const root::persist::Dictionary gFrameworkClasses([] {
   return all;
 }());
 
-}  // namespace
-}  // namespace art::root_io
+} // namespace
+} // namespace art::root_io

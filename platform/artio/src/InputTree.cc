@@ -15,7 +15,7 @@ struct InputTree::Basket {
   root::detail::KeyRecord record;
   std::int32_t keyLength = 0;
   std::int32_t entries = 0;
-  std::vector<std::int32_t> starts;  // payload offsets of each entry, plus the end of the data
+  std::vector<std::int32_t> starts; // payload offsets of each entry, plus the end of the data
 };
 
 struct InputTree::BranchState {
@@ -36,7 +36,9 @@ InputTree::InputTree(TFile& file, const std::string& name) : fFile(file), fName(
 
 InputTree::~InputTree() = default;
 
-long long InputTree::GetEntries() const { return fTree->GetEntries(); }
+long long InputTree::GetEntries() const {
+  return fTree->GetEntries();
+}
 
 bool InputTree::HasBranch(const std::string& branchName) const {
   return fTree->GetBranch(branchName.c_str()) != nullptr;
@@ -44,7 +46,8 @@ bool InputTree::HasBranch(const std::string& branchName) const {
 
 InputTree::BranchState& InputTree::State(const std::string& branchName) {
   for (auto& state : fStates) {
-    if (state->name == branchName) return *state;
+    if (state->name == branchName)
+      return *state;
   }
   TBranch* branch = fTree->GetBranch(branchName.c_str());
   if (branch == nullptr) {
@@ -58,8 +61,8 @@ InputTree::BranchState& InputTree::State(const std::string& branchName) {
 }
 
 void InputTree::LoadBasket(BranchState& state, int index) {
-  const std::string where = "tree " + fName + ", branch " + state.name + ", basket " +
-                            std::to_string(index);
+  const std::string where =
+      "tree " + fName + ", branch " + state.name + ", basket " + std::to_string(index);
   const auto& seeks = state.branch->GetBasketSeek();
   const auto& bytes = state.branch->GetBasketBytes();
   if (static_cast<std::size_t>(index) >= seeks.size() ||
@@ -70,8 +73,8 @@ void InputTree::LoadBasket(BranchState& state, int index) {
   state.loadedIndex = -1;
   Basket& basket = state.basket;
   basket.starts.clear();
-  fFile.ReadKeyRecord(seeks[static_cast<std::size_t>(index)], bytes[static_cast<std::size_t>(index)],
-                      basket.record);
+  fFile.ReadKeyRecord(seeks[static_cast<std::size_t>(index)],
+                      bytes[static_cast<std::size_t>(index)], basket.record);
   const std::int64_t seek = seeks[static_cast<std::size_t>(index)];
   basket.keyLength = basket.record.header.keylen;
   root::ReadBuffer extra(basket.record.extraHeader, 0, fFile.GetName(), seek);
@@ -122,8 +125,10 @@ void InputTree::ReadEntry(const std::string& branchName, long long entry,
   }
   // The basket holding the entry: the last whose first entry is not beyond it, among the
   // written baskets (their first entries, then the end).
-  const std::size_t slots = std::min(firstEntries.size(), static_cast<std::size_t>(std::max(baskets, 0)) + 1);
-  const auto bound = std::upper_bound(firstEntries.begin(), firstEntries.begin() + static_cast<std::ptrdiff_t>(slots), entry);
+  const std::size_t slots =
+      std::min(firstEntries.size(), static_cast<std::size_t>(std::max(baskets, 0)) + 1);
+  const auto bound = std::upper_bound(
+      firstEntries.begin(), firstEntries.begin() + static_cast<std::ptrdiff_t>(slots), entry);
   const auto slot = static_cast<std::size_t>(bound - firstEntries.begin());
   const int index = slot >= 1 && slot < slots ? static_cast<int>(slot) - 1 : -1;
   if (index < 0) {
@@ -131,7 +136,8 @@ void InputTree::ReadEntry(const std::string& branchName, long long entry,
                         "tree " + fName + ", branch " + branchName + ": no basket holds entry " +
                             std::to_string(entry));
   }
-  if (state.loadedIndex != index) LoadBasket(state, index);
+  if (state.loadedIndex != index)
+    LoadBasket(state, index);
   const Basket& basket = state.basket;
   const long long local = entry - firstEntries[static_cast<std::size_t>(index)];
   if (local >= basket.entries) {
@@ -143,8 +149,7 @@ void InputTree::ReadEntry(const std::string& branchName, long long entry,
   const auto begin = static_cast<std::size_t>(basket.starts[static_cast<std::size_t>(local)]);
   const auto end = static_cast<std::size_t>(basket.starts[static_cast<std::size_t>(local) + 1]);
   const std::span<const std::uint8_t> data(basket.record.payload.data(), end);
-  root::ReadBuffer buffer(data, basket.keyLength, fFile.GetName(),
-                          basket.record.header.seekKey);
+  root::ReadBuffer buffer(data, basket.keyLength, fFile.GetName(), basket.record.header.seekKey);
   buffer.SetOffset(begin);
   streamer.ReadMembers(buffer, className, object);
   if (buffer.Offset() != end) {
@@ -154,4 +159,4 @@ void InputTree::ReadEntry(const std::string& branchName, long long entry,
   }
 }
 
-}  // namespace art::root_io
+} // namespace art::root_io

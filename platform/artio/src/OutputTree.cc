@@ -30,7 +30,7 @@ std::size_t OutputTree::AddBranch(const std::string& branchName, const std::stri
   const std::string storedClassName = root::persist::ObjectStreamer::StoredName(className);
   root::tree::ObjectCodec codec;
   root::StreamerInfoSet infos;
-  fStreamer.CollectStreamerInfos(className, infos);  // refuses a type that cannot be stored
+  fStreamer.CollectStreamerInfos(className, infos); // refuses a type that cannot be stored
   for (const auto& info : infos.Infos()) {
     if (info.className == storedClassName) {
       codec.checksum = info.checksum;
@@ -51,21 +51,26 @@ std::size_t OutputTree::AddBranch(const std::string& branchName, const std::stri
 }
 
 void OutputTree::Fill(const std::vector<const void*>& objects) {
-  if (fFinished) throw std::logic_error("OutputTree " + fName + ": filled after Finish");
+  if (fFinished)
+    throw std::logic_error("OutputTree " + fName + ": filled after Finish");
   if (objects.size() != fObjects.size()) {
     throw std::logic_error("OutputTree " + fName + ": " + std::to_string(objects.size()) +
                            " objects for " + std::to_string(fObjects.size()) + " branches");
   }
-  for (std::size_t i = 0; i < objects.size(); ++i) fObjects[i] = objects[i];
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    fObjects[i] = objects[i];
   fTree->Fill();
 }
 
-long long OutputTree::GetEntries() const { return fTree->GetEntries(); }
+long long OutputTree::GetEntries() const {
+  return fTree->GetEntries();
+}
 
 void OutputTree::Finish() {
-  if (fFinished) return;
+  if (fFinished)
+    return;
   fFinished = true;
   fTree->Write();
 }
 
-}  // namespace art::root_io
+} // namespace art::root_io

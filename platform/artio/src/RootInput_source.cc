@@ -60,11 +60,13 @@ void WarnAboutRepeatedFiles(const std::vector<std::string>& fileNames) {
   for (const std::string& name : fileNames) {
     std::error_code ignored;
     std::string identity = std::filesystem::weakly_canonical(name, ignored).string();
-    if (identity.empty()) identity = name;
+    if (identity.empty())
+      identity = name;
     const auto [first, added] = firstNameOf.emplace(identity, name);
     if (!added) {
       mf::LogWarning("RootInput") << "the input file " << name << " is given more than once"
-                                  << (first->second == name ? "" : " (also as " + first->second + ")")
+                                  << (first->second == name ? ""
+                                                            : " (also as " + first->second + ")")
                                   << "; its events are read again";
     }
   }
@@ -246,7 +248,8 @@ private:
     const std::vector<std::string>& history = metadata.processHistory;
     if (std::find(history.begin(), history.end(), registry_.processName()) != history.end()) {
       std::string processes;
-      for (const std::string& process : history) processes += (processes.empty() ? "" : ", ") + process;
+      for (const std::string& process : history)
+        processes += (processes.empty() ? "" : ", ") + process;
       throw Exception(errors::Configuration)
           << "This job's process name \"" << registry_.processName()
           << "\" is already in the process history of " << name << " (" << processes

@@ -32,17 +32,19 @@ const TClass& WrapperClass(const std::string& productType) {
 }
 
 const char* AuxiliaryClass(BranchType type) {
-  return type == InEvent ? "art::EventAuxiliary"
+  return type == InEvent    ? "art::EventAuxiliary"
          : type == InSubRun ? "art::SubRunAuxiliary"
                             : "art::RunAuxiliary";
 }
 
 int CompressionOf(const TClass& wrapper, int fileCompression) {
   const auto level = wrapper.GetProperty("compression");
-  if (!level) return fileCompression;
+  if (!level)
+    return fileCompression;
   try {
     const int value = std::stoi(*level);
-    if (value < 0 || value > 9) throw std::out_of_range("level");
+    if (value < 0 || value > 9)
+      throw std::out_of_range("level");
     return value == 0 ? 0 : 100 + value;
   } catch (const std::exception&) {
     throw Exception(errors::Configuration)
@@ -51,18 +53,19 @@ int CompressionOf(const TClass& wrapper, int fileCompression) {
   }
 }
 
-}  // namespace
+} // namespace
 
 struct RootOutputFile::TreeState {
   BranchType branchType;
   std::unique_ptr<OutputTree> tree;
   std::vector<BranchDescription const*> products;
   std::vector<const TClass*> wrappers;
-  std::vector<void*> emptyWrappers;  // written for absent products
-  std::size_t registrySize = 0;      // registry size when the branches were last compared
-  std::set<std::string> warned;      // products reported as not stored
+  std::vector<void*> emptyWrappers; // written for absent products
+  std::size_t registrySize = 0;     // registry size when the branches were last compared
+  std::set<std::string> warned;     // products reported as not stored
   ~TreeState() {
-    for (std::size_t i = 0; i < emptyWrappers.size(); ++i) wrappers[i]->Destructor(emptyWrappers[i]);
+    for (std::size_t i = 0; i < emptyWrappers.size(); ++i)
+      wrappers[i]->Destructor(emptyWrappers[i]);
   }
 };
 
@@ -85,14 +88,16 @@ RootOutputFile::~RootOutputFile() = default;
 RootOutputFile::TreeState& RootOutputFile::Prepare(Principal const& principal) {
   const BranchType type = principal.branchType();
   for (auto& state : fTrees) {
-    if (state->branchType == type) return *state;
+    if (state->branchType == type)
+      return *state;
   }
   auto state = std::make_unique<TreeState>();
   state->branchType = type;
   state->tree = std::make_unique<OutputTree>(*fFile, TreeName(type), "");
   state->tree->AddBranch(AuxiliaryBranch(type), AuxiliaryClass(type), fCompression);
   for (BranchDescription const& description : principal.productRegistry().all()) {
-    if (description.branchType() != type || !fKeep(description)) continue;
+    if (description.branchType() != type || !fKeep(description))
+      continue;
     const TClass& wrapper = WrapperClass(description.producedClassName());
     state->tree->AddBranch(description.branchName(), wrapper.GetName(),
                            CompressionOf(wrapper, fCompression));
@@ -128,7 +133,8 @@ void RootOutputFile::Write(Principal const& principal, const void* auxiliary) {
   if (principal.productRegistry().size() != state.registrySize) {
     state.registrySize = principal.productRegistry().size();
     for (BranchDescription const& description : principal.productRegistry().all()) {
-      if (description.branchType() != state.branchType || !fKeep(description)) continue;
+      if (description.branchType() != state.branchType || !fKeep(description))
+        continue;
       if (std::find(state.products.begin(), state.products.end(), &description) !=
               state.products.end() ||
           !state.warned.insert(description.branchName()).second) {
@@ -151,17 +157,20 @@ void RootOutputFile::Write(Principal const& principal, const void* auxiliary) {
 }
 
 void RootOutputFile::Close() {
-  if (fClosed) return;
+  if (fClosed)
+    return;
   fClosed = true;
   fPartial->closeAndReplace([this] {
-    for (auto& state : fTrees) state->tree->Finish();
+    for (auto& state : fTrees)
+      state->tree->Finish();
     // A tree that never got an entry (no event selected, say) is still written, so that the
     // file is an event file with no entries rather than no event file at all.
     for (BranchType type : {InEvent, InSubRun, InRun}) {
       const bool written = std::any_of(fTrees.begin(), fTrees.end(), [type](const auto& state) {
         return state->branchType == type;
       });
-      if (written) continue;
+      if (written)
+        continue;
       OutputTree empty(*fFile, TreeName(type), "");
       empty.AddBranch(AuxiliaryBranch(type), AuxiliaryClass(type), fCompression);
       empty.Finish();
@@ -171,4 +180,4 @@ void RootOutputFile::Close() {
   });
 }
 
-}  // namespace art::root_io
+} // namespace art::root_io

@@ -36,13 +36,14 @@ bool GlobMatch(const std::string& pattern, const std::string& text) {
       return false;
     }
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
+  while (p < pattern.size() && pattern[p] == '*')
+    ++p;
   return p == pattern.size();
 }
 
 struct Rule {
   bool keep;
-  std::vector<std::string> fields;  // one pattern, or type, label, instance, process
+  std::vector<std::string> fields; // one pattern, or type, label, instance, process
 };
 
 std::vector<Rule> ParseCommands(const std::vector<std::string>& commands) {
@@ -51,8 +52,10 @@ std::vector<Rule> ParseCommands(const std::vector<std::string>& commands) {
     const auto space = command.find(' ');
     const std::string verb = command.substr(0, space);
     std::string what = space == std::string::npos ? "" : command.substr(space + 1);
-    while (!what.empty() && what.front() == ' ') what.erase(0, 1);
-    while (!what.empty() && what.back() == ' ') what.pop_back();
+    while (!what.empty() && what.front() == ' ')
+      what.erase(0, 1);
+    while (!what.empty() && what.back() == ' ')
+      what.pop_back();
     if ((verb != "keep" && verb != "drop") || what.empty()) {
       throw Exception(errors::Configuration)
           << "RootOutput outputCommands: \"" << command
@@ -85,11 +88,9 @@ std::vector<Rule> ParseCommands(const std::vector<std::string>& commands) {
 class RootOutput : public OutputModule {
 public:
   explicit RootOutput(fhicl::ParameterSet const& pset)
-      : OutputModule(pset),
-        fileName_(pset.get<std::string>("fileName")),
+      : OutputModule(pset), fileName_(pset.get<std::string>("fileName")),
         compressionLevel_(pset.get<int>("compressionLevel", 1)),
-        rules_(ParseCommands(
-            pset.get<std::vector<std::string>>("outputCommands", {"keep *"}))) {
+        rules_(ParseCommands(pset.get<std::vector<std::string>>("outputCommands", {"keep *"}))) {
     if (compressionLevel_ < 0 || compressionLevel_ > 9) {
       throw Exception(errors::Configuration)
           << "RootOutput compressionLevel " << compressionLevel_ << " is not from 0 to 9\n";
@@ -130,12 +131,14 @@ public:
   }
 
   void endJob() override {
-    if (file_) file_->Close();
+    if (file_)
+      file_->Close();
   }
 
 private:
   root_io::RootOutputFile& file() {
-    if (!file_) throw Exception(errors::LogicError) << "RootOutput written before beginJob\n";
+    if (!file_)
+      throw Exception(errors::LogicError) << "RootOutput written before beginJob\n";
     return *file_;
   }
 
@@ -151,7 +154,8 @@ private:
                   GlobMatch(rule.fields[2], description.productInstanceName()) &&
                   GlobMatch(rule.fields[3], description.processName());
       }
-      if (matches) keep = rule.keep;
+      if (matches)
+        keep = rule.keep;
     }
     return keep;
   }
@@ -162,8 +166,8 @@ private:
   std::unique_ptr<root_io::RootOutputFile> file_;
 };
 
-}  // namespace
+} // namespace
 
-}  // namespace art
+} // namespace art
 
 DEFINE_ART_MODULE(art::RootOutput)

@@ -1,14 +1,14 @@
 #include "TBranch.h"
-#include "TFile.h"
 #include "TClass.h"
+#include "TFile.h"
 #include "TH1F.h"
 #include "TTree.h"
+#include "art/testing/RunJob.h"
 #include "art_root_io/Auxiliaries.h"
 #include "art_root_io/FileMetadata.h"
 #include "art_root_io/FrameworkDictionary.h"
 #include "art_root_io/InputTree.h"
 #include "art_root_io/OutputTree.h"
-#include "art/testing/RunJob.h"
 #include "artiotest/TestProducts.h"
 #include "canvas/Persistency/Provenance/BranchDescription.h"
 #include "canvas/Persistency/Provenance/ProductID.h"
@@ -111,7 +111,8 @@ TEST_F(EventFiles, ReadsSeveralFilesInSequenceWithLimits) {
 process_name: fourth
 source: { module_type: RootInput fileNames: [ "none.root" ] }
 physics: { analyzers: { check: { module_type: ShapesChecker source: make } } e: [ check ] }
-)", c.arguments);
+)",
+                                 c.arguments);
     EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
     EXPECT_TRUE(Contains(result.out, c.expected)) << c.arguments << ": " << result.out;
   }
@@ -161,8 +162,7 @@ outputs.out.SelectEvents: [ t ]
     ASSERT_NE(events, nullptr);
     EXPECT_EQ(events->GetEntries(), 4);
     EXPECT_NE(events->GetBranch("arttestRecords_make__first."), nullptr) << c.file;
-    EXPECT_EQ(events->GetBranch("arttestPackeds_make__first.") != nullptr, c.packedKept)
-        << c.file;
+    EXPECT_EQ(events->GetBranch("arttestPackeds_make__first.") != nullptr, c.packedKept) << c.file;
   }
 }
 
@@ -194,7 +194,8 @@ physics: { analyzers: { check: { module_type: ShapesChecker source: make } } e: 
 TEST(Dictionaries, RegisterWhenLoadedAndUnregisterWhenUnloaded) {
   const char* names[] = {"arttest::Shapes", "std::map<arttest::Key,arttest::Record>",
                          "art::Wrapper<std::vector<arttest::Packed> >"};
-  for (const char* name : names) EXPECT_EQ(TClass::GetClass(name), nullptr) << name;
+  for (const char* name : names)
+    EXPECT_EQ(TClass::GetClass(name), nullptr) << name;
   void* library = ::dlopen(TEST_DICTIONARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
   for (const char* name : names) {
@@ -203,9 +204,9 @@ TEST(Dictionaries, RegisterWhenLoadedAndUnregisterWhenUnloaded) {
     EXPECT_NE(root::persist::ClassAccessTable::Instance().Find(name), nullptr) << name;
   }
   EXPECT_EQ(TClass::GetClass("arttest::Shapes")->GetProperty("ClassVersion"), "7");
-  EXPECT_EQ(TClass::GetClass("art::Wrapper<std::vector<arttest::Packed> >")
-                ->GetProperty("compression"),
-            "9");
+  EXPECT_EQ(
+      TClass::GetClass("art::Wrapper<std::vector<arttest::Packed> >")->GetProperty("compression"),
+      "9");
   ASSERT_EQ(::dlclose(library), 0);
   for (const char* name : names) {
     EXPECT_EQ(TClass::GetClass(name), nullptr) << name;
@@ -229,7 +230,8 @@ outputs: { out: { module_type: RootOutput fileName: "nodictionary.root" } }
 }
 
 std::uint32_t Hash(std::uint32_t id, const std::string& text) {
-  for (unsigned char c : text) id = id * 3 + c;
+  for (unsigned char c : text)
+    id = id * 3 + c;
   return id;
 }
 
@@ -258,8 +260,8 @@ TEST_F(EventFiles, StoreTheDictionaryVersionsAndChecksums) {
   EXPECT_EQ(wrapper->elements[2].typeName, "vector<arttest::Record>");
   // The base's checksum enters the wrapper's: EDProduct has no members.
   std::uint32_t base = Hash(0, "art::EDProduct");
-  std::uint32_t expected = Hash(Hash(0, "art::Wrapper<vector<arttest::Record> >"),
-                                "art::EDProduct") * 3 + base;
+  std::uint32_t expected =
+      Hash(Hash(0, "art::Wrapper<vector<arttest::Record> >"), "art::EDProduct") * 3 + base;
   expected = Hash(Hash(expected, "present"), "bool");
   expected = Hash(Hash(expected, "obj"), "vector<arttest::Record>");
   EXPECT_EQ(wrapper->checksum, expected);
@@ -307,9 +309,9 @@ TEST_F(EventFiles, CompressEachBranchAtItsDictionarysLevel) {
     ASSERT_NE(branch, nullptr) << c.branch;
     EXPECT_EQ(branch->GetCompressionSettings(), c.settings) << c.branch;
     ASSERT_GE(branch->GetWriteBasket(), 1) << c.branch;
-    EXPECT_EQ(ZlibFlagByte(file, "first.root", branch->GetBasketSeek()[0],
-                           branch->GetBasketBytes()[0]),
-              c.flagByte)
+    EXPECT_EQ(
+        ZlibFlagByte(file, "first.root", branch->GetBasketSeek()[0], branch->GetBasketBytes()[0]),
+        c.flagByte)
         << c.branch;
   }
 }
@@ -345,11 +347,15 @@ TEST_F(EventFiles, JsrootDecodesEveryShapeOfAClass) {
   // Values of event 1 (FillShapes): span (-4, 0.25), an owned record "seven" then a null, the
   // histogram "occupancy", where = (1, -1, 0.001), best = Ptr to record 2 of the records product.
   const std::string recordsID = std::to_string(Fnv1a("arttestRecords_make__first."));
-  const std::string expected[] = {
-      "\"first\": -4", "\"second\": 0.25", "\"name\": \"seven\"", "null",
-      "\"fName\": \"occupancy\"", "\"fX\": 1", "\"fZ\": 0.001",
-      "\"_typename\": \"pair<arttest::Key,arttest::Record>\"",
-      "\"productID\": " + recordsID + ",\n         \"key\": 2"};
+  const std::string expected[] = {"\"first\": -4",
+                                  "\"second\": 0.25",
+                                  "\"name\": \"seven\"",
+                                  "null",
+                                  "\"fName\": \"occupancy\"",
+                                  "\"fX\": 1",
+                                  "\"fZ\": 0.001",
+                                  "\"_typename\": \"pair<arttest::Key,arttest::Record>\"",
+                                  "\"productID\": " + recordsID + ",\n         \"key\": 2"};
   for (const std::string& value : expected) {
     EXPECT_TRUE(Contains(dump, value)) << value;
   }
@@ -371,7 +377,8 @@ void WriteCraftedFile(const std::string& path, const std::string& productType,
     auxiliary.run = 1;
     auxiliary.event = 1;
     std::vector<const void*> objects{&auxiliary};
-    if (product != nullptr) objects.push_back(product);
+    if (product != nullptr)
+      objects.push_back(product);
     events.Fill(objects);
     events.Finish();
     for (const char* tree : {"SubRuns", "Runs"}) {
@@ -403,7 +410,8 @@ TEST_F(EventFiles, RefuseFilesTheyCannotReadWithAClearMessage) {
   writeBytes("cut_half.root", good.substr(0, good.size() / 2));
   writeBytes("cut_end.root", good.substr(0, good.size() - 40));
   std::string scrambled = good;
-  for (std::size_t i = 400; i < scrambled.size() - 2000; i += 97) scrambled[i] ^= 0x5A;
+  for (std::size_t i = 400; i < scrambled.size() - 2000; i += 97)
+    scrambled[i] ^= 0x5A;
   writeBytes("scrambled.root", scrambled);
   // A ROOT file that is not an event file.
   {
@@ -437,16 +445,19 @@ TEST_F(EventFiles, RefuseFilesTheyCannotReadWithAClearMessage) {
 /// Reads every product of every entry of `path` as RootInput does; throws on any refusal.
 void ReadEverything(const std::string& path) {
   TFile file(path.c_str());
-  if (file.IsZombie()) throw std::runtime_error(file.GetErrorMessage());
+  if (file.IsZombie())
+    throw std::runtime_error(file.GetErrorMessage());
   const auto metadata = art::root_io::FileMetadata::Read(file);
   root::persist::ObjectStreamer streamer;
   streamer.SetStoredStreamerInfos(&file.GetStreamerInfoList(), path);
   for (art::BranchType type : {art::InEvent, art::InSubRun, art::InRun}) {
     art::root_io::InputTree tree(file, art::root_io::TreeName(type));
     for (const auto& product : metadata.products) {
-      if (product.branchType != type) continue;
+      if (product.branchType != type)
+        continue;
       const TClass* wrapper = TClass::GetClass(art::root_io::WrapperName(product.className));
-      if (wrapper == nullptr) throw std::runtime_error("no dictionary");
+      if (wrapper == nullptr)
+        throw std::runtime_error("no dictionary");
       for (long long entry = 0; entry < tree.GetEntries(); ++entry) {
         void* object = wrapper->New();
         try {
@@ -520,8 +531,7 @@ TEST_F(EventFiles, RefuseClassesStoredDifferentlyFromTheirDictionary) {
       entries.push_back(c.record());
       entries.push_back(root::persist::Vector<std::vector<Record>>("std::vector<arttest::Record>",
                                                                    "arttest::Record"));
-      entries.push_back(
-          art::root_io::Wrapper<std::vector<Record>>("std::vector<arttest::Record>"));
+      entries.push_back(art::root_io::Wrapper<std::vector<Record>>("std::vector<arttest::Record>"));
       const root::persist::Dictionary changed(std::move(entries));
       const art::Wrapper<std::vector<Record>> product(
           std::make_unique<std::vector<Record>>(arttest::MakeRecords(1)));
@@ -535,4 +545,4 @@ TEST_F(EventFiles, RefuseClassesStoredDifferentlyFromTheirDictionary) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -50,16 +50,15 @@ std::string Job(const std::string& folder, int events, int milliseconds = 0,
   std::string analyzers = "hist: { module_type: HistogramMaker NumberLabel: numbers }";
   std::string endPath = "hist, out";
   if (milliseconds > 0) {
-    analyzers += " slow: { module_type: SlowAnalyzer Milliseconds: " +
-                 std::to_string(milliseconds) + " }";
+    analyzers +=
+        " slow: { module_type: SlowAnalyzer Milliseconds: " + std::to_string(milliseconds) + " }";
     endPath = "slow, " + endPath;
   }
   return "process_name: replace\n"
          "source: { module_type: EmptyEvent maxEvents: " +
-         std::to_string(events) + " }\n" +
-         "services: { TFileService: { fileName: \"" + folder + "/hist.root\" } }\n" +
-         "physics: {\n  producers: { " + producers + " }\n  analyzers: { " + analyzers +
-         " }\n  p: [ " + path + " ]\n  e: [ " + endPath + " ]\n}\n" +
+         std::to_string(events) + " }\n" + "services: { TFileService: { fileName: \"" + folder +
+         "/hist.root\" } }\n" + "physics: {\n  producers: { " + producers + " }\n  analyzers: { " +
+         analyzers + " }\n  p: [ " + path + " ]\n  e: [ " + endPath + " ]\n}\n" +
          "outputs: { out: { module_type: RootOutput fileName: \"" + folder +
          "/events.root\" outputCommands: [ \"drop *\", \"keep *_make_*_*\" ] } }\n";
 }
@@ -68,7 +67,8 @@ std::string Job(const std::string& folder, int events, int milliseconds = 0,
 long HistogramEntries(const std::string& file) {
   const std::string dump = root::testing::JsrootDump(file, {"hist/events"});
   std::smatch match;
-  if (!std::regex_search(dump, match, std::regex{"\"entries\": (\\d+)"})) return -1;
+  if (!std::regex_search(dump, match, std::regex{"\"entries\": (\\d+)"}))
+    return -1;
   return std::stol(match[1]);
 }
 
@@ -90,7 +90,8 @@ std::vector<std::string> PartialFiles(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (Contains(name, ".vesk-partial-")) names.push_back(name);
+    if (Contains(name, ".vesk-partial-"))
+      names.push_back(name);
   }
   return names;
 }
@@ -144,7 +145,7 @@ TEST(OutputReplacement, AKilledJobLeavesThePreviousFilesUntouched) {
 TEST(OutputReplacement, AJobThatEndsOrIsStoppedReplacesThePreviousFilesWithNewOnes) {
   struct Case {
     std::string name;
-    int stopSignal;  // 0: the job ends after its 5 events
+    int stopSignal; // 0: the job ends after its 5 events
   };
   for (const Case& c : {Case{"ended", 0}, Case{"stopped", SIGINT}}) {
     const std::string folder = FolderWithPreviousFiles("replaced_" + c.name);
@@ -182,7 +183,7 @@ TEST(OutputReplacement, AFailedJobReplacesThePreviousFilesOnlyWhenItHadBegun) {
     std::string name;
     std::string extraProducer;
     int status;
-    std::optional<long> events;  // the events of the new files; none: the previous files stay
+    std::optional<long> events; // the events of the new files; none: the previous files stay
   };
   const std::vector<Case> cases{
       // The third event fails: the two completed events replace the previous files.
@@ -199,8 +200,8 @@ TEST(OutputReplacement, AFailedJobReplacesThePreviousFilesOnlyWhenItHadBegun) {
       EXPECT_EQ(Contents(folder), (std::vector<long>{*c.events, 1, 1, *c.events})) << c.name;
       const JobResult read = ReadBack(folder + "_read", folder + "/events.root");
       ASSERT_EQ(read.status, 0) << c.name << ": " << read.err;
-      EXPECT_TRUE(Contains(read.out, "ShapesChecker checked " + std::to_string(*c.events) +
-                                         " events;"))
+      EXPECT_TRUE(
+          Contains(read.out, "ShapesChecker checked " + std::to_string(*c.events) + " events;"))
           << read.out;
     } else {
       EXPECT_EQ(Bytes(folder), previous) << c.name;
@@ -222,7 +223,7 @@ TEST(OutputReplacement, AFileThatCannotBeMovedIntoPlaceFailsTheJobAndIsRemoved) 
   const int status = job.Wait();
   ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status << "\n" << job.Err();
   const std::string err = job.Err();
-  EXPECT_EQ(WEXITSTATUS(status), 22) << err;  // FatalRootError
+  EXPECT_EQ(WEXITSTATUS(status), 22) << err; // FatalRootError
   for (const char* file : {"/events.root", "/hist.root"}) {
     EXPECT_TRUE(Contains(err, "could not finish \"" + folder + file + "\": cannot move")) << err;
     EXPECT_TRUE(Contains(err, "\"" + folder + file + "\" was left as it was")) << err;
@@ -263,9 +264,8 @@ TEST(OutputReplacement, OutputsThatClashWithAnInputOrWithEachOtherAreRefusedAtTh
        "outputs.out.fileName \"clash/link.root\" is the input file \"clash/in.root\""},
       {"histograms_are_input", Job("clash", kUntilStopped) + reads, "-T clash/in.root", 9,
        "services.TFileService.fileName \"clash/in.root\" is the input file \"clash/in.root\""},
-      {"two_outputs", "process_name: two\nsource: { module_type: EmptyEvent maxEvents: 1 }\n" +
-                          twoOutputs,
-       "", 9,
+      {"two_outputs",
+       "process_name: two\nsource: { module_type: EmptyEvent maxEvents: 1 }\n" + twoOutputs, "", 9,
        "outputs.b.fileName \"clash/../clash/two.root\" is also written by outputs.a.fileName "
        "(\"clash/two.root\"): every output needs a file of its own"},
       {"events_and_histograms", Job("clash", 1), "-T clash/events.root", 9,
@@ -289,4 +289,4 @@ TEST(OutputReplacement, OutputsThatClashWithAnInputOrWithEachOtherAreRefusedAtTh
   }
 }
 
-}  // namespace
+} // namespace

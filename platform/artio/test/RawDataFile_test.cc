@@ -37,9 +37,18 @@ physics: { analyzers: { check: { module_type: RawDataChecker Source: daq } } e: 
   const root::StreamerInfo* digit = file.FindStreamerInfo("rawdata::RawDigit");
   ASSERT_NE(digit, nullptr);
   EXPECT_EQ(digit->classVersion, 15);
-  const std::vector<std::string> members = {
-      "fFrameSequenceNumber", "fFEBStatus", "fDebugMode", "fDataPresent", "fLinkStatus",
-      "fReserved", "fADC", "fTDC", "fVersion", "fChannel", "fDaqChannel", "fMCBits"};
+  const std::vector<std::string> members = {"fFrameSequenceNumber",
+                                            "fFEBStatus",
+                                            "fDebugMode",
+                                            "fDataPresent",
+                                            "fLinkStatus",
+                                            "fReserved",
+                                            "fADC",
+                                            "fTDC",
+                                            "fVersion",
+                                            "fChannel",
+                                            "fDaqChannel",
+                                            "fMCBits"};
   ASSERT_EQ(digit->elements.size(), members.size());
   for (std::size_t i = 0; i < members.size(); ++i) {
     EXPECT_EQ(digit->elements[i].name, members[i]);
@@ -72,4 +81,4 @@ TEST(RawDataFiles, EachProductTypeOnItsOwn) {
             "");
 }
 
-}  // namespace
+} // namespace

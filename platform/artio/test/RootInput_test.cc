@@ -3,10 +3,10 @@
 
 #include "TFile.h"
 #include "TTree.h"
+#include "art/testing/RunJob.h"
 #include "art_root_io/Auxiliaries.h"
 #include "art_root_io/FileMetadata.h"
 #include "art_root_io/OutputTree.h"
-#include "art/testing/RunJob.h"
 #include "artiotest/JobTesting.h"
 
 #include <gtest/gtest.h>

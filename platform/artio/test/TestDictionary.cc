@@ -24,9 +24,8 @@ const root::persist::Dictionary gDictionary([] {
                     .Member("plane", &Key::plane)
                     .Member("cell", &Key::cell)
                     .Entry());
-  all.push_back(Class<Base>("arttest::Base", 5)
-                    .Member("fId", BaseAccess::Id(), "int", kProtected)
-                    .Entry());
+  all.push_back(
+      Class<Base>("arttest::Base", 5).Member("fId", BaseAccess::Id(), "int", kProtected).Entry());
   all.push_back(Class<Shapes>("arttest::Shapes", 7)
                     .BaseClass<Base>("arttest::Base")
                     .Member("mode", &Shapes::mode, "int")
@@ -49,8 +48,8 @@ const root::persist::Dictionary gDictionary([] {
                                                         "std::vector<float>"));
   all.push_back(Pair<Key, Record>("std::pair<arttest::Key,arttest::Record>", "arttest::Key",
                                   "arttest::Record"));
-  all.push_back(Map<std::map<Key, Record>>("std::map<arttest::Key,arttest::Record>",
-                                           "arttest::Key", "arttest::Record",
+  all.push_back(Map<std::map<Key, Record>>("std::map<arttest::Key,arttest::Record>", "arttest::Key",
+                                           "arttest::Record",
                                            "std::pair<arttest::Key,arttest::Record>"));
   all.push_back(Pair<int, double>("std::pair<int,double>", "int", "double"));
   all.push_back(Vector<std::vector<Record*>>("std::vector<arttest::Record*>", "arttest::Record*"));
@@ -69,4 +68,4 @@ const root::persist::Dictionary gDictionary([] {
   return all;
 }());
 
-}  // namespace
+} // namespace

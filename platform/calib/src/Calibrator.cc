@@ -14,7 +14,9 @@
 namespace calib {
 namespace {
 
-std::uint32_t Key(unsigned int plane, unsigned int cell) { return (plane << 16) | cell; }
+std::uint32_t Key(unsigned int plane, unsigned int cell) {
+  return (plane << 16) | cell;
+}
 
 LightModel LightFrom(fhicl::ParameterSet const& pset) {
   LightModel light;
@@ -25,7 +27,8 @@ LightModel LightFrom(fhicl::ParameterSet const& pset) {
                                    {"AttenuationLength", light.attenuationLength},
                                    {"FibreSpeed", light.fibreSpeed}})
     if (!(value > 0) || !std::isfinite(value))
-      throw cet::exception("Calibrator") << "services.Calibrator." << key << " must be positive, got " << value << "\n";
+      throw cet::exception("Calibrator")
+          << "services.Calibrator." << key << " must be positive, got " << value << "\n";
   return light;
 }
 
@@ -37,21 +40,26 @@ std::vector<geo::OfflineChan> ChannelsFrom(fhicl::ParameterSet const& pset) {
   return channels;
 }
 
-}  // namespace
+} // namespace
 
 Calibrator::Calibrator(fhicl::ParameterSet const& pset, art::ActivityRegistry&)
     : Calibrator(LightFrom(pset), ChannelsFrom(pset)) {}
 
-Calibrator::Calibrator(LightModel const& light, std::vector<geo::OfflineChan> const& uncalibrated) : fLight(light) {
-  for (auto const& channel : uncalibrated) fUncalibrated.insert(Key(channel.Plane(), channel.Cell()));
+Calibrator::Calibrator(LightModel const& light, std::vector<geo::OfflineChan> const& uncalibrated)
+    : fLight(light) {
+  for (auto const& channel : uncalibrated)
+    fUncalibrated.insert(Key(channel.Plane(), channel.Cell()));
 }
 
 rb::RecoHit Calibrator::MakeRecoHit(rb::CellHit const& hit, double w) const {
-  if (!std::isfinite(w) || fUncalibrated.count(Key(hit.Plane(), hit.Cell())) != 0) return rb::RecoHit();
+  if (!std::isfinite(w) || fUncalibrated.count(Key(hit.Plane(), hit.Cell())) != 0)
+    return rb::RecoHit();
   art::ServiceHandle<geo::Geometry> geometry;
-  if (hit.Plane() >= geometry->NPlanes()) return rb::RecoHit();
+  if (hit.Plane() >= geometry->NPlanes())
+    return rb::RecoHit();
   geo::CellGeo const* cell = geometry->Plane(hit.Plane())->Cell(hit.Cell());
-  if (cell == nullptr) return rb::RecoHit();
+  if (cell == nullptr)
+    return rb::RecoHit();
   double const along = std::clamp(w, -cell->HalfL(), cell->HalfL());
   double xyz[3];
   cell->GetCenter(xyz, along);
@@ -61,4 +69,4 @@ rb::RecoHit Calibrator::MakeRecoHit(rb::CellHit const& hit, double w) const {
                      static_cast<float>(hit.TNS() - fLight.FibreDelay(along, cell->HalfL())));
 }
 
-}  // namespace calib
+} // namespace calib

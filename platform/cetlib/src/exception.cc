@@ -7,8 +7,7 @@ namespace cet {
 namespace {
 
 // Writes `text` line by line, each line prefixed by `indent`; a final newline is not doubled.
-void append_indented(std::string& out, std::string const& text, std::string const& indent)
-{
+void append_indented(std::string& out, std::string const& text, std::string const& indent) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -25,28 +24,22 @@ void append_indented(std::string& out, std::string const& text, std::string cons
 } // namespace
 
 exception::exception(std::string category)
-  : category_(std::move(category)), message_(std::make_unique<std::ostringstream>())
-{
-}
+    : category_(std::move(category)), message_(std::make_unique<std::ostringstream>()) {}
 
-exception::exception(std::string category, std::string const& message) : exception(std::move(category))
-{
+exception::exception(std::string category, std::string const& message)
+    : exception(std::move(category)) {
   *message_ << message;
 }
 
 exception::exception(std::string category, std::string const& message, exception const& cause)
-  : exception(std::move(category), message)
-{
+    : exception(std::move(category), message) {
   causes_.push_back({cause.category_, cause.message()});
   causes_.insert(causes_.end(), cause.causes_.begin(), cause.causes_.end());
 }
 
 exception::exception(exception const& other)
-  : std::exception(other),
-    category_(other.category_),
-    message_(std::make_unique<std::ostringstream>()),
-    causes_(other.causes_)
-{
+    : std::exception(other), category_(other.category_),
+      message_(std::make_unique<std::ostringstream>()), causes_(other.causes_) {
   message_->copyfmt(*other.message_);
   message_->str(other.message_->str());
   message_->seekp(0, std::ios_base::end);
@@ -54,8 +47,7 @@ exception::exception(exception const& other)
 
 exception::exception(exception&& other) noexcept = default;
 
-exception& exception::operator=(exception const& other)
-{
+exception& exception::operator=(exception const& other) {
   if (this != &other) {
     exception copy(other);
     *this = std::move(copy);
@@ -67,8 +59,7 @@ exception& exception::operator=(exception&& other) noexcept = default;
 
 exception::~exception() = default;
 
-std::ostream& exception::stream()
-{
+std::ostream& exception::stream() {
   // A moved-from exception gets a fresh stream so it stays usable.
   if (!message_) {
     message_ = std::make_unique<std::ostringstream>();
@@ -76,24 +67,25 @@ std::ostream& exception::stream()
   return *message_;
 }
 
-void exception::invalidate_text() noexcept { text_.clear(); }
+void exception::invalidate_text() noexcept {
+  text_.clear();
+}
 
-void exception::append(std::ostream& (*manipulator)(std::ostream&))
-{
+void exception::append(std::ostream& (*manipulator)(std::ostream&)) {
   stream() << manipulator;
   invalidate_text();
 }
 
-void exception::append(std::ios_base& (*manipulator)(std::ios_base&))
-{
+void exception::append(std::ios_base& (*manipulator)(std::ios_base&)) {
   stream() << manipulator;
   invalidate_text();
 }
 
-std::string exception::message() const { return message_ ? message_->str() : std::string(); }
+std::string exception::message() const {
+  return message_ ? message_->str() : std::string();
+}
 
-std::string exception::format() const
-{
+std::string exception::format() const {
   std::string out;
   std::string indent;
   std::vector<Cause> chain;
@@ -111,8 +103,7 @@ std::string exception::format() const
   return out;
 }
 
-char const* exception::what() const noexcept
-{
+char const* exception::what() const noexcept {
   try {
     if (text_.empty()) {
       text_ = format();
@@ -123,12 +114,15 @@ char const* exception::what() const noexcept
   }
 }
 
-std::string exception::explain_self() const { return format(); }
+std::string exception::explain_self() const {
+  return format();
+}
 
-std::string const& exception::category() const noexcept { return category_; }
+std::string const& exception::category() const noexcept {
+  return category_;
+}
 
-std::vector<std::string> exception::history() const
-{
+std::vector<std::string> exception::history() const {
   std::vector<std::string> categories{category_};
   for (Cause const& cause : causes_) {
     categories.push_back(cause.category);
@@ -136,11 +130,12 @@ std::vector<std::string> exception::history() const
   return categories;
 }
 
-std::string const& exception::root_cause() const noexcept
-{
+std::string const& exception::root_cause() const noexcept {
   return causes_.empty() ? category_ : causes_.back().category;
 }
 
-std::ostream& operator<<(std::ostream& out, exception const& error) { return out << error.explain_self(); }
+std::ostream& operator<<(std::ostream& out, exception const& error) {
+  return out << error.explain_self();
+}
 
 } // namespace cet

@@ -13,10 +13,11 @@ struct DerivedError : cet::exception {
   DerivedError() : cet::exception("Derived") {}
 };
 
-TEST(CetException, WhatShowsCategoryAndMessageBlock)
-{
+TEST(CetException, WhatShowsCategoryAndMessageBlock) {
   cet::exception error("Configuration");
-  error << "missing key " << "MinHits" << " in module " << 3;
+  error << "missing key "
+        << "MinHits"
+        << " in module " << 3;
   EXPECT_EQ(std::string(error.what()), "---- Configuration BEGIN\n"
                                        "  missing key MinHits in module 3\n"
                                        "---- Configuration END\n");
@@ -24,25 +25,23 @@ TEST(CetException, WhatShowsCategoryAndMessageBlock)
   EXPECT_EQ(error.message(), "missing key MinHits in module 3");
 }
 
-TEST(CetException, MessageLinesAreIndentedAndFinalNewlineNotDoubled)
-{
+TEST(CetException, MessageLinesAreIndentedAndFinalNewlineNotDoubled) {
   struct Case {
     std::string message;
     std::string expected;
   };
   std::vector<Case> const cases{
-    {"", "---- C BEGIN\n---- C END\n"},
-    {"one\n", "---- C BEGIN\n  one\n---- C END\n"},
-    {"one\ntwo", "---- C BEGIN\n  one\n  two\n---- C END\n"},
-    {"a\n\nb\n", "---- C BEGIN\n  a\n  \n  b\n---- C END\n"},
+      {"", "---- C BEGIN\n---- C END\n"},
+      {"one\n", "---- C BEGIN\n  one\n---- C END\n"},
+      {"one\ntwo", "---- C BEGIN\n  one\n  two\n---- C END\n"},
+      {"a\n\nb\n", "---- C BEGIN\n  a\n  \n  b\n---- C END\n"},
   };
   for (Case const& c : cases) {
     EXPECT_EQ(cet::exception("C", c.message).explain_self(), c.expected) << c.message;
   }
 }
 
-TEST(CetException, NestedCausesAreIndentedInsideTheOuterBlock)
-{
+TEST(CetException, NestedCausesAreIndentedInsideTheOuterBlock) {
   cet::exception const innermost("FileOpen", "no such file");
   cet::exception const middle("ProductNotFound", "no product\nfor label x", innermost);
   cet::exception const outer("EventProcessing", "event 7", middle);
@@ -56,13 +55,13 @@ TEST(CetException, NestedCausesAreIndentedInsideTheOuterBlock)
                                   "    ---- FileOpen END\n"
                                   "  ---- ProductNotFound END\n"
                                   "---- EventProcessing END\n");
-  EXPECT_EQ(outer.history(), (std::vector<std::string>{"EventProcessing", "ProductNotFound", "FileOpen"}));
+  EXPECT_EQ(outer.history(),
+            (std::vector<std::string>{"EventProcessing", "ProductNotFound", "FileOpen"}));
   EXPECT_EQ(outer.root_cause(), "FileOpen");
   EXPECT_EQ(innermost.root_cause(), "FileOpen");
 }
 
-TEST(CetException, StreamingIntoTemporaryThrowsThatType)
-{
+TEST(CetException, StreamingIntoTemporaryThrowsThatType) {
   try {
     throw cet::exception("Cat") << "text " << 5;
   } catch (cet::exception const& error) {
@@ -78,16 +77,14 @@ TEST(CetException, StreamingIntoTemporaryThrowsThatType)
   }
 }
 
-TEST(CetException, ManipulatorsPersistAcrossAppends)
-{
+TEST(CetException, ManipulatorsPersistAcrossAppends) {
   cet::exception error("Fmt");
-  error << std::hex << 255 << ' ' << 16 << std::dec << ' ' << 16 << std::fixed << std::setprecision(2) << ' '
-        << 3.14159 << std::endl;
+  error << std::hex << 255 << ' ' << 16 << std::dec << ' ' << 16 << std::fixed
+        << std::setprecision(2) << ' ' << 3.14159 << std::endl;
   EXPECT_EQ(error.message(), "ff 10 16 3.14\n");
 }
 
-TEST(CetException, CopyIsIndependentAndKeepsFormat)
-{
+TEST(CetException, CopyIsIndependentAndKeepsFormat) {
   cet::exception original("Copy");
   original << std::hex << 10;
   cet::exception copy(original);
@@ -107,8 +104,7 @@ TEST(CetException, CopyIsIndependentAndKeepsFormat)
   EXPECT_EQ(assigned.message(), "abc");
 }
 
-TEST(CetException, MovedFromExceptionStaysUsable)
-{
+TEST(CetException, MovedFromExceptionStaysUsable) {
   cet::exception source("Move", "payload");
   cet::exception const target(std::move(source));
   EXPECT_EQ(target.category(), "Move");
@@ -118,8 +114,7 @@ TEST(CetException, MovedFromExceptionStaysUsable)
   EXPECT_NE(source.what(), nullptr);
 }
 
-TEST(CetException, StreamsToOstreamAsFullText)
-{
+TEST(CetException, StreamsToOstreamAsFullText) {
   cet::exception const error("Out", "text");
   std::ostringstream out;
   out << error;

@@ -11,15 +11,16 @@ namespace {
 TEST(BadChanList, LooksUpConfiguredChannels) {
   art::ActivityRegistry registry;
   chaninfo::BadChanList const list(
-      fhicl::parse_document_string("BadChannels: [[10, 3], [11, 40], [10, 3]] LowEfficiencyChannels: [[12, 7]]"),
+      fhicl::parse_document_string(
+          "BadChannels: [[10, 3], [11, 40], [10, 3]] LowEfficiencyChannels: [[12, 7]]"),
       registry);
   struct Case {
     int plane, cell;
     bool bad, lowEfficiency;
   };
-  Case const cases[] = {{10, 3, true, false},  {11, 40, true, false}, {12, 7, false, true}, {3, 10, false, false},
-                        {10, 4, false, false}, {-1, 3, false, false}, {10, -3, false, false},
-                        {65536 + 10, 3, false, false}};
+  Case const cases[] = {{10, 3, true, false},   {11, 40, true, false},        {12, 7, false, true},
+                        {3, 10, false, false},  {10, 4, false, false},        {-1, 3, false, false},
+                        {10, -3, false, false}, {65536 + 10, 3, false, false}};
   for (auto const& c : cases) {
     EXPECT_EQ(list.IsBad(c.plane, c.cell), c.bad) << c.plane << "," << c.cell;
     EXPECT_EQ(list.IsLowEfficiency(c.plane, c.cell), c.lowEfficiency) << c.plane << "," << c.cell;
@@ -34,7 +35,8 @@ TEST(BadChanList, ListsTheDistinctBadChannelsInPlaneThenCellOrder) {
   std::vector<geo::OfflineChan> const expected{{0, 65535}, {3, 9}, {7, 1}, {7, 2}};
   EXPECT_EQ(list.BadChannels(), expected);
   EXPECT_EQ(list.NBadChannels(), expected.size());
-  for (auto const& channel : expected) EXPECT_TRUE(list.IsBad(channel.Plane(), channel.Cell()));
+  for (auto const& channel : expected)
+    EXPECT_TRUE(list.IsBad(channel.Plane(), channel.Cell()));
   EXPECT_TRUE(chaninfo::BadChanList({}, {}).BadChannels().empty());
 }
 
@@ -43,9 +45,11 @@ TEST(BadChanList, EmptyByDefaultAndRefusesBadPairs) {
   chaninfo::BadChanList const none(fhicl::ParameterSet(), registry);
   EXPECT_FALSE(none.IsBad(0, 0));
   EXPECT_EQ(none.NLowEfficiencyChannels(), 0u);
-  for (const char* text : {"BadChannels: [[1, 2, 3]]", "BadChannels: [[1, -2]]", "BadChannels: [[70000, 2]]",
-                           "LowEfficiencyChannels: [1, 2]"})
-    EXPECT_THROW(chaninfo::BadChanList(fhicl::parse_document_string(text), registry), fhicl::exception) << text;
+  for (const char* text : {"BadChannels: [[1, 2, 3]]", "BadChannels: [[1, -2]]",
+                           "BadChannels: [[70000, 2]]", "LowEfficiencyChannels: [1, 2]"})
+    EXPECT_THROW(chaninfo::BadChanList(fhicl::parse_document_string(text), registry),
+                 fhicl::exception)
+        << text;
 }
 
-}  // namespace
+} // namespace

@@ -4,11 +4,11 @@
 
 namespace cosrej {
 
-float CosRejFxs::getAngle(TVector3 dir) const
-{
+float CosRejFxs::getAngle(TVector3 dir) const {
   const double length = dir.Mag();
-  if (!(length > 0.) || !std::isfinite(length)) return 0.f;
+  if (!(length > 0.) || !std::isfinite(length))
+    return 0.f;
   return static_cast<float>(dir.Z() / length);
 }
 
-}  // namespace cosrej
+} // namespace cosrej

@@ -12,12 +12,14 @@ struct AngleCase {
   float expected;
 };
 
-TEST(CosRejFxs, CosineToBeamAxis)
-{
+TEST(CosRejFxs, CosineToBeamAxis) {
   // (3, 0, 4) has length 5: cosine 0.8; (0, -1, 1) is 45 degrees down: 1/sqrt(2).
   const AngleCase cases[] = {
-      {0., 0., 1., 1.f},   {0., 0., -2., -1.f}, {0., 1., 0., 0.f},
-      {3., 0., 4., 0.8f},  {0., -1., 1., static_cast<float>(1. / std::sqrt(2.))},
+      {0., 0., 1., 1.f},
+      {0., 0., -2., -1.f},
+      {0., 1., 0., 0.f},
+      {3., 0., 4., 0.8f},
+      {0., -1., 1., static_cast<float>(1. / std::sqrt(2.))},
       {0., 0., 0., 0.f},
   };
   const cosrej::CosRejFxs fxs;
@@ -26,4 +28,4 @@ TEST(CosRejFxs, CosineToBeamAxis)
         << "direction (" << c.x << ", " << c.y << ", " << c.z << ")";
 }
 
-}  // namespace
+} // namespace

@@ -63,7 +63,8 @@ public:
 private:
   static ToySimConfig ConfigFrom(fhicl::ParameterSet const& pset);
   /// Puts the per-particle clusters of the event's hits and their hit associations.
-  void PutTruthClusters(art::Event& event, ToyEvent const& toy, art::PtrMaker<rb::CellHit> const& hitPtr) const;
+  void PutTruthClusters(art::Event& event, ToyEvent const& toy,
+                        art::PtrMaker<rb::CellHit> const& hitPtr) const;
 
   double fPOTPerSpill;
   bool fTruthClusters;
@@ -109,7 +110,8 @@ ToyDetSim::ToyDetSim(fhicl::ParameterSet const& pset)
   } catch (std::invalid_argument const& e) {
     throw cet::exception("Configuration") << "ToyDetSim: " << e.what() << "\n";
   }
-  if (!(fPOTPerSpill >= 0)) throw cet::exception("Configuration") << "ToyDetSim: POTPerSpill must not be negative\n";
+  if (!(fPOTPerSpill >= 0))
+    throw cet::exception("Configuration") << "ToyDetSim: POTPerSpill must not be negative\n";
   produces<std::vector<rb::CellHit>>();
   produces<std::vector<rb::Cluster>>();
   produces<std::vector<simb::MCTruth>>();
@@ -130,9 +132,11 @@ void ToyDetSim::produce(art::Event& event) {
   digits->reserve(nHits);
   for (auto const& hit : toy.hits) {
     geo::OfflineChan const channel = hit.OfflineChan();
-    digits->emplace_back(geo::HardwareChannelMap::LogicalChannel(channel),
-                         geo::HardwareChannelMap::EncodeDaqChannel(fChannelMap->Hardware(hit.Plane(), hit.Cell())),
-                         std::vector<std::int16_t>{hit.ADC()}, static_cast<std::int32_t>(std::lround(hit.TNS() / 15.625)));
+    digits->emplace_back(
+        geo::HardwareChannelMap::LogicalChannel(channel),
+        geo::HardwareChannelMap::EncodeDaqChannel(fChannelMap->Hardware(hit.Plane(), hit.Cell())),
+        std::vector<std::int16_t>{hit.ADC()},
+        static_cast<std::int32_t>(std::lround(hit.TNS() / 15.625)));
     digits->back().SetMC();
   }
   // The hits go in first: slices refer to them, and adding a hit to a slice reads its view.
@@ -143,17 +147,21 @@ void ToyDetSim::produce(art::Event& event) {
   rb::Cluster noise(geo::kXorY, 0);
   noise.SetNoise(true);
   for (std::size_t i = 0; i < nHits; ++i)
-    if (toy.hitInteraction[i] < 0) noise.Add(hitPtr(i));
+    if (toy.hitInteraction[i] < 0)
+      noise.Add(hitPtr(i));
   slices->push_back(noise);
   for (std::size_t truth = 0; truth < toy.truths.size(); ++truth) {
     rb::Cluster slice(geo::kXorY, static_cast<int>(slices->size()));
     for (std::size_t i = 0; i < nHits; ++i)
-      if (toy.hitInteraction[i] == static_cast<int>(truth)) slice.Add(hitPtr(i));
-    if (slice.NCell() > 0) slices->push_back(slice);
+      if (toy.hitInteraction[i] == static_cast<int>(truth))
+        slice.Add(hitPtr(i));
+    if (slice.NCell() > 0)
+      slices->push_back(slice);
   }
 
   event.put(std::move(slices));
-  if (fTruthClusters) PutTruthClusters(event, toy, hitPtr);
+  if (fTruthClusters)
+    PutTruthClusters(event, toy, hitPtr);
   event.put(std::make_unique<std::vector<simb::MCTruth>>(std::move(toy.truths)));
   event.put(std::make_unique<std::vector<sim::Particle>>(std::move(toy.particles)));
   event.put(std::make_unique<std::vector<sim::FLSHit>>(std::move(toy.deposits)));
@@ -161,18 +169,22 @@ void ToyDetSim::produce(art::Event& event) {
   ++fSpillsInSubRun;
 }
 
-void ToyDetSim::PutTruthClusters(art::Event& event, ToyEvent const& toy, art::PtrMaker<rb::CellHit> const& hitPtr) const {
+void ToyDetSim::PutTruthClusters(art::Event& event, ToyEvent const& toy,
+                                 art::PtrMaker<rb::CellHit> const& hitPtr) const {
   // The particle with the most energy in each channel.
   std::map<std::uint32_t, std::map<int, double>> energyByChannel;
   for (auto const& deposit : toy.deposits)
-    energyByChannel[(static_cast<std::uint32_t>(deposit.GetPlane()) << 16) | deposit.GetCell()][deposit.GetTrackID()] +=
-        deposit.GetEdep();
+    energyByChannel[(static_cast<std::uint32_t>(deposit.GetPlane()) << 16) | deposit.GetCell()]
+                   [deposit.GetTrackID()] += deposit.GetEdep();
   std::map<int, std::vector<std::size_t>> hitsOfTrack;
   for (std::size_t i = 0; i < toy.hitInteraction.size(); ++i) {
-    if (toy.hitInteraction[i] < 0) continue;
+    if (toy.hitInteraction[i] < 0)
+      continue;
     rb::CellHit const& hit = *hitPtr(i);
-    auto const found = energyByChannel.find((static_cast<std::uint32_t>(hit.Plane()) << 16) | hit.Cell());
-    if (found == energyByChannel.end()) continue;
+    auto const found =
+        energyByChannel.find((static_cast<std::uint32_t>(hit.Plane()) << 16) | hit.Cell());
+    if (found == energyByChannel.end())
+      continue;
     int best = 0;
     double most = -1;
     for (auto const& [trackId, energy] : found->second)
@@ -197,7 +209,9 @@ void ToyDetSim::PutTruthClusters(art::Event& event, ToyEvent const& toy, art::Pt
   event.put(std::move(links), "truth");
 }
 
-void ToyDetSim::beginSubRun(art::SubRun&) { fSpillsInSubRun = 0; }
+void ToyDetSim::beginSubRun(art::SubRun&) {
+  fSpillsInSubRun = 0;
+}
 
 void ToyDetSim::endSubRun(art::SubRun& subRun) {
   auto exposure = std::make_unique<sumdata::POTSum>();
@@ -208,6 +222,6 @@ void ToyDetSim::endSubRun(art::SubRun& subRun) {
   subRun.put(std::move(exposure));
 }
 
-}  // namespace evgen
+} // namespace evgen
 
 DEFINE_ART_MODULE(evgen::ToyDetSim)

@@ -53,8 +53,8 @@ public:
 
 private:
   /// The slices of `slices` that no filter list of the event names.
-  static std::vector<rb::Cluster const*> KeptSlices(
-      art::Event const& event, art::ValidHandle<std::vector<rb::Cluster>> const& slices);
+  static std::vector<rb::Cluster const*>
+  KeptSlices(art::Event const& event, art::ValidHandle<std::vector<rb::Cluster>> const& slices);
   /// Fills the slope histograms for a track whose main contributor is `muon`.
   void FillSlopes(rb::Track const& track, sim::Particle const& muon);
 
@@ -94,8 +94,9 @@ ToyTrackValidation::ToyTrackValidation(fhicl::ParameterSet const& pset)
       0., 200.);
 }
 
-std::vector<rb::Cluster const*> ToyTrackValidation::KeptSlices(
-    art::Event const& event, art::ValidHandle<std::vector<rb::Cluster>> const& slices) {
+std::vector<rb::Cluster const*>
+ToyTrackValidation::KeptSlices(art::Event const& event,
+                               art::ValidHandle<std::vector<rb::Cluster>> const& slices) {
   std::vector<art::Handle<rb::FilterList<rb::Cluster>>> lists;
   event.getManyByType(lists);
   std::set<art::Ptr<rb::Cluster>> rejected;

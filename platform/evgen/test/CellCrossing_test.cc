@@ -15,20 +15,25 @@ using Channel = std::pair<unsigned int, unsigned int>;
 // Dense sampling of the segment: the cell holding each sample point, and the sampled length
 // per cell. A point is in a cell when it lies within the plane's depth and the cell's width,
 // and within the detector along the cell.
-std::map<Channel, double> Sample(geo::GeometryBase const& geometry, TVector3 const& a, TVector3 const& b, double step) {
+std::map<Channel, double> Sample(geo::GeometryBase const& geometry, TVector3 const& a,
+                                 TVector3 const& b, double step) {
   std::map<Channel, double> cells;
   double const length = (b - a).Mag();
-  double const pitch = geometry.Description().planePitch, halfDepth = 0.5 * geometry.Description().cellDepth;
+  double const pitch = geometry.Description().planePitch,
+               halfDepth = 0.5 * geometry.Description().cellDepth;
   auto const n = static_cast<long>(length / step);
   for (long k = 0; k < n; ++k) {
     TVector3 const point = a + ((k + 0.5) * step / length) * (b - a);
-    if (point.Z() < 0 || std::abs(point.X()) > geometry.DetHalfWidth() || std::abs(point.Y()) > geometry.DetHalfHeight())
+    if (point.Z() < 0 || std::abs(point.X()) > geometry.DetHalfWidth() ||
+        std::abs(point.Y()) > geometry.DetHalfHeight())
       continue;
     auto const plane = static_cast<unsigned int>(point.Z() / pitch);
-    if (plane >= geometry.NPlanes() || std::abs(point.Z() - (plane + 0.5) * pitch) > halfDepth) continue;
+    if (plane >= geometry.NPlanes() || std::abs(point.Z() - (plane + 0.5) * pitch) > halfDepth)
+      continue;
     bool const isX = geometry.Plane(plane)->View() == geo::kX;
     int const cell = geometry.CellAt(plane, isX ? point.X() : point.Y());
-    if (cell >= 0) cells[{plane, static_cast<unsigned int>(cell)}] += step;
+    if (cell >= 0)
+      cells[{plane, static_cast<unsigned int>(cell)}] += step;
   }
   return cells;
 }
@@ -57,16 +62,19 @@ TEST(CellsCrossed, AgreesWithDenseSampling) {
       crossed[{crossings[i].plane, crossings[i].cell}] = crossings[i].path;
       if (i > 0) {
         Channel const previous{crossings[i - 1].plane, crossings[i - 1].cell};
-        EXPECT_LT(previous, (Channel{crossings[i].plane, crossings[i].cell})) << c.what << ": order";
+        EXPECT_LT(previous, (Channel{crossings[i].plane, crossings[i].cell}))
+            << c.what << ": order";
       }
     }
     for (auto const& [channel, length] : sampled) {
-      ASSERT_EQ(crossed.count(channel), 1u) << c.what << ": sampled cell " << channel.first << "," << channel.second;
+      ASSERT_EQ(crossed.count(channel), 1u)
+          << c.what << ": sampled cell " << channel.first << "," << channel.second;
       EXPECT_NEAR(crossed[channel], length, 2 * step) << c.what;
     }
     for (auto const& [channel, path] : crossed) {
       if (path > 2 * step) {
-        EXPECT_EQ(sampled.count(channel), 1u) << c.what << ": cell " << channel.first << "," << channel.second;
+        EXPECT_EQ(sampled.count(channel), 1u)
+            << c.what << ": cell " << channel.first << "," << channel.second;
       }
     }
     if (std::string(c.what) == "between planes") {
@@ -78,15 +86,16 @@ TEST(CellsCrossed, AgreesWithDenseSampling) {
 TEST(CellsCrossed, PositionAlongTheCell) {
   geo::Geometry const geometry(veskdaq::cnv::kNEARDET);
   // Along z at x = 1.0, y = -3.0: X cells (along y) see -3, Y cells (along x) see 1; 6 cm each.
-  auto const crossings = evgen::CellsCrossed(geometry, TVector3(1.0, -3.0, 0.0), TVector3(1.0, -3.0, 13.2));
+  auto const crossings =
+      evgen::CellsCrossed(geometry, TVector3(1.0, -3.0, 0.0), TVector3(1.0, -3.0, 13.2));
   ASSERT_EQ(crossings.size(), 2u);
-  EXPECT_EQ(crossings[0].cell, 48u);  // x = 1.0 lies in [0, 3.9)
+  EXPECT_EQ(crossings[0].cell, 48u); // x = 1.0 lies in [0, 3.9)
   EXPECT_NEAR(crossings[0].posAlongCell, -3.0, 1e-9);
   EXPECT_NEAR(crossings[0].path, 6.0, 1e-9);
-  EXPECT_EQ(crossings[1].cell, 47u);  // y = -3.0 lies in [-3.9, 0)
+  EXPECT_EQ(crossings[1].cell, 47u); // y = -3.0 lies in [-3.9, 0)
   EXPECT_NEAR(crossings[1].posAlongCell, 1.0, 1e-9);
   EXPECT_TRUE(evgen::CellsCrossed(geometry, TVector3(NAN, 0, 0), TVector3(0, 0, 10)).empty());
   EXPECT_TRUE(evgen::CellsCrossed(geometry, TVector3(1, 1, 3), TVector3(1, 1, 3)).empty());
 }
 
-}  // namespace
+} // namespace

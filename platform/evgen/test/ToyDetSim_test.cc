@@ -30,13 +30,20 @@ std::string Job(std::string const& detector, unsigned int seed, std::string cons
     return list;
   };
   return "process_name: ToySim\n"
-         "services: { Geometry: { Detector: \"" + detector + "\" } BackTracker: { SimLabel: \"toysim\" } }\n"
+         "services: { Geometry: { Detector: \"" +
+         detector +
+         "\" } BackTracker: { SimLabel: \"toysim\" } }\n"
          "source: { module_type: EmptyEvent maxEvents: 3 numberEventsInSubRun: 2 }\n"
          "physics: {\n"
-         "  producers: { toysim: { module_type: ToyDetSim Seed: " + std::to_string(seed) +
-         " NElectronShowers: 1 NHadronicBlobs: 1 POTPerSpill: 2.5e13 } " + producers + " }\n"
-         "  analyzers: { check: { module_type: ToyDetSimCheck SimLabel: \"toysim\" } " + analyzers + " }\n"
-         "  sim: [ toysim" + labels(producers) + " ]\n  ana: [ check" + labels(analyzers) +
+         "  producers: { toysim: { module_type: ToyDetSim Seed: " +
+         std::to_string(seed) + " NElectronShowers: 1 NHadronicBlobs: 1 POTPerSpill: 2.5e13 } " +
+         producers +
+         " }\n"
+         "  analyzers: { check: { module_type: ToyDetSimCheck SimLabel: \"toysim\" } " +
+         analyzers +
+         " }\n"
+         "  sim: [ toysim" +
+         labels(producers) + " ]\n  ana: [ check" + labels(analyzers) +
          " ]\n  trigger_paths: [ sim ]\n  end_paths: [ ana ]\n}\n";
 }
 
@@ -45,7 +52,8 @@ std::string CheckLines(std::string const& out) {
   std::istringstream lines(out);
   std::string line, kept;
   while (std::getline(lines, line))
-    if (line.rfind("ToyDetSimCheck", 0) == 0) kept += line + "\n";
+    if (line.rfind("ToyDetSimCheck", 0) == 0)
+      kept += line + "\n";
   return kept;
 }
 
@@ -54,8 +62,10 @@ TEST(ToyDetSim, RunsInAJobAndIsReproducible) {
   ASSERT_EQ(first.status, 0) << first.err << first.out;
   std::string const lines = CheckLines(first.out);
   // Three events in subruns of two: exposures of 2 and 1 spills.
-  EXPECT_NE(lines.find("ToyDetSimCheck subrun spills 2 good 2 pot 5e+13"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("ToyDetSimCheck subrun spills 1 good 1 pot 2.5e+13"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("ToyDetSimCheck subrun spills 2 good 2 pot 5e+13"), std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("ToyDetSimCheck subrun spills 1 good 1 pot 2.5e+13"), std::string::npos)
+      << lines;
   std::size_t events = 0;
   for (std::size_t at = lines.find("ToyDetSimCheck event "); at != std::string::npos;
        at = lines.find("ToyDetSimCheck event ", at + 1))
@@ -87,8 +97,9 @@ TEST(ToyDetSim, RefusesBadConfiguration) {
 /// analyzer, its histograms written to `histograms`; `filters` (FHiCL table entries) run
 /// after the tracks.
 std::string ValidationJob(std::string const& histograms, std::string const& filters = "") {
-  std::string job = Job("nd", 31, " tracks: { module_type: ToyCheatTracks SliceLabel: \"toysim\" }",
-                        " validate: { module_type: ToyTrackValidation TrackLabel: \"tracks\" MinHits: 4 }");
+  std::string job =
+      Job("nd", 31, " tracks: { module_type: ToyCheatTracks SliceLabel: \"toysim\" }",
+          " validate: { module_type: ToyTrackValidation TrackLabel: \"tracks\" MinHits: 4 }");
   std::string const services = "BackTracker: { SimLabel: \"toysim\" }";
   job.replace(job.find(services), services.size(),
               services + " TFileService: { fileName: \"" + histograms + "\" }");
@@ -137,8 +148,8 @@ TEST(ToyTrackValidation, FindsEveryMuonOfCheatedTracks) {
 // Slices that a filter list names are rejected: with every interaction slice listed, only the
 // noise slices, one per event, are kept, and they hold no muon hit.
 TEST(ToyTrackValidation, CountsOnlyTheMuonsOfSlicesNoFilterListNames) {
-  std::string const job =
-      ValidationJob("toysim_rejected_hist.root", "{ module_type: ToyRejectSlices SliceLabel: \"toysim\" }");
+  std::string const job = ValidationJob("toysim_rejected_hist.root",
+                                        "{ module_type: ToyRejectSlices SliceLabel: \"toysim\" }");
   Result const result = RunJob("toysim_rejected", job);
   ASSERT_EQ(result.status, 0) << result.err << "\n" << job;
   ValidationSummary const summary = ReadValidationSummary(result.out + result.err);
@@ -163,16 +174,18 @@ TEST(ToyDetSim, ServicesComeFromTheJobConfiguration) {
   std::string job = Job("nd", 8);
   std::string const services = "BackTracker: { SimLabel: \"toysim\" }";
   job.replace(job.find(services), services.size(),
-              services + " LiveGeometry: { InstrumentedFront: 5 } BadChanList: { BadChannels: [[1, 2]] }"
-                         " Calibrator: { UncalibratedChannels: [[0, 3]] }");
+              services +
+                  " LiveGeometry: { InstrumentedFront: 5 } BadChanList: { BadChannels: [[1, 2]] }"
+                  " Calibrator: { UncalibratedChannels: [[0, 3]] }");
   std::string const checker = "ToyDetSimCheck SimLabel: \"toysim\"";
   job.replace(job.find(checker), checker.size(), checker + " CheckServices: true");
   Result const result = RunJob("toysim_services", job);
   ASSERT_EQ(result.status, 0) << result.err << "\n" << job;
   // The near detector is 192 * 6.6 = 1267.2 cm long; channel (1, 2) is bad, (2, 1) is not;
   // channel (0, 3) has no calibration.
-  EXPECT_NE(result.out.find("ToyDetSimCheck services live 5 1267.2 bad 10 calibrated 0"), std::string::npos)
+  EXPECT_NE(result.out.find("ToyDetSimCheck services live 5 1267.2 bad 10 calibrated 0"),
+            std::string::npos)
       << result.out;
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@ evgen::ToySimConfig Quiet() {
   return config;
 }
 
-evgen::ToyEvent OneMuon(evgen::ToySimulator& simulator, TVector3 const& a, TVector3 const& b, double time = 0) {
+evgen::ToyEvent OneMuon(evgen::ToySimulator& simulator, TVector3 const& a, TVector3 const& b,
+                        double time = 0) {
   simb::MCTruth truth;
   truth.SetOrigin(simb::kSingleParticle);
   std::vector<sim::Particle> particles{sim::Particle(simb::MCParticle(1, 13, "primary"), 0)};
@@ -34,20 +35,23 @@ evgen::ToyEvent OneMuon(evgen::ToySimulator& simulator, TVector3 const& a, TVect
 TEST(ToySimulator, MuonHitsTheCellsOfItsLine) {
   geo::Geometry const geometry(veskdaq::cnv::kNEARDET);
   evgen::ToySimConfig config = Quiet();
-  config.light.pePerGeV = 1e7;  // every crossed cell lights up
+  config.light.pePerGeV = 1e7; // every crossed cell lights up
   evgen::ToySimulator simulator(config, geometry);
   TVector3 const a(-187.2, 10.3, 0.0), b(-187.2 + 3.9 * 264.0 / 6.6, 10.3, 264.0);
   evgen::ToyEvent const event = OneMuon(simulator, a, b);
 
   std::set<Channel> expected, sampled, hit;
-  for (unsigned int p = 0; p < 40; ++p) expected.insert({p, p % 2 == 0 ? p : 50u});
+  for (unsigned int p = 0; p < 40; ++p)
+    expected.insert({p, p % 2 == 0 ? p : 50u});
   // An independent dense sampling of the line gives the same cells.
   for (int k = 0; k < 264000; ++k) {
     double const z = (k + 0.5) * 0.001;
     auto const plane = static_cast<unsigned int>(z / 6.6);
-    if (std::abs(z - (plane + 0.5) * 6.6) > 3.0) continue;
+    if (std::abs(z - (plane + 0.5) * 6.6) > 3.0)
+      continue;
     double const x = -187.2 + 3.9 * z / 6.6;
-    sampled.insert({plane, static_cast<unsigned int>(geometry.CellAt(plane, plane % 2 == 0 ? x : 10.3))});
+    sampled.insert(
+        {plane, static_cast<unsigned int>(geometry.CellAt(plane, plane % 2 == 0 ? x : 10.3))});
   }
   for (auto const& h : event.hits) {
     hit.insert({h.Plane(), h.Cell()});
@@ -64,7 +68,8 @@ TEST(ToySimulator, MuonHitsTheCellsOfItsLine) {
     EXPECT_NEAR(deposit.GetEdep(), path * 0.0017, 1e-6);
     EXPECT_EQ(deposit.GetTrackID(), 1);
   }
-  for (int interaction : event.hitInteraction) EXPECT_EQ(interaction, 0);
+  for (int interaction : event.hitInteraction)
+    EXPECT_EQ(interaction, 0);
 }
 
 TEST(ToySimulator, LightTimeAndMissProbability) {
@@ -76,7 +81,8 @@ TEST(ToySimulator, LightTimeAndMissProbability) {
   int dark = 0;
   int const trials = 2000;
   for (int i = 0; i < trials; ++i) {
-    auto const event = OneMuon(simulator, TVector3(1.95, 100, 3.0), TVector3(1.95, 100, 3.0 + length), 1000.0);
+    auto const event =
+        OneMuon(simulator, TVector3(1.95, 100, 3.0), TVector3(1.95, 100, 3.0 + length), 1000.0);
     ASSERT_EQ(event.deposits.size(), 1u);
     if (event.hits.empty()) {
       ++dark;
@@ -104,7 +110,7 @@ TEST(ToySimulator, SameSeedSameEvents) {
     ASSERT_EQ(a.hits, b.hits);
     ASSERT_EQ(a.hitInteraction, b.hitInteraction);
     ASSERT_EQ(a.particles.size(), b.particles.size());
-    EXPECT_EQ(a.truths.size(), 4u);  // beam muon, cosmic, electron, blob
+    EXPECT_EQ(a.truths.size(), 4u); // beam muon, cosmic, electron, blob
     differs = differs || a.hits != c.hits;
   }
   EXPECT_TRUE(differs);
@@ -123,8 +129,10 @@ TEST(ToySimulator, EventContents) {
     std::set<Channel> channels;
     int noise = 0;
     for (std::size_t h = 0; h < event.hits.size(); ++h) {
-      EXPECT_TRUE(channels.insert({event.hits[h].Plane(), event.hits[h].Cell()}).second) << "one hit per channel";
-      if (event.hitInteraction[h] < 0) ++noise;
+      EXPECT_TRUE(channels.insert({event.hits[h].Plane(), event.hits[h].Cell()}).second)
+          << "one hit per channel";
+      if (event.hitInteraction[h] < 0)
+        ++noise;
     }
     EXPECT_EQ(noise, 20);
     ASSERT_EQ(event.truths.size(), 2u);
@@ -160,4 +168,4 @@ TEST(ToySimulator, RefusesBadConfiguration) {
   refuses([](evgen::ToySimConfig& c) { c.light.thresholdPE = 0; });
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,7 @@
 
 // libFuzzer entry: any text either parses or throws fhicl::exception; a parsed document must
 // survive the round trip through to_string().
-extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
   std::string const text(reinterpret_cast<char const*>(data), size);
   // Includes would read files of the machine; keep runs hermetic.
   if (text.find("#include") != std::string::npos) {

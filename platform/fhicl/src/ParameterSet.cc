@@ -17,19 +17,17 @@ using detail::ValueKind;
 
 namespace {
 
-detail::KeyPath parse_key_or_throw(std::string const& key)
-{
+detail::KeyPath parse_key_or_throw(std::string const& key) {
   std::optional<detail::KeyPath> path = detail::parse_key(key);
   if (!path) {
     throw fhicl::exception(error::invalid_key)
-      << "'" << key << "' is not a valid key (expected name(.name|[index])*, e.g. \"a.b[2].c\")";
+        << "'" << key << "' is not a valid key (expected name(.name|[index])*, e.g. \"a.b[2].c\")";
   }
   return std::move(*path);
 }
 
 // "key 'a.b' (defined at f.fcl:3)" or "key 'a.b'" when the origin is unknown.
-std::string describe_key(std::string const& key, Value const& value)
-{
+std::string describe_key(std::string const& key, Value const& value) {
   std::string text = "key '" + key + "'";
   if (std::string const where = value.where.describe(); !where.empty()) {
     text += " (defined at " + where + ")";
@@ -38,33 +36,39 @@ std::string describe_key(std::string const& key, Value const& value)
 }
 
 // How the value reads in a message: atoms with their text, containers by kind.
-std::string describe_value(Value const& value)
-{
+std::string describe_value(Value const& value) {
   switch (value.kind) {
-  case ValueKind::nil: return "nil";
-  case ValueKind::boolean: return "boolean " + value.atom;
-  case ValueKind::number: return "number " + value.atom;
-  case ValueKind::string: return "string " + detail::quote_string(value.atom);
-  case ValueKind::table: return "a table";
-  case ValueKind::sequence: return "a sequence";
+  case ValueKind::nil:
+    return "nil";
+  case ValueKind::boolean:
+    return "boolean " + value.atom;
+  case ValueKind::number:
+    return "number " + value.atom;
+  case ValueKind::string:
+    return "string " + detail::quote_string(value.atom);
+  case ValueKind::table:
+    return "a table";
+  case ValueKind::sequence:
+    return "a sequence";
   }
   return "a value";
 }
 
-[[noreturn]] void throw_mismatch(std::string const& key, Value const& value, std::string const& wanted)
-{
-  throw fhicl::exception(error::type_mismatch)
-    << describe_key(key, value) << ": cannot convert " << describe_value(value) << " to " << wanted;
+[[noreturn]] void throw_mismatch(std::string const& key, Value const& value,
+                                 std::string const& wanted) {
+  throw fhicl::exception(error::type_mismatch) << describe_key(key, value) << ": cannot convert "
+                                               << describe_value(value) << " to " << wanted;
 }
 
-[[noreturn]] void throw_out_of_range(std::string const& key, Value const& value, std::string const& wanted)
-{
+[[noreturn]] void throw_out_of_range(std::string const& key, Value const& value,
+                                     std::string const& wanted) {
   throw fhicl::exception(error::number_out_of_range)
-    << describe_key(key, value) << ": " << describe_value(value) << " is outside the range of " << wanted;
+      << describe_key(key, value) << ": " << describe_value(value) << " is outside the range of "
+      << wanted;
 }
 
-detail::NumberLiteral number_of(Value const& value, std::string const& key, std::string const& wanted)
-{
+detail::NumberLiteral number_of(Value const& value, std::string const& key,
+                                std::string const& wanted) {
   if (value.kind != ValueKind::number) {
     throw_mismatch(key, value, wanted);
   }
@@ -77,8 +81,7 @@ detail::NumberLiteral number_of(Value const& value, std::string const& key, std:
 
 // Whole-number value of a literal written with a fraction or exponent ("1.0", "2e3"), as a
 // signed magnitude; nothing when it is not whole.
-std::optional<double> whole_value(detail::NumberLiteral const& number)
-{
+std::optional<double> whole_value(detail::NumberLiteral const& number) {
   if (!std::isfinite(number.value) || std::trunc(number.value) != number.value) {
     return std::nullopt;
   }
@@ -90,29 +93,26 @@ constexpr double two_to_64 = 18446744073709551616.0;
 
 } // namespace
 
-ParameterSet ParameterSet::from_entries(std::vector<detail::TableEntry> entries, detail::SourceLocation where)
-{
+ParameterSet ParameterSet::from_entries(std::vector<detail::TableEntry> entries,
+                                        detail::SourceLocation where) {
   ParameterSet set;
   set.entries_ = std::move(entries);
   set.where_ = std::move(where);
   return set;
 }
 
-Value ParameterSet::as_value() const
-{
+Value ParameterSet::as_value() const {
   Value value;
   value.kind = ValueKind::table;
   value.table = entries_;
   return value;
 }
 
-Value const* ParameterSet::find(std::string const& key) const
-{
+Value const* ParameterSet::find(std::string const& key) const {
   return detail::find_value(entries_, parse_key_or_throw(key));
 }
 
-Value const& ParameterSet::find_or_throw(std::string const& key) const
-{
+Value const& ParameterSet::find_or_throw(std::string const& key) const {
   Value const* value = find(key);
   if (!value) {
     fhicl::exception missing(error::cant_find);
@@ -125,28 +125,26 @@ Value const& ParameterSet::find_or_throw(std::string const& key) const
   return *value;
 }
 
-bool ParameterSet::has_key(std::string const& key) const { return find(key) != nullptr; }
+bool ParameterSet::has_key(std::string const& key) const {
+  return find(key) != nullptr;
+}
 
-bool ParameterSet::is_key_to_table(std::string const& key) const
-{
+bool ParameterSet::is_key_to_table(std::string const& key) const {
   Value const* value = find(key);
   return value && value->kind == ValueKind::table;
 }
 
-bool ParameterSet::is_key_to_sequence(std::string const& key) const
-{
+bool ParameterSet::is_key_to_sequence(std::string const& key) const {
   Value const* value = find(key);
   return value && value->kind == ValueKind::sequence;
 }
 
-bool ParameterSet::is_key_to_atom(std::string const& key) const
-{
+bool ParameterSet::is_key_to_atom(std::string const& key) const {
   Value const* value = find(key);
   return value && value->kind != ValueKind::table && value->kind != ValueKind::sequence;
 }
 
-std::vector<std::string> ParameterSet::get_names() const
-{
+std::vector<std::string> ParameterSet::get_names() const {
   std::vector<std::string> names;
   names.reserve(entries_.size());
   for (detail::TableEntry const& entry : entries_) {
@@ -155,8 +153,7 @@ std::vector<std::string> ParameterSet::get_names() const
   return names;
 }
 
-std::vector<std::string> ParameterSet::get_pset_names() const
-{
+std::vector<std::string> ParameterSet::get_pset_names() const {
   std::vector<std::string> names;
   for (detail::TableEntry const& entry : entries_) {
     if (entry.value.kind == ValueKind::table) {
@@ -166,37 +163,41 @@ std::vector<std::string> ParameterSet::get_pset_names() const
   return names;
 }
 
-std::string ParameterSet::get_src_info(std::string const& key) const { return find_or_throw(key).where.describe(); }
+std::string ParameterSet::get_src_info(std::string const& key) const {
+  return find_or_throw(key).where.describe();
+}
 
-void ParameterSet::insert(std::string const& key, Value value, bool replace)
-{
+void ParameterSet::insert(std::string const& key, Value value, bool replace) {
   detail::KeyPath const path = parse_key_or_throw(key);
   if (detail::uses_reserved_name(path)) {
     throw fhicl::exception(error::cant_insert)
-      << "cannot put key '" << key << "': BEGIN_PROLOG and END_PROLOG cannot be used as names";
+        << "cannot put key '" << key << "': BEGIN_PROLOG and END_PROLOG cannot be used as names";
   }
-  detail::InsertProblem const problem = detail::insert_value(entries_, path, std::move(value), replace);
+  detail::InsertProblem const problem =
+      detail::insert_value(entries_, path, std::move(value), replace);
   if (problem) {
-    throw fhicl::exception(error::cant_insert) << "cannot put key '" << key << "': " << problem.description;
+    throw fhicl::exception(error::cant_insert)
+        << "cannot put key '" << key << "': " << problem.description;
   }
 }
 
-bool ParameterSet::erase(std::string const& key) { return detail::erase_value(entries_, parse_key_or_throw(key)); }
+bool ParameterSet::erase(std::string const& key) {
+  return detail::erase_value(entries_, parse_key_or_throw(key));
+}
 
-std::string ParameterSet::to_string() const { return detail::write_table_members(entries_, detail::TextStyle::compact); }
+std::string ParameterSet::to_string() const {
+  return detail::write_table_members(entries_, detail::TextStyle::compact);
+}
 
-std::string ParameterSet::to_indented_string() const
-{
+std::string ParameterSet::to_indented_string() const {
   return detail::write_table_members(entries_, detail::TextStyle::indented);
 }
 
-std::string ParameterSet::to_canonical_string() const
-{
+std::string ParameterSet::to_canonical_string() const {
   return detail::write_table_members(entries_, detail::TextStyle::canonical);
 }
 
-std::string ParameterSet::id() const
-{
+std::string ParameterSet::id() const {
   // 64-bit FNV-1a.
   std::uint64_t hash = 0xcbf29ce484222325ULL;
   for (char c : to_canonical_string()) {
@@ -212,40 +213,39 @@ std::string ParameterSet::id() const
   return text;
 }
 
-bool operator==(ParameterSet const& left, ParameterSet const& right)
-{
+bool operator==(ParameterSet const& left, ParameterSet const& right) {
   return left.to_canonical_string() == right.to_canonical_string();
 }
 
 // ---- decoding -------------------------------------------------------------------------------
 
-bool ParameterSet::decode_as(Value const& value, std::string const& key, Tag<bool>)
-{
+bool ParameterSet::decode_as(Value const& value, std::string const& key, Tag<bool>) {
   if (value.kind != ValueKind::boolean) {
     throw_mismatch(key, value, "bool");
   }
   return value.atom == "true";
 }
 
-std::string ParameterSet::decode_as(Value const& value, std::string const& key, Tag<std::string>)
-{
-  if (value.kind != ValueKind::string && value.kind != ValueKind::number && value.kind != ValueKind::boolean) {
+std::string ParameterSet::decode_as(Value const& value, std::string const& key, Tag<std::string>) {
+  if (value.kind != ValueKind::string && value.kind != ValueKind::number &&
+      value.kind != ValueKind::boolean) {
     throw_mismatch(key, value, "string");
   }
   return value.atom;
 }
 
-ParameterSet ParameterSet::decode_as(Value const& value, std::string const& key, Tag<ParameterSet>)
-{
+ParameterSet ParameterSet::decode_as(Value const& value, std::string const& key,
+                                     Tag<ParameterSet>) {
   if (value.kind != ValueKind::table) {
     throw_mismatch(key, value, "table (fhicl::ParameterSet)");
   }
   return from_entries(value.table, value.where);
 }
 
-long long ParameterSet::decode_signed(Value const& value, std::string const& key, long long min, long long max)
-{
-  std::string const wanted = "an integer in [" + std::to_string(min) + ", " + std::to_string(max) + "]";
+long long ParameterSet::decode_signed(Value const& value, std::string const& key, long long min,
+                                      long long max) {
+  std::string const wanted =
+      "an integer in [" + std::to_string(min) + ", " + std::to_string(max) + "]";
   detail::NumberLiteral const number = number_of(value, key, "an integer");
   if (number.is_exact_integer) {
     if (number.magnitude_overflows) {
@@ -278,12 +278,13 @@ long long ParameterSet::decode_signed(Value const& value, std::string const& key
   return static_cast<long long>(*whole);
 }
 
-unsigned long long ParameterSet::decode_unsigned(Value const& value, std::string const& key, unsigned long long max)
-{
+unsigned long long ParameterSet::decode_unsigned(Value const& value, std::string const& key,
+                                                 unsigned long long max) {
   std::string const wanted = "an unsigned integer in [0, " + std::to_string(max) + "]";
   detail::NumberLiteral const number = number_of(value, key, "an unsigned integer");
   if (number.is_exact_integer) {
-    if (number.magnitude_overflows || (number.negative && number.magnitude != 0) || number.magnitude > max) {
+    if (number.magnitude_overflows || (number.negative && number.magnitude != 0) ||
+        number.magnitude > max) {
       throw_out_of_range(key, value, wanted);
     }
     return number.magnitude;
@@ -301,8 +302,8 @@ unsigned long long ParameterSet::decode_unsigned(Value const& value, std::string
   return static_cast<unsigned long long>(*whole);
 }
 
-double ParameterSet::decode_floating(Value const& value, std::string const& key, double max_magnitude)
-{
+double ParameterSet::decode_floating(Value const& value, std::string const& key,
+                                     double max_magnitude) {
   detail::NumberLiteral const number = number_of(value, key, "a floating-point number");
   if (std::isfinite(number.value) && std::fabs(number.value) > max_magnitude) {
     throw_out_of_range(key, value, max_magnitude < 1e300 ? "float" : "double");
@@ -315,60 +316,54 @@ double ParameterSet::decode_floating(Value const& value, std::string const& key,
 }
 
 std::vector<Value> const& ParameterSet::sequence_of(Value const& value, std::string const& key,
-                                                    std::size_t required_size, bool size_is_required)
-{
+                                                    std::size_t required_size,
+                                                    bool size_is_required) {
   if (value.kind != ValueKind::sequence) {
     throw_mismatch(key, value, "sequence");
   }
   if (size_is_required && value.sequence.size() != required_size) {
     throw fhicl::exception(error::type_mismatch)
-      << describe_key(key, value) << ": a sequence of " << value.sequence.size() << " elements cannot convert to "
-      << required_size << " elements";
+        << describe_key(key, value) << ": a sequence of " << value.sequence.size()
+        << " elements cannot convert to " << required_size << " elements";
   }
   return value.sequence;
 }
 
-std::string ParameterSet::element_key(std::string const& key, std::size_t index)
-{
+std::string ParameterSet::element_key(std::string const& key, std::size_t index) {
   return key + "[" + std::to_string(index) + "]";
 }
 
 // ---- encoding -------------------------------------------------------------------------------
 
-Value ParameterSet::encode(bool value)
-{
+Value ParameterSet::encode(bool value) {
   Value encoded;
   encoded.kind = ValueKind::boolean;
   encoded.atom = value ? "true" : "false";
   return encoded;
 }
 
-Value ParameterSet::encode(std::string const& value)
-{
+Value ParameterSet::encode(std::string const& value) {
   Value encoded;
   encoded.kind = ValueKind::string;
   encoded.atom = value;
   return encoded;
 }
 
-Value ParameterSet::encode_signed(long long value)
-{
+Value ParameterSet::encode_signed(long long value) {
   Value encoded;
   encoded.kind = ValueKind::number;
   encoded.atom = std::to_string(value);
   return encoded;
 }
 
-Value ParameterSet::encode_unsigned(unsigned long long value)
-{
+Value ParameterSet::encode_unsigned(unsigned long long value) {
   Value encoded;
   encoded.kind = ValueKind::number;
   encoded.atom = std::to_string(value);
   return encoded;
 }
 
-Value ParameterSet::encode_floating(double value, bool single_precision)
-{
+Value ParameterSet::encode_floating(double value, bool single_precision) {
   if (std::isnan(value)) {
     throw fhicl::exception(error::cant_insert) << "NaN cannot be written as a FHiCL number";
   }
@@ -380,15 +375,14 @@ Value ParameterSet::encode_floating(double value, bool single_precision)
   }
   // Shortest text that reads back to the same value (of the stored precision).
   char buffer[64];
-  std::to_chars_result const result = single_precision
-                                        ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
-                                        : std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::to_chars_result const result =
+      single_precision ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+                       : std::to_chars(buffer, buffer + sizeof buffer, value);
   encoded.atom.assign(buffer, result.ptr);
   return encoded;
 }
 
-Value ParameterSet::encode_sequence(std::vector<Value> elements)
-{
+Value ParameterSet::encode_sequence(std::vector<Value> elements) {
   Value encoded;
   encoded.kind = ValueKind::sequence;
   encoded.sequence = std::move(elements);

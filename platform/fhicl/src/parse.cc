@@ -5,14 +5,12 @@
 
 namespace fhicl {
 
-ParameterSet parse_document_file(std::string const& path)
-{
+ParameterSet parse_document_file(std::string const& path) {
   detail::Parser parser(detail::SourceReader::read_file(path));
   return parser.parse();
 }
 
-ParameterSet parse_document_string(std::string const& text, std::string const& origin)
-{
+ParameterSet parse_document_string(std::string const& text, std::string const& origin) {
   detail::Parser parser(detail::SourceReader::read_string(text, origin));
   return parser.parse();
 }

@@ -15,4 +15,4 @@ void CellGeo::GetCenter(double* xyz, double localz) const {
   xyz[fView == kX ? 1 : 0] += localz;
 }
 
-}  // namespace geo
+} // namespace geo

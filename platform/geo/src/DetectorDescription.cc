@@ -24,14 +24,15 @@ struct NamedDetector {
 };
 
 constexpr NamedDetector kNamedDetectors[] = {
-    {veskdaq::cnv::kNEARDET, "nd"},       {veskdaq::cnv::kFARDET, "fd"},
-    {veskdaq::cnv::kKIRP, "kirp"},        {veskdaq::cnv::kMOLVTEST, "molvtest"},
+    {veskdaq::cnv::kNEARDET, "nd"},        {veskdaq::cnv::kFARDET, "fd"},
+    {veskdaq::cnv::kKIRP, "kirp"},         {veskdaq::cnv::kMOLVTEST, "molvtest"},
     {veskdaq::cnv::kTESTBEAM, "testbeam"}, {veskdaq::cnv::kJYXDAQ, "jyxdaq"}};
 
 [[noreturn]] void Fail(std::string const& path, int line, std::string const& what) {
   std::ostringstream message;
   message << "detector description " << path;
-  if (line > 0) message << ":" << line;
+  if (line > 0)
+    message << ":" << line;
   message << ": " << what;
   throw std::runtime_error(message.str());
 }
@@ -46,12 +47,13 @@ unsigned int ReadCount(std::string const& path, int line, std::string const& key
     used = 0;
   }
   if (used == 0 || used != values[0].size() || value <= 0 || value > 65535)
-    Fail(path, line, "key '" + key + "' needs a whole number from 1 to 65535, got '" + values[0] + "'");
+    Fail(path, line,
+         "key '" + key + "' needs a whole number from 1 to 65535, got '" + values[0] + "'");
   return static_cast<unsigned int>(value);
 }
 
-double ReadLength(std::string const& path, int line, std::string const& key, std::string const& text,
-                  bool mustBePositive) {
+double ReadLength(std::string const& path, int line, std::string const& key,
+                  std::string const& text, bool mustBePositive) {
   std::size_t used = 0;
   double value = 0;
   try {
@@ -60,16 +62,18 @@ double ReadLength(std::string const& path, int line, std::string const& key, std
     used = 0;
   }
   if (used == 0 || used != text.size() || !std::isfinite(value) || (mustBePositive && value <= 0))
-    Fail(path, line, "key '" + key + "' needs a " + (mustBePositive ? "positive " : "") +
-                         "number, got '" + text + "'");
+    Fail(path, line,
+         "key '" + key + "' needs a " + (mustBePositive ? "positive " : "") + "number, got '" +
+             text + "'");
   return value;
 }
 
-}  // namespace
+} // namespace
 
 std::string DetectorDescription::ShortName(veskdaq::cnv::DetId detId) {
   for (auto const& entry : kNamedDetectors)
-    if (entry.id == detId) return entry.name;
+    if (entry.id == detId)
+      return entry.name;
   throw std::invalid_argument("no detector description for detector id " +
                               std::to_string(static_cast<int>(detId)));
 }
@@ -79,7 +83,8 @@ veskdaq::cnv::DetId DetectorDescription::FromShortName(std::string const& name) 
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (auto const& entry : kNamedDetectors)
-    if (lower == entry.name) return entry.id;
+    if (lower == entry.name)
+      return entry.id;
   throw std::invalid_argument("unknown detector name '" + name +
                               "' (known: fd, nd, kirp, testbeam, molvtest, jyxdaq)");
 }
@@ -95,12 +100,20 @@ std::string DetectorDescription::FileFor(veskdaq::cnv::DetId detId) {
 
 DetectorDescription DetectorDescription::ReadFile(std::string const& path) {
   std::ifstream in(path);
-  if (!in) Fail(path, 0, "cannot open the file");
+  if (!in)
+    Fail(path, 0, "cannot open the file");
 
-  static const std::map<std::string, std::size_t> kArity = {
-      {"name", 1},       {"detid", 1},      {"planes", 1},      {"first_view", 1},
-      {"cells_x", 1},    {"cells_y", 1},    {"cell_width", 1},  {"cell_depth", 1},
-      {"plane_pitch", 1}, {"beam_direction", 3}, {"planes_per_diblock", 1}};
+  static const std::map<std::string, std::size_t> kArity = {{"name", 1},
+                                                            {"detid", 1},
+                                                            {"planes", 1},
+                                                            {"first_view", 1},
+                                                            {"cells_x", 1},
+                                                            {"cells_y", 1},
+                                                            {"cell_width", 1},
+                                                            {"cell_depth", 1},
+                                                            {"plane_pitch", 1},
+                                                            {"beam_direction", 3},
+                                                            {"planes_per_diblock", 1}};
 
   DetectorDescription description;
   std::set<std::string> seen;
@@ -108,19 +121,25 @@ DetectorDescription DetectorDescription::ReadFile(std::string const& path) {
   int line = 0;
   while (std::getline(in, text)) {
     ++line;
-    if (auto const hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    if (auto const hash = text.find('#'); hash != std::string::npos)
+      text.erase(hash);
     std::istringstream words(text);
     std::string key;
-    if (!(words >> key)) continue;
+    if (!(words >> key))
+      continue;
     std::vector<std::string> values;
-    for (std::string value; words >> value;) values.push_back(value);
+    for (std::string value; words >> value;)
+      values.push_back(value);
 
     auto const arity = kArity.find(key);
-    if (arity == kArity.end()) Fail(path, line, "unknown key '" + key + "'");
+    if (arity == kArity.end())
+      Fail(path, line, "unknown key '" + key + "'");
     if (values.size() != arity->second)
-      Fail(path, line, "key '" + key + "' needs " + std::to_string(arity->second) + " value(s), got " +
-                           std::to_string(values.size()));
-    if (!seen.insert(key).second) Fail(path, line, "key '" + key + "' given twice");
+      Fail(path, line,
+           "key '" + key + "' needs " + std::to_string(arity->second) + " value(s), got " +
+               std::to_string(values.size()));
+    if (!seen.insert(key).second)
+      Fail(path, line, "key '" + key + "' given twice");
 
     if (key == "name") {
       description.name = values[0];
@@ -129,14 +148,18 @@ DetectorDescription DetectorDescription::ReadFile(std::string const& path) {
       bool const known = std::any_of(std::begin(kNamedDetectors), std::end(kNamedDetectors),
                                      [id](NamedDetector const& d) { return d.id == id; });
       if (!known || std::to_string(id) != values[0])
-        Fail(path, line, "key 'detid' needs the number of a known detector, got '" + values[0] + "'");
+        Fail(path, line,
+             "key 'detid' needs the number of a known detector, got '" + values[0] + "'");
       description.detId = static_cast<veskdaq::cnv::DetId>(id);
     } else if (key == "planes") {
       description.planes = ReadCount(path, line, key, values);
     } else if (key == "first_view") {
-      if (values[0] == "X") description.firstView = kX;
-      else if (values[0] == "Y") description.firstView = kY;
-      else Fail(path, line, "key 'first_view' needs X or Y, got '" + values[0] + "'");
+      if (values[0] == "X")
+        description.firstView = kX;
+      else if (values[0] == "Y")
+        description.firstView = kY;
+      else
+        Fail(path, line, "key 'first_view' needs X or Y, got '" + values[0] + "'");
     } else if (key == "cells_x") {
       description.cellsX = ReadCount(path, line, key, values);
     } else if (key == "cells_y") {
@@ -153,14 +176,17 @@ DetectorDescription DetectorDescription::ReadFile(std::string const& path) {
         description.beamDirection[i] = ReadLength(path, line, key, values[i], false);
         norm2 += description.beamDirection[i] * description.beamDirection[i];
       }
-      if (norm2 <= 0) Fail(path, line, "key 'beam_direction' needs a non-zero vector");
-      for (double& component : description.beamDirection) component /= std::sqrt(norm2);
+      if (norm2 <= 0)
+        Fail(path, line, "key 'beam_direction' needs a non-zero vector");
+      for (double& component : description.beamDirection)
+        component /= std::sqrt(norm2);
     } else if (key == "planes_per_diblock") {
       description.planesPerDiblock = ReadCount(path, line, key, values);
     }
   }
   for (auto const& [key, arity] : kArity)
-    if (seen.count(key) == 0) Fail(path, 0, "missing key '" + key + "'");
+    if (seen.count(key) == 0)
+      Fail(path, 0, "missing key '" + key + "'");
   if (description.planePitch < description.cellDepth)
     Fail(path, 0, "plane_pitch is smaller than cell_depth: planes would overlap");
   if (description.planesPerDiblock % 2 != 0)
@@ -168,4 +194,4 @@ DetectorDescription DetectorDescription::ReadFile(std::string const& path) {
   return description;
 }
 
-}  // namespace geo
+} // namespace geo

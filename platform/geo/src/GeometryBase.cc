@@ -9,16 +9,21 @@
 
 namespace geo {
 
-GeometryBase::GeometryBase(veskdaq::cnv::DetId detId) { LoadDetector(detId); }
+GeometryBase::GeometryBase(veskdaq::cnv::DetId detId) {
+  LoadDetector(detId);
+}
 
-GeometryBase::GeometryBase(DetectorDescription const& description) { LoadDescription(description); }
+GeometryBase::GeometryBase(DetectorDescription const& description) {
+  LoadDescription(description);
+}
 
 void GeometryBase::LoadDetector(veskdaq::cnv::DetId detId) {
-  DetectorDescription description = DetectorDescription::ReadFile(DetectorDescription::FileFor(detId));
+  DetectorDescription description =
+      DetectorDescription::ReadFile(DetectorDescription::FileFor(detId));
   if (description.detId != detId)
-    throw cet::exception("Geometry") << "description file " << DetectorDescription::FileFor(detId)
-                                     << " describes detector id " << description.detId << ", not "
-                                     << detId << "\n";
+    throw cet::exception("Geometry")
+        << "description file " << DetectorDescription::FileFor(detId) << " describes detector id "
+        << description.detId << ", not " << detId << "\n";
   LoadDescription(description);
 }
 
@@ -60,39 +65,49 @@ void GeometryBase::Build() {
 
 const PlaneGeo* GeometryBase::Plane(unsigned int p) const {
   if (p >= fPlanes.size())
-    throw cet::exception("Geometry") << "plane " << p << " does not exist: detector '"
-                                     << fDescription.name << "' has " << fPlanes.size()
-                                     << " planes\n";
+    throw cet::exception("Geometry")
+        << "plane " << p << " does not exist: detector '" << fDescription.name << "' has "
+        << fPlanes.size() << " planes\n";
   return &fPlanes[p];
 }
 
 unsigned int GeometryBase::NextPlaneInView(unsigned int p, int d) const {
   if (d == 0)
-    throw cet::exception("Geometry") << "NextPlaneInView(" << p
-                                     << ", 0): the direction must be positive or negative\n";
-  if (p >= fPlanes.size()) return kPLANE_NOT_FOUND;
+    throw cet::exception("Geometry")
+        << "NextPlaneInView(" << p << ", 0): the direction must be positive or negative\n";
+  if (p >= fPlanes.size())
+    return kPLANE_NOT_FOUND;
   View_t const view = fPlanes[p].View();
   if (d > 0) {
     for (std::size_t q = p + 1; q < fPlanes.size(); ++q)
-      if (fPlanes[q].View() == view) return static_cast<unsigned int>(q);
+      if (fPlanes[q].View() == view)
+        return static_cast<unsigned int>(q);
   } else {
     for (std::size_t q = p; q-- > 0;)
-      if (fPlanes[q].View() == view) return static_cast<unsigned int>(q);
+      if (fPlanes[q].View() == view)
+        return static_cast<unsigned int>(q);
   }
   return kPLANE_NOT_FOUND;
 }
 
 unsigned int GeometryBase::FirstPlaneInView(View_t view) const {
   for (std::size_t q = 0; q < fPlanes.size(); ++q)
-    if (fPlanes[q].View() == view) return static_cast<unsigned int>(q);
+    if (fPlanes[q].View() == view)
+      return static_cast<unsigned int>(q);
   return kPLANE_NOT_FOUND;
 }
 
-double GeometryBase::DetHalfWidth() const { return 0.5 * fDescription.cellsX * fDescription.cellWidth; }
+double GeometryBase::DetHalfWidth() const {
+  return 0.5 * fDescription.cellsX * fDescription.cellWidth;
+}
 
-double GeometryBase::DetHalfHeight() const { return 0.5 * fDescription.cellsY * fDescription.cellWidth; }
+double GeometryBase::DetHalfHeight() const {
+  return 0.5 * fDescription.cellsY * fDescription.cellWidth;
+}
 
-double GeometryBase::DetLength() const { return fDescription.planes * fDescription.planePitch; }
+double GeometryBase::DetLength() const {
+  return fDescription.planes * fDescription.planePitch;
+}
 
 TVector3 GeometryBase::TarvBeamDirection() const {
   return TVector3(fDescription.beamDirection[0], fDescription.beamDirection[1],
@@ -100,13 +115,15 @@ TVector3 GeometryBase::TarvBeamDirection() const {
 }
 
 int GeometryBase::CellAt(unsigned int p, double v) const {
-  if (p >= fPlanes.size() || !std::isfinite(v)) return -1;
+  if (p >= fPlanes.size() || !std::isfinite(v))
+    return -1;
   PlaneGeo const& plane = fPlanes[p];
   double const halfSpan = plane.View() == kX ? DetHalfWidth() : DetHalfHeight();
-  if (v < -halfSpan || v > halfSpan) return -1;
+  if (v < -halfSpan || v > halfSpan)
+    return -1;
   auto const cell = static_cast<long>(std::floor((v + halfSpan) / fDescription.cellWidth));
   // v exactly on the upper edge belongs to the last cell.
   return static_cast<int>(std::min<long>(cell, static_cast<long>(plane.Ncells()) - 1));
 }
 
-}  // namespace geo
+} // namespace geo

@@ -15,7 +15,8 @@ double LinFitMinDperp(std::vector<double> const& x, std::vector<double> const& y
     throw std::invalid_argument("LinFitMinDperp: x, y and w have different lengths (" +
                                 std::to_string(x.size()) + ", " + std::to_string(y.size()) + ", " +
                                 std::to_string(w.size()) + ")");
-  if (x.empty()) throw std::invalid_argument("LinFitMinDperp: no points to fit");
+  if (x.empty())
+    throw std::invalid_argument("LinFitMinDperp: no points to fit");
   if (x1 == nullptr || y1 == nullptr || x2 == nullptr || y2 == nullptr)
     throw std::invalid_argument("LinFitMinDperp: an output pointer is null");
 
@@ -23,8 +24,9 @@ double LinFitMinDperp(std::vector<double> const& x, std::vector<double> const& y
   double weightSum = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(w[i]) || w[i] < 0)
-      throw std::invalid_argument("LinFitMinDperp: point " + std::to_string(i) +
-                                  " has a non-finite coordinate or a negative or non-finite weight");
+      throw std::invalid_argument(
+          "LinFitMinDperp: point " + std::to_string(i) +
+          " has a non-finite coordinate or a negative or non-finite weight");
     weightSum += w[i];
   }
   bool const equalWeights = !(weightSum > 0);
@@ -61,7 +63,8 @@ double LinFitMinDperp(std::vector<double> const& x, std::vector<double> const& y
   double lowest = std::numeric_limits<double>::infinity();
   double highest = -lowest;
   for (std::size_t i = 0; i < n; ++i) {
-    if (weight(i) <= 0) continue;
+    if (weight(i) <= 0)
+      continue;
     double const along = (x[i] - meanX) * dirX + (y[i] - meanY) * dirY;
     lowest = std::min(lowest, along);
     highest = std::max(highest, along);
@@ -77,4 +80,4 @@ double LinFitMinDperp(std::vector<double> const& x, std::vector<double> const& y
   return static_cast<double>(n) * std::max(0.0, smallEigen);
 }
 
-}  // namespace geo
+} // namespace geo

@@ -20,12 +20,13 @@ void CheckRegion(double front, double back) {
                                 " cm) must lie before the back (" + std::to_string(back) + " cm)");
 }
 
-}  // namespace
+} // namespace
 
 LiveGeometry::LiveGeometry(fhicl::ParameterSet const& pset, art::ActivityRegistry&)
     : fFront(pset.get<double>("InstrumentedFront", 0.0)) {
   double const back = pset.get<double>("InstrumentedBack", -1.0);
-  if (back >= 0) fBack = back;
+  if (back >= 0)
+    fBack = back;
   CheckRegion(fFront, fBack ? *fBack : art::ServiceHandle<Geometry>()->DetLength());
   fInstrumented = pset.get<bool>("Instrumented", true);
 }
@@ -34,8 +35,10 @@ LiveGeometry::LiveGeometry(double front, double back) : fFront(front), fBack(bac
   CheckRegion(front, back);
 }
 
-int LiveGeometry::InstrumentedDetEnds(double& front1, double& back1, double& front2, double& back2) const {
-  if (!fInstrumented) return 0;
+int LiveGeometry::InstrumentedDetEnds(double& front1, double& back1, double& front2,
+                                      double& back2) const {
+  if (!fInstrumented)
+    return 0;
   double back = 0;
   if (fBack) {
     back = *fBack;
@@ -44,12 +47,12 @@ int LiveGeometry::InstrumentedDetEnds(double& front1, double& back1, double& fro
     back = geometry->DetLength();
     if (!(fFront < back))
       throw cet::exception("LiveGeometry")
-          << "the instrumented front (" << fFront << " cm) does not lie before the back ("
-          << back << " cm) of detector '" << geometry->Description().name << "'\n";
+          << "the instrumented front (" << fFront << " cm) does not lie before the back (" << back
+          << " cm) of detector '" << geometry->Description().name << "'\n";
   }
   front1 = front2 = fFront;
   back1 = back2 = back;
   return 1;
 }
 
-}  // namespace geo
+} // namespace geo

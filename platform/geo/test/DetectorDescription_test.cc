@@ -15,11 +15,10 @@ std::string WriteFile(std::string const& name, std::string const& text) {
   return path;
 }
 
-const char* const kValid =
-    "# a small stand\n"
-    "name tiny\n detid 4\nplanes 6\nfirst_view Y\ncells_x 10\ncells_y 12\n"
-    "cell_width 4\ncell_depth 6\nplane_pitch 7 # centre to centre\n"
-    "beam_direction 0 3 4\nplanes_per_diblock 2\n";
+const char* const kValid = "# a small stand\n"
+                           "name tiny\n detid 4\nplanes 6\nfirst_view Y\ncells_x 10\ncells_y 12\n"
+                           "cell_width 4\ncell_depth 6\nplane_pitch 7 # centre to centre\n"
+                           "beam_direction 0 3 4\nplanes_per_diblock 2\n";
 
 TEST(DetectorDescription, ReadsEveryKeyAndNormalisesTheBeamDirection) {
   auto const d = geo::DetectorDescription::ReadFile(WriteFile("valid.geo", kValid));
@@ -80,7 +79,7 @@ TEST(DetectorDescription, NamesAndFilesOfTheKnownDetectors) {
     DetId id;
     const char* name;
   };
-  Case const cases[] = {{kNEARDET, "nd"},   {kFARDET, "fd"},         {kKIRP, "kirp"},
+  Case const cases[] = {{kNEARDET, "nd"},        {kFARDET, "fd"},         {kKIRP, "kirp"},
                         {kMOLVTEST, "molvtest"}, {kTESTBEAM, "testbeam"}, {kJYXDAQ, "jyxdaq"}};
   for (auto const& c : cases) {
     EXPECT_EQ(geo::DetectorDescription::ShortName(c.id), c.name);
@@ -94,4 +93,4 @@ TEST(DetectorDescription, NamesAndFilesOfTheKnownDetectors) {
   EXPECT_THROW(geo::DetectorDescription::FromShortName("moon"), std::invalid_argument);
 }
 
-}  // namespace
+} // namespace

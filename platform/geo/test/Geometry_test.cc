@@ -22,8 +22,8 @@ struct DetectorCase {
   DetId id;
   unsigned int planes;
   unsigned int cells;
-  double halfWidth;  // = half height: cells * 3.9 cm / 2
-  double length;     // planes * 6.6 cm
+  double halfWidth; // = half height: cells * 3.9 cm / 2
+  double length;    // planes * 6.6 cm
 };
 
 // Sizes worked out by hand from the description files.
@@ -66,7 +66,8 @@ TEST(Geometry, CellsTileThePlanesInsideTheDetector) {
         ASSERT_NE(cell, nullptr);
         double xyz[3];
         cell->GetCenter(xyz, 0);
-        ASSERT_NEAR(xyz[axis] - cell->HalfW(), expectedLowEdge, 1e-9) << "plane " << p << " cell " << c;
+        ASSERT_NEAR(xyz[axis] - cell->HalfW(), expectedLowEdge, 1e-9)
+            << "plane " << p << " cell " << c;
         expectedLowEdge = xyz[axis] + cell->HalfW();
         ASSERT_NEAR(xyz[1 - axis], 0.0, 1e-12);
         ASSERT_NEAR(cell->HalfL(), halfAlong, 1e-9);
@@ -141,9 +142,11 @@ TEST(Geometry, PositionsAlongAndAcrossCells) {
     double v;
     int cell;
   };
-  Case const cases[] = {{0, -187.2, 0}, {0, -183.3 - 1e-9, 0}, {0, -183.3 + 1e-9, 1}, {0, 0.0, 48},
-                        {0, 187.2, 95}, {0, 187.3, -1},        {1, -187.21, -1},      {192, 0.0, -1}};
-  for (auto const& c : cases) EXPECT_EQ(nd.CellAt(c.plane, c.v), c.cell) << c.plane << " " << c.v;
+  Case const cases[] = {{0, -187.2, 0},   {0, -183.3 - 1e-9, 0}, {0, -183.3 + 1e-9, 1},
+                        {0, 0.0, 48},     {0, 187.2, 95},        {0, 187.3, -1},
+                        {1, -187.21, -1}, {192, 0.0, -1}};
+  for (auto const& c : cases)
+    EXPECT_EQ(nd.CellAt(c.plane, c.v), c.cell) << c.plane << " " << c.v;
 }
 
 TEST(Geometry, ChangesDetectorBetweenRuns) {
@@ -160,17 +163,17 @@ TEST(Geometry, EveryLoadHasItsOwnSerial) {
   geo::Geometry first(kFARDET);
   geo::Geometry second(kFARDET);
   std::uint64_t const firstLoad = first.LoadSerial();
-  EXPECT_NE(second.LoadSerial(), firstLoad);  // same detector, another geometry
+  EXPECT_NE(second.LoadSerial(), firstLoad); // same detector, another geometry
   first.LoadDetector(kNEARDET);
   std::uint64_t const nearLoad = first.LoadSerial();
   EXPECT_NE(nearLoad, firstLoad);
   EXPECT_NE(nearLoad, second.LoadSerial());
-  first.LoadDetector(kFARDET);  // back to the far detector: still a new load
+  first.LoadDetector(kFARDET); // back to the far detector: still a new load
   EXPECT_NE(first.LoadSerial(), firstLoad);
   EXPECT_NE(first.LoadSerial(), nearLoad);
   std::uint64_t const beforeFailure = first.LoadSerial();
   EXPECT_THROW(first.LoadDetector(kUNKNOWN_DET), std::invalid_argument);
-  EXPECT_EQ(first.LoadSerial(), beforeFailure);  // nothing was loaded
+  EXPECT_EQ(first.LoadSerial(), beforeFailure); // nothing was loaded
 }
 
 TEST(LiveGeometry, ReportsTheConfiguredEnds) {
@@ -191,9 +194,11 @@ TEST(Geometry, ServiceConfiguration) {
   EXPECT_EQ(near.NPlanes(), 192u);
 
   std::string const path = std::string(::testing::TempDir()) + "/stand.geo";
-  std::ofstream(path) << "name stand\ndetid 7\nplanes 4\nfirst_view Y\ncells_x 2\ncells_y 3\n"
-                         "cell_width 5\ncell_depth 4\nplane_pitch 5\nbeam_direction 1 0 0\nplanes_per_diblock 2\n";
-  geo::Geometry const fromFile(fhicl::parse_document_string("DescriptionFile: \"" + path + "\""), registry);
+  std::ofstream(path)
+      << "name stand\ndetid 7\nplanes 4\nfirst_view Y\ncells_x 2\ncells_y 3\n"
+         "cell_width 5\ncell_depth 4\nplane_pitch 5\nbeam_direction 1 0 0\nplanes_per_diblock 2\n";
+  geo::Geometry const fromFile(fhicl::parse_document_string("DescriptionFile: \"" + path + "\""),
+                               registry);
   EXPECT_EQ(fromFile.DetId(), kJYXDAQ);
   EXPECT_EQ(fromFile.Plane(0)->View(), geo::kY);
   EXPECT_EQ(fromFile.Plane(0)->Ncells(), 3u);
@@ -203,8 +208,10 @@ TEST(Geometry, ServiceConfiguration) {
   geo::Geometry const direct(geo::DetectorDescription::ReadFile(path));
   EXPECT_EQ(direct.NPlanes(), 4u);
   EXPECT_NEAR(direct.DetLength(), 20.0, 1e-12);
-  EXPECT_THROW(geo::Geometry(fhicl::parse_document_string("Detector: \"moon\""), registry), cet::exception);
-  EXPECT_THROW(geo::Geometry(fhicl::parse_document_string("DescriptionFile: \"/nonexistent.geo\""), registry),
+  EXPECT_THROW(geo::Geometry(fhicl::parse_document_string("Detector: \"moon\""), registry),
+               cet::exception);
+  EXPECT_THROW(geo::Geometry(fhicl::parse_document_string("DescriptionFile: \"/nonexistent.geo\""),
+                             registry),
                cet::exception);
 }
 
@@ -217,7 +224,8 @@ TEST(LiveGeometry, ServiceDefaultsToTheWholeDetector) {
   whole.InstrumentedDetEnds(f1, b1, f2, b2);
   EXPECT_DOUBLE_EQ(f1, 0.0);
   EXPECT_NEAR(b1, 1267.2, 1e-9);
-  geo::LiveGeometry const part(fhicl::parse_document_string("InstrumentedFront: 20 InstrumentedBack: 800"), registry);
+  geo::LiveGeometry const part(
+      fhicl::parse_document_string("InstrumentedFront: 20 InstrumentedBack: 800"), registry);
   part.InstrumentedDetEnds(f1, b1, f2, b2);
   EXPECT_DOUBLE_EQ(f1, 20.0);
   EXPECT_DOUBLE_EQ(b1, 800.0);
@@ -255,4 +263,4 @@ TEST(LiveGeometry, ADefaultBackFollowsTheGeometrysCurrentDetector) {
   art::ServiceRegistry::instance().reset();
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@ struct Fit {
   double chi2, x1, y1, x2, y2;
 };
 
-Fit RunFit(std::vector<double> const& x, std::vector<double> const& y, std::vector<double> const& w) {
+Fit RunFit(std::vector<double> const& x, std::vector<double> const& y,
+           std::vector<double> const& w) {
   Fit f{};
   f.chi2 = geo::LinFitMinDperp(x, y, w, &f.x1, &f.y1, &f.x2, &f.y2);
   return f;
@@ -45,7 +46,8 @@ TEST(LinFitMinDperp, FindsTheLineAtEveryAngle) {
     EXPECT_NEAR(DistanceFromLine(f.x2, f.y2, ax, ay, ux, uy), 0.0, 1e-9) << "angle step " << step;
     // The two points span the points' extent along the line (15 cm each side of the middle).
     EXPECT_NEAR(std::hypot(f.x2 - f.x1, f.y2 - f.y1), 30.0, 1e-9) << "angle step " << step;
-    EXPECT_TRUE(f.x2 > f.x1 || (std::abs(f.x2 - f.x1) < 1e-9 && f.y2 > f.y1)) << "angle step " << step;
+    EXPECT_TRUE(f.x2 > f.x1 || (std::abs(f.x2 - f.x1) < 1e-9 && f.y2 > f.y1))
+        << "angle step " << step;
   }
 }
 
@@ -93,8 +95,9 @@ TEST(LinFitMinDperp, RefusesBadInput) {
   EXPECT_THROW(geo::LinFitMinDperp({1, 2}, {1}, {1, 1}, &a, &b, &c, &d), std::invalid_argument);
   EXPECT_THROW(geo::LinFitMinDperp({}, {}, {}, &a, &b, &c, &d), std::invalid_argument);
   EXPECT_THROW(geo::LinFitMinDperp({1}, {1}, {1}, nullptr, &b, &c, &d), std::invalid_argument);
-  EXPECT_THROW(geo::LinFitMinDperp({1, NAN}, {1, 2}, {1, 1}, &a, &b, &c, &d), std::invalid_argument);
+  EXPECT_THROW(geo::LinFitMinDperp({1, NAN}, {1, 2}, {1, 1}, &a, &b, &c, &d),
+               std::invalid_argument);
   EXPECT_THROW(geo::LinFitMinDperp({1, 2}, {1, 2}, {1, -1}, &a, &b, &c, &d), std::invalid_argument);
 }
 
-}  // namespace
+} // namespace

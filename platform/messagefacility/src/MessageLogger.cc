@@ -1,6 +1,6 @@
 #include "messagefacility/MessageLogger/MessageLogger.h"
-#include "messagefacility/MessageLogger/Capture.h"
 #include "CaptureRegistry.h"
+#include "messagefacility/MessageLogger/Capture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,21 +16,23 @@ std::atomic<Severity> current_threshold{Severity::Info};
 
 // The active captures, innermost last. Guarded by capture_mutex.
 std::mutex capture_mutex;
-std::vector<ScopedCapture*>& active_captures()
-{
+std::vector<ScopedCapture*>& active_captures() {
   static std::vector<ScopedCapture*> captures;
   return captures;
 }
 
 } // namespace
 
-void setThreshold(Severity threshold) noexcept { current_threshold = threshold; }
+void setThreshold(Severity threshold) noexcept {
+  current_threshold = threshold;
+}
 
-Severity threshold() noexcept { return current_threshold; }
+Severity threshold() noexcept {
+  return current_threshold;
+}
 
-void detail::deliver(std::string const& category, Severity severity, std::string const& text, bool verbatim,
-                     bool always)
-{
+void detail::deliver(std::string const& category, Severity severity, std::string const& text,
+                     bool verbatim, bool always) {
   bool silenced = false;
   {
     std::lock_guard lock(capture_mutex);
@@ -57,14 +59,12 @@ void detail::deliver(std::string const& category, Severity severity, std::string
   std::cerr << line << std::flush;
 }
 
-void detail::add_capture(ScopedCapture* capture)
-{
+void detail::add_capture(ScopedCapture* capture) {
   std::lock_guard lock(capture_mutex);
   active_captures().push_back(capture);
 }
 
-void detail::remove_capture(ScopedCapture const* capture) noexcept
-{
+void detail::remove_capture(ScopedCapture const* capture) noexcept {
   std::lock_guard lock(capture_mutex);
   auto& captures = active_captures();
   captures.erase(std::remove(captures.begin(), captures.end(), capture), captures.end());

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(MessageLogger, EachLoggerEmitsOneMessageWithItsSeverity)
-{
+TEST(MessageLogger, EachLoggerEmitsOneMessageWithItsSeverity) {
   mf::ScopedCapture capture;
   mf::LogDebug("D") << "d";
   mf::LogInfo("I") << "i" << 1;
@@ -26,9 +25,11 @@ TEST(MessageLogger, EachLoggerEmitsOneMessageWithItsSeverity)
     std::string text;
   };
   std::vector<Expected> const expected{
-    {"D", mf::Severity::Debug, "d"},     {"I", mf::Severity::Info, "i1"},      {"V", mf::Severity::Info, "v"},
-    {"W", mf::Severity::Warning, "w"},   {"P", mf::Severity::Warning, "p"},    {"E", mf::Severity::Error, "e"},
-    {"Pr", mf::Severity::Error, "pr"},   {"S", mf::Severity::System, "s"},    {"A", mf::Severity::System, "a"},
+      {"D", mf::Severity::Debug, "d"},   {"I", mf::Severity::Info, "i1"},
+      {"V", mf::Severity::Info, "v"},    {"W", mf::Severity::Warning, "w"},
+      {"P", mf::Severity::Warning, "p"}, {"E", mf::Severity::Error, "e"},
+      {"Pr", mf::Severity::Error, "pr"}, {"S", mf::Severity::System, "s"},
+      {"A", mf::Severity::System, "a"},
   };
   ASSERT_EQ(capture.messages().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -39,8 +40,7 @@ TEST(MessageLogger, EachLoggerEmitsOneMessageWithItsSeverity)
   EXPECT_EQ(capture.count(mf::Severity::Warning), 2u);
 }
 
-TEST(MessageLogger, NamedLoggerEmitsWhenItEnds)
-{
+TEST(MessageLogger, NamedLoggerEmitsWhenItEnds) {
   mf::ScopedCapture capture;
   {
     mf::LogWarning log("AssociationUtil");
@@ -53,8 +53,7 @@ TEST(MessageLogger, NamedLoggerEmitsWhenItEnds)
   EXPECT_TRUE(capture.inCategory("Other").empty());
 }
 
-TEST(MessageLogger, CapturesNestAndStopAtScopeEnd)
-{
+TEST(MessageLogger, CapturesNestAndStopAtScopeEnd) {
   mf::ScopedCapture outer;
   {
     mf::ScopedCapture inner;
@@ -68,8 +67,7 @@ TEST(MessageLogger, CapturesNestAndStopAtScopeEnd)
   EXPECT_TRUE(outer.messages().empty());
 }
 
-TEST(MessageLogger, StandardErrorFormatAndThreshold)
-{
+TEST(MessageLogger, StandardErrorFormatAndThreshold) {
   mf::ScopedCapture echoing(true);
   testing::internal::CaptureStderr();
   mf::LogWarning("Tracking") << "3 hits";
@@ -84,8 +82,7 @@ TEST(MessageLogger, StandardErrorFormatAndThreshold)
   EXPECT_EQ(echoing.messages().size(), 5u);
 }
 
-TEST(MessageLogger, SeverityNames)
-{
+TEST(MessageLogger, SeverityNames) {
   struct Case {
     mf::Severity severity;
     char const* name;
@@ -104,8 +101,7 @@ TEST(MessageLogger, SeverityNames)
   EXPECT_LT(mf::Severity::Error, mf::Severity::System);
 }
 
-TEST(MessageLogger, ThresholdSettingsNameASeverity)
-{
+TEST(MessageLogger, ThresholdSettingsNameASeverity) {
   EXPECT_EQ(mf::severityFromName("WARNING"), mf::Severity::Warning);
   EXPECT_EQ(mf::severityFromName("warning"), mf::Severity::Warning);
   EXPECT_EQ(mf::severityFromName("Debug"), mf::Severity::Debug);
@@ -115,8 +111,7 @@ TEST(MessageLogger, ThresholdSettingsNameASeverity)
     EXPECT_FALSE(mf::severityFromName(other).has_value()) << other;
 }
 
-TEST(MessageLogger, SilentCaptureKeepsStandardErrorClean)
-{
+TEST(MessageLogger, SilentCaptureKeepsStandardErrorClean) {
   mf::ScopedCapture capture;
   testing::internal::CaptureStderr();
   mf::LogError("Quiet") << "captured only";

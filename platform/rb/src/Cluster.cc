@@ -45,8 +45,10 @@ struct MeanOf {
     ++count;
   }
   double Value() const {
-    if (count == 0) return 0;
-    if (weights > 0 && std::isfinite(weighted / weights)) return weighted / weights;
+    if (count == 0)
+      return 0;
+    if (weights > 0 && std::isfinite(weighted / weights))
+      return weighted / weights;
     return plain / count;
   }
 };
@@ -58,9 +60,10 @@ struct LineFit {
   double meanZ = 0, meanV = 0, slope = 0;
 
   LineFit(geo::GeometryBase const& geometry, art::PtrVector<CellHit> const& cells, int axis) {
-    if (cells.empty()) return;
+    if (cells.empty())
+      return;
     empty = false;
-    std::vector<std::pair<double, double>> points;  // (z, v)
+    std::vector<std::pair<double, double>> points; // (z, v)
     points.reserve(cells.size());
     for (auto const& cell : cells) {
       CellPlace const place = PlaceOf(geometry, *cell);
@@ -75,13 +78,15 @@ struct LineFit {
       spreadZ += (z - meanZ) * (z - meanZ);
       covariance += (z - meanZ) * (v - meanV);
     }
-    if (spreadZ > 0) slope = covariance / spreadZ;
+    if (spreadZ > 0)
+      slope = covariance / spreadZ;
   }
 
   /// The position along the cell at `here` (cm from its centre, clamped to the cell), the
   /// line's value being the coordinate `along` of that cell's axis; 0 without hits.
   double AlongCell(CellPlace const& here, int along) const {
-    if (empty) return 0;
+    if (empty)
+      return 0;
     double const estimate = meanV + slope * (here.center[2] - meanZ);
     return std::clamp(estimate - here.center[along], -here.halfLength, here.halfLength);
   }
@@ -97,7 +102,8 @@ public:
   double Of(CellHit const& hit) const {
     CellPlace const place = PlaceOf(fGeometry, hit);
     // An X-view cell runs along y, estimated from the Y hits; a Y-view cell along x.
-    double const w = hit.View() == geo::kX ? fFitOfY.AlongCell(place, 1) : fFitOfX.AlongCell(place, 0);
+    double const w =
+        hit.View() == geo::kX ? fFitOfY.AlongCell(place, 1) : fFitOfX.AlongCell(place, 0);
     return fLight.EnergyFromPE(hit.PE(), w, place.halfLength);
   }
 
@@ -107,22 +113,25 @@ private:
   calib::LightModel fLight;
 };
 
-}  // namespace
+} // namespace
 
 Cluster::Cluster(geo::View_t view, int id) : fView(view), fID(id) {}
 
-Cluster::Cluster(art::PtrVector<CellHit> const& cells, int id) : fView(geo::kXorY), fID(id) { Add(cells); }
+Cluster::Cluster(art::PtrVector<CellHit> const& cells, int id) : fView(geo::kXorY), fID(id) {
+  Add(cells);
+}
 
-Cluster::Cluster(geo::View_t view, art::PtrVector<CellHit> const& cells, int id) : fView(view), fID(id) {
+Cluster::Cluster(geo::View_t view, art::PtrVector<CellHit> const& cells, int id)
+    : fView(view), fID(id) {
   Add(cells);
 }
 
 void Cluster::Add(art::Ptr<CellHit> const& cell, double weight) {
   geo::View_t const view = cell->View();
   if (fView != geo::kXorY && view != fView)
-    throw cet::exception("Cluster") << "cannot add a hit of view " << view << " (plane " << cell->Plane()
-                                    << ", cell " << cell->Cell() << ") to a cluster of view " << fView
-                                    << "\n";
+    throw cet::exception("Cluster")
+        << "cannot add a hit of view " << view << " (plane " << cell->Plane() << ", cell "
+        << cell->Cell() << ") to a cluster of view " << fView << "\n";
   if (view == geo::kX) {
     fXCell.push_back(cell);
     fXWeights.push_back(weight);
@@ -130,13 +139,14 @@ void Cluster::Add(art::Ptr<CellHit> const& cell, double weight) {
     fYCell.push_back(cell);
     fYWeights.push_back(weight);
   } else {
-    throw cet::exception("Cluster") << "hit in plane " << cell->Plane() << " cell " << cell->Cell()
-                                    << " has no single view\n";
+    throw cet::exception("Cluster")
+        << "hit in plane " << cell->Plane() << " cell " << cell->Cell() << " has no single view\n";
   }
 }
 
 void Cluster::Add(art::PtrVector<CellHit> const& cells) {
-  for (auto const& cell : cells) Add(cell, 1.0);
+  for (auto const& cell : cells)
+    Add(cell, 1.0);
 }
 
 void Cluster::Clear() {
@@ -147,49 +157,63 @@ void Cluster::Clear() {
 }
 
 unsigned int Cluster::NCell(geo::View_t view) const {
-  if (view == geo::kX) return NXCell();
-  if (view == geo::kY) return NYCell();
+  if (view == geo::kX)
+    return NXCell();
+  if (view == geo::kY)
+    return NYCell();
   return NXCell() + NYCell();
 }
 
 art::Ptr<CellHit> Cluster::XCell(unsigned int i) const {
   if (i >= fXCell.size())
-    throw cet::exception("Cluster") << "XCell(" << i << ") of a cluster with " << fXCell.size() << " X hits\n";
+    throw cet::exception("Cluster")
+        << "XCell(" << i << ") of a cluster with " << fXCell.size() << " X hits\n";
   return fXCell[i];
 }
 
 art::Ptr<CellHit> Cluster::YCell(unsigned int i) const {
   if (i >= fYCell.size())
-    throw cet::exception("Cluster") << "YCell(" << i << ") of a cluster with " << fYCell.size() << " Y hits\n";
+    throw cet::exception("Cluster")
+        << "YCell(" << i << ") of a cluster with " << fYCell.size() << " Y hits\n";
   return fYCell[i];
 }
 
 art::Ptr<CellHit> Cluster::Cell(geo::View_t view, unsigned int i) const {
-  if (view == geo::kX) return XCell(i);
-  if (view == geo::kY) return YCell(i);
+  if (view == geo::kX)
+    return XCell(i);
+  if (view == geo::kY)
+    return YCell(i);
   return Cell(i);
 }
 
 art::Ptr<CellHit> Cluster::Cell(unsigned int i) const {
-  if (i < fXCell.size()) return fXCell[i];
-  if (i - fXCell.size() < fYCell.size()) return fYCell[i - fXCell.size()];
+  if (i < fXCell.size())
+    return fXCell[i];
+  if (i - fXCell.size() < fYCell.size())
+    return fYCell[i - fXCell.size()];
   throw cet::exception("Cluster") << "Cell(" << i << ") of a cluster with " << NCell() << " hits\n";
 }
 
 art::PtrVector<CellHit> Cluster::AllCells() const {
   art::PtrVector<CellHit> all;
   all.reserve(fXCell.size() + fYCell.size());
-  for (auto const& cell : fXCell) all.push_back(cell);
-  for (auto const& cell : fYCell) all.push_back(cell);
+  for (auto const& cell : fXCell)
+    all.push_back(cell);
+  for (auto const& cell : fYCell)
+    all.push_back(cell);
   return all;
 }
 
 double Cluster::Weight(geo::View_t view, unsigned int i) const {
-  if (view == geo::kX && i < fXWeights.size()) return fXWeights[i];
-  if (view == geo::kY && i < fYWeights.size()) return fYWeights[i];
+  if (view == geo::kX && i < fXWeights.size())
+    return fXWeights[i];
+  if (view == geo::kY && i < fYWeights.size())
+    return fYWeights[i];
   if (view == geo::kXorY) {
-    if (i < fXWeights.size()) return fXWeights[i];
-    if (i - fXWeights.size() < fYWeights.size()) return fYWeights[i - fXWeights.size()];
+    if (i < fXWeights.size())
+      return fXWeights[i];
+    if (i - fXWeights.size() < fYWeights.size())
+      return fYWeights[i - fXWeights.size()];
   }
   throw cet::exception("Cluster") << "Weight(" << view << ", " << i << ") out of range\n";
 }
@@ -197,25 +221,30 @@ double Cluster::Weight(geo::View_t view, unsigned int i) const {
 unsigned int Cluster::MinPlane(geo::View_t view) const {
   unsigned int lowest = kNoPlane;
   if (view != geo::kY)
-    for (auto const& cell : fXCell) lowest = std::min<unsigned int>(lowest, cell->Plane());
+    for (auto const& cell : fXCell)
+      lowest = std::min<unsigned int>(lowest, cell->Plane());
   if (view != geo::kX)
-    for (auto const& cell : fYCell) lowest = std::min<unsigned int>(lowest, cell->Plane());
+    for (auto const& cell : fYCell)
+      lowest = std::min<unsigned int>(lowest, cell->Plane());
   return lowest;
 }
 
 unsigned int Cluster::MaxPlane(geo::View_t view) const {
   unsigned int highest = 0;
   if (view != geo::kY)
-    for (auto const& cell : fXCell) highest = std::max<unsigned int>(highest, cell->Plane());
+    for (auto const& cell : fXCell)
+      highest = std::max<unsigned int>(highest, cell->Plane());
   if (view != geo::kX)
-    for (auto const& cell : fYCell) highest = std::max<unsigned int>(highest, cell->Plane());
+    for (auto const& cell : fYCell)
+      highest = std::max<unsigned int>(highest, cell->Plane());
   return highest;
 }
 
 TVector3 Cluster::MeanXYZ(AveragingScheme scheme) const {
   art::ServiceHandle<geo::Geometry> geometry;
   std::optional<HitEnergies> energies;
-  if (scheme == kByEnergy) energies.emplace(*geometry, fXCell, fYCell);
+  if (scheme == kByEnergy)
+    energies.emplace(*geometry, fXCell, fYCell);
   MeanOf x, y, z;
   auto const visit = [&](art::PtrVector<CellHit> const& cells, std::vector<double> const& weights,
                          MeanOf& transverse, int axis) {
@@ -223,7 +252,8 @@ TVector3 Cluster::MeanXYZ(AveragingScheme scheme) const {
       CellHit const& hit = *cells[i];
       CellPlace const place = PlaceOf(*geometry, hit);
       double weight = weights[i];
-      if (energies) weight *= energies->Of(hit);
+      if (energies)
+        weight *= energies->Of(hit);
       transverse.Add(place.center[axis], weight);
       z.Add(place.center[2], weight);
     }
@@ -245,7 +275,8 @@ double Cluster::MeanTNS(AveragingScheme scheme) const {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       CellHit const& hit = *cells[i];
       double weight = weights[i];
-      if (energies) weight *= energies->Of(hit);
+      if (energies)
+        weight *= energies->Of(hit);
       time.Add(hit.TNS(), weight);
     }
   };
@@ -269,7 +300,8 @@ TVector3 Cluster::MinXYZ() const {
     lowest[2] = std::min(lowest[2], place.center[2]);
   }
   for (double& value : lowest)
-    if (value == none) value = 0;
+    if (value == none)
+      value = 0;
   return TVector3(lowest[0], lowest[1], lowest[2]);
 }
 
@@ -288,34 +320,41 @@ TVector3 Cluster::MaxXYZ() const {
     highest[2] = std::max(highest[2], place.center[2]);
   }
   for (double& value : highest)
-    if (value == none) value = 0;
+    if (value == none)
+      value = 0;
   return TVector3(highest[0], highest[1], highest[2]);
 }
 
 double Cluster::TotalPE() const {
   double sum = 0;
-  for (auto const& cell : fXCell) sum += cell->PE();
-  for (auto const& cell : fYCell) sum += cell->PE();
+  for (auto const& cell : fXCell)
+    sum += cell->PE();
+  for (auto const& cell : fYCell)
+    sum += cell->PE();
   return sum;
 }
 
 double Cluster::TotalGeV() const {
-  if (NCell() == 0) return 0;
+  if (NCell() == 0)
+    return 0;
   art::ServiceHandle<geo::Geometry> geometry;
   HitEnergies const energies(*geometry, fXCell, fYCell);
   double sum = 0;
   for (auto const* cells : {&fXCell, &fYCell})
-    for (auto const& cell : *cells) sum += energies.Of(*cell);
+    for (auto const& cell : *cells)
+      sum += energies.Of(*cell);
   return sum;
 }
 
 double Cluster::W(CellHit const* hit) const {
-  if (hit == nullptr) throw cet::exception("Cluster") << "W() of a null hit\n";
+  if (hit == nullptr)
+    throw cet::exception("Cluster") << "W() of a null hit\n";
   bool const isX = hit->View() == geo::kX;
   art::PtrVector<CellHit> const& others = isX ? fYCell : fXCell;
-  if (others.empty()) return 0;
+  if (others.empty())
+    return 0;
   art::ServiceHandle<geo::Geometry> geometry;
   return LineFit(*geometry, others, isX ? 1 : 0).AlongCell(PlaceOf(*geometry, *hit), isX ? 1 : 0);
 }
 
-}  // namespace rb
+} // namespace rb

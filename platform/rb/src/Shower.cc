@@ -6,6 +6,8 @@ Shower::Shower(art::PtrVector<CellHit> const& cells, TVector3 const& start, TVec
                TVector3 const& stop, int id)
     : Prong(cells, start, dir, id), fStop(stop) {}
 
-double Shower::TotalLength() const { return (fStop - fStart).Mag(); }
+double Shower::TotalLength() const {
+  return (fStop - fStart).Mag();
+}
 
-}  // namespace rb
+} // namespace rb

@@ -16,8 +16,12 @@ namespace {
 
 // Near detector: cell width 3.9 cm, 96 cells, so cell c is centred at -187.2 + 1.95 + 3.9 c;
 // plane p is centred at z = 6.6 (p + 0.5); even planes measure x, odd planes y.
-double CellCentre(int cell) { return -187.2 + 1.95 + 3.9 * cell; }
-double PlaneZ(int plane) { return 6.6 * (plane + 0.5); }
+double CellCentre(int cell) {
+  return -187.2 + 1.95 + 3.9 * cell;
+}
+double PlaneZ(int plane) {
+  return 6.6 * (plane + 0.5);
+}
 
 class ClusterTest : public ::testing::Test {
 protected:
@@ -41,7 +45,8 @@ protected:
 TEST_F(ClusterTest, CellsCountXHitsFirstThenYHits) {
   auto const y0 = Hit(1, 10), x0 = Hit(0, 48), y1 = Hit(3, 20), x1 = Hit(2, 50);
   rb::Cluster cluster;
-  for (auto const& hit : {y0, x0, y1, x1}) cluster.Add(hit);
+  for (auto const& hit : {y0, x0, y1, x1})
+    cluster.Add(hit);
 
   struct Case {
     geo::View_t view;
@@ -50,7 +55,8 @@ TEST_F(ClusterTest, CellsCountXHitsFirstThenYHits) {
   };
   Case const cases[] = {{geo::kXorY, 0, x0}, {geo::kXorY, 1, x1}, {geo::kXorY, 2, y0},
                         {geo::kXorY, 3, y1}, {geo::kX, 1, x1},    {geo::kY, 0, y0}};
-  for (auto const& c : cases) EXPECT_EQ(cluster.Cell(c.view, c.index), c.expected) << c.view << " " << c.index;
+  for (auto const& c : cases)
+    EXPECT_EQ(cluster.Cell(c.view, c.index), c.expected) << c.view << " " << c.index;
   EXPECT_EQ(cluster.Cell(2u), y0);
   EXPECT_EQ(cluster.NXCell(), 2u);
   EXPECT_EQ(cluster.NYCell(), 2u);
@@ -116,7 +122,8 @@ TEST_F(ClusterTest, EnergyWeightingFollowsTheLight) {
   rb::Cluster cluster;
   cluster.Add(Hit(0, 48, 10, 100));
   cluster.Add(Hit(2, 50, 30, 200));
-  EXPECT_NEAR(cluster.MeanXYZ(rb::kByEnergy).X(), (10 * CellCentre(48) + 30 * CellCentre(50)) / 40, 1e-9);
+  EXPECT_NEAR(cluster.MeanXYZ(rb::kByEnergy).X(), (10 * CellCentre(48) + 30 * CellCentre(50)) / 40,
+              1e-9);
   EXPECT_NEAR(cluster.MeanTNS(rb::kByEnergy), (10 * 100 + 30 * 200) / 40.0, 1e-9);
   EXPECT_NEAR(cluster.MeanXYZ(rb::kByEnergy).Y(), 0.0, 1e-12);
   // 40 photo-electrons that travelled the half length 187.2 cm with 1200 cm attenuation length.
@@ -149,7 +156,7 @@ TEST_F(ClusterTest, PositionAlongTheCellComesFromTheOtherView) {
   auto const farX = Hit(190, 50);
   cluster.Add(x);
   cluster.Add(farX);
-  EXPECT_EQ(cluster.W(x.get()), 0.0);  // no Y hits yet
+  EXPECT_EQ(cluster.W(x.get()), 0.0); // no Y hits yet
   cluster.Add(Hit(1, 10));
   // One Y plane: its mean y, -146.25, measured from the X cell's centre at y = 0.
   EXPECT_NEAR(cluster.W(x.get()), CellCentre(10), 1e-9);
@@ -163,4 +170,4 @@ TEST_F(ClusterTest, PositionAlongTheCellComesFromTheOtherView) {
   EXPECT_NEAR(cluster.W(y.get()), CellCentre(50), 1e-9);
 }
 
-}  // namespace
+} // namespace

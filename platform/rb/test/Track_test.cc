@@ -46,17 +46,17 @@ TEST(Track, TrajectoryEditing) {
   track.AppendTrajectoryPoint(3.0, 10.0);
   EXPECT_NEAR(track.TotalLength(), 11.0, 1e-12);
 
-  track.RemoveTrajectoryPoint(0);  // the next point becomes the start
+  track.RemoveTrajectoryPoint(0); // the next point becomes the start
   ExpectPoint(track.Start(), 3, 0, 4);
-  track.SetStart(1.0, 2.0);  // replaces point 0
+  track.SetStart(1.0, 2.0); // replaces point 0
   EXPECT_EQ(track.NTrajectoryPoints(), 2u);
   ExpectPoint(track.TrajectoryPoint(0), 1, 0, 2);
 
   track.ClearTrajectoryPoints();
   EXPECT_EQ(track.NTrajectoryPoints(), 0u);
-  ExpectPoint(track.Stop(), 1, 0, 2);  // an empty trajectory stops at its start
+  ExpectPoint(track.Stop(), 1, 0, 2); // an empty trajectory stops at its start
   EXPECT_EQ(track.TotalLength(), 0.0);
-  track.SetStart(6.0, 8.0);  // inserts point 0
+  track.SetStart(6.0, 8.0); // inserts point 0
   EXPECT_EQ(track.NTrajectoryPoints(), 1u);
   ExpectPoint(track.Stop(), 6, 0, 8);
 
@@ -76,11 +76,12 @@ TEST(Track, ThreeDimensionalTracksRefuseViewCoordinates) {
 }
 
 TEST(Track, ShowerLengthAndProngDirection) {
-  rb::Shower shower(art::PtrVector<rb::CellHit>(), TVector3(1, 1, 1), TVector3(1, 0, 0), TVector3(4, 5, 1), 2);
+  rb::Shower shower(art::PtrVector<rb::CellHit>(), TVector3(1, 1, 1), TVector3(1, 0, 0),
+                    TVector3(4, 5, 1), 2);
   EXPECT_NEAR(shower.TotalLength(), 5.0, 1e-12);
   ExpectPoint(shower.Stop(), 4, 5, 1);
   rb::Prong prong(rb::Cluster(geo::kY), 2.0, 3.0, 0.0, 0.0);
-  ExpectPoint(prong.Dir(), 0, 0, 0);  // a zero direction stays zero rather than NaN
+  ExpectPoint(prong.Dir(), 0, 0, 0); // a zero direction stays zero rather than NaN
 }
 
 TEST(FilterList, AddsInOrderAndPIDDefaults) {
@@ -97,4 +98,4 @@ TEST(FilterList, AddsInOrderAndPIDDefaults) {
   EXPECT_EQ(pid.Value(), -5.0);
 }
 
-}  // namespace
+} // namespace

@@ -21,21 +21,24 @@
 namespace {
 
 constexpr long long kMaxEntries = 2000;
-volatile double gSink = 0;  // keeps the reads of histogram cells from being optimised away
+volatile double gSink = 0; // keeps the reads of histogram cells from being optimised away
 
 void Use(TObject& object) {
   if (auto* histogram = dynamic_cast<TH1*>(&object)) {
     double sum = histogram->GetEntries() + histogram->GetMean();
-    for (int bin = 0; bin < histogram->GetNcells(); ++bin) sum += histogram->GetBinContent(bin);
+    for (int bin = 0; bin < histogram->GetNcells(); ++bin)
+      sum += histogram->GetBinContent(bin);
     gSink = sum;
   } else if (auto* tree = dynamic_cast<TTree*>(&object)) {
     const long long entries = std::min(tree->GetEntries(), kMaxEntries);
-    for (long long entry = 0; entry < entries; ++entry) tree->GetEntry(entry);
+    for (long long entry = 0; entry < entries; ++entry)
+      tree->GetEntry(entry);
   }
 }
 
 void Walk(TDirectory* directory, int depth) {
-  if (depth > 8) return;
+  if (depth > 8)
+    return;
   std::vector<std::string> subdirectories;
   for (TObject* element : *directory->GetListOfKeys()) {
     auto* key = static_cast<TKey*>(element);
@@ -51,17 +54,19 @@ void Walk(TDirectory* directory, int depth) {
   }
   for (const std::string& name : subdirectories) {
     try {
-      if (TDirectory* subdirectory = directory->GetDirectory(name.c_str())) Walk(subdirectory, depth + 1);
+      if (TDirectory* subdirectory = directory->GetDirectory(name.c_str()))
+        Walk(subdirectory, depth + 1);
     } catch (const root::IOError&) {
     }
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("root_io_fuzz_" + std::to_string(::getpid()) + ".root")).string();
+  static const std::string path = (std::filesystem::temp_directory_path() /
+                                   ("root_io_fuzz_" + std::to_string(::getpid()) + ".root"))
+                                      .string();
   if (FILE* out = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);
@@ -69,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   TFile file(path.c_str());
-  if (!file.IsZombie()) Walk(&file, 0);
+  if (!file.IsZombie())
+    Walk(&file, 0);
   return 0;
 }

@@ -11,21 +11,27 @@
 namespace cheat {
 namespace {
 
-std::uint32_t ChannelKey(unsigned int plane, unsigned int cell) { return (plane << 16) | (cell & 0xFFFFu); }
+std::uint32_t ChannelKey(unsigned int plane, unsigned int cell) {
+  return (plane << 16) | (cell & 0xFFFFu);
+}
 
-bool InView(rb::CellHit const& hit, geo::View_t view) { return view == geo::kXorY || hit.View() == view; }
+bool InView(rb::CellHit const& hit, geo::View_t view) {
+  return view == geo::kXorY || hit.View() == view;
+}
 
 std::vector<TrackIDE> SortedByEnergy(std::map<int, double> const& energies, double total) {
   std::vector<TrackIDE> result;
   result.reserve(energies.size());
   for (auto const& [trackID, energy] : energies)
-    result.push_back({trackID, total > 0 ? static_cast<float>(energy / total) : 0.0f, static_cast<float>(energy)});
+    result.push_back({trackID, total > 0 ? static_cast<float>(energy / total) : 0.0f,
+                      static_cast<float>(energy)});
   // The map is in track-id order, so a stable sort keeps lower ids first among equals.
-  std::stable_sort(result.begin(), result.end(), [](TrackIDE const& a, TrackIDE const& b) { return a.energy > b.energy; });
+  std::stable_sort(result.begin(), result.end(),
+                   [](TrackIDE const& a, TrackIDE const& b) { return a.energy > b.energy; });
   return result;
 }
 
-}  // namespace
+} // namespace
 
 BackTracker::BackTracker(fhicl::ParameterSet const& pset, art::ActivityRegistry& registry)
     : fSimLabel(pset.get<std::string>("SimLabel", "toysim")) {
@@ -54,7 +60,8 @@ void BackTracker::Forget() const {
 }
 
 void BackTracker::Refresh() const {
-  if (!fStale || fEvent == nullptr) return;
+  if (!fStale || fEvent == nullptr)
+    return;
   Load(*fEvent);
   // Real data never gets truth; simulated events are read again until their particles exist.
   fStale = !fHaveTruth && !fEvent->isRealData();
@@ -67,7 +74,8 @@ void BackTracker::Rebuild(art::Event const& event) {
 }
 
 void BackTracker::Rebuild(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
-                          std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits) {
+                          std::vector<sim::Particle> const& particles,
+                          std::vector<sim::FLSHit> const& deposits) {
   fEvent = nullptr;
   fStale = false;
   Load(truths, truthsID, particles, deposits);
@@ -75,9 +83,11 @@ void BackTracker::Rebuild(std::vector<simb::MCTruth> const* truths, art::Product
 
 void BackTracker::Load(art::Event const& event) const {
   Forget();
-  if (event.isRealData()) return;
+  if (event.isRealData())
+    return;
   art::Handle<std::vector<sim::Particle>> particles;
-  if (!event.getByLabel(fSimLabel, "", particles) || !particles.isValid()) return;
+  if (!event.getByLabel(fSimLabel, "", particles) || !particles.isValid())
+    return;
   art::Handle<std::vector<simb::MCTruth>> truths;
   event.getByLabel(fSimLabel, "", truths);
   art::Handle<std::vector<sim::FLSHit>> deposits;
@@ -86,23 +96,25 @@ void BackTracker::Load(art::Event const& event) const {
   Load(nullptr, art::ProductID(), *particles, deposits.isValid() ? *deposits : noDeposits);
   if (truths.isValid()) {
     fTruthsID = truths.id();
-    for (std::size_t i = 0; i < truths->size(); ++i) fTruths.emplace_back(truths, i);
+    for (std::size_t i = 0; i < truths->size(); ++i)
+      fTruths.emplace_back(truths, i);
   }
 }
 
 void BackTracker::Load(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
-                       std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits) const {
+                       std::vector<sim::Particle> const& particles,
+                       std::vector<sim::FLSHit> const& deposits) const {
   Forget();
   fHaveTruth = true;
   fTruthsID = truthsID;
   if (truths != nullptr)
-    for (std::size_t i = 0; i < truths->size(); ++i) fTruths.emplace_back(truthsID, &(*truths)[i], i);
+    for (std::size_t i = 0; i < truths->size(); ++i)
+      fTruths.emplace_back(truthsID, &(*truths)[i], i);
   fNavigator = sim::ParticleNavigator(particles);
   for (auto const& deposit : deposits)
-    fDeposits[ChannelKey(deposit.GetPlane(), deposit.GetCell())][deposit.GetTrackID()] += deposit.GetEdep();
+    fDeposits[ChannelKey(deposit.GetPlane(), deposit.GetCell())][deposit.GetTrackID()] +=
+        deposit.GetEdep();
 }
-
-
 
 sim::Particle const* BackTracker::TrackIDToParticle(int const& trackID) const {
   Refresh();
@@ -118,12 +130,15 @@ art::Ptr<simb::MCTruth> BackTracker::TrackIDToMCTruth(int const& trackID) const 
   return fTruths[static_cast<std::size_t>(particle->TruthIndex())];
 }
 
-std::vector<sim::Particle const*> BackTracker::MCTruthToParticles(art::Ptr<simb::MCTruth> const& truth) const {
+std::vector<sim::Particle const*>
+BackTracker::MCTruthToParticles(art::Ptr<simb::MCTruth> const& truth) const {
   Refresh();
   std::vector<sim::Particle const*> result;
-  if (truth.isNull() || truth.id() != fTruthsID) return result;
+  if (truth.isNull() || truth.id() != fTruthsID)
+    return result;
   for (auto const& [id, particle] : fNavigator)
-    if (particle.TruthIndex() >= 0 && static_cast<std::size_t>(particle.TruthIndex()) == truth.key())
+    if (particle.TruthIndex() >= 0 &&
+        static_cast<std::size_t>(particle.TruthIndex()) == truth.key())
       result.push_back(&particle);
   return result;
 }
@@ -132,7 +147,8 @@ std::vector<NeutrinoWithIndex> BackTracker::allNeutrinoInteractions() const {
   Refresh();
   std::vector<NeutrinoWithIndex> result;
   for (std::size_t i = 0; i < fTruths.size(); ++i)
-    if (fTruths[i]->NeutrinoSet()) result.push_back({fTruths[i], static_cast<unsigned int>(i)});
+    if (fTruths[i]->NeutrinoSet())
+      result.push_back({fTruths[i], static_cast<unsigned int>(i)});
   return result;
 }
 
@@ -151,9 +167,11 @@ std::vector<art::Ptr<rb::CellHit>> BackTracker::Distinct(HitPtrs hits) {
 
 std::vector<TrackIDE> BackTracker::HitToTrackIDE(rb::CellHit const& hit) const {
   ChannelDeposits const* deposits = DepositsOf(hit);
-  if (deposits == nullptr) return {};
+  if (deposits == nullptr)
+    return {};
   double total = 0;
-  for (auto const& [trackID, energy] : *deposits) total += energy;
+  for (auto const& [trackID, energy] : *deposits)
+    total += energy;
   return SortedByEnergy(*deposits, total);
 }
 
@@ -162,7 +180,8 @@ std::vector<TrackIDE> BackTracker::HitsToTrackIDE(HitPtrs hits) const {
   double total = 0;
   for (auto const& hit : Distinct(hits)) {
     ChannelDeposits const* deposits = DepositsOf(*hit);
-    if (deposits == nullptr) continue;
+    if (deposits == nullptr)
+      continue;
     for (auto const& [trackID, energy] : *deposits) {
       energies[trackID] += energy;
       total += energy;
@@ -174,12 +193,14 @@ std::vector<TrackIDE> BackTracker::HitsToTrackIDE(HitPtrs hits) const {
 std::vector<sim::Particle const*> BackTracker::HitsToParticle(HitPtrs hits) const {
   std::vector<sim::Particle const*> result;
   for (auto const& ide : HitsToTrackIDE(hits))
-    if (sim::Particle const* particle = fNavigator[ide.trackID]) result.push_back(particle);
+    if (sim::Particle const* particle = fNavigator[ide.trackID])
+      result.push_back(particle);
   return result;
 }
 
-double BackTracker::HitCollectionPurity(std::set<int> const& trackIDs, HitPtrs hits, std::map<int, double>* purMap,
-                                        std::map<int, int>* parents, bool energyPur) const {
+double BackTracker::HitCollectionPurity(std::set<int> const& trackIDs, HitPtrs hits,
+                                        std::map<int, double>* purMap, std::map<int, int>* parents,
+                                        bool energyPur) const {
   std::vector<art::Ptr<rb::CellHit>> const distinct = Distinct(hits);
   double allEnergy = 0, setEnergy = 0;
   int setHits = 0;
@@ -191,33 +212,41 @@ double BackTracker::HitCollectionPurity(std::set<int> const& trackIDs, HitPtrs h
   }
   for (auto const& hit : distinct) {
     ChannelDeposits const* deposits = DepositsOf(*hit);
-    if (deposits == nullptr) continue;
+    if (deposits == nullptr)
+      continue;
     bool fromSet = false;
     for (auto const& [trackID, energy] : *deposits) {
       allEnergy += energy;
-      if (trackIDs.count(trackID) == 0) continue;
+      if (trackIDs.count(trackID) == 0)
+        continue;
       setEnergy += energy;
       energyOf[trackID] += energy;
       ++hitsOf[trackID];
       fromSet = true;
     }
-    if (fromSet) ++setHits;
+    if (fromSet)
+      ++setHits;
   }
   auto const share = [&](double energy, int count) {
-    if (energyPur) return allEnergy > 0 ? energy / allEnergy : 0.0;
-    return distinct.empty() ? 0.0 : static_cast<double>(count) / static_cast<double>(distinct.size());
+    if (energyPur)
+      return allEnergy > 0 ? energy / allEnergy : 0.0;
+    return distinct.empty() ? 0.0
+                            : static_cast<double>(count) / static_cast<double>(distinct.size());
   };
   if (purMap != nullptr)
-    for (int id : trackIDs) (*purMap)[id] = share(energyOf[id], hitsOf[id]);
+    for (int id : trackIDs)
+      (*purMap)[id] = share(energyOf[id], hitsOf[id]);
   if (parents != nullptr)
-    for (int id : trackIDs) (*parents)[id] = hitsOf[id];
+    for (int id : trackIDs)
+      (*parents)[id] = hitsOf[id];
   return share(setEnergy, setHits);
 }
 
-double BackTracker::HitCollectionEfficiency(std::set<int> const& trackIDs, HitPtrs hits, HitPtrs allhits,
-                                            geo::View_t const& view, std::map<int, double>* effMap, bool energyEff,
-                                            double* desiredEnergy, double* totalEnergy, int* desiredHits,
-                                            int* totalHits) const {
+double BackTracker::HitCollectionEfficiency(std::set<int> const& trackIDs, HitPtrs hits,
+                                            HitPtrs allhits, geo::View_t const& view,
+                                            std::map<int, double>* effMap, bool energyEff,
+                                            double* desiredEnergy, double* totalEnergy,
+                                            int* desiredHits, int* totalHits) const {
   struct Tally {
     double energy = 0;
     int hits = 0;
@@ -227,44 +256,56 @@ double BackTracker::HitCollectionEfficiency(std::set<int> const& trackIDs, HitPt
   auto const tally = [&](HitPtrs list) {
     Tally t;
     for (auto const& hit : Distinct(list)) {
-      if (!InView(*hit, view)) continue;
+      if (!InView(*hit, view))
+        continue;
       ChannelDeposits const* deposits = DepositsOf(*hit);
-      if (deposits == nullptr) continue;
+      if (deposits == nullptr)
+        continue;
       bool fromSet = false;
       for (auto const& [trackID, energy] : *deposits) {
-        if (trackIDs.count(trackID) == 0) continue;
+        if (trackIDs.count(trackID) == 0)
+          continue;
         t.energy += energy;
         t.energyOf[trackID] += energy;
         ++t.hitsOf[trackID];
         fromSet = true;
       }
-      if (fromSet) ++t.hits;
+      if (fromSet)
+        ++t.hits;
     }
     return t;
   };
   Tally const desired = tally(hits);
   Tally const total = tally(allhits);
   auto const ratio = [&](double energyIn, double energyAll, int hitsIn, int hitsAll) {
-    if (energyEff) return energyAll > 0 ? energyIn / energyAll : 0.0;
+    if (energyEff)
+      return energyAll > 0 ? energyIn / energyAll : 0.0;
     return hitsAll > 0 ? static_cast<double>(hitsIn) / hitsAll : 0.0;
   };
   if (effMap != nullptr) {
     for (int id : trackIDs) {
       auto const get = [id](auto const& map) {
         auto const found = map.find(id);
-        return found == map.end() ? typename std::decay_t<decltype(map)>::mapped_type{} : found->second;
+        return found == map.end() ? typename std::decay_t<decltype(map)>::mapped_type{}
+                                  : found->second;
       };
-      (*effMap)[id] = ratio(get(desired.energyOf), get(total.energyOf), get(desired.hitsOf), get(total.hitsOf));
+      (*effMap)[id] =
+          ratio(get(desired.energyOf), get(total.energyOf), get(desired.hitsOf), get(total.hitsOf));
     }
   }
-  if (desiredEnergy != nullptr) *desiredEnergy = desired.energy;
-  if (totalEnergy != nullptr) *totalEnergy = total.energy;
-  if (desiredHits != nullptr) *desiredHits = desired.hits;
-  if (totalHits != nullptr) *totalHits = total.hits;
+  if (desiredEnergy != nullptr)
+    *desiredEnergy = desired.energy;
+  if (totalEnergy != nullptr)
+    *totalEnergy = total.energy;
+  if (desiredHits != nullptr)
+    *desiredHits = desired.hits;
+  if (totalHits != nullptr)
+    *totalHits = total.hits;
   return ratio(desired.energy, total.energy, desired.hits, total.hits);
 }
 
-std::vector<NeutrinoEffPur> BackTracker::SliceToMCTruth(HitPtrs sliceHits, HitPtrs allHits, bool sortPur) const {
+std::vector<NeutrinoEffPur> BackTracker::SliceToMCTruth(HitPtrs sliceHits, HitPtrs allHits,
+                                                        bool sortPur) const {
   struct Tally {
     std::map<std::size_t, double> energyOf;
     std::map<std::size_t, int> hitsOf;
@@ -274,7 +315,8 @@ std::vector<NeutrinoEffPur> BackTracker::SliceToMCTruth(HitPtrs sliceHits, HitPt
     Tally t;
     for (auto const& hit : Distinct(list)) {
       ChannelDeposits const* deposits = DepositsOf(*hit);
-      if (deposits == nullptr) continue;
+      if (deposits == nullptr)
+        continue;
       std::set<std::size_t> truthsHere;
       for (auto const& [trackID, energy] : *deposits) {
         t.allEnergy += energy;
@@ -286,7 +328,8 @@ std::vector<NeutrinoEffPur> BackTracker::SliceToMCTruth(HitPtrs sliceHits, HitPt
         t.energyOf[index] += energy;
         truthsHere.insert(index);
       }
-      for (std::size_t index : truthsHere) ++t.hitsOf[index];
+      for (std::size_t index : truthsHere)
+        ++t.hitsOf[index];
     }
     return t;
   };
@@ -294,7 +337,8 @@ std::vector<NeutrinoEffPur> BackTracker::SliceToMCTruth(HitPtrs sliceHits, HitPt
   Tally const all = tally(allHits);
   std::vector<NeutrinoEffPur> result;
   for (auto const& [index, energy] : slice.energyOf) {
-    if (!(energy > 0)) continue;
+    if (!(energy > 0))
+      continue;
     NeutrinoEffPur record;
     record.neutrinoInt = fTruths[index];
     record.truthColIndex = static_cast<unsigned int>(index);
@@ -308,10 +352,11 @@ std::vector<NeutrinoEffPur> BackTracker::SliceToMCTruth(HitPtrs sliceHits, HitPt
     record.nTotalHits = hitsInAll == all.hitsOf.end() ? 0 : hitsInAll->second;
     result.push_back(record);
   }
-  std::stable_sort(result.begin(), result.end(), [sortPur](NeutrinoEffPur const& a, NeutrinoEffPur const& b) {
-    return sortPur ? a.purity > b.purity : a.efficiency > b.efficiency;
-  });
+  std::stable_sort(result.begin(), result.end(),
+                   [sortPur](NeutrinoEffPur const& a, NeutrinoEffPur const& b) {
+                     return sortPur ? a.purity > b.purity : a.efficiency > b.efficiency;
+                   });
   return result;
 }
 
-}  // namespace cheat
+} // namespace cheat

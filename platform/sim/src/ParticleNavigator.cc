@@ -5,7 +5,8 @@
 namespace sim {
 
 ParticleNavigator::ParticleNavigator(std::vector<Particle> const& particles) {
-  for (auto const& particle : particles) Add(particle);
+  for (auto const& particle : particles)
+    Add(particle);
 }
 
 bool ParticleNavigator::Add(Particle const& particle) {
@@ -20,21 +21,24 @@ Particle const* ParticleNavigator::operator[](int trackId) const {
 std::vector<Particle const*> ParticleNavigator::Primaries() const {
   std::vector<Particle const*> primaries;
   for (auto const& [id, particle] : fParticles)
-    if (particle.Mother() == 0) primaries.push_back(&particle);
+    if (particle.Mother() == 0)
+      primaries.push_back(&particle);
   return primaries;
 }
 
 int ParticleNavigator::EveId(int trackId) const {
   Particle const* current = (*this)[trackId];
-  if (current == nullptr) return 0;
+  if (current == nullptr)
+    return 0;
   std::set<int> visited{trackId};
   while (current->Mother() != 0) {
     Particle const* mother = (*this)[current->Mother()];
     // A missing mother, or a loop in bad input, ends the walk at the last known particle.
-    if (mother == nullptr || !visited.insert(mother->TrackId()).second) break;
+    if (mother == nullptr || !visited.insert(mother->TrackId()).second)
+      break;
     current = mother;
   }
   return current->TrackId();
 }
 
-}  // namespace sim
+} // namespace sim

@@ -22,20 +22,25 @@ protected:
   void SetUp() override {
     simb::MCTruth neutrino;
     neutrino.SetOrigin(simb::kBeamNeutrino);
-    neutrino.SetNeutrino(simb::MCNeutrino(simb::MCParticle(0, 14, "primary"), simb::MCParticle(1, 13, "primary"),
-                                          simb::kCC, simb::kQE, 1001, 1000060120));
+    neutrino.SetNeutrino(simb::MCNeutrino(simb::MCParticle(0, 14, "primary"),
+                                          simb::MCParticle(1, 13, "primary"), simb::kCC, simb::kQE,
+                                          1001, 1000060120));
     simb::MCTruth cosmic;
     cosmic.SetOrigin(simb::kCosmicRay);
     truths_ = {neutrino, cosmic};
     std::vector<sim::Particle> const particles{
-        sim::Particle(simb::MCParticle(1, 13, "primary"), 0), sim::Particle(simb::MCParticle(2, 2212, "primary"), 0),
-        sim::Particle(simb::MCParticle(3, 11, "Decay", 1), 0), sim::Particle(simb::MCParticle(10, -13, "primary"), 1)};
-    std::vector<sim::FLSHit> const deposits{{0, 5, 1, 13, 0.25f, 6, 10, 0},   {0, 5, 2, 2212, 0.75f, 6, 10, 0},
-                                            {2, 5, 1, 13, 0.5f, 6, 11, 0},    {1, 7, 3, 11, 0.125f, 3, 2000, 0},
-                                            {4, 9, 10, -13, 1.0f, 6, 50, 0}, {8, 2, 1, 13, 0.25f, 0.1f, 12, 0}};
+        sim::Particle(simb::MCParticle(1, 13, "primary"), 0),
+        sim::Particle(simb::MCParticle(2, 2212, "primary"), 0),
+        sim::Particle(simb::MCParticle(3, 11, "Decay", 1), 0),
+        sim::Particle(simb::MCParticle(10, -13, "primary"), 1)};
+    std::vector<sim::FLSHit> const deposits{
+        {0, 5, 1, 13, 0.25f, 6, 10, 0},  {0, 5, 2, 2212, 0.75f, 6, 10, 0},
+        {2, 5, 1, 13, 0.5f, 6, 11, 0},   {1, 7, 3, 11, 0.125f, 3, 2000, 0},
+        {4, 9, 10, -13, 1.0f, 6, 50, 0}, {8, 2, 1, 13, 0.25f, 0.1f, 12, 0}};
     backTracker_.Rebuild(&truths_, art::ProductID(21), particles, deposits);
     for (auto const& [plane, cell] : {std::pair{0, 5}, {2, 5}, {1, 7}, {4, 9}, {6, 1}})
-      hits_.push_back(std::make_unique<rb::CellHit>(plane, cell, plane % 2 == 0 ? geo::kX : geo::kY, 50.0f, 0, 0.0f));
+      hits_.push_back(std::make_unique<rb::CellHit>(plane, cell, plane % 2 == 0 ? geo::kX : geo::kY,
+                                                    50.0f, 0, 0.0f));
   }
 
   art::PtrVector<rb::CellHit> Hits(std::string const& names) const {
@@ -80,8 +85,10 @@ TEST_F(BackTrackerTest, Purity) {
   std::map<int, int> hitCounts;
   // Hits A, B, E: two of three hold track 1's energy; 0.75 of their 1.5 GeV is track 1's.
   EXPECT_NEAR(backTracker_.HitCollectionPurity({1}, Hits("ABE")), 2.0 / 3.0, 1e-12);
-  EXPECT_NEAR(backTracker_.HitCollectionPurity({1}, Hits("ABE"), nullptr, nullptr, true), 0.5, 1e-12);
-  EXPECT_NEAR(backTracker_.HitCollectionPurity({1, 2}, Hits("ABE"), &purities, &hitCounts, true), 1.0, 1e-12);
+  EXPECT_NEAR(backTracker_.HitCollectionPurity({1}, Hits("ABE"), nullptr, nullptr, true), 0.5,
+              1e-12);
+  EXPECT_NEAR(backTracker_.HitCollectionPurity({1, 2}, Hits("ABE"), &purities, &hitCounts, true),
+              1.0, 1e-12);
   EXPECT_NEAR(purities[1], 0.5, 1e-12);
   EXPECT_NEAR(purities[2], 0.5, 1e-12);
   EXPECT_EQ(hitCounts[1], 2);
@@ -98,15 +105,16 @@ TEST_F(BackTrackerTest, Efficiency) {
     double expected;
   };
   Case const cases[] = {
-      {{1}, "A", geo::kXorY, false, 0.5},           // A of the visible A and B
-      {{1}, "A", geo::kXorY, true, 0.25 / 0.75},    // the deposit without a hit is not visible
+      {{1}, "A", geo::kXorY, false, 0.5},        // A of the visible A and B
+      {{1}, "A", geo::kXorY, true, 0.25 / 0.75}, // the deposit without a hit is not visible
       {{3}, "C", geo::kY, false, 1.0},
-      {{3}, "C", geo::kX, false, 0.0},              // no X hit holds track 3: denominator 0
+      {{3}, "C", geo::kX, false, 0.0}, // no X hit holds track 3: denominator 0
       {{1, 3}, "BC", geo::kXorY, true, 0.625 / 0.875},
       {{99}, "ABCDE", geo::kXorY, true, 0.0},
   };
   for (auto const& c : cases)
-    EXPECT_NEAR(backTracker_.HitCollectionEfficiency(c.ids, Hits(c.hits), Hits("ABCDE"), c.view, nullptr, c.energy),
+    EXPECT_NEAR(backTracker_.HitCollectionEfficiency(c.ids, Hits(c.hits), Hits("ABCDE"), c.view,
+                                                     nullptr, c.energy),
                 c.expected, 1e-12)
         << c.hits << " view " << c.view;
 
@@ -114,8 +122,8 @@ TEST_F(BackTrackerTest, Efficiency) {
   int visibleCells = -1, desiredCells = -1;
   std::map<int, double> perTrack;
   double const efficiency = backTracker_.HitCollectionEfficiency(
-      {1, 3}, Hits("BC"), Hits("ABCDE"), geo::kXorY, &perTrack, true, &desiredEnergy, &visibleEnergy,
-      &desiredCells, &visibleCells);
+      {1, 3}, Hits("BC"), Hits("ABCDE"), geo::kXorY, &perTrack, true, &desiredEnergy,
+      &visibleEnergy, &desiredCells, &visibleCells);
   EXPECT_NEAR(efficiency, 0.625 / 0.875, 1e-12);
   EXPECT_DOUBLE_EQ(desiredEnergy, 0.625);
   EXPECT_DOUBLE_EQ(visibleEnergy, 0.875);
@@ -142,7 +150,7 @@ TEST_F(BackTrackerTest, SlicesAndInteractions) {
   EXPECT_NEAR(mixed[0].efficiency, 1.0, 1e-12);
   EXPECT_NEAR(mixed[1].efficiency, 1.0 / 1.625, 1e-12);
   auto const byPurity = backTracker_.SliceToMCTruth(Hits("AD"), Hits("ABCDE"), true);
-  EXPECT_EQ(byPurity[0].truthColIndex, 0u);  // equal purity 0.5: the lower index first
+  EXPECT_EQ(byPurity[0].truthColIndex, 0u); // equal purity 0.5: the lower index first
   EXPECT_TRUE(backTracker_.SliceToMCTruth(Hits("E"), Hits("ABCDE")).empty());
 
   auto const neutrinos = backTracker_.allNeutrinoInteractions();
@@ -154,7 +162,9 @@ TEST_F(BackTrackerTest, SlicesAndInteractions) {
   ASSERT_EQ(ofNeutrino.size(), 3u);
   EXPECT_EQ(ofNeutrino[0]->TrackId(), 1);
   EXPECT_EQ(ofNeutrino[2]->TrackId(), 3);
-  EXPECT_TRUE(backTracker_.MCTruthToParticles(art::Ptr<simb::MCTruth>(art::ProductID(99), &truths_[0], 0)).empty());
+  EXPECT_TRUE(
+      backTracker_.MCTruthToParticles(art::Ptr<simb::MCTruth>(art::ProductID(99), &truths_[0], 0))
+          .empty());
 
   EXPECT_EQ(backTracker_.TrackIDToMCTruth(10).key(), 1u);
   EXPECT_TRUE(backTracker_.TrackIDToMCTruth(99).isNull());
@@ -175,4 +185,4 @@ TEST_F(BackTrackerTest, WithoutTruthEverythingIsEmpty) {
   EXPECT_TRUE(backTracker_.ParticleNavigator().empty());
 }
 
-}  // namespace
+} // namespace

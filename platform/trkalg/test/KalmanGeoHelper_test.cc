@@ -14,79 +14,78 @@
 
 namespace {
 
-  /// A small detector: 12 planes alternating X, Y from plane 0; 10 cells of 4 cm per plane,
-  /// cells 6 cm deep, plane centres 7 cm apart (z = 3.5, 10.5, ...). X cells are 40 cm long.
-  geo::DetectorDescription SmallDetector()
-  {
-    geo::DetectorDescription d;
-    d.name = "small";
-    d.detId = veskdaq::cnv::kTESTBEAM;
-    d.planes = 12;
-    d.firstView = geo::kX;
-    d.cellsX = 10;
-    d.cellsY = 10;
-    d.cellWidth = 4.;
-    d.cellDepth = 6.;
-    d.planePitch = 7.;
-    d.planesPerDiblock = 12;
-    return d;
-  }
+/// A small detector: 12 planes alternating X, Y from plane 0; 10 cells of 4 cm per plane,
+/// cells 6 cm deep, plane centres 7 cm apart (z = 3.5, 10.5, ...). X cells are 40 cm long.
+geo::DetectorDescription SmallDetector() {
+  geo::DetectorDescription d;
+  d.name = "small";
+  d.detId = veskdaq::cnv::kTESTBEAM;
+  d.planes = 12;
+  d.firstView = geo::kX;
+  d.cellsX = 10;
+  d.cellsY = 10;
+  d.cellWidth = 4.;
+  d.cellDepth = 6.;
+  d.planePitch = 7.;
+  d.planesPerDiblock = 12;
+  return d;
+}
 
-  struct Crossing {
-    unsigned int plane;
-    unsigned int cell;
-    double path;
-  };
+struct Crossing {
+  unsigned int plane;
+  unsigned int cell;
+  double path;
+};
 
-  /// Brute force: walk the segment in tiny steps and add each step's length to the cell of the
-  /// view that holds its midpoint (cells from the geometry, all of them tried).
-  std::vector<Crossing> SampledCrossings(const geo::GeometryBase& geom, geo::View_t view, double va,
-                                         double za, double vb, double zb)
-  {
-    constexpr int kSteps = 200000;
-    const double step = std::hypot(vb - va, zb - za) / kSteps;
-    std::vector<Crossing> crossings;
-    for (unsigned int p = 0; p < geom.NPlanes(); ++p) {
-      const geo::PlaneGeo* plane = geom.Plane(p);
-      if (plane->View() != view) continue;
-      for (unsigned int c = 0; c < plane->Ncells(); ++c) {
-        const geo::CellGeo* cell = plane->Cell(c);
-        double xyz[3];
-        cell->GetCenter(xyz);
-        int inside = 0;
-        for (int i = 0; i < kSteps; ++i) {
-          const double t = (i + 0.5) / kSteps;
-          const double z = za + t * (zb - za);
-          const double v = va + t * (vb - va);
-          if (std::abs(z - xyz[2]) <= cell->HalfD() && std::abs(v - xyz[view]) <= cell->HalfW())
-            ++inside;
-        }
-        if (inside * step > 0.01) crossings.push_back({p, c, inside * step});
+/// Brute force: walk the segment in tiny steps and add each step's length to the cell of the
+/// view that holds its midpoint (cells from the geometry, all of them tried).
+std::vector<Crossing> SampledCrossings(const geo::GeometryBase& geom, geo::View_t view, double va,
+                                       double za, double vb, double zb) {
+  constexpr int kSteps = 200000;
+  const double step = std::hypot(vb - va, zb - za) / kSteps;
+  std::vector<Crossing> crossings;
+  for (unsigned int p = 0; p < geom.NPlanes(); ++p) {
+    const geo::PlaneGeo* plane = geom.Plane(p);
+    if (plane->View() != view)
+      continue;
+    for (unsigned int c = 0; c < plane->Ncells(); ++c) {
+      const geo::CellGeo* cell = plane->Cell(c);
+      double xyz[3];
+      cell->GetCenter(xyz);
+      int inside = 0;
+      for (int i = 0; i < kSteps; ++i) {
+        const double t = (i + 0.5) / kSteps;
+        const double z = za + t * (zb - za);
+        const double v = va + t * (vb - va);
+        if (std::abs(z - xyz[2]) <= cell->HalfD() && std::abs(v - xyz[view]) <= cell->HalfW())
+          ++inside;
       }
+      if (inside * step > 0.01)
+        crossings.push_back({p, c, inside * step});
     }
-    return crossings;
   }
+  return crossings;
+}
 
-  struct SegmentCase {
-    const char* what;
-    geo::View_t view;
-    double va, za, vb, zb;
-  };
+struct SegmentCase {
+  const char* what;
+  geo::View_t view;
+  double va, za, vb, zb;
+};
 
-  // Segments chosen away from cell edges, so that brute force and clipping agree on each cell.
-  const SegmentCase kSegments[] = {
+// Segments chosen away from cell edges, so that brute force and clipping agree on each cell.
+const SegmentCase kSegments[] = {
     {"along z through every X plane", geo::kX, 1.3, 0.2, 1.3, 83.7},
     {"shallow diagonal, X view", geo::kX, -17.1, 1.1, 13.3, 80.2},
     {"steep diagonal, Y view", geo::kY, -19.3, 9.1, 18.7, 25.3},
     {"falling, Y view, reversed end points", geo::kY, 6.1, 70.3, -11.9, 15.4},
     {"across v at one z (za == zb)", geo::kX, -15.2, 4.1, 17.3, 4.1},
     {"between planes: crosses nothing", geo::kX, -15.2, 7.0, 17.3, 7.0},
-  };
+};
 
 } // namespace
 
-TEST(KalmanGeoHelper, CrossedCellsAgreeWithDenseSampling)
-{
+TEST(KalmanGeoHelper, CrossedCellsAgreeWithDenseSampling) {
   const geo::GeometryBase geom(SmallDetector());
   const trk::KalmanGeoHelper helper(geom, nullptr, false);
   for (const auto& c : kSegments) {
@@ -110,8 +109,7 @@ TEST(KalmanGeoHelper, CrossedCellsAgreeWithDenseSampling)
 // Helpers share the crossing tables of their geometry: helpers of different geometries, alive
 // together or one after the other (a later geometry may take a freed one's address), must each
 // answer for their own.
-TEST(KalmanGeoHelper, HelpersOfDifferentGeometriesAnswerForTheirOwn)
-{
+TEST(KalmanGeoHelper, HelpersOfDifferentGeometriesAnswerForTheirOwn) {
   geo::DetectorDescription wide = SmallDetector();
   wide.cellWidth = 8.;
   // Across plane 0 and its neighbours, diagonally over several cells of either detector.
@@ -121,7 +119,7 @@ TEST(KalmanGeoHelper, HelpersOfDifferentGeometriesAnswerForTheirOwn)
   const double zb = 20.;
   auto count = [&](const geo::GeometryBase& geom) {
     return trk::KalmanGeoHelper(geom, nullptr, false)
-      .CountMissedCellsOnLine(geo::kX, va, za, vb, zb, 0);
+        .CountMissedCellsOnLine(geo::kX, va, za, vb, zb, 0);
   };
   auto sampled = [&](const geo::GeometryBase& geom) {
     return static_cast<int>(SampledCrossings(geom, geo::kX, va, za, vb, zb).size());
@@ -146,8 +144,7 @@ TEST(KalmanGeoHelper, HelpersOfDifferentGeometriesAnswerForTheirOwn)
 
 // The geometry switches detector between runs while the previous event's helper still lives:
 // a helper made after the switch answers for the new detector, the older one for its own.
-TEST(KalmanGeoHelper, AHelperMadeAfterADetectorChangeAnswersForTheNewDetector)
-{
+TEST(KalmanGeoHelper, AHelperMadeAfterADetectorChangeAnswersForTheNewDetector) {
   using veskdaq::cnv::kFARDET;
   using veskdaq::cnv::kMOLVTEST;
   // Along z at x = 1.3 cm from z 100 to 300 cm. Far detector: X planes are the even ones, at
@@ -175,8 +172,7 @@ TEST(KalmanGeoHelper, AHelperMadeAfterADetectorChangeAnswersForTheNewDetector)
   EXPECT_EQ(count(trk::KalmanGeoHelper(geom, nullptr, false)), 15);
 }
 
-TEST(KalmanGeoHelper, CrossedCellsHandCases)
-{
+TEST(KalmanGeoHelper, CrossedCellsHandCases) {
   const geo::GeometryBase geom(SmallDetector());
   const trk::KalmanGeoHelper helper(geom, nullptr, false);
   // Along z at x = 1.3 (cell 5: 0..4 cm) over the X planes 0, 2, ..., 10: six cells, 6 cm each.
@@ -197,8 +193,7 @@ TEST(KalmanGeoHelper, CrossedCellsHandCases)
             0);
 }
 
-TEST(KalmanGeoHelper, BadAndLowEfficiencyCellsAreNotCountedWithTheFlag)
-{
+TEST(KalmanGeoHelper, BadAndLowEfficiencyCellsAreNotCountedWithTheFlag) {
   const geo::GeometryBase geom(SmallDetector());
   const chaninfo::BadChanList badChannels({{2, 5}}, {{4, 5}});
   // Along z at x = 1.3 the segment crosses cell 5 of the six X planes 0..10.
@@ -216,8 +211,7 @@ TEST(KalmanGeoHelper, BadAndLowEfficiencyCellsAreNotCountedWithTheFlag)
   }
 }
 
-TEST(KalmanGeoHelper, MissFractionFollowsTheLightModel)
-{
+TEST(KalmanGeoHelper, MissFractionFollowsTheLightModel) {
   const geo::GeometryBase geom(SmallDetector());
   const trk::KalmanGeoHelper helper(geom, nullptr, false);
   // X cells are 40 cm long (10 Y cells of 4 cm); readout at +20 cm. A minimum-ionising path
@@ -227,20 +221,19 @@ TEST(KalmanGeoHelper, MissFractionFollowsTheLightModel)
     double path, position, expectedMu;
   };
   const Case cases[] = {
-    {1.0, 20., 13.6},
-    {0.25, 20., 3.4},
-    {0.25, -20., 3.4 * std::exp(-40. / 1200.)},
-    {0.1, 0., 1.36 * std::exp(-20. / 1200.)},
+      {1.0, 20., 13.6},
+      {0.25, 20., 3.4},
+      {0.25, -20., 3.4 * std::exp(-40. / 1200.)},
+      {0.1, 0., 1.36 * std::exp(-20. / 1200.)},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(helper.CalcMissFrac(c.path, c.position, geo::kX), std::exp(-c.expectedMu), 1e-12)
-      << c.path << " cm at " << c.position;
+        << c.path << " cm at " << c.position;
   EXPECT_EQ(helper.CalcMissFrac(0., 0., geo::kX), 1.);
   EXPECT_EQ(helper.CalcMissFrac(-1., 0., geo::kY), 1.);
 }
 
-TEST(KalmanGeoHelper, BestTrackPointFillsZThenV)
-{
+TEST(KalmanGeoHelper, BestTrackPointFillsZThenV) {
   const geo::GeometryBase geom(SmallDetector());
   const trk::KalmanGeoHelper helper(geom, nullptr, false);
   std::vector<double> out;
@@ -254,8 +247,7 @@ TEST(KalmanGeoHelper, BestTrackPointFillsZThenV)
 
 // A segment that runs far out in v within one plane (a nearly transverse track direction)
 // crosses every cell between its start and the edge of the plane, however far its end lies.
-TEST(KalmanGeoHelper, SteepSegmentReachingFarOutCountsTheCellsItCrosses)
-{
+TEST(KalmanGeoHelper, SteepSegmentReachingFarOutCountsTheCellsItCrosses) {
   const geo::GeometryBase geom(SmallDetector());
   const trk::KalmanGeoHelper helper(geom, nullptr, false);
   // Inside plane 0 (z 0.5..6.5) from x = 1.3 (cell 5: 0..4 cm): upward it crosses cells 5..9,
@@ -267,8 +259,8 @@ TEST(KalmanGeoHelper, SteepSegmentReachingFarOutCountsTheCellsItCrosses)
     double pathInCell5;
   };
   const Case cases[] = {
-    {"up to 1e12 cm", 1.3e12, 5, 9, 2.7},
-    {"down to -1e12 cm", -1.3e12, 0, 5, 1.3},
+      {"up to 1e12 cm", 1.3e12, 5, 9, 2.7},
+      {"down to -1e12 cm", -1.3e12, 0, 5, 1.3},
   };
   for (const auto& c : cases) {
     std::vector<geo::OfflineChan> cells;

@@ -53,9 +53,9 @@ std::vector<JobFile> outputFiles(fhicl::ParameterSet const& job,
       files.push_back({key, job.get<std::string>(key)});
   }
   if (job.is_key_to_table("services.TFileService"))
-    files.push_back({"services.TFileService.fileName",
-                     job.get<std::string>("services.TFileService.fileName",
-                                          TFileService::defaultFileName)});
+    files.push_back(
+        {"services.TFileService.fileName",
+         job.get<std::string>("services.TFileService.fileName", TFileService::defaultFileName)});
   return files;
 }
 
@@ -85,9 +85,8 @@ void refuseClashingOutputFiles(fhicl::ParameterSet const& job,
     for (std::size_t other = 0; other < identities.size(); ++other)
       if (identities[other] == identity)
         throw Exception(errors::Configuration)
-            << output.key << " \"" << output.name << "\" is also written by "
-            << outputs[other].key << " (\"" << outputs[other].name
-            << "\"): every output needs a file of its own.\n";
+            << output.key << " \"" << output.name << "\" is also written by " << outputs[other].key
+            << " (\"" << outputs[other].name << "\"): every output needs a file of its own.\n";
     identities.push_back(identity);
   }
 }

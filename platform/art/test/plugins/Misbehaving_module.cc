@@ -35,8 +35,7 @@ public:
       art::Handle<std::vector<float>> missing;
       event.getByLabel(art::InputTag{"nowhere", "nothing"}, missing);
       (void)missing->size();
-    } else if (mode_ == "ThrowStd" ||
-               (mode_ == "ThrowAtEvent" && event.event() == failingEvent_))
+    } else if (mode_ == "ThrowStd" || (mode_ == "ThrowAtEvent" && event.event() == failingEvent_))
       throw std::runtime_error("a plain standard exception");
     else if (mode_ == "UseMissingService")
       art::ServiceHandle<Recorder>()->record("unreachable");

@@ -28,4 +28,4 @@ struct RunAuxiliary {
   std::uint64_t endTime = 0;
 };
 
-}  // namespace art::root_io
+} // namespace art::root_io

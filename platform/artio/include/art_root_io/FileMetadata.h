@@ -43,4 +43,4 @@ const char* AuxiliaryBranch(BranchType branchType);
 /// The stored class of a product type: "art::Wrapper<T>" spelled as the registry spells it.
 std::string WrapperName(const std::string& productClassName);
 
-}  // namespace art::root_io
+} // namespace art::root_io

@@ -33,20 +33,18 @@ constexpr short kFrameworkClassVersion = 10;
 std::string TemplateSpelling(const std::string& templateName, const std::string& argument);
 
 /// art::Wrapper<T> of the product type registered as `productType`.
-template <class T>
-root::persist::DictionaryEntry Wrapper(const std::string& productType) {
+template <class T> root::persist::DictionaryEntry Wrapper(const std::string& productType) {
   using W = art::Wrapper<T>;
-  auto description = root::persist::Class<W>(TemplateSpelling("art::Wrapper", productType),
-                                             kFrameworkClassVersion)
-                         .template BaseClass<art::EDProduct>("art::EDProduct")
-                         .Property("value_type", productType)
-                         .Entry();
+  auto description =
+      root::persist::Class<W>(TemplateSpelling("art::Wrapper", productType), kFrameworkClassVersion)
+          .template BaseClass<art::EDProduct>("art::EDProduct")
+          .Property("value_type", productType)
+          .Entry();
   W sample;
   const auto offset =
       reinterpret_cast<const char*>(&sample.fill()) - reinterpret_cast<const char*>(&sample);
-  description.description->AddDataMember(TDataMember("obj", productType,
-                                                     static_cast<std::size_t>(offset), {},
-                                                     TDataMember::EAccess::kPrivate));
+  description.description->AddDataMember(TDataMember(
+      "obj", productType, static_cast<std::size_t>(offset), {}, TDataMember::EAccess::kPrivate));
   root::persist::CustomStreamer custom;
   custom.bases = {"art::EDProduct"};
   custom.members = {{"present", "bool"}, {"obj", productType}};
@@ -77,17 +75,15 @@ root::persist::DictionaryEntry Wrapper(const std::string& productType) {
 
 /// art::Ptr<T> to elements of the type registered as `valueType`. Read back, a Ptr resolves
 /// through the principal the reader passes as the streamer's read context.
-template <class T>
-root::persist::DictionaryEntry Ptr(const std::string& valueType) {
+template <class T> root::persist::DictionaryEntry Ptr(const std::string& valueType) {
   using P = art::Ptr<T>;
-  auto entry = root::persist::Class<P>(TemplateSpelling("art::Ptr", valueType),
-                                       kFrameworkClassVersion)
-                   .Property("value_type", valueType)
-                   .Entry();
+  auto entry =
+      root::persist::Class<P>(TemplateSpelling("art::Ptr", valueType), kFrameworkClassVersion)
+          .Property("value_type", valueType)
+          .Entry();
   root::persist::CustomStreamer custom;
   custom.members = {{"productID", "unsigned int"}, {"key", "unsigned long long"}};
-  custom.write = [](root::persist::ObjectStreamer&, root::WriteBuffer& buffer,
-                    const void* object) {
+  custom.write = [](root::persist::ObjectStreamer&, root::WriteBuffer& buffer, const void* object) {
     const auto& ptr = *static_cast<const P*>(object);
     buffer.WriteUInt(ptr.id().value());
     buffer.WriteULong64(ptr.key());
@@ -115,10 +111,10 @@ void AddPtrVector(std::vector<root::persist::DictionaryEntry>& all, const std::s
   using V = art::PtrVector<T>;
   const std::string ptrName = TemplateSpelling("art::Ptr", valueType);
   const std::string listName = TemplateSpelling("std::vector", ptrName);
-  auto entry = root::persist::Class<V>(TemplateSpelling("art::PtrVector", valueType),
-                                       kFrameworkClassVersion)
-                   .Property("value_type", ptrName)
-                   .Entry();
+  auto entry =
+      root::persist::Class<V>(TemplateSpelling("art::PtrVector", valueType), kFrameworkClassVersion)
+          .Property("value_type", ptrName)
+          .Entry();
   root::persist::CustomStreamer custom;
   custom.members = {{"ptrs_", listName}};
   custom.write = [listName](root::persist::ObjectStreamer& streamer, root::WriteBuffer& buffer,
@@ -134,7 +130,8 @@ void AddPtrVector(std::vector<root::persist::DictionaryEntry>& all, const std::s
     auto& ptrs = *static_cast<V*>(object);
     ptrs.clear();
     ptrs.reserve(list.size());
-    for (const auto& ptr : list) ptrs.push_back(ptr);
+    for (const auto& ptr : list)
+      ptrs.push_back(ptr);
   };
   entry.access->custom = std::move(custom);
   all.push_back(std::move(entry));
@@ -143,11 +140,10 @@ void AddPtrVector(std::vector<root::persist::DictionaryEntry>& all, const std::s
 
 namespace detail {
 /// Reaches the protected list of pairs of an association.
-template <class L, class R>
-struct AssnsPairs : art::Assns<L, R, void> {
+template <class L, class R> struct AssnsPairs : art::Assns<L, R, void> {
   static constexpr auto Member() { return &AssnsPairs::pairs_; }
 };
-}  // namespace detail
+} // namespace detail
 
 /// What an association of L with R (registered as `left` and `right`) is stored as: the
 /// association, its product wrapper, the pair of Ptrs, the list of such pairs and the pair of L
@@ -167,8 +163,8 @@ void AddAssociation(std::vector<root::persist::DictionaryEntry>& all, const std:
                     .Entry());
   all.push_back(Wrapper<A>(assns));
   all.push_back(root::persist::Pair<art::Ptr<L>, art::Ptr<R>>(ptrPair, leftPtr, rightPtr));
-  all.push_back(root::persist::Vector<std::vector<std::pair<art::Ptr<L>, art::Ptr<R>>>>(
-      pairList, ptrPair));
+  all.push_back(
+      root::persist::Vector<std::vector<std::pair<art::Ptr<L>, art::Ptr<R>>>>(pairList, ptrPair));
   all.push_back(root::persist::Pair<L, R>("std::pair<" + left + "," + right + ">", left, right));
 }
 
@@ -180,4 +176,4 @@ void AddAssociations(std::vector<root::persist::DictionaryEntry>& all, const std
   AddAssociation<R, L>(all, right, left);
 }
 
-}  // namespace art::root_io
+} // namespace art::root_io

@@ -32,8 +32,8 @@ public:
   /// Whether the tree has a top-level branch `branchName`.
   bool HasBranch(const std::string& branchName) const;
   /// Reads entry `entry` of branch `branchName` (the object's members, without a record header,
-  /// as ROOT stores the object of an unsplit top-level branch) into the existing object at `object` of the
-  /// registered type `className`, with `streamer`.
+  /// as ROOT stores the object of an unsplit top-level branch) into the existing object at `object`
+  /// of the registered type `className`, with `streamer`.
   void ReadEntry(const std::string& branchName, long long entry, const std::string& className,
                  root::persist::ObjectStreamer& streamer, void* object);
 
@@ -49,4 +49,4 @@ private:
   std::vector<std::unique_ptr<BranchState>> fStates;
 };
 
-}  // namespace art::root_io
+} // namespace art::root_io

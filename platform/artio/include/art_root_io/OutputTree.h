@@ -37,10 +37,10 @@ public:
 
 private:
   std::string fName;
-  TTree* fTree;                       // owned by the file
-  std::deque<const void*> fObjects;   // what each branch writes at the next Fill (stable slots)
+  TTree* fTree;                     // owned by the file
+  std::deque<const void*> fObjects; // what each branch writes at the next Fill (stable slots)
   bool fFinished = false;
   root::persist::ObjectStreamer fStreamer;
 };
 
-}  // namespace art::root_io
+} // namespace art::root_io

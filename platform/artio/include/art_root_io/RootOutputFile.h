@@ -14,7 +14,7 @@ class TFile;
 namespace art {
 class PartialOutputFile;
 class Principal;
-}  // namespace art
+} // namespace art
 
 namespace art::root_io {
 
@@ -50,11 +50,11 @@ private:
   std::string fFileName;
   int fCompression;
   Selector fKeep;
-  std::unique_ptr<PartialOutputFile> fPartial;  // before fFile: removed after it is released
+  std::unique_ptr<PartialOutputFile> fPartial; // before fFile: removed after it is released
   std::unique_ptr<TFile> fFile;
   std::vector<std::unique_ptr<TreeState>> fTrees;
   FileMetadata fMetadata;
   bool fClosed = false;
 };
 
-}  // namespace art::root_io
+} // namespace art::root_io

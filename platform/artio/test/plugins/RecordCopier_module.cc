@@ -40,6 +40,6 @@ private:
   std::string source_;
 };
 
-}  // namespace arttest
+} // namespace arttest
 
 DEFINE_ART_MODULE(arttest::RecordCopier)

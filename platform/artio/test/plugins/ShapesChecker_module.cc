@@ -5,11 +5,11 @@
 // runs <a ...>" with the event counts of the subrun and run summary records.
 #include "art/Framework/Core/EDAnalyzer.h"
 #include "art/Framework/Core/ModuleMacros.h"
-#include "artiotest/TestProducts.h"
-#include "canvas/Utilities/Exception.h"
 #include "art/Framework/Principal/Handle.h"
 #include "art/Framework/Principal/Run.h"
 #include "art/Framework/Principal/SubRun.h"
+#include "artiotest/TestProducts.h"
+#include "canvas/Utilities/Exception.h"
 #include "fhiclcpp/ParameterSet.h"
 
 #include <cstdio>
@@ -21,10 +21,9 @@ namespace arttest {
 class ShapesChecker : public art::EDAnalyzer {
 public:
   explicit ShapesChecker(fhicl::ParameterSet const& pset)
-      : art::EDAnalyzer{pset},
-        source_{pset.get<std::string>("source")},
-        copier_{pset.get<std::string>("copier", "")},
-        checkCopies_{pset.get<bool>("checkCopies", false)} {}
+      : art::EDAnalyzer{pset}, source_{pset.get<std::string>("source")},
+        copier_{pset.get<std::string>("copier", "")}, checkCopies_{
+                                                          pset.get<bool>("checkCopies", false)} {}
 
   void analyze(art::Event const& event) override {
     const unsigned n = event.event();
@@ -33,29 +32,37 @@ public:
           << "ShapesChecker, event " << n << ": " << what << "\n";
     };
     auto const records = event.getValidHandle<std::vector<Record>>(source_);
-    if (*records != MakeRecords(n)) fail("records differ");
+    if (*records != MakeRecords(n))
+      fail("records differ");
     auto const shapes = event.getValidHandle<std::vector<Shapes>>(source_);
-    if (shapes->size() != 1) fail("one Shapes expected");
+    if (shapes->size() != 1)
+      fail("one Shapes expected");
     Shapes expected;
-    FillShapes(expected, n, [&](std::size_t key) {
-      return art::Ptr<Record>(records.id(), key, nullptr);
-    });
+    FillShapes(expected, n,
+               [&](std::size_t key) { return art::Ptr<Record>(records.id(), key, nullptr); });
     const Shapes& got = shapes->front();
     if (const std::string member = Difference(expected, got); !member.empty()) {
       fail("Shapes differ in " + member);
     }
-    if (!(*got.best == records->back())) fail("best does not resolve to the last record");
+    if (!(*got.best == records->back()))
+      fail("best does not resolve to the last record");
     for (std::size_t i = 0; i < got.hits.size(); ++i) {
-      if (!(*got.hits[i] == (*records)[2 * i])) fail("hits do not resolve");
+      if (!(*got.hits[i] == (*records)[2 * i]))
+        fail("hits do not resolve");
     }
-    if (!got.list[1].isNull() || !(*got.list[2] == (*records)[1])) fail("list does not resolve");
+    if (!got.list[1].isNull() || !(*got.list[2] == (*records)[1]))
+      fail("list does not resolve");
     auto const packed = event.getValidHandle<std::vector<Packed>>(source_);
-    if (*packed != MakePacked(n)) fail("packed values differ");
+    if (*packed != MakePacked(n))
+      fail("packed values differ");
     auto const assns = event.getValidHandle<art::Assns<Record, Shapes>>(source_);
-    if (assns->size() != records->size()) fail("association size");
+    if (assns->size() != records->size())
+      fail("association size");
     for (std::size_t i = 0; i < assns->size(); ++i) {
-      if (!(*(*assns)[i].first == (*records)[i])) fail("association left side");
-      if ((*assns)[i].second.get() != &got) fail("association right side");
+      if (!(*(*assns)[i].first == (*records)[i]))
+        fail("association left side");
+      if ((*assns)[i].second.get() != &got)
+        fail("association right side");
     }
     if (checkCopies_) {
       auto const copies = event.getValidHandle<std::vector<Record>>(art::InputTag{copier_, "copy"});
@@ -65,9 +72,12 @@ public:
         fail("copies size");
       }
       for (std::size_t i = 0; i < copies->size(); ++i) {
-        if ((*copies)[i].a != (*records)[i].a + 1000) fail("copy value");
-        if (&*(*copyAssns)[i].first != &(*copies)[i]) fail("copy association left side");
-        if ((*copyAssns)[i].second.get() != &got) fail("copy association right side");
+        if ((*copies)[i].a != (*records)[i].a + 1000)
+          fail("copy value");
+        if (&*(*copyAssns)[i].first != &(*copies)[i])
+          fail("copy association left side");
+        if ((*copyAssns)[i].second.get() != &got)
+          fail("copy association right side");
       }
     }
     ++checked_;
@@ -107,6 +117,6 @@ private:
   unsigned checked_ = 0;
 };
 
-}  // namespace arttest
+} // namespace arttest
 
 DEFINE_ART_MODULE(arttest::ShapesChecker)

@@ -62,6 +62,6 @@ private:
   int eventsInRun_ = 0;
 };
 
-}  // namespace arttest
+} // namespace arttest
 
 DEFINE_ART_MODULE(arttest::ShapesProducer)

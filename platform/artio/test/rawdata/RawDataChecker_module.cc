@@ -28,7 +28,8 @@ public:
     if (checked_.Checks<std::vector<rawdata::RawDigit>>()) {
       auto const digits = event.getValidHandle<std::vector<rawdata::RawDigit>>(source_);
       const auto expected = MakeDigits(n);
-      if (digits->size() != expected.size()) fail("digit count");
+      if (digits->size() != expected.size())
+        fail("digit count");
       for (std::size_t i = 0; i < expected.size(); ++i) {
         if (const std::string what = DigitDifference(expected[i], (*digits)[i]); !what.empty()) {
           fail("digit " + std::to_string(i) + " differs in " + what);
@@ -37,7 +38,8 @@ public:
     }
     if (checked_.Checks<std::vector<rawdata::RawTrigger>>()) {
       auto const triggers = event.getValidHandle<std::vector<rawdata::RawTrigger>>(source_);
-      if (triggers->size() != 1 || !SameTrigger(MakeTriggers(n)[0], (*triggers)[0])) fail("trigger");
+      if (triggers->size() != 1 || !SameTrigger(MakeTriggers(n)[0], (*triggers)[0]))
+        fail("trigger");
     }
     if (checked_.Checks<std::vector<rawdata::FlatDAQData>>()) {
       auto const flat = event.getValidHandle<std::vector<rawdata::FlatDAQData>>(source_);
@@ -49,7 +51,8 @@ public:
     }
     if (checked_.Checks<rawdata::DAQHeader>()) {
       auto const header = event.getValidHandle<rawdata::DAQHeader>(source_);
-      if (header->Status() != MakeHeader(n).Status() || header->DetId() != 2) fail("DAQ header");
+      if (header->Status() != MakeHeader(n).Status() || header->DetId() != 2)
+        fail("DAQ header");
     }
     ++events_;
   }
@@ -62,6 +65,6 @@ private:
   unsigned events_ = 0;
 };
 
-}  // namespace arttest
+} // namespace arttest
 
 DEFINE_ART_MODULE(arttest::RawDataChecker)

@@ -26,6 +26,6 @@ public:
   }
 };
 
-}  // namespace arttest
+} // namespace arttest
 
 DEFINE_ART_MODULE(arttest::RawDataProducer)

@@ -20,7 +20,8 @@ inline std::vector<rawdata::RawDigit> MakeDigits(unsigned n) {
                             {static_cast<short>(i), -7, static_cast<short>(300 + n)},
                             static_cast<int>(64 * n + i));
     digit.SetVersion(static_cast<std::uint8_t>(i % 3));
-    if (i % 2 == 1) digit.SetMC();
+    if (i % 2 == 1)
+      digit.SetMC();
     digit.fDebugMode = i == 0;
     digit.fFEBStatus = static_cast<std::uint8_t>(i + 2);
     digit.fReserved = static_cast<std::uint16_t>(0xABC0 + n);
@@ -41,20 +42,29 @@ inline std::vector<rawdata::RawTrigger> MakeTriggers(unsigned n) {
 
 inline std::vector<rawdata::FlatDAQData> MakeFlat(unsigned n) {
   rawdata::FlatDAQData flat;
-  for (unsigned i = 0; i < 40 + n; ++i) flat.fRawBuffer.push_back(static_cast<char>(i * 37));
+  for (unsigned i = 0; i < 40 + n; ++i)
+    flat.fRawBuffer.push_back(static_cast<char>(i * 37));
   return {flat, rawdata::FlatDAQData()};
 }
 
-inline rawdata::DAQHeader MakeHeader(unsigned n) { return rawdata::DAQHeader(2, 0xC0000000u | n); }
+inline rawdata::DAQHeader MakeHeader(unsigned n) {
+  return rawdata::DAQHeader(2, 0xC0000000u | n);
+}
 
 /// Empty when equal, else what differs.
 inline std::string DigitDifference(const rawdata::RawDigit& x, const rawdata::RawDigit& y) {
-  if (x.Channel() != y.Channel()) return "channel";
-  if (x.DaqChannel() != y.DaqChannel()) return "DAQ channel";
-  if (x.IsMC() != y.IsMC()) return "simulation bits";
-  if (x.Version() != y.Version()) return "version";
-  if (x.fADC != y.fADC) return "ADC samples";
-  if (x.fTDC != y.fTDC) return "TDC";
+  if (x.Channel() != y.Channel())
+    return "channel";
+  if (x.DaqChannel() != y.DaqChannel())
+    return "DAQ channel";
+  if (x.IsMC() != y.IsMC())
+    return "simulation bits";
+  if (x.Version() != y.Version())
+    return "version";
+  if (x.fADC != y.fADC)
+    return "ADC samples";
+  if (x.fTDC != y.fTDC)
+    return "TDC";
   if (x.fFrameSequenceNumber != y.fFrameSequenceNumber || x.fFEBStatus != y.fFEBStatus ||
       x.fDebugMode != y.fDebugMode || x.fDataPresent != y.fDataPresent ||
       x.fLinkStatus != y.fLinkStatus || x.fReserved != y.fReserved) {
@@ -80,4 +90,4 @@ inline bool SameTrigger(const rawdata::RawTrigger& x, const rawdata::RawTrigger&
          x.fTriggerMask_Prescale == y.fTriggerMask_Prescale;
 }
 
-}  // namespace arttest
+} // namespace arttest

@@ -32,7 +32,8 @@ public:
   /// cet::exception (category "Calibrator").
   Calibrator(fhicl::ParameterSet const& pset, art::ActivityRegistry& registry);
   /// A calibrator without the framework.
-  explicit Calibrator(LightModel const& light, std::vector<geo::OfflineChan> const& uncalibrated = {});
+  explicit Calibrator(LightModel const& light,
+                      std::vector<geo::OfflineChan> const& uncalibrated = {});
 
   /// The hit calibrated at `w` cm along its cell from the cell centre (clamped to the cell):
   /// position (the cell centre across and along z, w along the cell), photo-electrons
@@ -48,4 +49,4 @@ private:
   std::unordered_set<std::uint32_t> fUncalibrated;
 };
 
-}  // namespace calib
+} // namespace calib

@@ -50,7 +50,8 @@ struct LightModel {
   /// Chance that a cell crossed by a minimum-ionising path shows no hit: exp(-mu); 1 for a
   /// path of 0 or less.
   double MissProbability(double pathCm, double pos, double halfLength) const {
-    if (!(pathCm > 0)) return 1.0;
+    if (!(pathCm > 0))
+      return 1.0;
     return std::exp(-MeanPEForPath(pathCm, pos, halfLength));
   }
   /// The deposited energy (GeV) that gives `pe` photo-electrons on average at `pos`.
@@ -63,4 +64,4 @@ struct LightModel {
   }
 };
 
-}  // namespace calib
+} // namespace calib

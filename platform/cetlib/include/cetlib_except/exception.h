@@ -59,9 +59,7 @@ public:
   std::string const& root_cause() const noexcept;
 
   /// Appends a value to the message, formatted as by an std::ostream (manipulators persist).
-  template <class T>
-  void append(T const& value)
-  {
+  template <class T> void append(T const& value) {
     stream() << value;
     invalidate_text();
   }
@@ -90,27 +88,27 @@ private:
 /// with its own type, so `throw cet::exception("Cat") << "text " << 5;` throws a cet::exception
 /// and a derived type stays that type.
 template <class E, class T>
-  requires std::derived_from<std::remove_cvref_t<E>, exception> && (!std::is_const_v<std::remove_reference_t<E>>)
-std::remove_reference_t<E>& operator<<(E&& target, T const& value)
-{
+requires std::derived_from<std::remove_cvref_t<E>, exception> &&
+    (!std::is_const_v<std::remove_reference_t<E>>)std::remove_reference_t<E>&
+    operator<<(E&& target, T const& value) {
   target.append(value);
   return target;
 }
 
 /// Applies an ostream manipulator (std::endl, std::hex, ...) to an exception's message.
 template <class E>
-  requires std::derived_from<std::remove_cvref_t<E>, exception> && (!std::is_const_v<std::remove_reference_t<E>>)
-std::remove_reference_t<E>& operator<<(E&& target, std::ostream& (*manipulator)(std::ostream&))
-{
+requires std::derived_from<std::remove_cvref_t<E>, exception> &&
+    (!std::is_const_v<std::remove_reference_t<E>>)std::remove_reference_t<E>&
+    operator<<(E&& target, std::ostream& (*manipulator)(std::ostream&)) {
   target.append(manipulator);
   return target;
 }
 
 /// Applies an ios_base manipulator (std::hex, std::fixed, ...) to an exception's message.
 template <class E>
-  requires std::derived_from<std::remove_cvref_t<E>, exception> && (!std::is_const_v<std::remove_reference_t<E>>)
-std::remove_reference_t<E>& operator<<(E&& target, std::ios_base& (*manipulator)(std::ios_base&))
-{
+requires std::derived_from<std::remove_cvref_t<E>, exception> &&
+    (!std::is_const_v<std::remove_reference_t<E>>)std::remove_reference_t<E>&
+    operator<<(E&& target, std::ios_base& (*manipulator)(std::ios_base&)) {
   target.append(manipulator);
   return target;
 }

@@ -26,7 +26,8 @@ public:
   /// two whole numbers from 0 to 65535 throws fhicl::exception naming the key.
   BadChanList(fhicl::ParameterSet const& pset, art::ActivityRegistry& registry);
   /// A list without the framework.
-  BadChanList(std::vector<geo::OfflineChan> const& bad, std::vector<geo::OfflineChan> const& lowEfficiency);
+  BadChanList(std::vector<geo::OfflineChan> const& bad,
+              std::vector<geo::OfflineChan> const& lowEfficiency);
 
   /// Whether channel (plane, cell) is bad; false for channels that cannot exist (negative or
   /// above 65535) and for channels not listed.
@@ -49,4 +50,4 @@ private:
   std::vector<geo::OfflineChan> fBadInOrder;
 };
 
-}  // namespace chaninfo
+} // namespace chaninfo

@@ -17,4 +17,4 @@ public:
   float getAngle(TVector3 dir) const;
 };
 
-}  // namespace cosrej
+} // namespace cosrej

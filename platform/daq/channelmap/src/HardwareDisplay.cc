@@ -13,7 +13,8 @@ HardwareDisplay::~HardwareDisplay() = default;
 
 void HardwareDisplay::SetupDet(int detector) {
   if (detector <= veskdaq::cnv::kUNKNOWN_DET || detector >= veskdaq::cnv::kNDetector)
-    throw std::invalid_argument("HardwareDisplay: " + std::to_string(detector) + " is not a detector identity");
+    throw std::invalid_argument("HardwareDisplay: " + std::to_string(detector) +
+                                " is not a detector identity");
   auto geometry = std::make_unique<geo::GeometryBase>(static_cast<veskdaq::cnv::DetId>(detector));
   fChannelMap = std::make_unique<geo::HardwareChannelMap>(*geometry);
   fGeometry = std::move(geometry);
@@ -23,7 +24,8 @@ void HardwareDisplay::SetupDet(int detector) {
 bool HardwareDisplay::XYToDAQ(std::uint32_t& diblock, std::uint32_t& dcm, std::uint32_t& feb,
                               std::uint32_t& pixel, std::uint32_t x, std::uint32_t y) const {
   diblock = dcm = feb = pixel = kInvalid;
-  if (!fGeometry || x >= fGeometry->NPlanes() || y >= fGeometry->Plane(x)->Ncells()) return false;
+  if (!fGeometry || x >= fGeometry->NPlanes() || y >= fGeometry->Plane(x)->Ncells())
+    return false;
   geo::HardwareChannel const address = fChannelMap->Hardware(x, y);
   diblock = address.diblock;
   dcm = address.dcm;
@@ -32,9 +34,10 @@ bool HardwareDisplay::XYToDAQ(std::uint32_t& diblock, std::uint32_t& dcm, std::u
   return true;
 }
 
-bool HardwareDisplay::Channel(std::uint32_t diblock, std::uint32_t dcm, std::uint32_t feb, std::uint32_t pixel,
-                              geo::OfflineChan& channel) const {
-  if (!fChannelMap) return false;
+bool HardwareDisplay::Channel(std::uint32_t diblock, std::uint32_t dcm, std::uint32_t feb,
+                              std::uint32_t pixel, geo::OfflineChan& channel) const {
+  if (!fChannelMap)
+    return false;
   try {
     channel = fChannelMap->Offline(geo::HardwareChannel{diblock, dcm, feb, pixel});
   } catch (cet::exception const&) {
@@ -43,23 +46,26 @@ bool HardwareDisplay::Channel(std::uint32_t diblock, std::uint32_t dcm, std::uin
   return true;
 }
 
-bool HardwareDisplay::DAQToXY(std::uint32_t diblock, std::uint32_t dcm, std::uint32_t feb, std::uint32_t pixel,
-                              std::uint32_t& x, std::uint32_t& y) const {
+bool HardwareDisplay::DAQToXY(std::uint32_t diblock, std::uint32_t dcm, std::uint32_t feb,
+                              std::uint32_t pixel, std::uint32_t& x, std::uint32_t& y) const {
   x = y = kInvalid;
   geo::OfflineChan channel(0, 0);
-  if (!Channel(diblock, dcm, feb, pixel, channel)) return false;
+  if (!Channel(diblock, dcm, feb, pixel, channel))
+    return false;
   x = channel.Plane();
   y = channel.Cell();
   return true;
 }
 
 bool HardwareDisplay::DAQToPlaneInBlockModCell(std::uint32_t& block, std::uint32_t& planeInBlock,
-                                               std::uint32_t& view, std::uint32_t& module, std::uint32_t& cell,
-                                               std::uint32_t diblock, std::uint32_t dcm, std::uint32_t feb,
+                                               std::uint32_t& view, std::uint32_t& module,
+                                               std::uint32_t& cell, std::uint32_t diblock,
+                                               std::uint32_t dcm, std::uint32_t feb,
                                                std::uint32_t pixel) const {
   block = planeInBlock = view = module = cell = kInvalid;
   geo::OfflineChan channel(0, 0);
-  if (!Channel(diblock, dcm, feb, pixel, channel)) return false;
+  if (!Channel(diblock, dcm, feb, pixel, channel))
+    return false;
   unsigned int const plane = channel.Plane();
   block = diblock;
   planeInBlock = plane % fGeometry->Description().planesPerDiblock;
@@ -69,4 +75,4 @@ bool HardwareDisplay::DAQToPlaneInBlockModCell(std::uint32_t& block, std::uint32
   return true;
 }
 
-}  // namespace daqchannelmap
+} // namespace daqchannelmap

@@ -8,9 +8,11 @@ using daqchannelmap::DAQChannelMap;
 
 namespace {
 
-daqchannelmap::lchan Logical(unsigned int plane, unsigned int cell) { return (plane << 16) | cell; }
+daqchannelmap::lchan Logical(unsigned int plane, unsigned int cell) {
+  return (plane << 16) | cell;
+}
 
-}  // namespace
+} // namespace
 
 // Far detector: 896 planes of 384 cells starting with an X plane, 64 planes per diblock, so 14
 // diblocks of 6 X and 6 Y DCMs.
@@ -35,10 +37,13 @@ TEST(DAQChannelMap, DiblocksAndTheirDCMs) {
   const DAQChannelMap* near = DAQChannelMap::getInstance(1);
   EXPECT_NE(far, near);
   EXPECT_EQ(far->getTotalNumberOfDiblocks(), 14u);
-  EXPECT_EQ(near->getTotalNumberOfDiblocks(), 3u);  // 192 planes
-  EXPECT_EQ(far->getNumberOfDCM(far->getDiBlockType(DAQChannelMap::encodeDChan(2, 14, 1, 1, 1))), 12u);
-  EXPECT_EQ(near->getNumberOfDCM(near->getDiBlockType(DAQChannelMap::encodeDChan(1, 1, 1, 1, 1))), 4u);
-  EXPECT_EQ(far->getDiBlockType(DAQChannelMap::encodeDChan(2, 15, 1, 1, 1)), daqchannelmap::kUnknownDiBlock);
+  EXPECT_EQ(near->getTotalNumberOfDiblocks(), 3u); // 192 planes
+  EXPECT_EQ(far->getNumberOfDCM(far->getDiBlockType(DAQChannelMap::encodeDChan(2, 14, 1, 1, 1))),
+            12u);
+  EXPECT_EQ(near->getNumberOfDCM(near->getDiBlockType(DAQChannelMap::encodeDChan(1, 1, 1, 1, 1))),
+            4u);
+  EXPECT_EQ(far->getDiBlockType(DAQChannelMap::encodeDChan(2, 15, 1, 1, 1)),
+            daqchannelmap::kUnknownDiBlock);
   EXPECT_EQ(far->getNumberOfDCM(daqchannelmap::kUnknownDiBlock), 0u);
   EXPECT_EQ(far->getNumberOfDCM(daqchannelmap::kNearDetDiBlock), 0u);
 }

@@ -42,11 +42,11 @@ TEST(HardwareDisplay, PositionsAndAddressesWithoutAChannelAreRefused) {
   EXPECT_THROW(display.SetupDet(42), std::invalid_argument);
   EXPECT_EQ(display.DetId(), 0);
   display.SetupDet(3);
-  EXPECT_FALSE(display.XYToDAQ(a, b, c, d, 64, 0));  // plane 64 does not exist
-  EXPECT_FALSE(display.XYToDAQ(a, b, c, d, 0, 64));  // cell 64 does not exist
-  EXPECT_FALSE(display.DAQToXY(0, 1, 0, 0, a, b));   // diblocks count from 1
+  EXPECT_FALSE(display.XYToDAQ(a, b, c, d, 64, 0)); // plane 64 does not exist
+  EXPECT_FALSE(display.XYToDAQ(a, b, c, d, 0, 64)); // cell 64 does not exist
+  EXPECT_FALSE(display.DAQToXY(0, 1, 0, 0, a, b));  // diblocks count from 1
   EXPECT_EQ(b, HardwareDisplay::kInvalid);
-  EXPECT_FALSE(display.DAQToXY(1, 3, 0, 0, a, b));   // KIRP has two DCMs
-  EXPECT_FALSE(display.DAQToPlaneInBlockModCell(a, b, c, d, e, 1, 1, 0, 32));  // pixel 32
+  EXPECT_FALSE(display.DAQToXY(1, 3, 0, 0, a, b));                            // KIRP has two DCMs
+  EXPECT_FALSE(display.DAQToPlaneInBlockModCell(a, b, c, d, e, 1, 1, 0, 32)); // pixel 32
   EXPECT_EQ(e, HardwareDisplay::kInvalid);
 }

@@ -73,19 +73,20 @@ std::string SecondsText(std::chrono::steady_clock::duration duration) {
 VeskSocketInputDriver::VeskSocketInputDriver(fhicl::ParameterSet const& pset,
                                              art::ProductRegistryHelper& products,
                                              art::SourceHelper const& sourceHelper)
-    : fSourceHelper{sourceHelper}, fSocket{fIoService},
-      fMaxEventSizeBytes{pset.get<std::size_t>("MaxEventSizeBytes", 1048576)},
+    : fSourceHelper{sourceHelper}, fSocket{fIoService}, fMaxEventSizeBytes{pset.get<std::size_t>(
+                                                            "MaxEventSizeBytes", 1048576)},
       fFilterCorruptedNanoslices{pset.get<bool>("FilterCorruptedNanoslices", false)},
       fDoFillFlatDAQData{pset.get<bool>("DoFillFlatDAQData", true)},
-      fMaxReadAttempts{pset.get<int>("MaxReadAttempts", 3)},
-      trigmask_word1{pset.get<std::uint32_t>("TriggerMaskWord1", 0)},
+      fMaxReadAttempts{pset.get<int>("MaxReadAttempts", 3)}, trigmask_word1{pset.get<std::uint32_t>(
+                                                                 "TriggerMaskWord1", 0)},
       trigmask_word2{pset.get<std::uint32_t>("TriggerMaskWord2", 0)},
-      trigmask_word3{pset.get<std::uint32_t>("TriggerMaskWord3", 0)},
-      fTransmitDelay{pset.get<int>("TransmitDelay", 0)},
+      trigmask_word3{pset.get<std::uint32_t>("TriggerMaskWord3", 0)}, fTransmitDelay{pset.get<int>(
+                                                                          "TransmitDelay", 0)},
       fConnectTimeout{Seconds(pset, "ConnectTimeoutSeconds", 10.0, false)},
       fFrameTimeout{Seconds(pset, "FrameTimeoutSeconds", 10.0, false)},
       fKeepAliveSeconds{pset.get<int>("KeepAliveSeconds", 60)} {
-  if (const auto idle = Seconds(pset, "IdleTimeoutSeconds", 0.0, true); idle != Clock::duration::zero())
+  if (const auto idle = Seconds(pset, "IdleTimeoutSeconds", 0.0, true);
+      idle != Clock::duration::zero())
     fIdleTimeout = idle;
   if (pset.get<std::vector<std::string>>("fileNames", {}).empty()) {
     throw art::Exception(art::errors::Configuration)
@@ -233,9 +234,8 @@ void VeskSocketInputDriver::closeCurrentFile() {
   closeSocket();
 }
 
-void VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have,
-                                           std::size_t wanted, Clock::time_point deadline,
-                                           const char* what) {
+void VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
+                                           Clock::time_point deadline, const char* what) {
   while (have < wanted) {
     boost::system::error_code error;
     have += readSome(destination + have, wanted - have, deadline, error);
@@ -246,8 +246,9 @@ void VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have,
     if (error == boost::asio::error::eof)
       failRead("connection to \"" + fCurrentFilename + "\" closed after " + progress);
     if (error == boost::asio::error::timed_out) {
-      failRead("\"" + fCurrentFilename + "\" sent only " + progress + " within FrameTimeoutSeconds " +
-               SecondsText(fFrameTimeout) + " of the frame's first byte");
+      failRead("\"" + fCurrentFilename + "\" sent only " + progress +
+               " within FrameTimeoutSeconds " + SecondsText(fFrameTimeout) +
+               " of the frame's first byte");
     }
     failRead("reading from \"" + fCurrentFilename + "\" failed after " + progress + ": " +
              error.message());

@@ -26,6 +26,7 @@ struct CellCrossing {
 /// ascending plane then cell order. Each cell is the box of its centre +- (HalfW across, HalfL
 /// along, HalfD in z); the parts of the segment outside every cell (between planes, outside the
 /// detector) deposit nothing. Non-finite points give no crossings.
-std::vector<CellCrossing> CellsCrossed(geo::GeometryBase const& geometry, TVector3 const& a, TVector3 const& b);
+std::vector<CellCrossing> CellsCrossed(geo::GeometryBase const& geometry, TVector3 const& a,
+                                       TVector3 const& b);
 
-}  // namespace evgen
+} // namespace evgen

@@ -112,8 +112,8 @@ private:
   void AddHadronicBlob(Generated& event);
   /// Adds a muon (and its Michel electron when it stops) from `start` along `direction` for at
   /// most `length`; returns its track id.
-  int AddMuon(Generated& event, int pdg, int truthIndex, TVector3 const& start, TVector3 const& direction,
-              double length, double time, bool mayStop);
+  int AddMuon(Generated& event, int pdg, int truthIndex, TVector3 const& start,
+              TVector3 const& direction, double length, double time, bool mayStop);
   TVector3 RandomVertex();
   TVector3 RandomDirection();
   /// Where the ray from `start` along unit `direction` leaves the detector (the length).
@@ -124,4 +124,4 @@ private:
   TRandom fRandom;
 };
 
-}  // namespace evgen
+} // namespace evgen

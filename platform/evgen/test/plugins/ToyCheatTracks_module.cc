@@ -26,11 +26,14 @@ public:
     auto tracks = std::make_unique<std::vector<rb::Track>>();
     for (std::size_t s = 0; s < slices->size(); ++s) {
       rb::Cluster const& slice = (*slices)[s];
-      if (slice.IsNoise()) continue;
+      if (slice.IsNoise())
+        continue;
       for (geo::View_t view : {geo::kX, geo::kY}) {
-        if (slice.NCell(view) == 0) continue;
+        if (slice.NCell(view) == 0)
+          continue;
         rb::Cluster hits(view, static_cast<int>(s));
-        for (unsigned int i = 0; i < slice.NCell(view); ++i) hits.Add(slice.Cell(view, i));
+        for (unsigned int i = 0; i < slice.NCell(view); ++i)
+          hits.Add(slice.Cell(view, i));
         tracks->emplace_back(hits, 0.0, 0.0, 0.0, 1.0, static_cast<int>(s));
       }
     }
@@ -41,6 +44,6 @@ private:
   std::string fSliceLabel;
 };
 
-}  // namespace evgentest
+} // namespace evgentest
 
 DEFINE_ART_MODULE(evgentest::ToyCheatTracks)

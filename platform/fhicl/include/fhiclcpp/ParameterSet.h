@@ -41,24 +41,18 @@ public:
   ParameterSet() = default;
 
   /// The value at `key` converted to T; throws fhicl::exception when missing or not convertible.
-  template <class T>
-  T get(std::string const& key) const
-  {
+  template <class T> T get(std::string const& key) const {
     return decode<T>(find_or_throw(key), key);
   }
   /// The value at `key` converted to T, or `default_value` when the key is absent. A present
   /// value that does not convert still throws.
-  template <class T>
-  T get(std::string const& key, T const& default_value) const
-  {
+  template <class T> T get(std::string const& key, T const& default_value) const {
     detail::Value const* value = find(key);
     return value ? decode<T>(*value, key) : default_value;
   }
   /// Stores the value at `key` in `out` and returns true, or returns false (out untouched) when
   /// the key is absent. A present value that does not convert throws.
-  template <class T>
-  bool get_if_present(std::string const& key, T& out) const
-  {
+  template <class T> bool get_if_present(std::string const& key, T& out) const {
     detail::Value const* value = find(key);
     if (!value) {
       return false;
@@ -88,15 +82,11 @@ public:
   /// Adds `value` at `key`; throws "Cant insert" when the key already exists. Missing
   /// intermediate tables are created; an index may address an existing element or the one just
   /// past the end of a sequence.
-  template <class T>
-  void put(std::string const& key, T const& value)
-  {
+  template <class T> void put(std::string const& key, T const& value) {
     insert(key, encode(value), false);
   }
   /// Adds or replaces the value at `key` (same path rules as put()).
-  template <class T>
-  void put_or_replace(std::string const& key, T const& value)
-  {
+  template <class T> void put_or_replace(std::string const& key, T const& value) {
     insert(key, encode(value), true);
   }
   /// Removes `key`; returns whether it was there. An indexed key removes that sequence element.
@@ -119,7 +109,8 @@ public:
   /// The members (parser and conversion use; not part of the stable interface).
   std::vector<detail::TableEntry> const& entries() const noexcept { return entries_; }
   /// A set from table members (parser use); `where` is where the table was defined, if known.
-  static ParameterSet from_entries(std::vector<detail::TableEntry> entries, detail::SourceLocation where = {});
+  static ParameterSet from_entries(std::vector<detail::TableEntry> entries,
+                                   detail::SourceLocation where = {});
   /// The set as a table value (parser use).
   detail::Value as_value() const;
   /// The value at `key`, or nullptr when absent (throws "Invalid key" for a malformed key).
@@ -129,40 +120,38 @@ private:
   detail::Value const& find_or_throw(std::string const& key) const;
   void insert(std::string const& key, detail::Value value, bool replace);
 
-  template <class T>
-  struct Tag {};
+  template <class T> struct Tag {};
 
-  template <class T>
-  static T decode(detail::Value const& value, std::string const& key)
-  {
+  template <class T> static T decode(detail::Value const& value, std::string const& key) {
     return decode_as(value, key, Tag<T>{});
   }
 
   static bool decode_as(detail::Value const& value, std::string const& key, Tag<bool>);
-  static std::string decode_as(detail::Value const& value, std::string const& key, Tag<std::string>);
-  static ParameterSet decode_as(detail::Value const& value, std::string const& key, Tag<ParameterSet>);
+  static std::string decode_as(detail::Value const& value, std::string const& key,
+                               Tag<std::string>);
+  static ParameterSet decode_as(detail::Value const& value, std::string const& key,
+                                Tag<ParameterSet>);
 
   template <class T>
-    requires(std::is_integral_v<T> && std::is_signed_v<T>)
-  static T decode_as(detail::Value const& value, std::string const& key, Tag<T>)
-  {
-    return static_cast<T>(decode_signed(value, key, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+  requires(std::is_integral_v<T>&& std::is_signed_v<T>) static T
+      decode_as(detail::Value const& value, std::string const& key, Tag<T>) {
+    return static_cast<T>(
+        decode_signed(value, key, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
   }
   template <class T>
-    requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-  static T decode_as(detail::Value const& value, std::string const& key, Tag<T>)
-  {
+  requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool>) static T
+      decode_as(detail::Value const& value, std::string const& key, Tag<T>) {
     return static_cast<T>(decode_unsigned(value, key, std::numeric_limits<T>::max()));
   }
   template <class T>
-    requires std::is_floating_point_v<T>
-  static T decode_as(detail::Value const& value, std::string const& key, Tag<T>)
-  {
-    return static_cast<T>(decode_floating(value, key, static_cast<double>(std::numeric_limits<T>::max())));
+  requires std::is_floating_point_v<T>
+  static T decode_as(detail::Value const& value, std::string const& key, Tag<T>) {
+    return static_cast<T>(
+        decode_floating(value, key, static_cast<double>(std::numeric_limits<T>::max())));
   }
   template <class T>
-  static std::vector<T> decode_as(detail::Value const& value, std::string const& key, Tag<std::vector<T>>)
-  {
+  static std::vector<T> decode_as(detail::Value const& value, std::string const& key,
+                                  Tag<std::vector<T>>) {
     std::vector<detail::Value> const& elements = sequence_of(value, key, 0, false);
     std::vector<T> result;
     result.reserve(elements.size());
@@ -172,8 +161,8 @@ private:
     return result;
   }
   template <class T, std::size_t N>
-  static std::array<T, N> decode_as(detail::Value const& value, std::string const& key, Tag<std::array<T, N>>)
-  {
+  static std::array<T, N> decode_as(detail::Value const& value, std::string const& key,
+                                    Tag<std::array<T, N>>) {
     std::vector<detail::Value> const& elements = sequence_of(value, key, N, true);
     std::array<T, N> result{};
     for (std::size_t i = 0; i < N; ++i) {
@@ -182,18 +171,23 @@ private:
     return result;
   }
   template <class A, class B>
-  static std::pair<A, B> decode_as(detail::Value const& value, std::string const& key, Tag<std::pair<A, B>>)
-  {
+  static std::pair<A, B> decode_as(detail::Value const& value, std::string const& key,
+                                   Tag<std::pair<A, B>>) {
     std::vector<detail::Value> const& elements = sequence_of(value, key, 2, true);
-    return {decode<A>(elements[0], element_key(key, 0)), decode<B>(elements[1], element_key(key, 1))};
+    return {decode<A>(elements[0], element_key(key, 0)),
+            decode<B>(elements[1], element_key(key, 1))};
   }
 
-  static long long decode_signed(detail::Value const& value, std::string const& key, long long min, long long max);
+  static long long decode_signed(detail::Value const& value, std::string const& key, long long min,
+                                 long long max);
   static unsigned long long decode_unsigned(detail::Value const& value, std::string const& key,
                                             unsigned long long max);
-  static double decode_floating(detail::Value const& value, std::string const& key, double max_magnitude);
-  static std::vector<detail::Value> const& sequence_of(detail::Value const& value, std::string const& key,
-                                                       std::size_t required_size, bool size_is_required);
+  static double decode_floating(detail::Value const& value, std::string const& key,
+                                double max_magnitude);
+  static std::vector<detail::Value> const& sequence_of(detail::Value const& value,
+                                                       std::string const& key,
+                                                       std::size_t required_size,
+                                                       bool size_is_required);
   static std::string element_key(std::string const& key, std::size_t index);
 
   static detail::Value encode(bool value);
@@ -206,9 +200,7 @@ private:
   static detail::Value encode_sequence(std::vector<detail::Value> elements);
 
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  static detail::Value encode(T value)
-  {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) static detail::Value encode(T value) {
     if constexpr (std::is_signed_v<T>) {
       return encode_signed(value);
     } else {
@@ -216,14 +208,11 @@ private:
     }
   }
   template <class T>
-    requires std::is_floating_point_v<T>
-  static detail::Value encode(T value)
-  {
+  requires std::is_floating_point_v<T>
+  static detail::Value encode(T value) {
     return encode_floating(static_cast<double>(value), std::is_same_v<T, float>);
   }
-  template <class T>
-  static detail::Value encode(std::vector<T> const& values)
-  {
+  template <class T> static detail::Value encode(std::vector<T> const& values) {
     std::vector<detail::Value> elements;
     elements.reserve(values.size());
     for (auto const& element : values) {
@@ -231,18 +220,14 @@ private:
     }
     return encode_sequence(std::move(elements));
   }
-  template <class T, std::size_t N>
-  static detail::Value encode(std::array<T, N> const& values)
-  {
+  template <class T, std::size_t N> static detail::Value encode(std::array<T, N> const& values) {
     std::vector<detail::Value> elements;
     for (auto const& element : values) {
       elements.push_back(encode(element));
     }
     return encode_sequence(std::move(elements));
   }
-  template <class A, class B>
-  static detail::Value encode(std::pair<A, B> const& values)
-  {
+  template <class A, class B> static detail::Value encode(std::pair<A, B> const& values) {
     std::vector<detail::Value> elements;
     elements.push_back(encode(values.first));
     elements.push_back(encode(values.second));
@@ -254,6 +239,8 @@ private:
 };
 
 /// Whether two sets differ (see operator==).
-inline bool operator!=(ParameterSet const& left, ParameterSet const& right) { return !(left == right); }
+inline bool operator!=(ParameterSet const& left, ParameterSet const& right) {
+  return !(left == right);
+}
 
 } // namespace fhicl

@@ -12,7 +12,8 @@ enum class error {
   cant_open_file,      ///< "Cant open file": a document or #include that cannot be found or read
   cant_find,           ///< "Cant find key": a key that is not in the parameter set
   type_mismatch,       ///< "Type mismatch": a value that does not convert to the requested type
-  number_out_of_range, ///< "Number out of range": a number too large or small for the requested type
+  number_out_of_range, ///< "Number out of range": a number too large or small for the requested
+                       ///< type
   cant_insert,         ///< "Cant insert": put() of a key that exists, or through a non-table
   invalid_key          ///< "Invalid key": a key string that is not a valid dotted/indexed name
 };

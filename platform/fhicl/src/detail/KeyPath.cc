@@ -4,15 +4,15 @@
 
 namespace fhicl::detail {
 
-bool is_identifier_start(char c) noexcept
-{
+bool is_identifier_start(char c) noexcept {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool is_identifier_char(char c) noexcept { return is_identifier_start(c) || (c >= '0' && c <= '9'); }
+bool is_identifier_char(char c) noexcept {
+  return is_identifier_start(c) || (c >= '0' && c <= '9');
+}
 
-std::optional<KeyPath> parse_key(std::string_view text)
-{
+std::optional<KeyPath> parse_key(std::string_view text) {
   KeyPath path;
   std::size_t position = 0;
   bool expect_name = true;
@@ -39,7 +39,8 @@ std::optional<KeyPath> parse_key(std::string_view text)
         return std::nullopt;
       }
       std::size_t index = 0;
-      auto const [end, status] = std::from_chars(text.data() + start, text.data() + position, index);
+      auto const [end, status] =
+          std::from_chars(text.data() + start, text.data() + position, index);
       if (status != std::errc() || end != text.data() + position) {
         return std::nullopt;
       }
@@ -52,8 +53,7 @@ std::optional<KeyPath> parse_key(std::string_view text)
   return path;
 }
 
-bool uses_reserved_name(KeyPath const& path) noexcept
-{
+bool uses_reserved_name(KeyPath const& path) noexcept {
   for (KeySegment const& segment : path) {
     if (!segment.is_index && (segment.name == "BEGIN_PROLOG" || segment.name == "END_PROLOG")) {
       return true;
@@ -62,8 +62,7 @@ bool uses_reserved_name(KeyPath const& path) noexcept
   return false;
 }
 
-std::string key_prefix_text(KeyPath const& path, std::size_t count)
-{
+std::string key_prefix_text(KeyPath const& path, std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count && i < path.size(); ++i) {
     if (path[i].is_index) {

@@ -10,13 +10,11 @@ namespace fhicl::detail {
 
 namespace {
 
-bool is_number_char(char c) noexcept
-{
+bool is_number_char(char c) noexcept {
   return is_identifier_char(c) || c == '.' || c == '+' || c == '-';
 }
 
-int hex_value(char c) noexcept
-{
+int hex_value(char c) noexcept {
   if (c >= '0' && c <= '9') {
     return c - '0';
   }
@@ -30,8 +28,7 @@ int hex_value(char c) noexcept
 }
 
 // End of the longest key starting at `start`: identifier ( '.' identifier | '[' digits ']' )*.
-std::size_t scan_key(std::string const& text, std::size_t start) noexcept
-{
+std::size_t scan_key(std::string const& text, std::size_t start) noexcept {
   std::size_t position = start;
   if (position >= text.size() || !is_identifier_start(text[position])) {
     return position;
@@ -40,7 +37,8 @@ std::size_t scan_key(std::string const& text, std::size_t start) noexcept
     ++position;
   }
   while (position < text.size()) {
-    if (text[position] == '.' && position + 1 < text.size() && is_identifier_start(text[position + 1])) {
+    if (text[position] == '.' && position + 1 < text.size() &&
+        is_identifier_start(text[position + 1])) {
       position += 2;
       while (position < text.size() && is_identifier_char(text[position])) {
         ++position;
@@ -63,20 +61,18 @@ std::size_t scan_key(std::string const& text, std::size_t start) noexcept
 
 // A key scanned by scan_key must not run on into '.' or '['; the text up to the next delimiter
 // shows what was wrong.
-std::size_t malformed_key_end(std::string const& text, std::size_t end) noexcept
-{
+std::size_t malformed_key_end(std::string const& text, std::size_t end) noexcept {
   if (end >= text.size() || (text[end] != '.' && text[end] != '[')) {
     return std::string::npos;
   }
-  while (end < text.size() && (is_identifier_char(text[end]) || text[end] == '.' || text[end] == '[' ||
-                               text[end] == ']')) {
+  while (end < text.size() && (is_identifier_char(text[end]) || text[end] == '.' ||
+                               text[end] == '[' || text[end] == ']')) {
     ++end;
   }
   return end;
 }
 
-std::string printable(char c)
-{
+std::string printable(char c) {
   auto const byte = static_cast<unsigned char>(c);
   if (byte >= 0x20 && byte < 0x7f) {
     return std::string("'") + c + "'";
@@ -87,44 +83,43 @@ std::string printable(char c)
 
 } // namespace
 
-std::string Lexer::position(Token const& token) const
-{
+std::string Lexer::position(Token const& token) const {
   if (token.line >= lines_.size()) {
     if (lines_.empty()) {
       return "<empty document>:1:1";
     }
     SourceLine const& last = lines_.back();
-    return *last.file + ":" + std::to_string(last.number) + ":" + std::to_string(last.text.size() + 1);
+    return *last.file + ":" + std::to_string(last.number) + ":" +
+           std::to_string(last.text.size() + 1);
   }
   SourceLine const& line = lines_[token.line];
   return *line.file + ":" + std::to_string(line.number) + ":" + std::to_string(token.column);
 }
 
-void Lexer::fail(Token const& token, std::string const& message) const
-{
+void Lexer::fail(Token const& token, std::string const& message) const {
   throw fhicl::exception(error::parse_error) << position(token) << ": " << message;
 }
 
-void Lexer::fail_here(std::size_t column, std::string const& message) const
-{
+void Lexer::fail_here(std::size_t column, std::string const& message) const {
   Token here;
   here.line = line_;
   here.column = column;
   fail(here, message);
 }
 
-Token Lexer::next()
-{
+Token Lexer::next() {
   // Skip white space, line ends and comments.
   while (line_ < lines_.size()) {
     std::string const& text = lines_[line_].text;
-    while (offset_ < text.size() && (text[offset_] == ' ' || text[offset_] == '\t' || text[offset_] == '\r' ||
-                                      text[offset_] == '\f' || text[offset_] == '\v')) {
+    while (offset_ < text.size() &&
+           (text[offset_] == ' ' || text[offset_] == '\t' || text[offset_] == '\r' ||
+            text[offset_] == '\f' || text[offset_] == '\v')) {
       ++offset_;
     }
-    bool const comment = offset_ < text.size() &&
-                         (text[offset_] == '#' || (text[offset_] == '/' && offset_ + 1 < text.size() &&
-                                                   text[offset_ + 1] == '/'));
+    bool const comment =
+        offset_ < text.size() &&
+        (text[offset_] == '#' ||
+         (text[offset_] == '/' && offset_ + 1 < text.size() && text[offset_ + 1] == '/'));
     if (offset_ < text.size() && !comment) {
       break;
     }
@@ -141,17 +136,43 @@ Token Lexer::next()
   std::string const& text = lines_[line_].text;
   char const c = text[offset_];
   switch (c) {
-  case '{': token.kind = TokenKind::open_brace; ++offset_; return token;
-  case '}': token.kind = TokenKind::close_brace; ++offset_; return token;
-  case '[': token.kind = TokenKind::open_bracket; ++offset_; return token;
-  case ']': token.kind = TokenKind::close_bracket; ++offset_; return token;
-  case ',': token.kind = TokenKind::comma; ++offset_; return token;
-  case ':': token.kind = TokenKind::colon; ++offset_; return token;
-  case '"': read_string(token); return token;
-  case '\'': read_literal_string(token); return token;
-  case '@': read_reference(token); return token;
-  case '(': fail_here(offset_ + 1, "complex numbers such as '(1, 2.5)' are not supported");
-  default: break;
+  case '{':
+    token.kind = TokenKind::open_brace;
+    ++offset_;
+    return token;
+  case '}':
+    token.kind = TokenKind::close_brace;
+    ++offset_;
+    return token;
+  case '[':
+    token.kind = TokenKind::open_bracket;
+    ++offset_;
+    return token;
+  case ']':
+    token.kind = TokenKind::close_bracket;
+    ++offset_;
+    return token;
+  case ',':
+    token.kind = TokenKind::comma;
+    ++offset_;
+    return token;
+  case ':':
+    token.kind = TokenKind::colon;
+    ++offset_;
+    return token;
+  case '"':
+    read_string(token);
+    return token;
+  case '\'':
+    read_literal_string(token);
+    return token;
+  case '@':
+    read_reference(token);
+    return token;
+  case '(':
+    fail_here(offset_ + 1, "complex numbers such as '(1, 2.5)' are not supported");
+  default:
+    break;
   }
   if (is_identifier_start(c)) {
     read_name(token);
@@ -163,8 +184,7 @@ Token Lexer::next()
   return token;
 }
 
-void Lexer::read_literal_string(Token& token)
-{
+void Lexer::read_literal_string(Token& token) {
   std::string const& text = lines_[line_].text;
   std::size_t const close = text.find('\'', offset_ + 1);
   if (close == std::string::npos) {
@@ -175,8 +195,7 @@ void Lexer::read_literal_string(Token& token)
   offset_ = close + 1;
 }
 
-void Lexer::read_string(Token& token)
-{
+void Lexer::read_string(Token& token) {
   std::string const& text = lines_[line_].text;
   token.kind = TokenKind::string;
   ++offset_;
@@ -199,12 +218,24 @@ void Lexer::read_string(Token& token)
     }
     char const escaped = text[offset_ + 1];
     switch (escaped) {
-    case 'n': token.text += '\n'; break;
-    case 't': token.text += '\t'; break;
-    case 'r': token.text += '\r'; break;
-    case '\\': token.text += '\\'; break;
-    case '"': token.text += '"'; break;
-    case '\'': token.text += '\''; break;
+    case 'n':
+      token.text += '\n';
+      break;
+    case 't':
+      token.text += '\t';
+      break;
+    case 'r':
+      token.text += '\r';
+      break;
+    case '\\':
+      token.text += '\\';
+      break;
+    case '"':
+      token.text += '"';
+      break;
+    case '\'':
+      token.text += '\'';
+      break;
     case 'x': {
       int const high = offset_ + 2 < text.size() ? hex_value(text[offset_ + 2]) : -1;
       int const low = offset_ + 3 < text.size() ? hex_value(text[offset_ + 3]) : -1;
@@ -215,14 +246,14 @@ void Lexer::read_string(Token& token)
       offset_ += 2;
       break;
     }
-    default: fail_here(offset_ + 1, "unknown escape sequence \\" + std::string(1, escaped));
+    default:
+      fail_here(offset_ + 1, "unknown escape sequence \\" + std::string(1, escaped));
     }
     offset_ += 2;
   }
 }
 
-void Lexer::read_reference(Token& token)
-{
+void Lexer::read_reference(Token& token) {
   std::string const& text = lines_[line_].text;
   std::size_t const start = ++offset_;
   while (offset_ < text.size() && is_identifier_char(text[offset_])) {
@@ -240,7 +271,8 @@ void Lexer::read_reference(Token& token)
     fail(token, "'@id::' references (parameter-set ids) are not supported");
   }
   if (word != "local" && word != "table" && word != "sequence") {
-    fail(token, "unknown '@" + word + "' (expected @local::, @table::, @sequence::, @nil or @erase)");
+    fail(token,
+         "unknown '@" + word + "' (expected @local::, @table::, @sequence::, @nil or @erase)");
   }
   if (text.compare(offset_, 2, "::") != 0) {
     fail(token, "'@" + word + "' must be followed by '::' and a name");
@@ -251,8 +283,8 @@ void Lexer::read_reference(Token& token)
   std::size_t const bad_end = malformed_key_end(text, offset_);
   if (offset_ == key_start || bad_end != std::string::npos) {
     std::size_t const end = bad_end != std::string::npos ? bad_end : offset_;
-    fail_here(key_start + 1, "'" + text.substr(key_start, end - key_start) + "' is not a valid name after '@" + word +
-                               "::'");
+    fail_here(key_start + 1, "'" + text.substr(key_start, end - key_start) +
+                                 "' is not a valid name after '@" + word + "::'");
   }
   token.kind = TokenKind::reference;
   token.reference_kind = word;
@@ -262,8 +294,7 @@ void Lexer::read_reference(Token& token)
   }
 }
 
-void Lexer::read_name(Token& token)
-{
+void Lexer::read_name(Token& token) {
   std::string const& text = lines_[line_].text;
   std::size_t const start = offset_;
   offset_ = scan_key(text, start);
@@ -277,8 +308,7 @@ void Lexer::read_name(Token& token)
   }
 }
 
-void Lexer::read_number_token(Token& token)
-{
+void Lexer::read_number_token(Token& token) {
   std::string const& text = lines_[line_].text;
   std::size_t const start = offset_;
   while (offset_ < text.size() && is_number_char(text[offset_])) {
@@ -286,7 +316,8 @@ void Lexer::read_number_token(Token& token)
     char const c = text[offset_];
     if ((c == '+' || c == '-') && offset_ > start) {
       char const before = text[offset_ - 1];
-      bool const after_exponent = (before == 'e' || before == 'E') && text.compare(start, 2, "0x") != 0 &&
+      bool const after_exponent = (before == 'e' || before == 'E') &&
+                                  text.compare(start, 2, "0x") != 0 &&
                                   text.compare(start, 2, "0X") != 0;
       if (!after_exponent) {
         break;

@@ -10,20 +10,20 @@ namespace fhicl::detail {
 
 /// Kinds of FHiCL tokens.
 enum class TokenKind {
-  end,            ///< end of the document
-  open_brace,     ///< {
-  close_brace,    ///< }
-  open_bracket,   ///< [
-  close_bracket,  ///< ]
-  colon,          ///< :
-  comma,          ///< ,
-  name,           ///< identifier, possibly dotted/indexed: a, a.b[2].c
-  number,         ///< number literal as written (true/false/infinity come as names)
-  string,         ///< string: "double-quoted" (escapes decoded), 'single-quoted' (taken
-                  ///< literally) or unquoted starting with a digit ("3a4B5c")
-  reference,      ///< @local::, @table::, @sequence::; text holds the key after "::"
-  erase,          ///< @erase
-  nil             ///< @nil
+  end,           ///< end of the document
+  open_brace,    ///< {
+  close_brace,   ///< }
+  open_bracket,  ///< [
+  close_bracket, ///< ]
+  colon,         ///< :
+  comma,         ///< ,
+  name,          ///< identifier, possibly dotted/indexed: a, a.b[2].c
+  number,        ///< number literal as written (true/false/infinity come as names)
+  string,        ///< string: "double-quoted" (escapes decoded), 'single-quoted' (taken
+                 ///< literally) or unquoted starting with a digit ("3a4B5c")
+  reference,     ///< @local::, @table::, @sequence::; text holds the key after "::"
+  erase,         ///< @erase
+  nil            ///< @nil
 };
 
 /// One token and where it starts.

@@ -10,8 +10,7 @@ namespace fhicl::detail {
 
 namespace {
 
-bool is_digit_in_base(char c, int base) noexcept
-{
+bool is_digit_in_base(char c, int base) noexcept {
   int digit = -1;
   if (c >= '0' && c <= '9') {
     digit = c - '0';
@@ -23,8 +22,7 @@ bool is_digit_in_base(char c, int base) noexcept
   return digit >= 0 && digit < base;
 }
 
-bool all_digits(std::string_view text, int base) noexcept
-{
+bool all_digits(std::string_view text, int base) noexcept {
   if (text.empty()) {
     return false;
   }
@@ -36,10 +34,9 @@ bool all_digits(std::string_view text, int base) noexcept
   return true;
 }
 
-// Decimal fraction / exponent syntax: digits [. digits] [e [sign] digits], at least one digit in the
-// mantissa.
-bool is_decimal_float(std::string_view text) noexcept
-{
+// Decimal fraction / exponent syntax: digits [. digits] [e [sign] digits], at least one digit in
+// the mantissa.
+bool is_decimal_float(std::string_view text) noexcept {
   std::size_t position = 0;
   std::size_t mantissa_digits = 0;
   while (position < text.size() && is_digit_in_base(text[position], 10)) {
@@ -71,12 +68,12 @@ bool is_decimal_float(std::string_view text) noexcept
   return position == text.size();
 }
 
-NumberLiteral exact_integer(std::string_view digits, int base, bool negative)
-{
+NumberLiteral exact_integer(std::string_view digits, int base, bool negative) {
   NumberLiteral number;
   number.is_exact_integer = true;
   number.negative = negative;
-  auto const [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), number.magnitude, base);
+  auto const [end, status] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), number.magnitude, base);
   if (status == std::errc::result_out_of_range) {
     number.magnitude_overflows = true;
     // Horner's rule in double is close enough for range decisions of a value beyond 64 bits.
@@ -96,8 +93,7 @@ NumberLiteral exact_integer(std::string_view digits, int base, bool negative)
 
 } // namespace
 
-std::optional<NumberLiteral> read_number(std::string_view text)
-{
+std::optional<NumberLiteral> read_number(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -106,16 +102,27 @@ std::optional<NumberLiteral> read_number(std::string_view text)
   if (text == "infinity") {
     NumberLiteral number;
     number.negative = negative;
-    number.value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    number.value = negative ? -std::numeric_limits<double>::infinity()
+                            : std::numeric_limits<double>::infinity();
     return number;
   }
   if (text.size() > 2 && text[0] == '0') {
     int base = 0;
     switch (text[1]) {
-    case 'x': case 'X': base = 16; break;
-    case 'o': case 'O': base = 8; break;
-    case 'b': case 'B': base = 2; break;
-    default: break;
+    case 'x':
+    case 'X':
+      base = 16;
+      break;
+    case 'o':
+    case 'O':
+      base = 8;
+      break;
+    case 'b':
+    case 'B':
+      base = 2;
+      break;
+    default:
+      break;
     }
     if (base != 0) {
       if (!all_digits(text.substr(2), base)) {

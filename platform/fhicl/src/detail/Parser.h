@@ -1,9 +1,9 @@
 #pragma once
 
-#include "fhiclcpp/ParameterSet.h"
 #include "detail/KeyPath.h"
 #include "detail/Lexer.h"
 #include "detail/SourceReader.h"
+#include "fhiclcpp/ParameterSet.h"
 
 #include <cstddef>
 #include <vector>
@@ -35,15 +35,15 @@ private:
   struct Frame {
     bool is_table = true;
     bool is_top = false;
-    int depth = 0;                    ///< brackets enclosing this frame's members
-    std::vector<TableEntry> table;    ///< members of a nested table
-    std::vector<Value> sequence;      ///< elements of a sequence
-    bool after_element = false;       ///< sequence: an element was just read
-    bool after_comma = false;         ///< sequence: a ',' was just read
-    KeyPath pending;                  ///< table: the name whose value a child frame is reading
-    Token pending_token;              ///< table: the token of that name
-    Token opening;                    ///< the '{' or '[' that opened the frame
-    SourceLocation where;             ///< where the frame's value counts as defined
+    int depth = 0;                 ///< brackets enclosing this frame's members
+    std::vector<TableEntry> table; ///< members of a nested table
+    std::vector<Value> sequence;   ///< elements of a sequence
+    bool after_element = false;    ///< sequence: an element was just read
+    bool after_comma = false;      ///< sequence: a ',' was just read
+    KeyPath pending;               ///< table: the name whose value a child frame is reading
+    Token pending_token;           ///< table: the token of that name
+    Token opening;                 ///< the '{' or '[' that opened the frame
+    SourceLocation where;          ///< where the frame's value counts as defined
   };
 
   bool table_step(Token const& token);

@@ -25,8 +25,7 @@ struct OpenSource {
   std::size_t next = 0;
 };
 
-std::vector<std::string> split_lines(std::string const& text)
-{
+std::vector<std::string> split_lines(std::string const& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -43,14 +42,12 @@ std::vector<std::string> split_lines(std::string const& text)
   return lines;
 }
 
-bool is_regular_file(std::string const& path)
-{
+bool is_regular_file(std::string const& path) {
   std::error_code ignored;
   return fs::is_regular_file(path, ignored);
 }
 
-std::string read_whole_file(std::string const& path, std::string const& context)
-{
+std::string read_whole_file(std::string const& path, std::string const& context) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw fhicl::exception(error::cant_open_file) << "cannot open '" << path << "'" << context;
@@ -58,7 +55,8 @@ std::string read_whole_file(std::string const& path, std::string const& context)
   std::ostringstream content;
   content << in.rdbuf();
   if (in.bad()) {
-    throw fhicl::exception(error::cant_open_file) << "error while reading '" << path << "'" << context;
+    throw fhicl::exception(error::cant_open_file)
+        << "error while reading '" << path << "'" << context;
   }
   std::string text = content.str();
   // Editors may start a UTF-8 file with a byte-order mark; it is not part of the text.
@@ -68,23 +66,21 @@ std::string read_whole_file(std::string const& path, std::string const& context)
   return text;
 }
 
-std::string identity_of(std::string const& path)
-{
+std::string identity_of(std::string const& path) {
   std::error_code failed;
   fs::path canonical = fs::weakly_canonical(path, failed);
   return failed ? path : canonical.string();
 }
 
-[[noreturn]] void include_error(OpenSource const& source, std::size_t column, std::string const& message)
-{
+[[noreturn]] void include_error(OpenSource const& source, std::size_t column,
+                                std::string const& message) {
   throw fhicl::exception(error::parse_error)
-    << *source.name << ":" << source.next << ":" << column << ": " << message;
+      << *source.name << ":" << source.next << ":" << column << ": " << message;
 }
 
 // The file name of an `#include "name"` line, or nothing when the line is not an include.
 // A line that starts like an include but is malformed is an error.
-std::optional<std::string> include_target(std::string const& line, OpenSource const& source)
-{
+std::optional<std::string> include_target(std::string const& line, OpenSource const& source) {
   std::size_t position = line.find_first_not_of(" \t");
   if (position == std::string::npos) {
     return std::nullopt;
@@ -120,8 +116,7 @@ std::optional<std::string> include_target(std::string const& line, OpenSource co
   return name;
 }
 
-std::vector<SourceLine> expand(OpenSource root)
-{
+std::vector<SourceLine> expand(OpenSource root) {
   std::vector<SourceLine> out;
   std::size_t total_bytes = 0;
   std::vector<OpenSource> stack;
@@ -138,13 +133,14 @@ std::vector<SourceLine> expand(OpenSource root)
       total_bytes += line.size() + 1;
       if (total_bytes > SourceReader::max_total_bytes) {
         throw fhicl::exception(error::parse_error)
-          << *source.name << ":" << source.next << ":1: document exceeds " << SourceReader::max_total_bytes
-          << " bytes after #include expansion";
+            << *source.name << ":" << source.next << ":1: document exceeds "
+            << SourceReader::max_total_bytes << " bytes after #include expansion";
       }
       out.push_back({std::move(line), source.name, static_cast<int>(source.next)});
       continue;
     }
-    std::string const context = " (included from " + *source.name + ":" + std::to_string(source.next) + ")";
+    std::string const context =
+        " (included from " + *source.name + ":" + std::to_string(source.next) + ")";
     if (stack.size() >= static_cast<std::size_t>(max_include_depth)) {
       include_error(source, 1, "#include chain deeper than " + std::to_string(max_include_depth));
     }
@@ -170,13 +166,14 @@ std::vector<SourceLine> expand(OpenSource root)
 
 } // namespace
 
-std::string SourceReader::resolve(std::string const& name, std::string const& context)
-{
-  bool const explicit_location = name.front() == '/' || name.rfind("./", 0) == 0 || name.rfind("../", 0) == 0;
+std::string SourceReader::resolve(std::string const& name, std::string const& context) {
+  bool const explicit_location =
+      name.front() == '/' || name.rfind("./", 0) == 0 || name.rfind("../", 0) == 0;
   char const* search_path = std::getenv("FHICL_FILE_PATH");
   if (explicit_location || search_path == nullptr) {
     if (!is_regular_file(name)) {
-      throw fhicl::exception(error::cant_open_file) << "cannot find file '" << name << "'" << context;
+      throw fhicl::exception(error::cant_open_file)
+          << "cannot find file '" << name << "'" << context;
     }
     return name;
   }
@@ -189,7 +186,8 @@ std::string SourceReader::resolve(std::string const& name, std::string const& co
     }
     std::string const directory = directories.substr(start, end - start);
     if (!directory.empty()) {
-      std::string const candidate = directory.back() == '/' ? directory + name : directory + "/" + name;
+      std::string const candidate =
+          directory.back() == '/' ? directory + name : directory + "/" + name;
       if (is_regular_file(candidate)) {
         return candidate;
       }
@@ -197,11 +195,11 @@ std::string SourceReader::resolve(std::string const& name, std::string const& co
     start = end + 1;
   }
   throw fhicl::exception(error::cant_open_file)
-    << "cannot find file '" << name << "' in FHICL_FILE_PATH=\"" << directories << "\"" << context;
+      << "cannot find file '" << name << "' in FHICL_FILE_PATH=\"" << directories << "\""
+      << context;
 }
 
-std::vector<SourceLine> SourceReader::read_file(std::string const& path)
-{
+std::vector<SourceLine> SourceReader::read_file(std::string const& path) {
   if (path.empty()) {
     throw fhicl::exception(error::cant_open_file) << "empty document file name";
   }
@@ -213,8 +211,8 @@ std::vector<SourceLine> SourceReader::read_file(std::string const& path)
   return expand(std::move(root));
 }
 
-std::vector<SourceLine> SourceReader::read_string(std::string const& text, std::string const& origin)
-{
+std::vector<SourceLine> SourceReader::read_string(std::string const& text,
+                                                  std::string const& origin) {
   OpenSource root;
   root.name = std::make_shared<std::string const>(origin);
   root.lines = split_lines(text);

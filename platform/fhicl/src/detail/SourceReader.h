@@ -9,9 +9,9 @@ namespace fhicl::detail {
 
 /// One line of FHiCL text after #include expansion, with where it came from.
 struct SourceLine {
-  std::string text;                          ///< without the line end
-  std::shared_ptr<std::string const> file;   ///< file name (or origin) shown in messages
-  int number = 0;                            ///< 1-based line number in that file
+  std::string text;                        ///< without the line end
+  std::shared_ptr<std::string const> file; ///< file name (or origin) shown in messages
+  int number = 0;                          ///< 1-based line number in that file
 };
 
 /// Reads FHiCL text into lines, replacing each `#include "name"` line by the lines of the named

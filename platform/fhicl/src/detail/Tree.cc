@@ -5,8 +5,7 @@
 
 namespace fhicl::detail {
 
-Value* find_member(std::vector<TableEntry>& table, std::string const& name) noexcept
-{
+Value* find_member(std::vector<TableEntry>& table, std::string const& name) noexcept {
   for (TableEntry& entry : table) {
     if (entry.name == name) {
       return &entry.value;
@@ -15,8 +14,7 @@ Value* find_member(std::vector<TableEntry>& table, std::string const& name) noex
   return nullptr;
 }
 
-Value const* find_member(std::vector<TableEntry> const& table, std::string const& name) noexcept
-{
+Value const* find_member(std::vector<TableEntry> const& table, std::string const& name) noexcept {
   for (TableEntry const& entry : table) {
     if (entry.name == name) {
       return &entry.value;
@@ -29,8 +27,8 @@ namespace {
 
 // Shared walk for the const and mutable lookups.
 template <class Entries>
-auto find_in(Entries& root, KeyPath const& path) noexcept -> decltype(find_member(root, std::string()))
-{
+auto find_in(Entries& root, KeyPath const& path) noexcept
+    -> decltype(find_member(root, std::string())) {
   if (path.empty() || path.front().is_index) {
     return nullptr;
   }
@@ -39,10 +37,11 @@ auto find_in(Entries& root, KeyPath const& path) noexcept -> decltype(find_membe
     KeySegment const& step = path[i];
     if (step.is_index) {
       current = (current->kind == ValueKind::sequence && step.index < current->sequence.size())
-                  ? &current->sequence[step.index]
-                  : nullptr;
+                    ? &current->sequence[step.index]
+                    : nullptr;
     } else {
-      current = current->kind == ValueKind::table ? find_member(current->table, step.name) : nullptr;
+      current =
+          current->kind == ValueKind::table ? find_member(current->table, step.name) : nullptr;
     }
   }
   return current;
@@ -50,13 +49,12 @@ auto find_in(Entries& root, KeyPath const& path) noexcept -> decltype(find_membe
 
 } // namespace
 
-Value const* find_value(std::vector<TableEntry> const& root, KeyPath const& path) noexcept
-{
+Value const* find_value(std::vector<TableEntry> const& root, KeyPath const& path) noexcept {
   return find_in(root, path);
 }
 
-InsertProblem insert_value(std::vector<TableEntry>& root, KeyPath const& path, Value value, bool replace)
-{
+InsertProblem insert_value(std::vector<TableEntry>& root, KeyPath const& path, Value value,
+                           bool replace) {
   if (path.empty() || path.front().is_index) {
     return {"a key must start with a name"};
   }
@@ -69,23 +67,29 @@ InsertProblem insert_value(std::vector<TableEntry>& root, KeyPath const& path, V
     Value* child = nullptr;
     if (step.is_index) {
       if (step.index > sequence->size()) {
-        return {"index " + std::to_string(step.index) + " is beyond the end of '" + key_prefix_text(path, i) +
-                "', which has " + std::to_string(sequence->size()) + " elements"};
+        return {"index " + std::to_string(step.index) + " is beyond the end of '" +
+                key_prefix_text(path, i) + "', which has " + std::to_string(sequence->size()) +
+                " elements"};
       }
       if (step.index == sequence->size()) {
-        sequence->push_back(Value{next_is_index ? ValueKind::sequence : ValueKind::table, {}, {}, {}, value.where});
+        sequence->push_back(
+            Value{next_is_index ? ValueKind::sequence : ValueKind::table, {}, {}, {}, value.where});
       }
       child = &(*sequence)[step.index];
     } else {
       child = find_member(*table, step.name);
       if (!child) {
-        table->push_back({step.name, Value{next_is_index ? ValueKind::sequence : ValueKind::table, {}, {}, {}, value.where}});
+        table->push_back(
+            {step.name,
+             Value{
+                 next_is_index ? ValueKind::sequence : ValueKind::table, {}, {}, {}, value.where}});
         child = &table->back().value;
       }
     }
     ValueKind const needed = next_is_index ? ValueKind::sequence : ValueKind::table;
     if (child->kind != needed) {
-      return {"'" + key_prefix_text(path, i + 1) + "' is a " + kind_name(child->kind) + ", not a " + kind_name(needed)};
+      return {"'" + key_prefix_text(path, i + 1) + "' is a " + kind_name(child->kind) + ", not a " +
+              kind_name(needed)};
     }
     table = next_is_index ? nullptr : &child->table;
     sequence = next_is_index ? &child->sequence : nullptr;
@@ -95,8 +99,8 @@ InsertProblem insert_value(std::vector<TableEntry>& root, KeyPath const& path, V
   if (last.is_index) {
     if (last.index > sequence->size()) {
       return {"index " + std::to_string(last.index) + " is beyond the end of '" +
-              key_prefix_text(path, path.size() - 1) + "', which has " + std::to_string(sequence->size()) +
-              " elements"};
+              key_prefix_text(path, path.size() - 1) + "', which has " +
+              std::to_string(sequence->size()) + " elements"};
     }
     if (last.index == sequence->size()) {
       sequence->push_back(std::move(value));
@@ -118,8 +122,7 @@ InsertProblem insert_value(std::vector<TableEntry>& root, KeyPath const& path, V
   return {};
 }
 
-bool erase_value(std::vector<TableEntry>& root, KeyPath const& path)
-{
+bool erase_value(std::vector<TableEntry>& root, KeyPath const& path) {
   if (path.empty() || path.front().is_index) {
     return false;
   }
@@ -152,8 +155,7 @@ bool erase_value(std::vector<TableEntry>& root, KeyPath const& path)
   return true;
 }
 
-int nesting_depth(Value const& value) noexcept
-{
+int nesting_depth(Value const& value) noexcept {
   int deepest = 0;
   if (value.kind == ValueKind::table) {
     for (TableEntry const& entry : value.table) {
@@ -170,8 +172,7 @@ int nesting_depth(Value const& value) noexcept
   return 0;
 }
 
-std::size_t value_count(Value const& value) noexcept
-{
+std::size_t value_count(Value const& value) noexcept {
   std::size_t count = 1;
   for (TableEntry const& entry : value.table) {
     count += value_count(entry.value);
@@ -183,4 +184,3 @@ std::size_t value_count(Value const& value) noexcept
 }
 
 } // namespace fhicl::detail
-

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fhiclcpp/detail/Value.h"
 #include "detail/KeyPath.h"
+#include "fhiclcpp/detail/Value.h"
 
 #include <cstddef>
 #include <string>
@@ -25,7 +25,8 @@ struct InsertProblem {
 /// Stores `value` at `path` below a table. Missing tables (or sequences, before an index) on the
 /// way are created; an index may address an existing element or the one just past the end. An
 /// existing value is replaced only when `replace`; otherwise the insertion fails.
-InsertProblem insert_value(std::vector<TableEntry>& root, KeyPath const& path, Value value, bool replace);
+InsertProblem insert_value(std::vector<TableEntry>& root, KeyPath const& path, Value value,
+                           bool replace);
 
 /// Removes the value at `path` (a member, or a sequence element); returns whether it existed.
 bool erase_value(std::vector<TableEntry>& root, KeyPath const& path);

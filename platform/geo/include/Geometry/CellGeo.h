@@ -33,4 +33,4 @@ private:
   double fHalfD;
 };
 
-}  // namespace geo
+} // namespace geo

@@ -48,4 +48,4 @@ struct DetectorDescription {
   static veskdaq::cnv::DetId FromShortName(std::string const& name);
 };
 
-}  // namespace geo
+} // namespace geo

@@ -30,4 +30,4 @@ public:
   explicit Geometry(DetectorDescription const& description);
 };
 
-}  // namespace geo
+} // namespace geo

@@ -69,4 +69,4 @@ private:
   std::uint64_t fLoadSerial = 0;
 };
 
-}  // namespace geo
+} // namespace geo

@@ -55,7 +55,8 @@ public:
   }
   /// The channel of a packed logical channel.
   static OfflineChan FromLogicalChannel(std::uint32_t logical) {
-    return OfflineChan(static_cast<std::uint16_t>(logical >> 16), static_cast<std::uint16_t>(logical & 0xFFFFu));
+    return OfflineChan(static_cast<std::uint16_t>(logical >> 16),
+                       static_cast<std::uint16_t>(logical & 0xFFFFu));
   }
 
 private:
@@ -64,4 +65,4 @@ private:
   GeometryBase const& fGeometry;
 };
 
-}  // namespace geo
+} // namespace geo

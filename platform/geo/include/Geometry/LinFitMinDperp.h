@@ -16,7 +16,6 @@ namespace geo {
 /// Throws std::invalid_argument when the three lists differ in length or are empty, or when an
 /// output pointer is null.
 double LinFitMinDperp(std::vector<double> const& x, std::vector<double> const& y,
-                      std::vector<double> const& w, double* x1, double* y1, double* x2,
-                      double* y2);
+                      std::vector<double> const& w, double* x1, double* y1, double* x2, double* y2);
 
-}  // namespace geo
+} // namespace geo

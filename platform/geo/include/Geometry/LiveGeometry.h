@@ -41,4 +41,4 @@ private:
   bool fInstrumented = true;
 };
 
-}  // namespace geo
+} // namespace geo

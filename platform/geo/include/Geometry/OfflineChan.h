@@ -6,8 +6,7 @@
 
 /// Access point for persistence dictionaries: a dictionary specialises this template for a class
 /// it registers and so may take the offsets of the class's private members.
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace geo {
 
@@ -42,6 +41,6 @@ private:
   std::uint16_t fCell = 0;
 };
 
-}  // namespace geo
+} // namespace geo
 
 ART_DECLARE_TYPE_NAME(geo::OfflineChan);

@@ -29,4 +29,4 @@ private:
   std::vector<CellGeo> fCells;
 };
 
-}  // namespace geo
+} // namespace geo

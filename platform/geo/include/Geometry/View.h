@@ -8,4 +8,4 @@ enum _plane_proj { kX = 0, kY = 1, kXorY = 2 };
 /// The view of a plane, a hit or a cluster.
 using View_t = _plane_proj;
 
-}  // namespace geo
+} // namespace geo

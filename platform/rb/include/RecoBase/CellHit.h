@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace rb {
 
@@ -66,6 +65,6 @@ private:
   bool fGoodTiming = true;
 };
 
-}  // namespace rb
+} // namespace rb
 
 ART_DECLARE_TYPE_NAME(rb::CellHit);

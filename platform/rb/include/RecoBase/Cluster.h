@@ -9,15 +9,14 @@
 
 #include <vector>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace rb {
 
 /// How a cluster averages its hits' positions and times.
 enum AveragingScheme {
-  kByClusterWeightOnly = 0,  ///< by the weights given to Add
-  kByEnergy = 1              ///< by weight times the hit's energy (calib::LightModel at W)
+  kByClusterWeightOnly = 0, ///< by the weights given to Add
+  kByEnergy = 1             ///< by weight times the hit's energy (calib::LightModel at W)
 };
 
 /// Value of MinPlane for a view without hits (MaxPlane gives 0 then).
@@ -134,6 +133,6 @@ protected:
   bool fNoise = false;
 };
 
-}  // namespace rb
+} // namespace rb
 
 ART_DECLARE_TYPE_NAME(rb::Cluster);

@@ -9,8 +9,7 @@
 namespace rb {
 
 /// A product listing objects (slices) that a filter vetoed; later modules skip them.
-template <class T>
-class FilterList {
+template <class T> class FilterList {
 public:
   /// Appends one vetoed object.
   void Add(art::Ptr<T> const& ptr) { fFiltered.push_back(ptr); }
@@ -19,9 +18,10 @@ public:
   art::PtrVector<T> fFiltered;
 };
 
-}  // namespace rb
+} // namespace rb
 
-template <class T>
-struct art::TypeName<rb::FilterList<T>> {
-  static std::string name() { return art::detail::templateSpelling("rb::FilterList", {art::typeName<T>()}); }
+template <class T> struct art::TypeName<rb::FilterList<T>> {
+  static std::string name() {
+    return art::detail::templateSpelling("rb::FilterList", {art::typeName<T>()});
+  }
 };

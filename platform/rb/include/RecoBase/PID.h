@@ -2,8 +2,7 @@
 
 #include "canvas/Utilities/TypeName.h"
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace rb {
 
@@ -30,6 +29,6 @@ protected:
   double fVal = -5;
 };
 
-}  // namespace rb
+} // namespace rb
 
 ART_DECLARE_TYPE_NAME(rb::PID);

@@ -4,8 +4,7 @@
 #include "TVector3.h"
 #include "canvas/Utilities/TypeName.h"
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace rb {
 
@@ -17,7 +16,8 @@ public:
   Prong() = default;
   /// A 3-D prong of `cells` (weight 1 each); `dir` is scaled to unit length (a zero vector
   /// stays zero).
-  Prong(art::PtrVector<CellHit> const& cells, TVector3 const& start, TVector3 const& dir, int id = 0);
+  Prong(art::PtrVector<CellHit> const& cells, TVector3 const& start, TVector3 const& dir,
+        int id = 0);
   /// A prong with the hits, weights and view of `cluster` and the identifier `id`.
   Prong(Cluster const& cluster, TVector3 const& start, TVector3 const& dir, int id = 0);
   /// A 2-D prong of the view of `cluster` (kX or kY) starting at (v0, z0) in direction
@@ -42,6 +42,6 @@ protected:
   TVector3 fDir{0, 0, 1};
 };
 
-}  // namespace rb
+} // namespace rb
 
 ART_DECLARE_TYPE_NAME(rb::Prong);

@@ -1,7 +1,6 @@
 #pragma once
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace rb {
 
@@ -40,4 +39,4 @@ private:
   bool fCalibrated = false;
 };
 
-}  // namespace rb
+} // namespace rb

@@ -4,8 +4,7 @@
 #include "TVector3.h"
 #include "canvas/Utilities/TypeName.h"
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace rb {
 
@@ -30,6 +29,6 @@ private:
   TVector3 fStop{0, 0, 0};
 };
 
-}  // namespace rb
+} // namespace rb
 
 ART_DECLARE_TYPE_NAME(rb::Shower);

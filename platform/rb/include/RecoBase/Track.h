@@ -6,8 +6,7 @@
 
 #include <vector>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace rb {
 
@@ -23,7 +22,8 @@ public:
   /// starting at (v0, z0), which is trajectory point 0, in direction (dv, dz).
   Track(Cluster const& cluster, double v0, double z0, double dv, double dz, int id = 0);
   /// A 3-D track of `cells` with trajectory point 0 at `start`.
-  Track(art::PtrVector<CellHit> const& cells, TVector3 const& start, TVector3 const& dir, int id = 0);
+  Track(art::PtrVector<CellHit> const& cells, TVector3 const& start, TVector3 const& dir,
+        int id = 0);
   /// A track with the hits and view of `cluster`; trajectory point 0 at `start`.
   Track(Cluster const& cluster, TVector3 const& start, TVector3 const& dir, int id = 0);
 
@@ -54,6 +54,6 @@ private:
   std::vector<TVector3> fTraj;
 };
 
-}  // namespace rb
+} // namespace rb
 
 ART_DECLARE_TYPE_NAME(rb::Track);

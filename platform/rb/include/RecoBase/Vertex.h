@@ -2,8 +2,7 @@
 
 #include "canvas/Utilities/TypeName.h"
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace rb {
 
@@ -35,6 +34,6 @@ private:
   double fT = 0;
 };
 
-}  // namespace rb
+} // namespace rb
 
 ART_DECLARE_TYPE_NAME(rb::Vertex);

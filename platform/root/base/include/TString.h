@@ -188,8 +188,7 @@ const char* Form(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Formats with a va_list into a std::string (shared by Form and TString::Format).
 std::string FormatToString(const char* format, va_list arguments);
 
-template <>
-struct std::hash<TString> {
+template <> struct std::hash<TString> {
   std::size_t operator()(const TString& text) const noexcept {
     return std::hash<std::string>()(text.View());
   }

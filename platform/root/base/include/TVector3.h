@@ -88,7 +88,9 @@ public:
   /// A vector orthogonal to this one.
   TVector3 Orthogonal() const;
   /// Scalar product.
-  Double_t Dot(const TVector3& other) const { return fX * other.fX + fY * other.fY + fZ * other.fZ; }
+  Double_t Dot(const TVector3& other) const {
+    return fX * other.fX + fY * other.fY + fZ * other.fZ;
+  }
   /// Vector product.
   TVector3 Cross(const TVector3& other) const;
   /// Angle to `other` in [0, pi]; 0 when either is null. The cosine is clamped to [-1, 1].

@@ -52,7 +52,9 @@ Double_t TLorentzVector::Et() const {
   return p2 == 0.0 ? 0.0 : fE * std::sqrt(pt2 / p2);
 }
 
-Double_t TLorentzVector::Rapidity() const { return 0.5 * std::log((fE + fP.Z()) / (fE - fP.Z())); }
+Double_t TLorentzVector::Rapidity() const {
+  return 0.5 * std::log((fE + fP.Z()) / (fE - fP.Z()));
+}
 
 Double_t TLorentzVector::Gamma() const {
   const Double_t beta = Beta();
@@ -87,11 +89,21 @@ TLorentzVector& TLorentzVector::operator*=(Double_t factor) {
   return *this;
 }
 
-TLorentzVector operator+(const TLorentzVector& a, const TLorentzVector& b) { return TLorentzVector(a) += b; }
-TLorentzVector operator-(const TLorentzVector& a, const TLorentzVector& b) { return TLorentzVector(a) -= b; }
-TLorentzVector operator*(const TLorentzVector& v, Double_t factor) { return TLorentzVector(v) *= factor; }
-TLorentzVector operator*(Double_t factor, const TLorentzVector& v) { return TLorentzVector(v) *= factor; }
-Double_t operator*(const TLorentzVector& a, const TLorentzVector& b) { return a.Dot(b); }
+TLorentzVector operator+(const TLorentzVector& a, const TLorentzVector& b) {
+  return TLorentzVector(a) += b;
+}
+TLorentzVector operator-(const TLorentzVector& a, const TLorentzVector& b) {
+  return TLorentzVector(a) -= b;
+}
+TLorentzVector operator*(const TLorentzVector& v, Double_t factor) {
+  return TLorentzVector(v) *= factor;
+}
+TLorentzVector operator*(Double_t factor, const TLorentzVector& v) {
+  return TLorentzVector(v) *= factor;
+}
+Double_t operator*(const TLorentzVector& a, const TLorentzVector& b) {
+  return a.Dot(b);
+}
 
 std::ostream& operator<<(std::ostream& stream, const TLorentzVector& v) {
   return stream << '(' << v.X() << ',' << v.Y() << ',' << v.Z() << ',' << v.T() << ')';

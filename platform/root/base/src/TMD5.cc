@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr UInt_t RotateLeft(UInt_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
+constexpr UInt_t RotateLeft(UInt_t value, int bits) {
+  return (value << bits) | (value >> (32 - bits));
+}
 
 // Shift amounts of the four rounds (RFC 1321, section 3.4).
 constexpr int kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
@@ -42,7 +44,8 @@ void TMD5::Transform(const UChar_t block[64]) {
   std::array<UInt_t, 16> words{};
   for (std::size_t i = 0; i < 16; ++i) {
     words[i] = static_cast<UInt_t>(block[4 * i]) | (static_cast<UInt_t>(block[4 * i + 1]) << 8) |
-               (static_cast<UInt_t>(block[4 * i + 2]) << 16) | (static_cast<UInt_t>(block[4 * i + 3]) << 24);
+               (static_cast<UInt_t>(block[4 * i + 2]) << 16) |
+               (static_cast<UInt_t>(block[4 * i + 3]) << 24);
   }
   const auto& sine = SineTable();
   UInt_t a = fState[0];
@@ -71,7 +74,8 @@ void TMD5::Transform(const UChar_t block[64]) {
       wordIndex = (7 * step) % 16;
       break;
     }
-    const UInt_t sum = a + mixed + sine[static_cast<std::size_t>(step)] + words[static_cast<std::size_t>(wordIndex)];
+    const UInt_t sum = a + mixed + sine[static_cast<std::size_t>(step)] +
+                       words[static_cast<std::size_t>(wordIndex)];
     a = d;
     d = c;
     c = b;
@@ -146,7 +150,9 @@ const char* TMD5::AsString() const {
   return fText.data();
 }
 
-void TMD5::Print() const { std::printf("%s\n", AsString()); }
+void TMD5::Print() const {
+  std::printf("%s\n", AsString());
+}
 
 std::unique_ptr<TMD5> TMD5::FileChecksum(const char* path) {
   std::ifstream file(path, std::ios::binary);
@@ -173,6 +179,10 @@ Bool_t operator==(const TMD5& a, const TMD5& b) {
   return a.IsFinalized() && b.IsFinalized() && a.Digest() == b.Digest();
 }
 
-Bool_t operator!=(const TMD5& a, const TMD5& b) { return !(a == b); }
+Bool_t operator!=(const TMD5& a, const TMD5& b) {
+  return !(a == b);
+}
 
-std::ostream& operator<<(std::ostream& stream, const TMD5& digest) { return stream << digest.AsString(); }
+std::ostream& operator<<(std::ostream& stream, const TMD5& digest) {
+  return stream << digest.AsString();
+}

@@ -126,7 +126,9 @@ Double_t Prob(Double_t chi2, Int_t ndf) {
   return x < a + 1.0 ? 1.0 - LowerGammaSeries(a, x) : UpperGammaFraction(a, x);
 }
 
-Double_t Freq(Double_t x) { return 0.5 * std::erfc(-x / Sqrt2()); }
+Double_t Freq(Double_t x) {
+  return 0.5 * std::erfc(-x / Sqrt2());
+}
 
 Double_t Median(Long64_t n, const Double_t* values) {
   if (n <= 0) {

@@ -10,14 +10,17 @@ namespace {
 // One 32-bit number from the system's entropy source mixed with the clock.
 UInt_t FreshSeed() {
   std::random_device device;
-  const auto ticks = static_cast<UInt_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto ticks =
+      static_cast<UInt_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   UInt_t seed = device() ^ (ticks * 2654435761u);
   return seed == 0 ? 1u : seed;
 }
 
 } // namespace
 
-TRandom::TRandom(UInt_t seed) { SetSeed(seed); }
+TRandom::TRandom(UInt_t seed) {
+  SetSeed(seed);
+}
 
 void TRandom::SetSeed(ULong_t seed) {
   fSeed = seed == 0 ? FreshSeed() : static_cast<UInt_t>(seed);
@@ -43,9 +46,13 @@ void TRandom::RndmArray(Int_t n, Float_t* values) {
   }
 }
 
-Double_t TRandom::Uniform(Double_t high) { return high * Rndm(); }
+Double_t TRandom::Uniform(Double_t high) {
+  return high * Rndm();
+}
 
-Double_t TRandom::Uniform(Double_t low, Double_t high) { return low + (high - low) * Rndm(); }
+Double_t TRandom::Uniform(Double_t low, Double_t high) {
+  return low + (high - low) * Rndm();
+}
 
 Double_t TRandom::Gaus(Double_t mean, Double_t sigma) {
   // Acceptance-complement ratio method (W. Hörmann, G. Derflinger, "The ACR method for
@@ -124,7 +131,9 @@ Double_t TRandom::Gaus(Double_t mean, Double_t sigma) {
   }
 }
 
-Double_t TRandom::Exp(Double_t tau) { return -tau * std::log(Rndm()); }
+Double_t TRandom::Exp(Double_t tau) {
+  return -tau * std::log(Rndm());
+}
 
 ULong64_t TRandom::Poisson(Double_t mean) {
   if (mean <= 0) {
@@ -157,14 +166,17 @@ ULong64_t TRandom::Poisson(Double_t mean) {
         candidate = sq * y + mean;
       } while (candidate < 0.0);
       candidate = std::floor(candidate);
-      acceptance = 0.9 * (1.0 + y * y) * std::exp(candidate * logMean - std::lgamma(candidate + 1.0) - g);
+      acceptance =
+          0.9 * (1.0 + y * y) * std::exp(candidate * logMean - std::lgamma(candidate + 1.0) - g);
     } while (Rndm() > acceptance);
     return static_cast<ULong64_t>(candidate);
   }
   return static_cast<ULong64_t>(Gaus(0, 1) * std::sqrt(mean) + mean + 0.5);
 }
 
-Double_t TRandom::PoissonD(Double_t mean) { return static_cast<Double_t>(Poisson(mean)); }
+Double_t TRandom::PoissonD(Double_t mean) {
+  return static_cast<Double_t>(Poisson(mean));
+}
 
 UInt_t TRandom::Integer(UInt_t max) {
   UInt_t value = 0;

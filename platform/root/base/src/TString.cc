@@ -38,7 +38,9 @@ Bool_t EqualText(std::string_view left, std::string_view right, TString::ECaseCo
   return Lowered(left) == Lowered(right);
 }
 
-std::string_view SafeView(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view SafeView(const char* text) {
+  return text ? std::string_view(text) : std::string_view();
+}
 
 } // namespace
 
@@ -210,7 +212,9 @@ TString& TString::Strip(EStripType where, char character) {
   return *this;
 }
 
-void TString::ToLower() { fText = Lowered(fText); }
+void TString::ToLower() {
+  fText = Lowered(fText);
+}
 
 void TString::ToUpper() {
   std::transform(fText.begin(), fText.end(), fText.begin(), [](char character) {
@@ -218,7 +222,9 @@ void TString::ToUpper() {
   });
 }
 
-void TString::Resize(Ssiz_t length) { fText.resize(static_cast<std::size_t>(std::max(length, 0)), ' '); }
+void TString::Resize(Ssiz_t length) {
+  fText.resize(static_cast<std::size_t>(std::max(length, 0)), ' ');
+}
 
 Bool_t TString::Contains(const TString& pattern, ECaseCompare cmp) const {
   return Find(fText, pattern.fText, 0, cmp) != std::string::npos;
@@ -317,8 +323,9 @@ Bool_t TString::IsFloat() const {
 }
 
 Bool_t TString::IsWhitespace() const {
-  return std::all_of(fText.begin(), fText.end(),
-                     [](char character) { return std::isspace(static_cast<unsigned char>(character)) != 0; });
+  return std::all_of(fText.begin(), fText.end(), [](char character) {
+    return std::isspace(static_cast<unsigned char>(character)) != 0;
+  });
 }
 
 Bool_t TString::IsAlpha() const {
@@ -327,11 +334,17 @@ Bool_t TString::IsAlpha() const {
   });
 }
 
-Int_t TString::Atoi() const { return static_cast<Int_t>(std::strtol(fText.c_str(), nullptr, 10)); }
+Int_t TString::Atoi() const {
+  return static_cast<Int_t>(std::strtol(fText.c_str(), nullptr, 10));
+}
 
-Long64_t TString::Atoll() const { return std::strtoll(fText.c_str(), nullptr, 10); }
+Long64_t TString::Atoll() const {
+  return std::strtoll(fText.c_str(), nullptr, 10);
+}
 
-Double_t TString::Atof() const { return std::strtod(fText.c_str(), nullptr); }
+Double_t TString::Atof() const {
+  return std::strtod(fText.c_str(), nullptr);
+}
 
 void TString::Form(const char* format, ...) {
   va_list arguments;
@@ -403,19 +416,43 @@ TString operator+(const TString& left, Double_t right) {
   return result += right;
 }
 
-Bool_t operator==(const TString& left, const TString& right) { return left.View() == right.View(); }
-Bool_t operator==(const TString& left, const char* right) { return left.View() == SafeView(right); }
-Bool_t operator==(const char* left, const TString& right) { return right == left; }
-Bool_t operator==(const TString& left, const std::string& right) { return left.View() == right; }
-Bool_t operator!=(const TString& left, const TString& right) { return !(left == right); }
-Bool_t operator!=(const TString& left, const char* right) { return !(left == right); }
-Bool_t operator!=(const char* left, const TString& right) { return !(right == left); }
-Bool_t operator<(const TString& left, const TString& right) { return left.View() < right.View(); }
-Bool_t operator>(const TString& left, const TString& right) { return right < left; }
-Bool_t operator<=(const TString& left, const TString& right) { return !(right < left); }
-Bool_t operator>=(const TString& left, const TString& right) { return !(left < right); }
+Bool_t operator==(const TString& left, const TString& right) {
+  return left.View() == right.View();
+}
+Bool_t operator==(const TString& left, const char* right) {
+  return left.View() == SafeView(right);
+}
+Bool_t operator==(const char* left, const TString& right) {
+  return right == left;
+}
+Bool_t operator==(const TString& left, const std::string& right) {
+  return left.View() == right;
+}
+Bool_t operator!=(const TString& left, const TString& right) {
+  return !(left == right);
+}
+Bool_t operator!=(const TString& left, const char* right) {
+  return !(left == right);
+}
+Bool_t operator!=(const char* left, const TString& right) {
+  return !(right == left);
+}
+Bool_t operator<(const TString& left, const TString& right) {
+  return left.View() < right.View();
+}
+Bool_t operator>(const TString& left, const TString& right) {
+  return right < left;
+}
+Bool_t operator<=(const TString& left, const TString& right) {
+  return !(right < left);
+}
+Bool_t operator>=(const TString& left, const TString& right) {
+  return !(left < right);
+}
 
-std::ostream& operator<<(std::ostream& stream, const TString& text) { return stream << text.View(); }
+std::ostream& operator<<(std::ostream& stream, const TString& text) {
+  return stream << text.View();
+}
 
 const char* Form(const char* format, ...) {
   constexpr std::size_t kSlots = 32;

@@ -91,9 +91,13 @@ void TVector3::SetPerp(Double_t perp) {
   }
 }
 
-Double_t TVector3::Mag() const { return std::sqrt(Mag2()); }
+Double_t TVector3::Mag() const {
+  return std::sqrt(Mag2());
+}
 
-Double_t TVector3::Perp() const { return std::sqrt(Perp2()); }
+Double_t TVector3::Perp() const {
+  return std::sqrt(Perp2());
+}
 
 Double_t TVector3::Perp2(const TVector3& axis) const {
   const Double_t axisLength2 = axis.Mag2();
@@ -105,7 +109,9 @@ Double_t TVector3::Perp2(const TVector3& axis) const {
   return result < 0.0 ? 0.0 : result;
 }
 
-Double_t TVector3::Perp(const TVector3& axis) const { return std::sqrt(Perp2(axis)); }
+Double_t TVector3::Perp(const TVector3& axis) const {
+  return std::sqrt(Perp2(axis));
+}
 
 Double_t TVector3::Theta() const {
   return fX == 0.0 && fY == 0.0 && fZ == 0.0 ? 0.0 : TMath::ATan2(Perp(), fZ);
@@ -116,7 +122,9 @@ Double_t TVector3::CosTheta() const {
   return length == 0.0 ? 1.0 : fZ / length;
 }
 
-Double_t TVector3::Phi() const { return fX == 0.0 && fY == 0.0 ? 0.0 : TMath::ATan2(fY, fX); }
+Double_t TVector3::Phi() const {
+  return fX == 0.0 && fY == 0.0 ? 0.0 : TMath::ATan2(fY, fX);
+}
 
 Double_t TVector3::PseudoRapidity() const {
   const Double_t cosTheta = CosTheta();
@@ -264,16 +272,28 @@ TVector3& TVector3::operator/=(Double_t divisor) {
 }
 
 void TVector3::Print() const {
-  std::printf("TVector3 A 3D physics vector (x,y,z)=(%f,%f,%f) (rho,theta,phi)=(%f,%f,%f)\n", fX, fY,
-              fZ, Mag(), Theta() * TMath::RadToDeg(), Phi() * TMath::RadToDeg());
+  std::printf("TVector3 A 3D physics vector (x,y,z)=(%f,%f,%f) (rho,theta,phi)=(%f,%f,%f)\n", fX,
+              fY, fZ, Mag(), Theta() * TMath::RadToDeg(), Phi() * TMath::RadToDeg());
 }
 
-TVector3 operator+(const TVector3& a, const TVector3& b) { return TVector3(a) += b; }
-TVector3 operator-(const TVector3& a, const TVector3& b) { return TVector3(a) -= b; }
-TVector3 operator*(const TVector3& v, Double_t factor) { return TVector3(v) *= factor; }
-TVector3 operator*(Double_t factor, const TVector3& v) { return TVector3(v) *= factor; }
-TVector3 operator/(const TVector3& v, Double_t divisor) { return TVector3(v) /= divisor; }
-Double_t operator*(const TVector3& a, const TVector3& b) { return a.Dot(b); }
+TVector3 operator+(const TVector3& a, const TVector3& b) {
+  return TVector3(a) += b;
+}
+TVector3 operator-(const TVector3& a, const TVector3& b) {
+  return TVector3(a) -= b;
+}
+TVector3 operator*(const TVector3& v, Double_t factor) {
+  return TVector3(v) *= factor;
+}
+TVector3 operator*(Double_t factor, const TVector3& v) {
+  return TVector3(v) *= factor;
+}
+TVector3 operator/(const TVector3& v, Double_t divisor) {
+  return TVector3(v) /= divisor;
+}
+Double_t operator*(const TVector3& a, const TVector3& b) {
+  return a.Dot(b);
+}
 
 std::ostream& operator<<(std::ostream& stream, const TVector3& v) {
   return stream << '(' << v.X() << ',' << v.Y() << ',' << v.Z() << ')';

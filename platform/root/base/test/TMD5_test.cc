@@ -10,7 +10,8 @@ namespace {
 
 std::string DigestOf(const std::string& message) {
   TMD5 digest;
-  digest.Update(reinterpret_cast<const UChar_t*>(message.data()), static_cast<UInt_t>(message.size()));
+  digest.Update(reinterpret_cast<const UChar_t*>(message.data()),
+                static_cast<UInt_t>(message.size()));
   digest.Final();
   return digest.AsString();
 }
@@ -57,7 +58,7 @@ TEST(TMD5, ComparesFinalDigests) {
   a.Update("abc");
   TMD5 b;
   b.Update("abc");
-  EXPECT_FALSE(a == b);  // not final yet
+  EXPECT_FALSE(a == b); // not final yet
   a.Final();
   b.Final();
   EXPECT_TRUE(a == b);

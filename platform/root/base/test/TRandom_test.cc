@@ -80,7 +80,7 @@ TEST(TRandom, GausFollowsTheNormalDistribution) {
               (counts[static_cast<std::size_t>(bin)] - expected) / expected;
     }
   }
-  EXPECT_LT(chi2, 90.0);  // about 40 degrees of freedom: 90 is far in the tail
+  EXPECT_LT(chi2, 90.0); // about 40 degrees of freedom: 90 is far in the tail
   EXPECT_NEAR(sum / kSamples, 0.0, 0.01);
   EXPECT_NEAR(sum2 / kSamples, 1.0, 0.01);
   TRandom shifted(7);
@@ -108,7 +108,8 @@ TEST(TRandom, PoissonMatchesItsProbabilities) {
     double chi2 = 0.0;
     int used = 0;
     for (std::size_t n = 0; n < counts.size(); ++n) {
-      const double expected = kSamples * std::exp(n * std::log(c.mean) - std::lgamma(n + 1.0) - c.mean);
+      const double expected =
+          kSamples * std::exp(n * std::log(c.mean) - std::lgamma(n + 1.0) - c.mean);
       if (expected > 20) {
         chi2 += (counts[n] - expected) * (counts[n] - expected) / expected;
         ++used;

@@ -34,7 +34,7 @@ TEST(TString, ConcatenatesAndCompares) {
   EXPECT_TRUE(TString("abc") < TString("abd"));
   EXPECT_TRUE(TString("abc") != "abd");
   EXPECT_EQ(TString("ABC").CompareTo("abc", TString::kIgnoreCase), 0);
-  EXPECT_LT(TString("ABC").CompareTo("abc"), 0);  // 'A' sorts before 'a'
+  EXPECT_LT(TString("ABC").CompareTo("abc"), 0); // 'A' sorts before 'a'
   EXPECT_TRUE(TString("x") == std::string("x"));
 }
 
@@ -47,8 +47,9 @@ TEST(TString, SearchesByPrefixSuffixAndContent) {
     bool ends;
   };
   const Case cases[] = {
-      {"CellHits", true, true, false}, {"Reco", true, false, true},    {"calhit", true, false, false},
-      {"", true, true, true},          {"reco", false, false, false}, {"CellHits_calhit_Reco_", false, false, false},
+      {"CellHits", true, true, false}, {"Reco", true, false, true},
+      {"calhit", true, false, false},  {"", true, true, true},
+      {"reco", false, false, false},   {"CellHits_calhit_Reco_", false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text.Contains(c.pattern), c.contains) << c.pattern;
@@ -72,11 +73,9 @@ TEST(TString, ReplacesAllOccurrences) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a.b.c", ".", "::", "a::b::c"},
-      {"aaaa", "aa", "a", "aa"},  // no rescanning of replaced text
-      {"abc", "", "x", "abc"},    // empty pattern changes nothing
-      {"abc", "abc", "", ""},
-      {"xyz", "q", "r", "xyz"},
+      {"a.b.c", ".", "::", "a::b::c"}, {"aaaa", "aa", "a", "aa"}, // no rescanning of replaced text
+      {"abc", "", "x", "abc"},                                    // empty pattern changes nothing
+      {"abc", "abc", "", ""},          {"xyz", "q", "r", "xyz"},
   };
   for (const Case& c : cases) {
     TString text = c.text;

@@ -23,7 +23,7 @@ TEST(TVector3, MagnitudesAndAngles) {
       {TVector3(0, 0, -2), 2, 0, pi, 0, -1},
       {TVector3(1, 1, std::sqrt(2.0)), 2, std::sqrt(2.0), pi / 4, pi / 4, std::sqrt(0.5)},
       {TVector3(0, -1, 0), 1, 1, pi / 2, -pi / 2, 0},
-      {TVector3(), 0, 0, 0, 0, 1},  // null vector: theta 0, cos 1
+      {TVector3(), 0, 0, 0, 0, 1}, // null vector: theta 0, cos 1
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(c.v.Mag(), c.mag, kTolerance) << c.v;
@@ -98,8 +98,10 @@ TEST(TVector3, RotationsTurnAxesRightHanded) {
     TVector3 start, end;
   };
   const Case cases[] = {
-      {'x', TVector3(0, 1, 0), TVector3(0, 0, 1)}, {'y', TVector3(0, 0, 1), TVector3(1, 0, 0)},
-      {'z', TVector3(1, 0, 0), TVector3(0, 1, 0)}, {'x', TVector3(5, 0, 0), TVector3(5, 0, 0)},
+      {'x', TVector3(0, 1, 0), TVector3(0, 0, 1)},
+      {'y', TVector3(0, 0, 1), TVector3(1, 0, 0)},
+      {'z', TVector3(1, 0, 0), TVector3(0, 1, 0)},
+      {'x', TVector3(5, 0, 0), TVector3(5, 0, 0)},
   };
   for (const Case& c : cases) {
     TVector3 v = c.start;
@@ -201,7 +203,8 @@ TEST(TMath, RoundingAndSigns) {
     double x;
     int nint;
   };
-  const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4, 2}, {-2.6, -3}};
+  const Case cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2}, {-0.5, 0},
+                        {-1.5, -2}, {-2.5, -2}, {2.4, 2}, {-2.6, -3}};
   for (const Case& c : cases) {
     EXPECT_EQ(TMath::Nint(c.x), c.nint) << c.x;
   }

@@ -51,15 +51,15 @@ public:
   void ReadAttAxis(root::ReadBuffer& buffer);
 
 protected:
-  Int_t fNdivisions = 510;     ///< 10000 n3 + 100 n2 + n1 (negative: no optimisation)
-  Color_t fAxisColor = 1;      ///< colour of the axis line
-  Color_t fLabelColor = 1;     ///< colour of the labels
-  Style_t fLabelFont = 42;     ///< font of the labels
+  Int_t fNdivisions = 510;       ///< 10000 n3 + 100 n2 + n1 (negative: no optimisation)
+  Color_t fAxisColor = 1;        ///< colour of the axis line
+  Color_t fLabelColor = 1;       ///< colour of the labels
+  Style_t fLabelFont = 42;       ///< font of the labels
   Float_t fLabelOffset = 0.005f; ///< offset of the labels
-  Float_t fLabelSize = 0.035f; ///< size of the labels
-  Float_t fTickLength = 0.03f; ///< length of the tick marks
-  Float_t fTitleOffset = 1.0f; ///< offset of the title
-  Float_t fTitleSize = 0.035f; ///< size of the title
-  Color_t fTitleColor = 1;     ///< colour of the title
-  Style_t fTitleFont = 42;     ///< font of the title
+  Float_t fLabelSize = 0.035f;   ///< size of the labels
+  Float_t fTickLength = 0.03f;   ///< length of the tick marks
+  Float_t fTitleOffset = 1.0f;   ///< offset of the title
+  Float_t fTitleSize = 0.035f;   ///< size of the title
+  Color_t fTitleColor = 1;       ///< colour of the title
+  Style_t fTitleFont = 42;       ///< font of the title
 };

@@ -104,13 +104,13 @@ private:
   void ReadStoredMembers(root::ReadBuffer& buffer, int version);
   void CheckBinning(root::ReadBuffer& buffer) const;
 
-  Int_t fNbins = 1;              ///< number of bins
-  Double_t fXmin = 0.0;          ///< low edge of the first bin
-  Double_t fXmax = 1.0;          ///< upper edge of the last bin
-  std::vector<Double_t> fXbins;  ///< edges of variable bins, or empty
-  Int_t fFirst = 0;              ///< first bin of the user range
-  Int_t fLast = 0;               ///< last bin of the user range
-  UShort_t fBits2 = 0;           ///< second status word
-  Bool_t fTimeDisplay = kFALSE;  ///< labels show times
-  std::string fTimeFormat;       ///< time format of the labels
+  Int_t fNbins = 1;             ///< number of bins
+  Double_t fXmin = 0.0;         ///< low edge of the first bin
+  Double_t fXmax = 1.0;         ///< upper edge of the last bin
+  std::vector<Double_t> fXbins; ///< edges of variable bins, or empty
+  Int_t fFirst = 0;             ///< first bin of the user range
+  Int_t fLast = 0;              ///< last bin of the user range
+  UShort_t fBits2 = 0;          ///< second status word
+  Bool_t fTimeDisplay = kFALSE; ///< labels show times
+  std::string fTimeFormat;      ///< time format of the labels
 };

@@ -16,7 +16,7 @@ class TList;
 
 namespace root {
 struct StreamerElement;
-}  // namespace root
+} // namespace root
 
 /// ROOT's TH1 (class version 8): bins of one or two axes with under- and overflow cells,
 /// sums of weights for the statistics, optional per-bin sums of squared weights (Sumw2), line,
@@ -162,7 +162,8 @@ public:
   /// below binx1 counts to the overflow (ROOT's rules).
   virtual Double_t Integral(Int_t binx1, Int_t binx2, Option_t* option = "") const;
   /// Integral and its error sqrt(sum of squared bin errors).
-  virtual Double_t IntegralAndError(Int_t binx1, Int_t binx2, Double_t& error, Option_t* option = "") const;
+  virtual Double_t IntegralAndError(Int_t binx1, Int_t binx2, Double_t& error,
+                                    Option_t* option = "") const;
   /// Multiplies contents and errors by c (option "width": also divides by the bin width);
   /// turns Sumw2 on (unless option "nosw2"); the entries stay.
   virtual void Scale(Double_t c = 1, Option_t* option = "");
@@ -257,28 +258,28 @@ protected:
   /// Checks after reading that the storage sizes agree with the axes.
   void CheckReadCells(root::ReadBuffer& buffer, std::size_t contentCells) const;
 
-  Int_t fNcells = 0;                  ///< cells including under/overflows
-  TAxis fXaxis;                       ///< x axis
-  TAxis fYaxis;                       ///< y axis
-  TAxis fZaxis;                       ///< z axis
-  Short_t fBarOffset = 0;             ///< 1000 * bar offset
-  Short_t fBarWidth = 1000;           ///< 1000 * bar width
-  Double_t fEntries = 0;              ///< number of entries
-  Double_t fTsumw = 0;                ///< sum of weights
-  Double_t fTsumw2 = 0;               ///< sum of squared weights
-  Double_t fTsumwx = 0;               ///< sum of weight * x
-  Double_t fTsumwx2 = 0;              ///< sum of weight * x^2
-  Double_t fMaximum = -1111;          ///< plotted maximum (-1111: automatic)
-  Double_t fMinimum = -1111;          ///< plotted minimum (-1111: automatic)
-  Double_t fNormFactor = 0;           ///< normalisation factor
-  std::vector<Double_t> fContour;     ///< contour levels
-  std::vector<Double_t> fSumw2;       ///< per-bin sums of squared weights, or empty
-  std::string fOption;                ///< draw option
-  std::unique_ptr<TList> fFunctions;  ///< associated objects, owned
-  Int_t fBinStatErrOpt = kNormal;     ///< bin error option
-  Int_t fStatOverflows = kNeutral;    ///< use of under/overflows in statistics
-  Int_t fDimension = 1;               ///< 1 or 2
-  TDirectory* fDirectory = nullptr;   ///< owning directory, or nullptr
+  Int_t fNcells = 0;                 ///< cells including under/overflows
+  TAxis fXaxis;                      ///< x axis
+  TAxis fYaxis;                      ///< y axis
+  TAxis fZaxis;                      ///< z axis
+  Short_t fBarOffset = 0;            ///< 1000 * bar offset
+  Short_t fBarWidth = 1000;          ///< 1000 * bar width
+  Double_t fEntries = 0;             ///< number of entries
+  Double_t fTsumw = 0;               ///< sum of weights
+  Double_t fTsumw2 = 0;              ///< sum of squared weights
+  Double_t fTsumwx = 0;              ///< sum of weight * x
+  Double_t fTsumwx2 = 0;             ///< sum of weight * x^2
+  Double_t fMaximum = -1111;         ///< plotted maximum (-1111: automatic)
+  Double_t fMinimum = -1111;         ///< plotted minimum (-1111: automatic)
+  Double_t fNormFactor = 0;          ///< normalisation factor
+  std::vector<Double_t> fContour;    ///< contour levels
+  std::vector<Double_t> fSumw2;      ///< per-bin sums of squared weights, or empty
+  std::string fOption;               ///< draw option
+  std::unique_ptr<TList> fFunctions; ///< associated objects, owned
+  Int_t fBinStatErrOpt = kNormal;    ///< bin error option
+  Int_t fStatOverflows = kNeutral;   ///< use of under/overflows in statistics
+  Int_t fDimension = 1;              ///< 1 or 2
+  TDirectory* fDirectory = nullptr;  ///< owning directory, or nullptr
 
 private:
   void ReadMembersV7(root::ReadBuffer& buffer);

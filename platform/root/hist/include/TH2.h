@@ -23,9 +23,10 @@ public:
   Double_t Integral(Option_t* option = "") const override;
   using TH1::Integral;
   /// Sum over the block [binx1, binx2] x [biny1, biny2] (ROOT's range rules on each axis).
-  virtual Double_t Integral(Int_t binx1, Int_t binx2, Int_t biny1, Int_t biny2, Option_t* option = "") const;
-  virtual Double_t IntegralAndError(Int_t binx1, Int_t binx2, Int_t biny1, Int_t biny2, Double_t& error,
-                                    Option_t* option = "") const;
+  virtual Double_t Integral(Int_t binx1, Int_t binx2, Int_t biny1, Int_t biny2,
+                            Option_t* option = "") const;
+  virtual Double_t IntegralAndError(Int_t binx1, Int_t binx2, Int_t biny1, Int_t biny2,
+                                    Double_t& error, Option_t* option = "") const;
   using TH1::IntegralAndError;
   /// Bilinear interpolation between the four nearest bin centres; coordinates beyond the
   /// outermost centres are clamped to them; NaN for NaN.
@@ -38,8 +39,8 @@ protected:
   TH2();
   TH2(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup, Int_t nbinsy,
       Double_t ylow, Double_t yup);
-  TH2(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins, Int_t nbinsy, Double_t ylow,
-      Double_t yup);
+  TH2(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins, Int_t nbinsy,
+      Double_t ylow, Double_t yup);
   TH2(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup, Int_t nbinsy,
       const Double_t* ybins);
   TH2(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins, Int_t nbinsy,

@@ -15,8 +15,8 @@ public:
   TH2F(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup, Int_t nbinsy,
        Double_t ylow, Double_t yup);
   /// Variable x bins, uniform y bins.
-  TH2F(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins, Int_t nbinsy, Double_t ylow,
-       Double_t yup);
+  TH2F(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins, Int_t nbinsy,
+       Double_t ylow, Double_t yup);
   /// Uniform x bins, variable y bins.
   TH2F(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup, Int_t nbinsy,
        const Double_t* ybins);

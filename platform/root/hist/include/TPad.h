@@ -12,8 +12,8 @@
 class TPad : public TVirtualPad {
 public:
   /// A pad at the given fractions of the current pad; Draw() records it there.
-  TPad(const char* name, const char* title, Double_t xlow, Double_t ylow, Double_t xup, Double_t yup,
-       Color_t color = -1, Short_t bordersize = -1, Short_t bordermode = -2);
+  TPad(const char* name, const char* title, Double_t xlow, Double_t ylow, Double_t xup,
+       Double_t yup, Color_t color = -1, Short_t bordersize = -1, Short_t bordermode = -2);
   ~TPad() override;
   TPad(const TPad&) = delete;
   TPad& operator=(const TPad&) = delete;
@@ -76,8 +76,8 @@ public:
 
 protected:
   /// A pad of `canvas` inside `mother` (nullptr for the canvas itself).
-  TPad(const char* name, const char* title, TCanvas* canvas, TPad* mother, Double_t xlow, Double_t ylow,
-       Double_t xup, Double_t yup);
+  TPad(const char* name, const char* title, TCanvas* canvas, TPad* mother, Double_t xlow,
+       Double_t ylow, Double_t xup, Double_t yup);
 
 private:
   struct Primitive {

@@ -1,8 +1,8 @@
 #pragma once
 // The statistics box of a drawn histogram.
 
-#include "TNamed.h"
 #include "Rtypes.h"
+#include "TNamed.h"
 
 #include <string>
 
@@ -11,7 +11,8 @@
 class TPaveStats : public TNamed {
 public:
   /// A box at (x1, y1)-(x2, y2) in pad fractions ("NDC" option) or user coordinates.
-  TPaveStats(Double_t x1 = 0, Double_t y1 = 0, Double_t x2 = 0, Double_t y2 = 0, Option_t* option = "br");
+  TPaveStats(Double_t x1 = 0, Double_t y1 = 0, Double_t x2 = 0, Double_t y2 = 0,
+             Option_t* option = "br");
   ~TPaveStats() override;
 
   const char* ClassName() const override { return "TPaveStats"; }

@@ -1,8 +1,8 @@
 #pragma once
 // Drawing defaults, as far as the recorded graphics use them.
 
-#include "TNamed.h"
 #include "Rtypes.h"
+#include "TNamed.h"
 
 /// The current style (never null).
 #define gStyle (TStyle::Current())

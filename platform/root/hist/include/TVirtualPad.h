@@ -1,8 +1,8 @@
 #pragma once
 // The abstract pad: the current pad gPad and what every pad records.
 
-#include "TNamed.h"
 #include "Rtypes.h"
+#include "TNamed.h"
 
 #include <memory>
 

@@ -30,18 +30,19 @@ void TAttAxis::WriteAttAxis(root::WriteBuffer& buffer) const {
 void TAttAxis::ReadAttAxis(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TAttAxis");
   if (root::ReadsThroughStreamerInfo(buffer, header.version == 4)) {
-    static const root::StoredLayout<TAttAxis> layout = root::StoredLayout<TAttAxis>()
-                                                           .Number("fNdivisions", &TAttAxis::fNdivisions)
-                                                           .Number("fAxisColor", &TAttAxis::fAxisColor)
-                                                           .Number("fLabelColor", &TAttAxis::fLabelColor)
-                                                           .Number("fLabelFont", &TAttAxis::fLabelFont)
-                                                           .Number("fLabelOffset", &TAttAxis::fLabelOffset)
-                                                           .Number("fLabelSize", &TAttAxis::fLabelSize)
-                                                           .Number("fTickLength", &TAttAxis::fTickLength)
-                                                           .Number("fTitleOffset", &TAttAxis::fTitleOffset)
-                                                           .Number("fTitleSize", &TAttAxis::fTitleSize)
-                                                           .Number("fTitleColor", &TAttAxis::fTitleColor)
-                                                           .Number("fTitleFont", &TAttAxis::fTitleFont);
+    static const root::StoredLayout<TAttAxis> layout =
+        root::StoredLayout<TAttAxis>()
+            .Number("fNdivisions", &TAttAxis::fNdivisions)
+            .Number("fAxisColor", &TAttAxis::fAxisColor)
+            .Number("fLabelColor", &TAttAxis::fLabelColor)
+            .Number("fLabelFont", &TAttAxis::fLabelFont)
+            .Number("fLabelOffset", &TAttAxis::fLabelOffset)
+            .Number("fLabelSize", &TAttAxis::fLabelSize)
+            .Number("fTickLength", &TAttAxis::fTickLength)
+            .Number("fTitleOffset", &TAttAxis::fTitleOffset)
+            .Number("fTitleSize", &TAttAxis::fTitleSize)
+            .Number("fTitleColor", &TAttAxis::fTitleColor)
+            .Number("fTitleFont", &TAttAxis::fTitleFont);
     layout.ReadMembers(buffer, *this, "TAttAxis", header.version);
   } else {
     fNdivisions = buffer.ReadInt();

@@ -14,9 +14,10 @@ void TAttFill::WriteAttFill(root::WriteBuffer& buffer) const {
 void TAttFill::ReadAttFill(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TAttFill");
   if (root::ReadsThroughStreamerInfo(buffer, header.version == 2)) {
-    static const root::StoredLayout<TAttFill> layout = root::StoredLayout<TAttFill>()
-                                                           .Number("fFillColor", &TAttFill::fFillColor)
-                                                           .Number("fFillStyle", &TAttFill::fFillStyle);
+    static const root::StoredLayout<TAttFill> layout =
+        root::StoredLayout<TAttFill>()
+            .Number("fFillColor", &TAttFill::fFillColor)
+            .Number("fFillStyle", &TAttFill::fFillStyle);
     layout.ReadMembers(buffer, *this, "TAttFill", header.version);
   } else {
     fFillColor = buffer.ReadShort();

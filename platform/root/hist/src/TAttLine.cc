@@ -15,10 +15,11 @@ void TAttLine::WriteAttLine(root::WriteBuffer& buffer) const {
 void TAttLine::ReadAttLine(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TAttLine");
   if (root::ReadsThroughStreamerInfo(buffer, header.version == 2)) {
-    static const root::StoredLayout<TAttLine> layout = root::StoredLayout<TAttLine>()
-                                                           .Number("fLineColor", &TAttLine::fLineColor)
-                                                           .Number("fLineStyle", &TAttLine::fLineStyle)
-                                                           .Number("fLineWidth", &TAttLine::fLineWidth);
+    static const root::StoredLayout<TAttLine> layout =
+        root::StoredLayout<TAttLine>()
+            .Number("fLineColor", &TAttLine::fLineColor)
+            .Number("fLineStyle", &TAttLine::fLineStyle)
+            .Number("fLineWidth", &TAttLine::fLineWidth);
     layout.ReadMembers(buffer, *this, "TAttLine", header.version);
   } else {
     fLineColor = buffer.ReadShort();

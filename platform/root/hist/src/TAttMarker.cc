@@ -15,10 +15,11 @@ void TAttMarker::WriteAttMarker(root::WriteBuffer& buffer) const {
 void TAttMarker::ReadAttMarker(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TAttMarker");
   if (root::ReadsThroughStreamerInfo(buffer, header.version == 2)) {
-    static const root::StoredLayout<TAttMarker> layout = root::StoredLayout<TAttMarker>()
-                                                             .Number("fMarkerColor", &TAttMarker::fMarkerColor)
-                                                             .Number("fMarkerStyle", &TAttMarker::fMarkerStyle)
-                                                             .Number("fMarkerSize", &TAttMarker::fMarkerSize);
+    static const root::StoredLayout<TAttMarker> layout =
+        root::StoredLayout<TAttMarker>()
+            .Number("fMarkerColor", &TAttMarker::fMarkerColor)
+            .Number("fMarkerStyle", &TAttMarker::fMarkerStyle)
+            .Number("fMarkerSize", &TAttMarker::fMarkerSize);
     layout.ReadMembers(buffer, *this, "TAttMarker", header.version);
   } else {
     fMarkerColor = buffer.ReadShort();

@@ -21,9 +21,10 @@ void CheckEdges(Int_t nbins, const Double_t* edges) {
       throw std::invalid_argument("TAxis::Set: bin edge " + std::to_string(i) + " is not finite");
     }
     if (i > 0 && edges[i] < edges[i - 1]) {
-      throw std::invalid_argument("TAxis::Set: bin edges must increase, edge " + std::to_string(i) + " (" +
-                                  std::to_string(edges[i]) + ") is below edge " + std::to_string(i - 1) +
-                                  " (" + std::to_string(edges[i - 1]) + ")");
+      throw std::invalid_argument("TAxis::Set: bin edges must increase, edge " + std::to_string(i) +
+                                  " (" + std::to_string(edges[i]) + ") is below edge " +
+                                  std::to_string(i - 1) + " (" + std::to_string(edges[i - 1]) +
+                                  ")");
     }
   }
 }
@@ -37,11 +38,17 @@ void CheckBinCount(Int_t nbins) {
 
 } // namespace
 
-TAxis::TAxis() { SetName("xaxis"); }
+TAxis::TAxis() {
+  SetName("xaxis");
+}
 
-TAxis::TAxis(Int_t nbins, Double_t xmin, Double_t xmax) : TAxis() { Set(nbins, xmin, xmax); }
+TAxis::TAxis(Int_t nbins, Double_t xmin, Double_t xmax) : TAxis() {
+  Set(nbins, xmin, xmax);
+}
 
-TAxis::TAxis(Int_t nbins, const Double_t* edges) : TAxis() { Set(nbins, edges); }
+TAxis::TAxis(Int_t nbins, const Double_t* edges) : TAxis() {
+  Set(nbins, edges);
+}
 
 TAxis::~TAxis() = default;
 
@@ -52,8 +59,8 @@ TAxis& TAxis::operator=(const TAxis& other) = default;
 void TAxis::Set(Int_t nbins, Double_t xmin, Double_t xmax) {
   CheckBinCount(nbins);
   if (!std::isfinite(xmin) || !std::isfinite(xmax)) {
-    throw std::invalid_argument("TAxis::Set: the axis limits must be finite, got " + std::to_string(xmin) +
-                                " and " + std::to_string(xmax));
+    throw std::invalid_argument("TAxis::Set: the axis limits must be finite, got " +
+                                std::to_string(xmin) + " and " + std::to_string(xmax));
   }
   fNbins = nbins;
   fXmin = xmin;
@@ -138,13 +145,18 @@ void TAxis::GetLowEdge(Double_t* edges) const {
   }
 }
 
-Int_t TAxis::GetFirst() const { return TestBit(kAxisRange) ? fFirst : 1; }
+Int_t TAxis::GetFirst() const {
+  return TestBit(kAxisRange) ? fFirst : 1;
+}
 
-Int_t TAxis::GetLast() const { return TestBit(kAxisRange) ? fLast : fNbins; }
+Int_t TAxis::GetLast() const {
+  return TestBit(kAxisRange) ? fLast : fNbins;
+}
 
 void TAxis::SetRange(Int_t first, Int_t last) {
   const Int_t cells = fNbins + 1;
-  if (last < first || (first < 0 && last < 0) || (first > cells && last > cells) || (first == 0 && last == 0)) {
+  if (last < first || (first < 0 && last < 0) || (first > cells && last > cells) ||
+      (first == 0 && last == 0)) {
     fFirst = 0;
     fLast = 0;
     SetBit(kAxisRange, false);
@@ -203,7 +215,9 @@ void TAxis::Streamer(root::WriteBuffer& buffer) const {
   buffer.EndObject();
 }
 
-void TAxis::CollectStreamerInfos(root::StreamerInfoSet& infos) const { infos.AddClass("TAxis"); }
+void TAxis::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
+  infos.AddClass("TAxis");
+}
 
 void TAxis::ReadAxis(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TAxis");
@@ -229,13 +243,16 @@ void TAxis::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
           .Number("fXmin", &TAxis::fXmin)
           .Number("fXmax", &TAxis::fXmax)
           .Record("fXbins", "TArrayD",
-                  [](TAxis& axis, root::ReadBuffer& in, const Element&) { axis.fXbins = in.ReadTArray<Double_t>(); })
+                  [](TAxis& axis, root::ReadBuffer& in, const Element&) {
+                    axis.fXbins = in.ReadTArray<Double_t>();
+                  })
           .Number("fFirst", &TAxis::fFirst)
           .Number("fLast", &TAxis::fLast)
           .Number("fBits2", &TAxis::fBits2)
           .Number("fTimeDisplay", &TAxis::fTimeDisplay)
-          .Record("fTimeFormat", "TString",
-                  [](TAxis& axis, root::ReadBuffer& in, const Element&) { axis.fTimeFormat = in.ReadTString(); });
+          .Record("fTimeFormat", "TString", [](TAxis& axis, root::ReadBuffer& in, const Element&) {
+            axis.fTimeFormat = in.ReadTString();
+          });
   layout.ReadMembers(buffer, *this, "TAxis", version);
 }
 
@@ -271,8 +288,8 @@ void TAxis::CheckBinning(root::ReadBuffer& buffer) const {
   }
   if (!fXbins.empty()) {
     if (fXbins.size() != static_cast<std::size_t>(fNbins) + 1) {
-      buffer.Fail("TAxis '" + std::string(GetName()) + "' has " + std::to_string(fNbins) + " bins but " +
-                  std::to_string(fXbins.size()) + " edges");
+      buffer.Fail("TAxis '" + std::string(GetName()) + "' has " + std::to_string(fNbins) +
+                  " bins but " + std::to_string(fXbins.size()) + " edges");
     }
     if (!std::is_sorted(fXbins.begin(), fXbins.end())) {
       buffer.Fail("TAxis '" + std::string(GetName()) + "' has decreasing bin edges");

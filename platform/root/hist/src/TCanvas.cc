@@ -27,14 +27,16 @@ DefaultCanvases& Defaults() {
 
 TCanvas::TCanvas() : TCanvas("c1", "c1", 700, 500) {}
 
-TCanvas::TCanvas(const char* name, const char* title, Int_t /*form*/) : TCanvas(name, title, 700, 500) {}
+TCanvas::TCanvas(const char* name, const char* title, Int_t /*form*/)
+    : TCanvas(name, title, 700, 500) {}
 
 TCanvas::TCanvas(const char* name, const char* title, Int_t ww, Int_t wh)
     : TPad(name, title, this, nullptr, 0.0, 0.0, 1.0, 1.0), fWw(ww), fWh(wh) {
   cd();
 }
 
-TCanvas::TCanvas(const char* name, const char* title, Int_t /*wtopx*/, Int_t /*wtopy*/, Int_t ww, Int_t wh)
+TCanvas::TCanvas(const char* name, const char* title, Int_t /*wtopx*/, Int_t /*wtopy*/, Int_t ww,
+                 Int_t wh)
     : TCanvas(name, title, ww, wh) {}
 
 TCanvas::~TCanvas() {
@@ -52,8 +54,10 @@ TCanvas* TCanvas::MakeDefCanvas() {
 }
 
 void TCanvas::SaveAs(const char* filename, Option_t* /*option*/) const {
-  const std::string name = filename != nullptr && *filename != '\0' ? filename : std::string(GetName()) + ".png";
+  const std::string name =
+      filename != nullptr && *filename != '\0' ? filename : std::string(GetName()) + ".png";
   fSavedNames.push_back(name);
-  std::printf("Info in <TCanvas::SaveAs>: %s would be written (graphics are recorded, not rendered)\n",
-              name.c_str());
+  std::printf(
+      "Info in <TCanvas::SaveAs>: %s would be written (graphics are recorded, not rendered)\n",
+      name.c_str());
 }

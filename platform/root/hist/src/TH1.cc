@@ -38,7 +38,8 @@ std::unique_ptr<TList> MakeFunctionList() {
 
 Int_t CheckedBinCount(const char* name, Int_t nbins) {
   if (nbins <= 0) {
-    std::fprintf(stderr, "Warning in <TH1::TH1>: histogram '%s': nbins is <= 0 - set to nbins = 1\n",
+    std::fprintf(stderr,
+                 "Warning in <TH1::TH1>: histogram '%s': nbins is <= 0 - set to nbins = 1\n",
                  name ? name : "");
     return 1;
   }
@@ -47,16 +48,28 @@ Int_t CheckedBinCount(const char* name, Int_t nbins) {
 
 } // namespace
 
-void TH1::AddDirectory(Bool_t add) { gAddDirectory = add; }
-Bool_t TH1::AddDirectoryStatus() { return gAddDirectory; }
-void TH1::SetDefaultSumw2(Bool_t sumw2) { gDefaultSumw2 = sumw2; }
-Bool_t TH1::GetDefaultSumw2() { return gDefaultSumw2; }
-void TH1::StatOverflows(Bool_t flag) { gStatOverflows = flag; }
-Bool_t TH1::GetDefaultStatOverflows() { return gStatOverflows; }
+void TH1::AddDirectory(Bool_t add) {
+  gAddDirectory = add;
+}
+Bool_t TH1::AddDirectoryStatus() {
+  return gAddDirectory;
+}
+void TH1::SetDefaultSumw2(Bool_t sumw2) {
+  gDefaultSumw2 = sumw2;
+}
+Bool_t TH1::GetDefaultSumw2() {
+  return gDefaultSumw2;
+}
+void TH1::StatOverflows(Bool_t flag) {
+  gStatOverflows = flag;
+}
+Bool_t TH1::GetDefaultStatOverflows() {
+  return gStatOverflows;
+}
 
 TH1::TH1()
-    : TAttLine(kDefaultHistLineColor, 1, 1), TAttFill(kDefaultHistFillColor, 1001), TAttMarker(1, 1, 1),
-      fFunctions(MakeFunctionList()) {
+    : TAttLine(kDefaultHistLineColor, 1, 1), TAttFill(kDefaultHistFillColor, 1001),
+      TAttMarker(1, 1, 1), fFunctions(MakeFunctionList()) {
   fXaxis.SetName("xaxis");
   fYaxis.SetName("yaxis");
   fZaxis.SetName("zaxis");
@@ -64,8 +77,8 @@ TH1::TH1()
 }
 
 TH1::TH1(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup)
-    : TNamed(name, title), TAttLine(kDefaultHistLineColor, 1, 1), TAttFill(kDefaultHistFillColor, 1001),
-      TAttMarker(1, 1, 1), fFunctions(MakeFunctionList()) {
+    : TNamed(name, title), TAttLine(kDefaultHistLineColor, 1, 1),
+      TAttFill(kDefaultHistFillColor, 1001), TAttMarker(1, 1, 1), fFunctions(MakeFunctionList()) {
   fXaxis.SetName("xaxis");
   fYaxis.SetName("yaxis");
   fZaxis.SetName("zaxis");
@@ -75,8 +88,8 @@ TH1::TH1(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Doubl
 }
 
 TH1::TH1(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins)
-    : TNamed(name, title), TAttLine(kDefaultHistLineColor, 1, 1), TAttFill(kDefaultHistFillColor, 1001),
-      TAttMarker(1, 1, 1), fFunctions(MakeFunctionList()) {
+    : TNamed(name, title), TAttLine(kDefaultHistLineColor, 1, 1),
+      TAttFill(kDefaultHistFillColor, 1001), TAttMarker(1, 1, 1), fFunctions(MakeFunctionList()) {
   fXaxis.SetName("xaxis");
   fYaxis.SetName("yaxis");
   fZaxis.SetName("zaxis");
@@ -86,8 +99,8 @@ TH1::TH1(const char* name, const char* title, Int_t nbinsx, const Double_t* xbin
 }
 
 TH1::TH1(const char* name, const char* title, Int_t nbinsx, const Float_t* xbins)
-    : TNamed(name, title), TAttLine(kDefaultHistLineColor, 1, 1), TAttFill(kDefaultHistFillColor, 1001),
-      TAttMarker(1, 1, 1), fFunctions(MakeFunctionList()) {
+    : TNamed(name, title), TAttLine(kDefaultHistLineColor, 1, 1),
+      TAttFill(kDefaultHistFillColor, 1001), TAttMarker(1, 1, 1), fFunctions(MakeFunctionList()) {
   fXaxis.SetName("xaxis");
   fYaxis.SetName("yaxis");
   fZaxis.SetName("zaxis");
@@ -97,7 +110,8 @@ TH1::TH1(const char* name, const char* title, Int_t nbinsx, const Float_t* xbins
 }
 
 TH1::TH1(const TH1& other)
-    : TNamed(other), TAttLine(other), TAttFill(other), TAttMarker(other), fFunctions(MakeFunctionList()) {
+    : TNamed(other), TAttLine(other), TAttFill(other), TAttMarker(other),
+      fFunctions(MakeFunctionList()) {
   CopyFrom(other);
 }
 
@@ -181,8 +195,10 @@ void TH1::AttachToCurrentDirectory(Bool_t replaceSameName) {
     return;
   }
   if (replaceSameName) {
-    if (auto* previous = dynamic_cast<TH1*>(current->FindObject(GetName())); previous != nullptr && previous != this) {
-      std::fprintf(stderr, "Warning in <TH1::Build>: Replacing existing %s: %s (Potential memory leak).\n",
+    if (auto* previous = dynamic_cast<TH1*>(current->FindObject(GetName()));
+        previous != nullptr && previous != this) {
+      std::fprintf(stderr,
+                   "Warning in <TH1::Build>: Replacing existing %s: %s (Potential memory leak).\n",
                    previous->ClassName(), GetName());
       previous->SetDirectory(nullptr);
     }
@@ -197,7 +213,8 @@ Bool_t TH1::StatOverflowsInStats() const {
 
 Int_t TH1::Fill(Double_t x) {
   if (fDimension != 1) {
-    std::fprintf(stderr, "Error in <TH1::Fill>: %s: a %d-D histogram needs Fill with %d coordinates\n",
+    std::fprintf(stderr,
+                 "Error in <TH1::Fill>: %s: a %d-D histogram needs Fill with %d coordinates\n",
                  GetName(), fDimension, fDimension);
     return -1;
   }
@@ -258,7 +275,9 @@ Int_t TH1::GetBin(Int_t binx, Int_t biny, Int_t /*binz*/) const {
   return binx + (fXaxis.GetNbins() + 2) * biny;
 }
 
-Int_t TH1::FindBin(Double_t x, Double_t y, Double_t z) { return FindFixBin(x, y, z); }
+Int_t TH1::FindBin(Double_t x, Double_t y, Double_t z) {
+  return FindFixBin(x, y, z);
+}
 
 Int_t TH1::FindFixBin(Double_t x, Double_t y, Double_t /*z*/) const {
   const Int_t binx = fXaxis.FindFixBin(x);
@@ -268,9 +287,13 @@ Int_t TH1::FindFixBin(Double_t x, Double_t y, Double_t /*z*/) const {
   return GetBin(binx, fYaxis.FindFixBin(y));
 }
 
-Double_t TH1::GetBinContent(Int_t bin) const { return RetrieveBinContent(std::clamp(bin, 0, fNcells - 1)); }
+Double_t TH1::GetBinContent(Int_t bin) const {
+  return RetrieveBinContent(std::clamp(bin, 0, fNcells - 1));
+}
 
-Double_t TH1::GetBinContent(Int_t binx, Int_t biny) const { return GetBinContent(GetBin(binx, biny)); }
+Double_t TH1::GetBinContent(Int_t binx, Int_t biny) const {
+  return GetBinContent(GetBin(binx, biny));
+}
 
 void TH1::SetBinContent(Int_t bin, Double_t content) {
   ++fEntries;
@@ -281,7 +304,9 @@ void TH1::SetBinContent(Int_t bin, Double_t content) {
   UpdateBinContent(bin, content);
 }
 
-void TH1::SetBinContent(Int_t binx, Int_t biny, Double_t content) { SetBinContent(GetBin(binx, biny), content); }
+void TH1::SetBinContent(Int_t binx, Int_t biny, Double_t content) {
+  SetBinContent(GetBin(binx, biny), content);
+}
 
 void TH1::AddBinContent(Int_t bin, Double_t w) {
   if (bin < 0 || bin >= fNcells) {
@@ -298,7 +323,9 @@ Double_t TH1::GetBinError(Int_t bin) const {
   return std::sqrt(std::abs(RetrieveBinContent(bin)));
 }
 
-Double_t TH1::GetBinError(Int_t binx, Int_t biny) const { return GetBinError(GetBin(binx, biny)); }
+Double_t TH1::GetBinError(Int_t binx, Int_t biny) const {
+  return GetBinError(GetBin(binx, biny));
+}
 
 void TH1::SetBinError(Int_t bin, Double_t error) {
   if (bin < 0 || bin >= fNcells) {
@@ -311,7 +338,9 @@ void TH1::SetBinError(Int_t bin, Double_t error) {
   fBinStatErrOpt = kNormal;
 }
 
-void TH1::SetBinError(Int_t binx, Int_t biny, Double_t error) { SetBinError(GetBin(binx, biny), error); }
+void TH1::SetBinError(Int_t binx, Int_t biny, Double_t error) {
+  SetBinError(GetBin(binx, biny), error);
+}
 
 Double_t TH1::GetEffectiveEntries() const {
   Double_t stats[kNstat] = {};
@@ -383,7 +412,9 @@ void TH1::ResetStats() {
 
 namespace {
 // Index of the sum of w*coordinate in the statistics array, for axis 1, 2, 3.
-Int_t MomentIndex(Int_t axis) { return axis == 1 ? 2 : (axis == 2 ? 4 : 7); }
+Int_t MomentIndex(Int_t axis) {
+  return axis == 1 ? 2 : (axis == 2 ? 4 : 7);
+}
 } // namespace
 
 Double_t TH1::GetMean(Int_t axis) const {
@@ -491,7 +522,9 @@ Int_t TH1::GetMinimumBin() const {
   return location;
 }
 
-Double_t TH1::Integral(Option_t* option) const { return Integral(fXaxis.GetFirst(), fXaxis.GetLast(), option); }
+Double_t TH1::Integral(Option_t* option) const {
+  return Integral(fXaxis.GetFirst(), fXaxis.GetLast(), option);
+}
 
 Double_t TH1::Integral(Int_t binx1, Int_t binx2, Option_t* option) const {
   return DoIntegral(binx1, binx2, 0, -1, nullptr, option);
@@ -580,29 +613,35 @@ void TH1::Scale(Double_t c, Option_t* option) {
 
 Bool_t TH1::CheckCompatible(const TH1* other, const char* where) const {
   if (other == nullptr) {
-    std::fprintf(stderr, "Error in <TH1::%s>: %s: attempt to add a non-existing histogram\n", where, GetName());
+    std::fprintf(stderr, "Error in <TH1::%s>: %s: attempt to add a non-existing histogram\n", where,
+                 GetName());
     return kFALSE;
   }
   if (other->fDimension != fDimension) {
-    std::fprintf(stderr, "Error in <TH1::%s>: %s: attempt to add the %d-D histogram %s to a %d-D histogram\n",
-                 where, GetName(), other->fDimension, other->GetName(), fDimension);
+    std::fprintf(
+        stderr,
+        "Error in <TH1::%s>: %s: attempt to add the %d-D histogram %s to a %d-D histogram\n", where,
+        GetName(), other->fDimension, other->GetName(), fDimension);
     return kFALSE;
   }
   const TAxis* mine[2] = {&fXaxis, &fYaxis};
   const TAxis* theirs[2] = {&other->fXaxis, &other->fYaxis};
   for (Int_t axis = 0; axis < fDimension; ++axis) {
     if (mine[axis]->GetNbins() != theirs[axis]->GetNbins()) {
-      std::fprintf(stderr,
-                   "Error in <TH1::%s>: %s: attempt to add histograms with different number of bins: "
-                   "nbins h1 = %d, nbins h2 = %d (axis %d of %s)\n",
-                   where, GetName(), mine[axis]->GetNbins(), theirs[axis]->GetNbins(), axis + 1, other->GetName());
+      std::fprintf(
+          stderr,
+          "Error in <TH1::%s>: %s: attempt to add histograms with different number of bins: "
+          "nbins h1 = %d, nbins h2 = %d (axis %d of %s)\n",
+          where, GetName(), mine[axis]->GetNbins(), theirs[axis]->GetNbins(), axis + 1,
+          other->GetName());
       return kFALSE;
     }
     if (!mine[axis]->HasSameBinning(*theirs[axis])) {
-      std::fprintf(stderr,
-                   "Error in <TH1::%s>: %s: attempt to add histograms with different axis limits or bin "
-                   "edges (axis %d of %s)\n",
-                   where, GetName(), axis + 1, other->GetName());
+      std::fprintf(
+          stderr,
+          "Error in <TH1::%s>: %s: attempt to add histograms with different axis limits or bin "
+          "edges (axis %d of %s)\n",
+          where, GetName(), axis + 1, other->GetName());
       return kFALSE;
     }
   }
@@ -681,7 +720,8 @@ Bool_t TH1::Add(const TH1* h1, const TH1* h2, Double_t c1, Double_t c2) {
   } else {
     Double_t stats[kNstat] = {};
     for (Int_t i = 0; i < kNstat; ++i) {
-      stats[i] = i == 1 ? c1 * c1 * stats1[i] + c2 * c2 * stats2[i] : c1 * stats1[i] + c2 * stats2[i];
+      stats[i] =
+          i == 1 ? c1 * c1 * stats1[i] + c2 * c2 * stats2[i] : c1 * stats1[i] + c2 * stats2[i];
     }
     PutStats(stats);
     SetEntries(entries);
@@ -691,7 +731,8 @@ Bool_t TH1::Add(const TH1* h1, const TH1* h2, Double_t c1, Double_t c2) {
 
 Double_t TH1::Interpolate(Double_t x) const {
   if (fDimension != 1) {
-    std::fprintf(stderr, "Error in <TH1::Interpolate>: %s: Interpolate(x) needs a 1-D histogram\n", GetName());
+    std::fprintf(stderr, "Error in <TH1::Interpolate>: %s: Interpolate(x) needs a 1-D histogram\n",
+                 GetName());
     return 0;
   }
   if (std::isnan(x)) {
@@ -719,7 +760,8 @@ Double_t TH1::Interpolate(Double_t x) const {
 }
 
 Double_t TH1::Interpolate(Double_t /*x*/, Double_t /*y*/) const {
-  std::fprintf(stderr, "Error in <TH1::Interpolate>: %s: Interpolate(x, y) needs a 2-D histogram\n", GetName());
+  std::fprintf(stderr, "Error in <TH1::Interpolate>: %s: Interpolate(x, y) needs a 2-D histogram\n",
+               GetName());
   return 0;
 }
 
@@ -794,8 +836,8 @@ void TH1::Draw(Option_t* option) {
   pad->Add(this, option);
   if ((!same || sames) && !TestBit(kNoStats) && gStyle->GetOptStat() != 0) {
     auto stats = std::make_unique<TPaveStats>(gStyle->GetStatX() - gStyle->GetStatW(),
-                                              gStyle->GetStatY() - gStyle->GetStatH(), gStyle->GetStatX(),
-                                              gStyle->GetStatY(), "brNDC");
+                                              gStyle->GetStatY() - gStyle->GetStatH(),
+                                              gStyle->GetStatX(), gStyle->GetStatY(), "brNDC");
     stats->SetName("stats");
     stats->SetParent(this);
     stats->SetOptStat(gStyle->GetOptStat());
@@ -810,12 +852,13 @@ TObject* TH1::Clone(const char* newname) const {
 }
 
 void TH1::ls(Option_t* /*option*/) const {
-  std::printf(" OBJ: %s\t%s\t%s : %d\n", ClassName(), GetName(), GetTitle(), fDirectory != nullptr ? 1 : 0);
+  std::printf(" OBJ: %s\t%s\t%s : %d\n", ClassName(), GetName(), GetTitle(),
+              fDirectory != nullptr ? 1 : 0);
 }
 
 void TH1::Print(Option_t* option) const {
-  std::printf("TH1.Print Name  = %s, Entries= %d, Total sum= %g\n", GetName(), static_cast<Int_t>(fEntries),
-              GetSumOfWeights());
+  std::printf("TH1.Print Name  = %s, Entries= %d, Total sum= %g\n", GetName(),
+              static_cast<Int_t>(fEntries), GetSumOfWeights());
   TString opt(option);
   opt.ToLower();
   if (!opt.Contains("all")) {
@@ -887,9 +930,12 @@ void TH1::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
           .Base("TAttFill", [](TH1& h, root::ReadBuffer& in) { h.ReadAttFill(in); })
           .Base("TAttMarker", [](TH1& h, root::ReadBuffer& in) { h.ReadAttMarker(in); })
           .Number("fNcells", &TH1::fNcells)
-          .Record("fXaxis", "TAxis", [](TH1& h, root::ReadBuffer& in, const Element&) { h.fXaxis.ReadAxis(in); })
-          .Record("fYaxis", "TAxis", [](TH1& h, root::ReadBuffer& in, const Element&) { h.fYaxis.ReadAxis(in); })
-          .Record("fZaxis", "TAxis", [](TH1& h, root::ReadBuffer& in, const Element&) { h.fZaxis.ReadAxis(in); })
+          .Record("fXaxis", "TAxis",
+                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fXaxis.ReadAxis(in); })
+          .Record("fYaxis", "TAxis",
+                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fYaxis.ReadAxis(in); })
+          .Record("fZaxis", "TAxis",
+                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fZaxis.ReadAxis(in); })
           .Number("fBarOffset", &TH1::fBarOffset)
           .Number("fBarWidth", &TH1::fBarWidth)
           .Number("fEntries", &TH1::fEntries)
@@ -901,11 +947,20 @@ void TH1::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
           .Number("fMinimum", &TH1::fMinimum)
           .Number("fNormFactor", &TH1::fNormFactor)
           .Record("fContour", "TArrayD",
-                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fContour = in.ReadTArray<Double_t>(); })
+                  [](TH1& h, root::ReadBuffer& in, const Element&) {
+                    h.fContour = in.ReadTArray<Double_t>();
+                  })
           .Record("fSumw2", "TArrayD",
-                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fSumw2 = in.ReadTArray<Double_t>(); })
-          .Record("fOption", "TString", [](TH1& h, root::ReadBuffer& in, const Element&) { h.fOption = in.ReadTString(); })
-          .Record("fFunctions", "TList*", [](TH1& h, root::ReadBuffer& in, const Element& element) { h.ReadFunctions(in, element); })
+                  [](TH1& h, root::ReadBuffer& in, const Element&) {
+                    h.fSumw2 = in.ReadTArray<Double_t>();
+                  })
+          .Record(
+              "fOption", "TString",
+              [](TH1& h, root::ReadBuffer& in, const Element&) { h.fOption = in.ReadTString(); })
+          .Record("fFunctions", "TList*",
+                  [](TH1& h, root::ReadBuffer& in, const Element& element) {
+                    h.ReadFunctions(in, element);
+                  })
           .Number("fBinStatErrOpt", &TH1::fBinStatErrOpt)
           .Number("fStatOverflows", &TH1::fStatOverflows);
   layout.ReadMembers(buffer, *this, "TH1", version);
@@ -914,14 +969,17 @@ void TH1::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
 void TH1::ReadFunctions(root::ReadBuffer& buffer, const root::StreamerElement& element) {
   fFunctions = MakeFunctionList();
   if (element.type != root::kObjectP) {
-    fFunctions->ReadStreamer(buffer);  // written inline ("->")
+    fFunctions->ReadStreamer(buffer); // written inline ("->")
     return;
   }
   const std::size_t start = buffer.Offset();
   root::ObjectRef ref = buffer.ReadObjectPointer();
-  if (ref.object == nullptr) return;
+  if (ref.object == nullptr)
+    return;
   auto* list = dynamic_cast<TList*>(ref.object);
-  if (list == nullptr || !ref.owned) buffer.FailAt(start, "fFunctions of histogram '" + std::string(GetName()) + "' is a " + ref.className);
+  if (list == nullptr || !ref.owned)
+    buffer.FailAt(start,
+                  "fFunctions of histogram '" + std::string(GetName()) + "' is a " + ref.className);
   ref.owned.release();
   fFunctions.reset(list);
 }
@@ -954,10 +1012,12 @@ void TH1::ReadMembersV7(root::ReadBuffer& buffer) {
   fFunctions->ReadStreamer(buffer);
   const Int_t bufferSize = buffer.ReadInt();
   if (bufferSize < 0) {
-    buffer.Fail("TH1 '" + std::string(GetName()) + "' has a negative fBufferSize " + std::to_string(bufferSize));
+    buffer.Fail("TH1 '" + std::string(GetName()) + "' has a negative fBufferSize " +
+                std::to_string(bufferSize));
   }
   if (buffer.ReadUChar() != 0) {
-    buffer.ReadArray<Double_t>(static_cast<std::size_t>(bufferSize)); // unfilled entries are not replayed
+    buffer.ReadArray<Double_t>(
+        static_cast<std::size_t>(bufferSize)); // unfilled entries are not replayed
   }
   fBinStatErrOpt = buffer.ReadInt();
 }
@@ -975,12 +1035,12 @@ void TH1::CheckReadCells(root::ReadBuffer& buffer, std::size_t contentCells) con
   }
   const std::string name = GetName();
   if (fNcells != expected) {
-    buffer.Fail("histogram '" + name + "' has fNcells " + std::to_string(fNcells) + " but its axes need " +
-                std::to_string(expected));
+    buffer.Fail("histogram '" + name + "' has fNcells " + std::to_string(fNcells) +
+                " but its axes need " + std::to_string(expected));
   }
   if (contentCells != static_cast<std::size_t>(fNcells)) {
-    buffer.Fail("histogram '" + name + "' stores " + std::to_string(contentCells) + " cells instead of " +
-                std::to_string(fNcells));
+    buffer.Fail("histogram '" + name + "' stores " + std::to_string(contentCells) +
+                " cells instead of " + std::to_string(fNcells));
   }
   if (!fSumw2.empty() && fSumw2.size() != static_cast<std::size_t>(fNcells)) {
     buffer.Fail("histogram '" + name + "' stores " + std::to_string(fSumw2.size()) +

@@ -8,7 +8,9 @@ namespace {
 const root::ReaderRegistration kReader("TH1D", &TH1D::ReadRecord);
 } // namespace
 
-TH1D::TH1D() { ResizeContents(); }
+TH1D::TH1D() {
+  ResizeContents();
+}
 
 TH1D::TH1D(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup)
     : HistogramStorage(name, title, nbinsx, xlow, xup) {
@@ -28,7 +30,9 @@ TH1D::TH1D(const char* name, const char* title, Int_t nbinsx, const Float_t* xbi
   AttachToCurrentDirectory(kTRUE);
 }
 
-TH1D::TH1D(const TH1D& other) : HistogramStorage(other) { AttachToCurrentDirectory(kFALSE); }
+TH1D::TH1D(const TH1D& other) : HistogramStorage(other) {
+  AttachToCurrentDirectory(kFALSE);
+}
 
 TH1D::~TH1D() = default;
 

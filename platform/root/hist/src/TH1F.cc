@@ -8,7 +8,9 @@ namespace {
 const root::ReaderRegistration kReader("TH1F", &TH1F::ReadRecord);
 } // namespace
 
-TH1F::TH1F() { ResizeContents(); }
+TH1F::TH1F() {
+  ResizeContents();
+}
 
 TH1F::TH1F(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup)
     : HistogramStorage(name, title, nbinsx, xlow, xup) {
@@ -28,7 +30,9 @@ TH1F::TH1F(const char* name, const char* title, Int_t nbinsx, const Float_t* xbi
   AttachToCurrentDirectory(kTRUE);
 }
 
-TH1F::TH1F(const TH1F& other) : HistogramStorage(other) { AttachToCurrentDirectory(kFALSE); }
+TH1F::TH1F(const TH1F& other) : HistogramStorage(other) {
+  AttachToCurrentDirectory(kFALSE);
+}
 
 TH1F::~TH1F() = default;
 

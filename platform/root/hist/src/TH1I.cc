@@ -8,7 +8,9 @@ namespace {
 const root::ReaderRegistration kReader("TH1I", &TH1I::ReadRecord);
 } // namespace
 
-TH1I::TH1I() { ResizeContents(); }
+TH1I::TH1I() {
+  ResizeContents();
+}
 
 TH1I::TH1I(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup)
     : HistogramStorage(name, title, nbinsx, xlow, xup) {
@@ -28,7 +30,9 @@ TH1I::TH1I(const char* name, const char* title, Int_t nbinsx, const Float_t* xbi
   AttachToCurrentDirectory(kTRUE);
 }
 
-TH1I::TH1I(const TH1I& other) : HistogramStorage(other) { AttachToCurrentDirectory(kFALSE); }
+TH1I::TH1I(const TH1I& other) : HistogramStorage(other) {
+  AttachToCurrentDirectory(kFALSE);
+}
 
 TH1I::~TH1I() = default;
 

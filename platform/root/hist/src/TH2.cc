@@ -14,7 +14,8 @@ namespace {
 
 Int_t CheckedBinCount(const char* name, const char* axis, Int_t nbins) {
   if (nbins <= 0) {
-    std::fprintf(stderr, "Warning in <TH2::TH2>: histogram '%s': nbins%s is <= 0 - set to nbins%s = 1\n",
+    std::fprintf(stderr,
+                 "Warning in <TH2::TH2>: histogram '%s': nbins%s is <= 0 - set to nbins%s = 1\n",
                  name ? name : "", axis, axis);
     return 1;
   }
@@ -28,22 +29,22 @@ TH2::TH2() {
   InitCells(2);
 }
 
-TH2::TH2(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup, Int_t nbinsy,
-         Double_t ylow, Double_t yup)
+TH2::TH2(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup,
+         Int_t nbinsy, Double_t ylow, Double_t yup)
     : TH1(name, title, nbinsx, xlow, xup) {
   fYaxis.Set(CheckedBinCount(name, "y", nbinsy), ylow, yup);
   InitCells(2);
 }
 
-TH2::TH2(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins, Int_t nbinsy, Double_t ylow,
-         Double_t yup)
+TH2::TH2(const char* name, const char* title, Int_t nbinsx, const Double_t* xbins, Int_t nbinsy,
+         Double_t ylow, Double_t yup)
     : TH1(name, title, nbinsx, xbins) {
   fYaxis.Set(CheckedBinCount(name, "y", nbinsy), ylow, yup);
   InitCells(2);
 }
 
-TH2::TH2(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup, Int_t nbinsy,
-         const Double_t* ybins)
+TH2::TH2(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup,
+         Int_t nbinsy, const Double_t* ybins)
     : TH1(name, title, nbinsx, xlow, xup) {
   fYaxis.Set(CheckedBinCount(name, "y", nbinsy), ybins);
   InitCells(2);
@@ -65,7 +66,9 @@ TH2::TH2(const char* name, const char* title, Int_t nbinsx, const Float_t* xbins
 
 TH2::~TH2() = default;
 
-Int_t TH2::Fill(Double_t x, Double_t y) { return Fill(x, y, 1.0); }
+Int_t TH2::Fill(Double_t x, Double_t y) {
+  return Fill(x, y, 1.0);
+}
 
 Int_t TH2::Fill(Double_t x, Double_t y, Double_t w) {
   ++fEntries;
@@ -79,7 +82,8 @@ Int_t TH2::Fill(Double_t x, Double_t y, Double_t w) {
     fSumw2[static_cast<std::size_t>(bin)] += w * w;
   }
   AddBinContent(bin, w);
-  const bool outside = binx == 0 || binx > fXaxis.GetNbins() || biny == 0 || biny > fYaxis.GetNbins();
+  const bool outside =
+      binx == 0 || binx > fXaxis.GetNbins() || biny == 0 || biny > fYaxis.GetNbins();
   if (outside && !StatOverflowsInStats()) {
     return -1;
   }
@@ -179,7 +183,8 @@ Double_t TH2::Interpolate(Double_t x, Double_t y) const {
       return Bracket{n, n, 0.0};
     }
     const Int_t bin = axis.FindFixBin(value);
-    const Int_t lower = std::clamp(value <= axis.GetBinCenter(bin) ? bin - 1 : bin, 1, std::max(n - 1, 1));
+    const Int_t lower =
+        std::clamp(value <= axis.GetBinCenter(bin) ? bin - 1 : bin, 1, std::max(n - 1, 1));
     const Double_t c0 = axis.GetBinCenter(lower);
     const Double_t c1 = axis.GetBinCenter(lower + 1);
     return Bracket{lower, lower + 1, (value - c0) / (c1 - c0)};
@@ -215,12 +220,13 @@ void TH2::WriteTH2(root::WriteBuffer& buffer) const {
 void TH2::ReadTH2(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TH2");
   if (root::ReadsThroughStreamerInfo(buffer, header.version == 4 || header.version == 5)) {
-    static const root::StoredLayout<TH2> layout = root::StoredLayout<TH2>()
-                                                      .Base("TH1", [](TH2& h, root::ReadBuffer& in) { h.ReadTH1(in); })
-                                                      .Number("fScalefactor", &TH2::fScalefactor)
-                                                      .Number("fTsumwy", &TH2::fTsumwy)
-                                                      .Number("fTsumwy2", &TH2::fTsumwy2)
-                                                      .Number("fTsumwxy", &TH2::fTsumwxy);
+    static const root::StoredLayout<TH2> layout =
+        root::StoredLayout<TH2>()
+            .Base("TH1", [](TH2& h, root::ReadBuffer& in) { h.ReadTH1(in); })
+            .Number("fScalefactor", &TH2::fScalefactor)
+            .Number("fTsumwy", &TH2::fTsumwy)
+            .Number("fTsumwy2", &TH2::fTsumwy2)
+            .Number("fTsumwxy", &TH2::fTsumwxy);
     layout.ReadMembers(buffer, *this, "TH2", header.version);
   } else {
     ReadTH1(buffer);

@@ -8,10 +8,12 @@ namespace {
 const root::ReaderRegistration kReader("TH2D", &TH2D::ReadRecord);
 } // namespace
 
-TH2D::TH2D() { ResizeContents(); }
+TH2D::TH2D() {
+  ResizeContents();
+}
 
-TH2D::TH2D(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup, Int_t nbinsy,
-           Double_t ylow, Double_t yup)
+TH2D::TH2D(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup,
+           Int_t nbinsy, Double_t ylow, Double_t yup)
     : HistogramStorage(name, title, nbinsx, xlow, xup, nbinsy, ylow, yup) {
   ResizeContents();
   AttachToCurrentDirectory(kTRUE);
@@ -24,8 +26,8 @@ TH2D::TH2D(const char* name, const char* title, Int_t nbinsx, const Double_t* xb
   AttachToCurrentDirectory(kTRUE);
 }
 
-TH2D::TH2D(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup, Int_t nbinsy,
-           const Double_t* ybins)
+TH2D::TH2D(const char* name, const char* title, Int_t nbinsx, Double_t xlow, Double_t xup,
+           Int_t nbinsy, const Double_t* ybins)
     : HistogramStorage(name, title, nbinsx, xlow, xup, nbinsy, ybins) {
   ResizeContents();
   AttachToCurrentDirectory(kTRUE);
@@ -45,7 +47,9 @@ TH2D::TH2D(const char* name, const char* title, Int_t nbinsx, const Float_t* xbi
   AttachToCurrentDirectory(kTRUE);
 }
 
-TH2D::TH2D(const TH2D& other) : HistogramStorage(other) { AttachToCurrentDirectory(kFALSE); }
+TH2D::TH2D(const TH2D& other) : HistogramStorage(other) {
+  AttachToCurrentDirectory(kFALSE);
+}
 
 TH2D::~TH2D() = default;
 

@@ -9,18 +9,19 @@
 #include <cstring>
 #include <string>
 
-TPad::TPad(const char* name, const char* title, Double_t xlow, Double_t ylow, Double_t xup, Double_t yup,
-           Color_t /*color*/, Short_t /*bordersize*/, Short_t /*bordermode*/)
-    : TPad(name, title, gPad != nullptr ? gPad->GetCanvas() : nullptr, dynamic_cast<TPad*>(gPad), xlow, ylow,
-           xup, yup) {
+TPad::TPad(const char* name, const char* title, Double_t xlow, Double_t ylow, Double_t xup,
+           Double_t yup, Color_t /*color*/, Short_t /*bordersize*/, Short_t /*bordermode*/)
+    : TPad(name, title, gPad != nullptr ? gPad->GetCanvas() : nullptr, dynamic_cast<TPad*>(gPad),
+           xlow, ylow, xup, yup) {
   if (fCanvas == nullptr) {
-    std::fprintf(stderr, "Error in <TPad::TPad>: %s: you must create a TCanvas before creating a TPad\n",
+    std::fprintf(stderr,
+                 "Error in <TPad::TPad>: %s: you must create a TCanvas before creating a TPad\n",
                  GetName());
   }
 }
 
-TPad::TPad(const char* name, const char* title, TCanvas* canvas, TPad* mother, Double_t xlow, Double_t ylow,
-           Double_t xup, Double_t yup)
+TPad::TPad(const char* name, const char* title, TCanvas* canvas, TPad* mother, Double_t xlow,
+           Double_t ylow, Double_t xup, Double_t yup)
     : TVirtualPad(name, title), fCanvas(canvas), fMother(mother), fXlowNDC(xlow), fYlowNDC(ylow),
       fWNDC(xup - xlow), fHNDC(yup - ylow), fPrimitives(std::make_unique<TList>()) {}
 
@@ -35,7 +36,8 @@ TVirtualPad* TPad::cd(Int_t subpad) {
     return this;
   }
   for (const Primitive& entry : fEntries) {
-    if (auto* pad = dynamic_cast<TPad*>(entry.object); pad != nullptr && pad->GetNumber() == subpad) {
+    if (auto* pad = dynamic_cast<TPad*>(entry.object);
+        pad != nullptr && pad->GetNumber() == subpad) {
       return pad->cd();
     }
   }
@@ -47,7 +49,8 @@ bool TPad::ContainsPad(const TVirtualPad* pad) const {
     if (entry.object == pad) {
       return true;
     }
-    if (const auto* sub = dynamic_cast<const TPad*>(entry.object); sub != nullptr && sub->ContainsPad(pad)) {
+    if (const auto* sub = dynamic_cast<const TPad*>(entry.object);
+        sub != nullptr && sub->ContainsPad(pad)) {
       return true;
     }
   }
@@ -72,8 +75,9 @@ void TPad::Add(TObject* object, Option_t* option) {
   if (object == nullptr) {
     return;
   }
-  const bool owned = std::any_of(fOwned.begin(), fOwned.end(),
-                                 [object](const std::unique_ptr<TObject>& held) { return held.get() == object; });
+  const bool owned =
+      std::any_of(fOwned.begin(), fOwned.end(),
+                  [object](const std::unique_ptr<TObject>& held) { return held.get() == object; });
   if (object->TestBit(kCanDelete) && !owned) {
     fOwned.emplace_back(object);
   }
@@ -93,22 +97,25 @@ TObject* TPad::AddOwned(std::unique_ptr<TObject> object, Option_t* option) {
 }
 
 void TPad::Forget(TObject* object) {
-  fEntries.erase(std::remove_if(fEntries.begin(), fEntries.end(),
-                                [object](const Primitive& entry) { return entry.object == object; }),
-                 fEntries.end());
+  fEntries.erase(
+      std::remove_if(fEntries.begin(), fEntries.end(),
+                     [object](const Primitive& entry) { return entry.object == object; }),
+      fEntries.end());
   while (fPrimitives->Remove(object) != nullptr) {
   }
 }
 
 void TPad::RecursiveRemove(TObject* object) {
-  const auto owned = std::find_if(fOwned.begin(), fOwned.end(),
-                                  [object](const std::unique_ptr<TObject>& held) { return held.get() == object; });
+  const auto owned =
+      std::find_if(fOwned.begin(), fOwned.end(),
+                   [object](const std::unique_ptr<TObject>& held) { return held.get() == object; });
   if (owned != fOwned.end()) {
     owned->release(); // being destroyed by someone else
     fOwned.erase(owned);
   }
-  const bool present = std::any_of(fEntries.begin(), fEntries.end(),
-                                   [object](const Primitive& entry) { return entry.object == object; });
+  const bool present =
+      std::any_of(fEntries.begin(), fEntries.end(),
+                  [object](const Primitive& entry) { return entry.object == object; });
   if (present) {
     Forget(object);
     fModified = kTRUE;
@@ -185,8 +192,8 @@ void TPad::Divide(Int_t nx, Int_t ny, Float_t xmargin, Float_t ymargin, Int_t /*
       const Double_t xlow = column * width + xmargin;
       const Double_t xup = (column + 1) * width - xmargin;
       const std::string subName = std::string(GetName()) + "_" + std::to_string(number);
-      auto subpad = std::unique_ptr<TPad>(new TPad(subName.c_str(), subName.c_str(), fCanvas, this, xlow,
-                                                   ylow, xup, yup));
+      auto subpad = std::unique_ptr<TPad>(
+          new TPad(subName.c_str(), subName.c_str(), fCanvas, this, xlow, ylow, xup, yup));
       subpad->fNumber = number;
       AddOwned(std::move(subpad));
     }

@@ -9,8 +9,8 @@
 #include "TList.h"
 #include "root/IOError.h"
 #include "root/ReadBuffer.h"
-#include "root/testing/JsrootDump.h"
 #include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@
 
 namespace {
 
-std::string GenuineFile(const std::string& name) { return std::string(VESK_SOURCE_DIR) + "/../shared/rootfiles/" + name; }
+std::string GenuineFile(const std::string& name) {
+  return std::string(VESK_SOURCE_DIR) + "/../shared/rootfiles/" + name;
+}
 
 struct GenuineCase {
   const char* file;
@@ -36,7 +38,8 @@ class GenuineHistogram : public ::testing::TestWithParam<GenuineCase> {};
 void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
   const auto dumped = root::testing::Json::Parse(root::testing::JsrootDump(path, {c.path}));
   for (const bool throughStreamerInfo : {false, true}) {
-    SCOPED_TRACE(throughStreamerInfo ? "through the file's StreamerInfo" : "by the built-in layouts");
+    SCOPED_TRACE(throughStreamerInfo ? "through the file's StreamerInfo"
+                                     : "by the built-in layouts");
     TFile file(path.c_str());
     ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
     file.SetReadThroughStreamerInfo(throughStreamerInfo);
@@ -62,7 +65,9 @@ std::string CaseName(const GenuineCase& c) {
 
 } // namespace
 
-TEST_P(GenuineHistogram, AgreesWithJsroot) { ExpectReadsWhatJsrootReads(GenuineFile(GetParam().file), GetParam()); }
+TEST_P(GenuineHistogram, AgreesWithJsroot) {
+  ExpectReadsWhatJsrootReads(GenuineFile(GetParam().file), GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GenuineHistogram,
@@ -88,30 +93,35 @@ INSTANTIATE_TEST_SUITE_P(
 class OlderReleaseHistogram : public ::testing::TestWithParam<GenuineCase> {};
 
 TEST_P(OlderReleaseHistogram, AgreesWithJsroot) {
-  ExpectReadsWhatJsrootReads(std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/" + GetParam().file, GetParam());
+  ExpectReadsWhatJsrootReads(
+      std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/" + GetParam().file, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OlderReleaseHistogram,
-                         ::testing::Values(GenuineCase{"uproot-hepdata-example.root", "hpx", "TH1F"},
-                                           GenuineCase{"uproot-hepdata-example.root", "hpxpy", "TH2F"},
-                                           GenuineCase{"uproot-issue33.root", "cutflow", "TH1F"}),
-                         [](const ::testing::TestParamInfo<GenuineCase>& param) { return CaseName(param.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, OlderReleaseHistogram,
+    ::testing::Values(GenuineCase{"uproot-hepdata-example.root", "hpx", "TH1F"},
+                      GenuineCase{"uproot-hepdata-example.root", "hpxpy", "TH2F"},
+                      GenuineCase{"uproot-issue33.root", "cutflow", "TH1F"}),
+    [](const ::testing::TestParamInfo<GenuineCase>& param) { return CaseName(param.param); });
 
 // A version that neither a built-in layout nor the file's StreamerInfo describes is refused: the
 // StreamerInfo of hpx's TH1F (version 1) is taken out of the file read.
 TEST(OlderReleaseHistogram, VersionWithoutStreamerInfoIsRefused) {
-  TFile file((std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/uproot-hepdata-example.root").c_str());
+  TFile file((std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/uproot-hepdata-example.root")
+                 .c_str());
   ASSERT_FALSE(file.IsZombie());
   ASSERT_NE(file.FindStoredStreamerInfo("TH1F", 1), nullptr);
   TKey* key = file.GetKey("hpx");
   ASSERT_NE(key, nullptr);
   const std::vector<std::uint8_t> payload = key->ReadPayload();
-  root::ReadBuffer buffer(payload, key->GetKeylen(), "free-standing copy");  // no file: no StreamerInfo
+  root::ReadBuffer buffer(payload, key->GetKeylen(),
+                          "free-standing copy"); // no file: no StreamerInfo
   try {
     buffer.ReadObjectOfClass("TH1F");
     FAIL() << "a TH1F of version 1 was read without its StreamerInfo";
   } catch (const root::IOError& error) {
-    EXPECT_NE(std::string(error.what()).find("TH1F class version 1 is not supported"), std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("TH1F class version 1 is not supported"),
+              std::string::npos)
         << error.what();
   }
 }

@@ -72,9 +72,9 @@ TEST_F(Graphics, SameOptionsKeepThePad) {
   };
   const Step steps[] = {
       {&first, "", {"first", "stats"}},
-      {&second, "same", {"first", "stats", "second"}},                    // no new box
-      {&third, "SAMES", {"first", "stats", "second", "third", "stats"}},  // a box of its own
-      {&second, "hist", {"second", "stats"}},                             // no "same": cleared
+      {&second, "same", {"first", "stats", "second"}},                   // no new box
+      {&third, "SAMES", {"first", "stats", "second", "third", "stats"}}, // a box of its own
+      {&second, "hist", {"second", "stats"}},                            // no "same": cleared
   };
   for (const Step& step : steps) {
     step.histogram->Draw(step.option);
@@ -113,7 +113,7 @@ TEST_F(Graphics, NoStatisticsBoxWhenStatisticsAreOff) {
   TH1F loud("loud", "", 2, 0, 1);
   loud.Draw("sames");
   EXPECT_EQ(PrimitiveNames(canvas), (std::vector<std::string>{"quiet", "loud", "stats"}));
-  loud.SetStats(kFALSE);  // removes the box already drawn
+  loud.SetStats(kFALSE); // removes the box already drawn
   EXPECT_EQ(PrimitiveNames(canvas), (std::vector<std::string>{"quiet", "loud"}));
   gStyle->SetOptStat(0);
   TH1F styled("styled", "", 2, 0, 1);
@@ -136,7 +136,8 @@ TEST_F(Graphics, DeletedHistogramLeavesEveryPad) {
 TEST_F(Graphics, DivideAndSelectSubpads) {
   TCanvas canvas("grid", "grid");
   canvas.Divide(2, 2);
-  EXPECT_EQ(PrimitiveNames(canvas), (std::vector<std::string>{"grid_1", "grid_2", "grid_3", "grid_4"}));
+  EXPECT_EQ(PrimitiveNames(canvas),
+            (std::vector<std::string>{"grid_1", "grid_2", "grid_3", "grid_4"}));
   TVirtualPad* third = canvas.cd(3);
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(gPad, third);
@@ -147,10 +148,10 @@ TEST_F(Graphics, DivideAndSelectSubpads) {
   TH1F h("h", "", 2, 0, 1);
   h.Draw();
   EXPECT_EQ(PrimitiveNames(*third), (std::vector<std::string>{"h", "stats"}));
-  EXPECT_EQ(canvas.GetPrimitive("h"), nullptr);  // drawn into the subpad only
+  EXPECT_EQ(canvas.GetPrimitive("h"), nullptr); // drawn into the subpad only
   EXPECT_EQ(canvas.cd(9), nullptr);
-  EXPECT_EQ(gPad, third);  // unchanged by a missing subpad
-  canvas.Clear();          // deletes the subpads; the current pad falls back to the canvas
+  EXPECT_EQ(gPad, third); // unchanged by a missing subpad
+  canvas.Clear();         // deletes the subpads; the current pad falls back to the canvas
   EXPECT_EQ(gPad, &canvas);
   EXPECT_TRUE(PrimitiveNames(canvas).empty());
 }
@@ -180,7 +181,8 @@ TEST_F(Graphics, OverlayOfTwoFileHistograms) {
   coldClone->SetLineColor(600);
   coldClone->Draw("");
   warmClone->Draw("sames");
-  EXPECT_EQ(PrimitiveNames(canvas), (std::vector<std::string>{"hist_Cold", "stats", "hist_Warm", "stats"}));
+  EXPECT_EQ(PrimitiveNames(canvas),
+            (std::vector<std::string>{"hist_Cold", "stats", "hist_Warm", "stats"}));
   EXPECT_EQ(dynamic_cast<TH1*>(canvas.GetPrimitive("hist_Warm"))->GetLineColor(), kRed);
   EXPECT_STREQ(canvas.GetPrimitiveOption(warmClone.get()), "sames");
 }
@@ -194,7 +196,7 @@ TEST_F(Graphics, ClosingTheFileRemovesItsHistogramsFromPads) {
   owned->Draw();
   TH1F kept("kept", "", 2, 0, 1);
   kept.Draw("same");
-  file.Close();  // deletes "owned"
+  file.Close(); // deletes "owned"
   EXPECT_EQ(PrimitiveNames(canvas), std::vector<std::string>{"kept"});
   std::remove(path.c_str());
 }

@@ -6,8 +6,8 @@
 #include "TH1F.h"
 #include "TH1I.h"
 #include "TH2F.h"
-#include "root/testing/JsrootDump.h"
 #include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
@@ -43,25 +43,88 @@ struct Expected {
 const std::vector<Expected>& Cases() {
   static const std::vector<Expected> cases = {
       // TH1F, 4 uniform bins over [0, 4): fills 0.5, 1.5, 1.5, 3.9, -1 (underflow), 4 (overflow).
-      {"f_fixed", "TH1F", 4, 0, 4, {}, 0, 0, 0, {}, {1, 1, 2, 0, 1, 1}, {}, 6,
-       {4, 4, 0.5 + 1.5 + 1.5 + 3.9, 0.25 + 2.25 + 2.25 + 15.21}, "energy [GeV]"},
+      {"f_fixed",
+       "TH1F",
+       4,
+       0,
+       4,
+       {},
+       0,
+       0,
+       0,
+       {},
+       {1, 1, 2, 0, 1, 1},
+       {},
+       6,
+       {4, 4, 0.5 + 1.5 + 1.5 + 3.9, 0.25 + 2.25 + 2.25 + 15.21},
+       "energy [GeV]"},
       // TH1D with edges 0, 1, 3, 6: (0.5, w 2), (2, w 0.5), (5, w 1), (7, w 3: overflow). The
       // first weight turns Sumw2 on.
-      {"d_var", "TH1D", 3, 0, 6, {0, 1, 3, 6}, 0, 0, 0, {}, {0, 2, 0.5, 1, 3}, {0, 4, 0.25, 1, 9}, 4,
-       {3.5, 5.25, 1 + 1 + 5, 0.5 + 2 + 25}, ""},
+      {"d_var",
+       "TH1D",
+       3,
+       0,
+       6,
+       {0, 1, 3, 6},
+       0,
+       0,
+       0,
+       {},
+       {0, 2, 0.5, 1, 3},
+       {0, 4, 0.25, 1, 9},
+       4,
+       {3.5, 5.25, 1 + 1 + 5, 0.5 + 2 + 25},
+       ""},
       // TH1I, 3 bins over [0, 3): 0.5 three times, 2.5 once, Sumw2() called before filling.
-      {"i_fixed", "TH1I", 3, 0, 3, {}, 0, 0, 0, {}, {0, 3, 0, 1, 0}, {0, 3, 0, 1, 0}, 4,
-       {4, 4, 1.5 + 2.5, 0.75 + 6.25}, ""},
+      {"i_fixed",
+       "TH1I",
+       3,
+       0,
+       3,
+       {},
+       0,
+       0,
+       0,
+       {},
+       {0, 3, 0, 1, 0},
+       {0, 3, 0, 1, 0},
+       4,
+       {4, 4, 1.5 + 2.5, 0.75 + 6.25},
+       ""},
       // TH2F, x 2 bins over [0, 2), y 3 bins over [0, 3): (0.5, 0.5), (1.5, 2.5, w 2), (0.5, 5)
       // (y overflow). Cell = ix + 4 iy. Sumw2 starts at the weighted fill from |content|.
-      {"h2_fixed", "TH2F", 2, 0, 2, {}, 3, 0, 3, {},
+      {"h2_fixed",
+       "TH2F",
+       2,
+       0,
+       2,
+       {},
+       3,
+       0,
+       3,
+       {},
        {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, 0, 0},
-       {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 1, 0, 0}, 3,
-       {3, 5, 0.5 + 3, 0.25 + 4.5, 0.5 + 5, 0.25 + 12.5, 0.25 + 7.5}, ""},
+       {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 1, 0, 0},
+       3,
+       {3, 5, 0.5 + 3, 0.25 + 4.5, 0.5 + 5, 0.25 + 12.5, 0.25 + 7.5},
+       ""},
       // TH2F, x 2 bins over [0, 1), y edges 0, 1, 10: (0.25, 5) -> cell 1 + 4*2, (0.75, 0.5) ->
       // cell 2 + 4*1.
-      {"h2_var", "TH2F", 2, 0, 1, {}, 2, 0, 10, {0, 1, 10}, {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0}, {}, 2,
-       {2, 2, 1.0, 0.0625 + 0.5625, 5.5, 25.25, 1.25 + 0.375}, ""},
+      {"h2_var",
+       "TH2F",
+       2,
+       0,
+       1,
+       {},
+       2,
+       0,
+       10,
+       {0, 1, 10},
+       {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+       {},
+       2,
+       {2, 2, 1.0, 0.0625 + 0.5625, 5.5, 25.25, 1.25 + 0.375},
+       ""},
   };
   return cases;
 }
@@ -110,7 +173,8 @@ void ExpectNear(double actual, double expected, const std::string& what) {
   EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::abs(expected))) << what;
 }
 
-void ExpectSameValues(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what) {
+void ExpectSameValues(const std::vector<double>& actual, const std::vector<double>& expected,
+                      const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (std::size_t i = 0; i < actual.size(); ++i) {
     ExpectNear(actual[i], expected[i], what + "[" + std::to_string(i) + "]");
@@ -125,8 +189,8 @@ std::vector<double> Numbers(const Json& array) {
   return values;
 }
 
-void ExpectAxis(const Json& axis, int nbins, double xmin, double xmax, const std::vector<double>& edges,
-                const std::string& what) {
+void ExpectAxis(const Json& axis, int nbins, double xmin, double xmax,
+                const std::vector<double>& edges, const std::string& what) {
   EXPECT_EQ(axis["nbins"].Number(), nbins) << what;
   ExpectNear(axis["xmin"].Number(), xmin, what + " xmin");
   ExpectNear(axis["xmax"].Number(), xmax, what + " xmax");
@@ -273,8 +337,9 @@ TEST(HistogramFiles, EveryTypeBinningAndErrorModeReadsBackInJsroot) {
   const std::vector<double> variableX{0, 0.5, 2, 2.5, 4};
   const std::vector<double> fixedY{0, 1, 2};
   const std::vector<double> variableY{0, 1.5, 2};
-  const std::vector<std::pair<double, double>> fills{{0.2, 0.2}, {0.7, 1.7}, {1.9, 1.2}, {2.2, 0.1}, {2.2, 0.1},
-                                                     {3.9, 1.9}, {-1, 0.5}, {4.0, 0.5}, {1.0, 2.5}, {2.5, -3}};
+  const std::vector<std::pair<double, double>> fills{{0.2, 0.2}, {0.7, 1.7}, {1.9, 1.2}, {2.2, 0.1},
+                                                     {2.2, 0.1}, {3.9, 1.9}, {-1, 0.5},  {4.0, 0.5},
+                                                     {1.0, 2.5}, {2.5, -3}};
   std::vector<Variant> variants;
   for (const char* className : {"TH1F", "TH1D", "TH1I", "TH2F"}) {
     for (const bool variable : {false, true}) {
@@ -296,11 +361,14 @@ TEST(HistogramFiles, EveryTypeBinningAndErrorModeReadsBackInJsroot) {
         h = v.variable ? new TH2F(name.c_str(), "", 4, xs.data(), 2, ys.data())
                        : new TH2F(name.c_str(), "", 4, 0, 4, 2, 0, 2);
       } else if (v.className == "TH1F") {
-        h = v.variable ? new TH1F(name.c_str(), "", 4, xs.data()) : new TH1F(name.c_str(), "", 4, 0, 4);
+        h = v.variable ? new TH1F(name.c_str(), "", 4, xs.data())
+                       : new TH1F(name.c_str(), "", 4, 0, 4);
       } else if (v.className == "TH1D") {
-        h = v.variable ? new TH1D(name.c_str(), "", 4, xs.data()) : new TH1D(name.c_str(), "", 4, 0, 4);
+        h = v.variable ? new TH1D(name.c_str(), "", 4, xs.data())
+                       : new TH1D(name.c_str(), "", 4, 0, 4);
       } else {
-        h = v.variable ? new TH1I(name.c_str(), "", 4, xs.data()) : new TH1I(name.c_str(), "", 4, 0, 4);
+        h = v.variable ? new TH1I(name.c_str(), "", 4, xs.data())
+                       : new TH1I(name.c_str(), "", 4, 0, 4);
       }
       if (v.sumw2) {
         h->Sumw2();
@@ -347,17 +415,19 @@ TEST(HistogramFiles, EveryTypeBinningAndErrorModeReadsBackInJsroot) {
     EXPECT_EQ(object["entries"].Number(), static_cast<double>(fills.size())) << what;
     ExpectSameValues(Numbers(object["contents"]), contents, what + " contents");
     if (v.sumw2) {
-      ExpectSameValues(Numbers(object["sumw2"]), contents, what + " sumw2");  // unit weights
+      ExpectSameValues(Numbers(object["sumw2"]), contents, what + " sumw2"); // unit weights
     } else {
       EXPECT_TRUE(object["sumw2"].IsNull()) << what;
     }
-    const char* statKeys[] = {"tsumw", "tsumw2", "tsumwx", "tsumwx2", "tsumwy", "tsumwy2", "tsumwxy"};
+    const char* statKeys[] = {"tsumw",  "tsumw2",  "tsumwx", "tsumwx2",
+                              "tsumwy", "tsumwy2", "tsumwxy"};
     for (int i = 0; i < (twoD ? 7 : 4); ++i) {
       ExpectNear(object[statKeys[i]].Number(), sums[i], what + " " + statKeys[i]);
     }
     ExpectAxis(object["xaxis"], 4, 0, 4, v.variable ? xs : std::vector<double>{}, what + " xaxis");
     if (twoD) {
-      ExpectAxis(object["yaxis"], 2, 0, 2, v.variable ? ys : std::vector<double>{}, what + " yaxis");
+      ExpectAxis(object["yaxis"], 2, 0, 2, v.variable ? ys : std::vector<double>{},
+                 what + " yaxis");
     }
   }
   std::remove(path.c_str());

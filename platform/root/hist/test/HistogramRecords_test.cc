@@ -84,7 +84,7 @@ TEST_F(Records, RoundTripThroughABuffer) {
   EXPECT_TRUE(read->GetXaxis()->TestBit(TAxis::kCenterTitle));
   EXPECT_FLOAT_EQ(read->GetXaxis()->GetTitleOffset(), 1.4f);
   EXPECT_TRUE(read->TestBit(TH1::kNoStats));
-  EXPECT_EQ(read->GetDirectory(), nullptr);  // attaching is the directory's business
+  EXPECT_EQ(read->GetDirectory(), nullptr); // attaching is the directory's business
 }
 
 TEST_F(Records, EveryTruncationIsRefused) {
@@ -92,7 +92,8 @@ TEST_F(Records, EveryTruncationIsRefused) {
   h.Fill(0.25);
   const auto bytes = Serialize(h);
   for (std::size_t length = 0; length < bytes.size(); ++length) {
-    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    const std::vector<std::uint8_t> cut(bytes.begin(),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(length));
     EXPECT_THROW(Deserialize(cut), root::IOError) << "length " << length;
   }
 }
@@ -116,7 +117,8 @@ TEST_F(Records, DamagedFieldsAreRefused) {
   };
   for (const Damage& damage : damages) {
     std::vector<std::uint8_t> bad = good;
-    std::copy(damage.bytes.begin(), damage.bytes.end(), bad.begin() + static_cast<std::ptrdiff_t>(damage.at));
+    std::copy(damage.bytes.begin(), damage.bytes.end(),
+              bad.begin() + static_cast<std::ptrdiff_t>(damage.at));
     EXPECT_THROW(Deserialize(bad), root::IOError) << damage.what;
   }
   // The x axis's bin count set to 0 is refused as well.
@@ -125,8 +127,9 @@ TEST_F(Records, DamagedFieldsAreRefused) {
   // axis attributes (title font 42 = 0x002a closes them).
   const std::size_t xaxis = Find(noBins, "xaxis");
   std::size_t at = xaxis;
-  while (at + 6 < noBins.size() && !(noBins[at] == 0 && noBins[at + 1] == 0x2a && noBins[at + 2] == 0 &&
-                                     noBins[at + 3] == 0 && noBins[at + 4] == 0 && noBins[at + 5] == 2)) {
+  while (at + 6 < noBins.size() &&
+         !(noBins[at] == 0 && noBins[at + 1] == 0x2a && noBins[at + 2] == 0 &&
+           noBins[at + 3] == 0 && noBins[at + 4] == 0 && noBins[at + 5] == 2)) {
     ++at;
   }
   ASSERT_LT(at + 6, noBins.size());
@@ -146,7 +149,8 @@ TEST_F(Records, RandomDamageNeverBreaksTheReader) {
     std::vector<std::uint8_t> bad = good;
     const int flips = 1 + static_cast<int>(random.Integer(3));
     for (int f = 0; f < flips; ++f) {
-      bad[random.Integer(static_cast<UInt_t>(bad.size()))] ^= static_cast<std::uint8_t>(1 + random.Integer(255));
+      bad[random.Integer(static_cast<UInt_t>(bad.size()))] ^=
+          static_cast<std::uint8_t>(1 + random.Integer(255));
     }
     try {
       const auto object = Deserialize(bad);

@@ -72,7 +72,8 @@ inline void ExpectMatchesJsroot(const TH1& histogram, const root::testing::Json&
       const auto& edges = axis["edges"].Elements();
       ASSERT_EQ(edges.size(), static_cast<std::size_t>(axes[i]->GetNbins()) + 1) << where;
       for (std::size_t e = 0; e < edges.size(); ++e) {
-        ExpectClose(axes[i]->GetBinLowEdge(static_cast<Int_t>(e) + 1), edges[e].Number(), where + " edge");
+        ExpectClose(axes[i]->GetBinLowEdge(static_cast<Int_t>(e) + 1), edges[e].Number(),
+                    where + " edge");
       }
     }
   }
@@ -83,8 +84,10 @@ inline void ExpectMatchesJsroot(const TH1& histogram, const root::testing::Json&
   ASSERT_EQ(errors.size(), static_cast<std::size_t>(histogram.GetNcells())) << name;
   for (Int_t bin = 0; bin < histogram.GetNcells(); ++bin) {
     const auto index = static_cast<std::size_t>(bin);
-    ExpectClose(histogram.GetBinContent(bin), contents[index].Number(), name + " content of bin " + std::to_string(bin));
-    ExpectClose(histogram.GetBinError(bin), errors[index].Number(), name + " error of bin " + std::to_string(bin));
+    ExpectClose(histogram.GetBinContent(bin), contents[index].Number(),
+                name + " content of bin " + std::to_string(bin));
+    ExpectClose(histogram.GetBinError(bin), errors[index].Number(),
+                name + " error of bin " + std::to_string(bin));
   }
   if (dumped["sumw2"].IsNull()) {
     EXPECT_EQ(histogram.GetSumw2N(), 0) << name;

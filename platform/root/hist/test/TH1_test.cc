@@ -51,14 +51,21 @@ TEST_F(TH1Semantics, FindBinAtEdges) {
     int bin;
   };
   const Case cases[] = {
-      {-1e-9, 0},  {0.0, 1}, {0.05, 1}, {0.1, 2},  // an inner edge belongs to the bin above
-      {0.25, 3},   {0.999999, 10}, {1.0, 11},      // the upper limit is overflow
-      {1e300, 11}, {-1e300, 0},
+      {-1e-9, 0},
+      {0.0, 1},
+      {0.05, 1},
+      {0.1, 2}, // an inner edge belongs to the bin above
+      {0.25, 3},
+      {0.999999, 10},
+      {1.0, 11}, // the upper limit is overflow
+      {1e300, 11},
+      {-1e300, 0},
       // 10 * 0.3 is 3.0000000000000004 in doubles: ROOT's formula gives bin 4 for 0.3.
       {0.3, 4},
       {std::nextafter(1.0, 0.0), 10}, // just below the limit stays in the last bin
       {std::numeric_limits<double>::quiet_NaN(), 11},
-      {std::numeric_limits<double>::infinity(), 11}, {-std::numeric_limits<double>::infinity(), 0},
+      {std::numeric_limits<double>::infinity(), 11},
+      {-std::numeric_limits<double>::infinity(), 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(h.FindBin(c.x), c.bin) << c.x;
@@ -93,9 +100,9 @@ TEST_F(TH1Semantics, InterpolatesLinearlyBetweenCentres) {
     double expected;
   };
   const Case cases[] = {
-      {-5, 1},  {0, 1},    {0.5, 1}, // clamped to the first centre (under/overflow never used)
-      {1.0, 2}, {1.5, 3},  {2.25, 6}, {3.0, 6},
-      {3.5, 5}, {3.9, 5},  {50, 5},   // clamped to the last centre
+      {-5, 1},  {0, 1},   {0.5, 1}, // clamped to the first centre (under/overflow never used)
+      {1.0, 2}, {1.5, 3}, {2.25, 6}, {3.0, 6},
+      {3.5, 5}, {3.9, 5}, {50, 5}, // clamped to the last centre
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(h->Interpolate(c.x), c.expected) << c.x;
@@ -117,16 +124,16 @@ TEST_F(TH1Semantics, InterpolatesLinearlyBetweenCentres) {
 
 TEST_F(TH1Semantics, ClampsBinIndicesAsRoot) {
   auto h = WithCells("clamp", 3, 0, 3, {10, 1, 2, 3, 40});
-  EXPECT_DOUBLE_EQ(h->GetBinContent(-7), 10);  // underflow
-  EXPECT_DOUBLE_EQ(h->GetBinContent(99), 40);  // overflow
+  EXPECT_DOUBLE_EQ(h->GetBinContent(-7), 10); // underflow
+  EXPECT_DOUBLE_EQ(h->GetBinContent(99), 40); // overflow
   EXPECT_DOUBLE_EQ(h->GetBinError(-1), std::sqrt(10.0));
   const double entries = h->GetEntries();
-  h->SetBinContent(99, 7);  // outside: ignored, but counted as an entry as ROOT does
+  h->SetBinContent(99, 7); // outside: ignored, but counted as an entry as ROOT does
   h->SetBinContent(-1, 7);
   EXPECT_DOUBLE_EQ(h->GetBinContent(4), 40);
   EXPECT_DOUBLE_EQ(h->GetBinContent(0), 10);
   EXPECT_DOUBLE_EQ(h->GetEntries(), entries + 2);
-  h->SetBinError(99, 5);  // outside: ignored
+  h->SetBinError(99, 5); // outside: ignored
   EXPECT_EQ(h->GetSumw2N(), 0);
   h->SetBinError(2, 5);
   EXPECT_EQ(h->GetSumw2N(), 5);
@@ -136,8 +143,8 @@ TEST_F(TH1Semantics, ClampsBinIndicesAsRoot) {
   h2.SetBinContent(2, 1, 6.0);
   EXPECT_DOUBLE_EQ(h2.GetBinContent(2, 1), 6.0);
   EXPECT_EQ(h2.GetBin(2, 1), 2 + 4 * 1);
-  EXPECT_EQ(h2.GetBin(-3, 9), 0 + 4 * 3);  // each index clamped to [0, nbins + 1]
-  h2.SetBinContent(9, 9, 8.0);             // clamped to the (overflow, overflow) cell
+  EXPECT_EQ(h2.GetBin(-3, 9), 0 + 4 * 3); // each index clamped to [0, nbins + 1]
+  h2.SetBinContent(9, 9, 8.0);            // clamped to the (overflow, overflow) cell
   EXPECT_DOUBLE_EQ(h2.GetBinContent(15), 8.0);
 }
 
@@ -154,7 +161,7 @@ TEST_F(TH1Semantics, FillCountsEntriesAndStatistics) {
   EXPECT_DOUBLE_EQ(h.GetRMS(), std::sqrt(0.921875));
   EXPECT_DOUBLE_EQ(h.GetStdDev(), h.GetRMS());
   EXPECT_DOUBLE_EQ(h.GetSumOfWeights(), 4);
-  EXPECT_EQ(h.Fill(7.0), -1);  // overflow, not in the statistics
+  EXPECT_EQ(h.Fill(7.0), -1); // overflow, not in the statistics
   EXPECT_EQ(h.Fill(2.5), 3);
   // With overflows counted, the overflow fill enters the sums.
   TH1F withOverflows("withOverflows", "", 2, 0, 2);
@@ -170,9 +177,9 @@ TEST_F(TH1Semantics, StatisticsFromBinContentsAfterSetBinContent) {
   // Centres 0.5 (w 1) and 2.5 (w 3): mean (0.5 + 7.5) / 4 = 2; E[x^2] = (0.25 + 18.75) / 4.
   EXPECT_DOUBLE_EQ(h->GetMean(), 2.0);
   EXPECT_DOUBLE_EQ(h->GetStdDev(), std::sqrt(19.0 / 4 - 4));
-  EXPECT_DOUBLE_EQ(h->GetEntries(), 5);  // five SetBinContent calls
+  EXPECT_DOUBLE_EQ(h->GetEntries(), 5); // five SetBinContent calls
   h->ResetStats();
-  EXPECT_DOUBLE_EQ(h->GetEntries(), 4);  // |sum of weights| without Sumw2
+  EXPECT_DOUBLE_EQ(h->GetEntries(), 4); // |sum of weights| without Sumw2
   // An axis range limits the statistics to the bins in range.
   h->GetXaxis()->SetRange(3, 4);
   EXPECT_DOUBLE_EQ(h->GetMean(), 2.5);
@@ -187,7 +194,7 @@ TEST_F(TH1Semantics, WeightsOtherThanOneTurnSumw2On) {
   TH1D h("sumw2", "", 3, 0, 3);
   h.Fill(0.5);
   h.Fill(0.5, 1.0);
-  EXPECT_EQ(h.GetSumw2N(), 0);  // weight 1 keeps the plain errors
+  EXPECT_EQ(h.GetSumw2N(), 0); // weight 1 keeps the plain errors
   EXPECT_DOUBLE_EQ(h.GetBinError(1), std::sqrt(2.0));
   h.Fill(1.5, 3.0);
   ASSERT_EQ(h.GetSumw2N(), 5);
@@ -216,10 +223,10 @@ TEST_F(TH1Semantics, IntegralFollowsRootRangeRules) {
     double expected;
   };
   const Case cases[] = {
-      {1, 3, 9},   {0, 4, 15}, {2, 2, 3},
-      {-3, 1, 3},  // a negative first bin counts from the underflow
-      {2, 99, 12}, // a last bin beyond the overflow counts to the overflow
-      {3, 1, 9},   // last < first: from first to the overflow
+      {1, 3, 9},   {0, 4, 15},
+      {2, 2, 3},   {-3, 1, 3}, // a negative first bin counts from the underflow
+      {2, 99, 12},             // a last bin beyond the overflow counts to the overflow
+      {3, 1, 9},               // last < first: from first to the overflow
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(h->Integral(c.first, c.last), c.expected) << c.first << ".." << c.last;
@@ -228,7 +235,7 @@ TEST_F(TH1Semantics, IntegralFollowsRootRangeRules) {
   EXPECT_DOUBLE_EQ(h->Integral("width"), 4.5);
   Double_t error = 0;
   EXPECT_DOUBLE_EQ(h->IntegralAndError(1, 3, error), 9);
-  EXPECT_DOUBLE_EQ(error, 3.0);  // sqrt(2 + 3 + 4)
+  EXPECT_DOUBLE_EQ(error, 3.0); // sqrt(2 + 3 + 4)
   h->GetXaxis()->SetRange(2, 3);
   EXPECT_DOUBLE_EQ(h->Integral(), 7);
 
@@ -236,7 +243,7 @@ TEST_F(TH1Semantics, IntegralFollowsRootRangeRules) {
   h2.Fill(0.5, 0.5);
   h2.Fill(1.5, 0.5, 2);
   h2.Fill(1.5, 1.5, 4);
-  h2.Fill(3.0, 1.5, 8);  // x overflow
+  h2.Fill(3.0, 1.5, 8); // x overflow
   EXPECT_DOUBLE_EQ(h2.Integral(), 7);
   EXPECT_DOUBLE_EQ(h2.Integral(2, 2, 1, 2), 6);
   EXPECT_DOUBLE_EQ(h2.Integral(0, 3, 0, 3), 15);
@@ -250,9 +257,9 @@ TEST_F(TH1Semantics, ScaleMultipliesContentsAndErrors) {
   h.Scale(2.5);
   EXPECT_DOUBLE_EQ(h.GetBinContent(1), 5);
   EXPECT_DOUBLE_EQ(h.GetBinContent(2), 2.5);
-  EXPECT_DOUBLE_EQ(h.GetBinError(1), 2.5 * std::sqrt(2.0));  // Sumw2 turned on from |content|
-  EXPECT_DOUBLE_EQ(h.GetEntries(), 3);                         // entries stay
-  EXPECT_DOUBLE_EQ(h.GetMean(), (0.5 * 2 + 1.5) / 3);          // the mean does not move
+  EXPECT_DOUBLE_EQ(h.GetBinError(1), 2.5 * std::sqrt(2.0)); // Sumw2 turned on from |content|
+  EXPECT_DOUBLE_EQ(h.GetEntries(), 3);                      // entries stay
+  EXPECT_DOUBLE_EQ(h.GetMean(), (0.5 * 2 + 1.5) / 3);       // the mean does not move
   EXPECT_DOUBLE_EQ(h.Integral(), 7.5);
   // Option "width" divides by the bin width as well.
   const double edges[] = {0, 1, 3};
@@ -357,7 +364,7 @@ TEST_F(TH1Semantics, MaximumMinimumAndReset) {
 
 TEST_F(TH1Semantics, IntegerHistogramsTruncateAndSaturate) {
   TH1I h("ints", "", 2, 0, 2);
-  h.Fill(0.5, 2.7);  // the weight is truncated to 2 in the cell
+  h.Fill(0.5, 2.7); // the weight is truncated to 2 in the cell
   EXPECT_DOUBLE_EQ(h.GetBinContent(1), 2);
   h.Fill(0.5, 3e9);
   EXPECT_DOUBLE_EQ(h.GetBinContent(1), INT_MAX);
@@ -367,12 +374,12 @@ TEST_F(TH1Semantics, IntegerHistogramsTruncateAndSaturate) {
   EXPECT_DOUBLE_EQ(h.GetBinContent(2), 0);
   TH1F floats("floats", "", 1, 0, 1);
   floats.SetBinContent(1, 0.1);
-  EXPECT_DOUBLE_EQ(floats.GetBinContent(1), static_cast<double>(0.1f));  // single precision
+  EXPECT_DOUBLE_EQ(floats.GetBinContent(1), static_cast<double>(0.1f)); // single precision
 }
 
 TEST_F(TH1Semantics, TwoDimensionalFillAndInterpolation) {
   TH2F h("h2", "", 2, 0, 2, 2, 0, 4);
-  EXPECT_EQ(h.Fill(0.5), -1);  // a 2-D histogram needs two coordinates
+  EXPECT_EQ(h.Fill(0.5), -1); // a 2-D histogram needs two coordinates
   EXPECT_EQ(h.GetEntries(), 0);
   EXPECT_EQ(h.Fill(1.5, 3.0), 2 + 4 * 2);
   h.SetBinContent(1, 1, 1);
@@ -385,7 +392,7 @@ TEST_F(TH1Semantics, TwoDimensionalFillAndInterpolation) {
   EXPECT_DOUBLE_EQ(h.Interpolate(0.75, 1.0), 1.5);
   EXPECT_DOUBLE_EQ(h.Interpolate(-9, 3.0), 5);
   EXPECT_DOUBLE_EQ(h.Interpolate(1.5, 100), 7);
-  EXPECT_DOUBLE_EQ(h.Interpolate(1.0), 0);  // 1-D interpolation of a 2-D histogram: error, 0
+  EXPECT_DOUBLE_EQ(h.Interpolate(1.0), 0); // 1-D interpolation of a 2-D histogram: error, 0
   // The mean along y after SetBinContent comes from the cells: (1+3)*1 + (5+7)*3 over 16.
   EXPECT_DOUBLE_EQ(h.GetMean(2), (4.0 + 36.0) / 16.0);
 }
@@ -447,7 +454,8 @@ TEST(TH1Ownership, DeletedHistogramLeavesItsDirectory) {
 
 TEST_F(TH1Semantics, RefusesNonFiniteLimitsAndTooManyCells) {
   const double inf = std::numeric_limits<double>::infinity();
-  EXPECT_THROW(TH1F("nan", "", 2, std::numeric_limits<double>::quiet_NaN(), 1), std::invalid_argument);
+  EXPECT_THROW(TH1F("nan", "", 2, std::numeric_limits<double>::quiet_NaN(), 1),
+               std::invalid_argument);
   EXPECT_THROW(TH1F("inf", "", 2, 0, inf), std::invalid_argument);
   const double edges[] = {0, inf};
   EXPECT_THROW(TH1D("infEdge", "", 1, edges), std::invalid_argument);

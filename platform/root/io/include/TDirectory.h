@@ -71,11 +71,11 @@ public:
   TObject* Get(const char* namecycle);
   /// Get with a checked cast: nullptr when the object is not a T (that object is then deleted
   /// unless it attached itself to a directory).
-  template <class T>
-  T* Get(const char* namecycle) {
+  template <class T> T* Get(const char* namecycle) {
     TObject* object = Get(namecycle);
     T* typed = dynamic_cast<T*>(object);
-    if (object != nullptr && typed == nullptr) DiscardUnowned(object);
+    if (object != nullptr && typed == nullptr)
+      DiscardUnowned(object);
     return typed;
   }
   /// The key `name` with cycle `cycle` (9999 = highest) in this directory, or nullptr.
@@ -149,9 +149,9 @@ protected:
 
   TFile* fFile;
   TDirectory* fMother;
-  std::unique_ptr<TList> fKeys;     ///< owns its TKey elements
-  std::unique_ptr<TList> fObjects;  ///< owns attached objects
-  std::vector<std::unique_ptr<TDirectory>> fSubdirectories;  ///< loaded or created
+  std::unique_ptr<TList> fKeys;                             ///< owns its TKey elements
+  std::unique_ptr<TList> fObjects;                          ///< owns attached objects
+  std::vector<std::unique_ptr<TDirectory>> fSubdirectories; ///< loaded or created
   std::uint32_t fDatimeC = 0;
   std::uint32_t fDatimeM = 0;
   std::int32_t fNbytesKeys = 0;
@@ -160,6 +160,6 @@ protected:
   std::int64_t fSeekParent = 0;
   std::int64_t fSeekKeys = 0;
   std::array<std::uint8_t, 16> fUUID{};
-  root::detail::KeyHeader fSelfKey;  ///< the key of a subdirectory (its record is rewritten there)
-  bool fModified = false;  ///< keys changed since opened: key list must be rewritten
+  root::detail::KeyHeader fSelfKey; ///< the key of a subdirectory (its record is rewritten there)
+  bool fModified = false;           ///< keys changed since opened: key list must be rewritten
 };

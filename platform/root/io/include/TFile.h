@@ -14,7 +14,7 @@
 namespace root::detail {
 class FileReader;
 class FileWriter;
-}  // namespace root::detail
+} // namespace root::detail
 
 /// A ROOT file: the top directory, the file header, the StreamerInfo list and the byte
 /// source/sink.
@@ -32,8 +32,7 @@ class FileWriter;
 /// zlib, LZMA, LZ4 and ZSTD.
 class TFile : public TDirectory {
 public:
-  TFile(const char* name, const char* option = "READ", const char* title = "",
-        int compress = 101);
+  TFile(const char* name, const char* option = "READ", const char* title = "", int compress = 101);
   ~TFile() override;
 
   const char* ClassName() const override { return "TFile"; }
@@ -92,9 +91,11 @@ public:
   /// Reads the key record at `seekKey` (a basket): header, extra header bytes, decompressed
   /// payload. When `expectedNbytes` >= 0 it must equal the key's fNbytes. Throws
   /// root::IOError on any inconsistency.
-  root::detail::KeyRecord ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes = -1) const;
+  root::detail::KeyRecord ReadKeyRecord(std::int64_t seekKey,
+                                        std::int32_t expectedNbytes = -1) const;
   /// The same into `record` (reusing its storage: the hot path of reading baskets).
-  void ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes, root::detail::KeyRecord& record) const;
+  void ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes,
+                     root::detail::KeyRecord& record) const;
 
   /// Writes every later key, directory and the header with 64-bit seeks, as a file over 2 GB
   /// would be written (tests of the large-file layout). Call right after creating the file.
@@ -118,22 +119,22 @@ private:
   void Release();
 
   std::string fOption;
-  std::string fStoredName;  ///< the name in the top directory record (kept by UPDATE)
+  std::string fStoredName; ///< the name in the top directory record (kept by UPDATE)
   std::string fErrorMessage;
   std::unique_ptr<root::detail::FileReader> fReader;
   std::unique_ptr<root::detail::FileWriter> fWriter;
-  std::vector<root::StreamerInfo> fStoredInfos;  ///< read from the file
-  root::StreamerInfoSet fInfosToWrite;           ///< recorded by writes
-  mutable std::vector<root::StreamerInfo> fAllInfos;  ///< cache of the union
-  mutable std::vector<std::uint8_t> fKeyBytes;        ///< the key record being read, as stored
+  std::vector<root::StreamerInfo> fStoredInfos;      ///< read from the file
+  root::StreamerInfoSet fInfosToWrite;               ///< recorded by writes
+  mutable std::vector<root::StreamerInfo> fAllInfos; ///< cache of the union
+  mutable std::vector<std::uint8_t> fKeyBytes;       ///< the key record being read, as stored
   std::int64_t fBegin = 100;
   std::int64_t fEnd = 0;
   std::int64_t fSeekFree = 0;
   std::int64_t fSeekInfo = 0;
   std::int32_t fNbytesFree = 0;
   std::int32_t fNbytesInfo = 0;
-  std::int32_t fNbytesBegin = 0;  ///< bytes of the top directory key record
-  int fVersion = 62806;  ///< the release number, without the 64-bit layout's 1000000
+  std::int32_t fNbytesBegin = 0; ///< bytes of the top directory key record
+  int fVersion = 62806;          ///< the release number, without the 64-bit layout's 1000000
   int fCompress = 101;
   bool fLargeHeader = false;
   bool fReadThroughStreamerInfo = false;

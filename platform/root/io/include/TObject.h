@@ -8,7 +8,7 @@ namespace root {
 class WriteBuffer;
 class ReadBuffer;
 class StreamerInfoSet;
-}  // namespace root
+} // namespace root
 class TDirectory;
 
 /// Base of every object the ROOT stand-in can hold in a directory or write to a file.

@@ -15,7 +15,7 @@ ReaderTable& Table() {
   static ReaderTable table;
   return table;
 }
-}  // namespace
+} // namespace
 
 void RegisterReader(const std::string& className, ObjectReader reader) {
   ReaderTable& table = Table();
@@ -41,6 +41,8 @@ ReaderRegistration::ReaderRegistration(std::string className, ObjectReader reade
   RegisterReader(fClassName, std::move(reader));
 }
 
-ReaderRegistration::~ReaderRegistration() { UnregisterReader(fClassName); }
+ReaderRegistration::~ReaderRegistration() {
+  UnregisterReader(fClassName);
+}
 
-}  // namespace root
+} // namespace root

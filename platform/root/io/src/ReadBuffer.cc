@@ -13,19 +13,23 @@ constexpr std::uint32_t kByteCountMask = 0x40000000u;
 constexpr std::uint32_t kNewClassTag = 0xFFFFFFFFu;
 constexpr std::uint32_t kClassMask = 0x80000000u;
 constexpr std::uint32_t kMapOffset = 2;
-constexpr int kMaxDepth = 200;  // nesting of object pointers before the data is called corrupt
-}  // namespace
+constexpr int kMaxDepth = 200; // nesting of object pointers before the data is called corrupt
+} // namespace
 
-ReadBuffer::ReadBuffer(std::span<const std::uint8_t> data, std::int32_t keyLength,
-                       std::string path, std::int64_t keySeek, TDirectory* directory)
+ReadBuffer::ReadBuffer(std::span<const std::uint8_t> data, std::int32_t keyLength, std::string path,
+                       std::int64_t keySeek, TDirectory* directory)
     : fData(data), fKeyLength(keyLength), fPath(std::move(path)), fKeySeek(keySeek),
       fDirectory(directory) {}
 
 ReadBuffer::~ReadBuffer() = default;
 
-TFile* ReadBuffer::GetFile() const { return fDirectory ? fDirectory->GetFile() : nullptr; }
+TFile* ReadBuffer::GetFile() const {
+  return fDirectory ? fDirectory->GetFile() : nullptr;
+}
 
-void ReadBuffer::Fail(const std::string& message) const { FailAt(fOffset, message); }
+void ReadBuffer::Fail(const std::string& message) const {
+  FailAt(fOffset, message);
+}
 
 void ReadBuffer::FailAt(std::size_t offset, const std::string& message) const {
   if (fKeySeek >= 0)
@@ -43,7 +47,8 @@ std::string ReadBuffer::ReadTString() {
   std::size_t length = ReadUChar();
   if (length == 255) {
     const std::int32_t longLength = ReadInt();
-    if (longLength < 0) Fail("negative TString length " + std::to_string(longLength));
+    if (longLength < 0)
+      Fail("negative TString length " + std::to_string(longLength));
     length = static_cast<std::size_t>(longLength);
   }
   Require(length, "string");
@@ -56,7 +61,8 @@ std::string ReadBuffer::ReadCString() {
   std::string text;
   while (true) {
     const std::uint8_t c = ReadUChar();
-    if (c == 0) break;
+    if (c == 0)
+      break;
     text.push_back(static_cast<char>(c));
   }
   return text;
@@ -96,7 +102,8 @@ ObjectHeader ReadBuffer::ReadObjectHeader(const char* className) {
 }
 
 void ReadBuffer::EndObject(const ObjectHeader& header, const char* className) {
-  if (header.end < 0) return;
+  if (header.end < 0)
+    return;
   if (static_cast<std::int64_t>(fOffset) > header.end)
     Fail(std::string("members of a ") + className + " record (version " +
          std::to_string(header.version) + ") run past its byte count: record ends at " +
@@ -113,10 +120,12 @@ void ReadBuffer::SkipObject(const ObjectHeader& header, const char* className) {
 
 std::pair<std::uint32_t, std::uint32_t> ReadBuffer::ReadTObjectBase() {
   const std::int16_t version = ReadShort();
-  if (version < 0) Fail("bad TObject version " + std::to_string(version));
+  if (version < 0)
+    Fail("bad TObject version " + std::to_string(version));
   const std::uint32_t uniqueId = ReadUInt();
   const std::uint32_t bits = ReadUInt();
-  if ((bits & TObject::kIsReferenced) != 0) ReadUShort();  // process id of referenced objects
+  if ((bits & TObject::kIsReferenced) != 0)
+    ReadUShort(); // process id of referenced objects
   return {uniqueId, bits};
 }
 
@@ -144,19 +153,22 @@ PointerHeader ReadBuffer::ReadPointerHeader() {
   PointerHeader pointer;
   const std::size_t countAt = fOffset;
   const std::uint32_t first = ReadUInt();
-  if (first == 0) return pointer;
+  if (first == 0)
+    return pointer;
   if ((first & kByteCountMask) == 0) {
     // A back-reference to an object read earlier (no byte count).
     auto found = fObjectTags.find(first);
     if (found == fObjectTags.end())
-      FailAt(countAt, "object reference " + std::to_string(first) + " designates no object read before");
+      FailAt(countAt,
+             "object reference " + std::to_string(first) + " designates no object read before");
     pointer.kind = PointerHeader::Kind::Reference;
     pointer.referenced = found->second;
     return pointer;
   }
   const std::uint32_t count = first & ~kByteCountMask;
   if (count < 4 || count > Remaining())
-    FailAt(countAt, "byte count " + std::to_string(count) + " of an object does not fit in the buffer");
+    FailAt(countAt,
+           "byte count " + std::to_string(count) + " of an object does not fit in the buffer");
   pointer.kind = PointerHeader::Kind::NewObject;
   pointer.end = fOffset + count;
   const std::size_t tagAt = fOffset;
@@ -164,17 +176,20 @@ PointerHeader ReadBuffer::ReadPointerHeader() {
   std::string className;
   if (tag == kNewClassTag) {
     className = ReadCString();
-    if (className.empty()) FailAt(tagAt, "empty class name in a class tag");
+    if (className.empty())
+      FailAt(tagAt, "empty class name in a class tag");
     fClassTags[static_cast<std::uint32_t>(fKeyLength + tagAt) + kMapOffset] = className;
   } else if ((tag & kClassMask) != 0) {
     auto found = fClassTags.find(tag & ~kClassMask);
     if (found == fClassTags.end())
-      FailAt(tagAt, "class tag " + std::to_string(tag & ~kClassMask) + " designates no class read before");
+      FailAt(tagAt,
+             "class tag " + std::to_string(tag & ~kClassMask) + " designates no class read before");
     className = found->second;
   } else {
     FailAt(tagAt, "bad class tag " + std::to_string(tag));
   }
-  if (fOffset > pointer.end) FailAt(tagAt, "class tag runs past the object's byte count");
+  if (fOffset > pointer.end)
+    FailAt(tagAt, "class tag runs past the object's byte count");
   pointer.className = std::move(className);
   // Objects are registered by the position of their byte count, even when not built.
   fObjectTags.emplace(static_cast<std::uint32_t>(fKeyLength + countAt) + kMapOffset, nullptr);
@@ -185,7 +200,8 @@ ObjectRef ReadBuffer::ReadObjectPointer() {
   ObjectRef ref;
   const std::size_t countAt = fOffset;
   PointerHeader pointer = ReadPointerHeader();
-  if (pointer.kind == PointerHeader::Kind::Null) return ref;
+  if (pointer.kind == PointerHeader::Kind::Null)
+    return ref;
   if (pointer.kind == PointerHeader::Kind::Reference) {
     ref.object = pointer.referenced;
     return ref;
@@ -211,14 +227,16 @@ ObjectRef ReadBuffer::ReadObjectPointer() {
   // The object's record (its own byte count and version) follows the tag.
   const ObjectHeader header = ReadObjectHeader(className.c_str());
   if (header.end > static_cast<std::int64_t>(end))
-    FailAt(static_cast<std::size_t>(header.start), "record of " + className + " runs past the object's byte count");
+    FailAt(static_cast<std::size_t>(header.start),
+           "record of " + className + " runs past the object's byte count");
   ref.owned = reader(*this, header.version);
   EndObject(header, className.c_str());
-  if (fOffset > end) Fail("object of " + className + " runs past its byte count");
+  if (fOffset > end)
+    Fail("object of " + className + " runs past its byte count");
   fOffset = end;
   ref.object = ref.owned.get();
   fObjectTags[countKeyPosition + kMapOffset] = ref.object;
   return ref;
 }
 
-}  // namespace root
+} // namespace root

@@ -5,14 +5,32 @@ namespace root {
 namespace {
 std::int32_t BasicSize(std::int32_t typeCode) {
   switch (typeCode) {
-    case kChar: case kUChar: case kBool: return 1;
-    case kShort: case kUShort: return 2;
-    case kInt: case kUInt: case kFloat: case kCounter: case kBits: case kFloat16: return 4;
-    case kLong: case kULong: case kDouble: case kDouble32: case kLong64: case kULong64: return 8;
-    default: return 0;
+  case kChar:
+  case kUChar:
+  case kBool:
+    return 1;
+  case kShort:
+  case kUShort:
+    return 2;
+  case kInt:
+  case kUInt:
+  case kFloat:
+  case kCounter:
+  case kBits:
+  case kFloat16:
+    return 4;
+  case kLong:
+  case kULong:
+  case kDouble:
+  case kDouble32:
+  case kLong64:
+  case kULong64:
+    return 8;
+  default:
+    return 0;
   }
 }
-}  // namespace
+} // namespace
 
 StreamerElement StreamerElement::MakeBase(const std::string& baseClass, std::int32_t version,
                                           const std::string& title) {
@@ -129,17 +147,28 @@ StreamerElement StreamerElement::MakeSTL(const std::string& name, std::int32_t s
 
 const char* StreamerElement::RecordClassName() const {
   switch (kind) {
-    case Kind::Base: return "TStreamerBase";
-    case Kind::BasicType: return "TStreamerBasicType";
-    case Kind::BasicPointer: return "TStreamerBasicPointer";
-    case Kind::Object: return "TStreamerObject";
-    case Kind::ObjectAny: return "TStreamerObjectAny";
-    case Kind::ObjectPointer: return "TStreamerObjectPointer";
-    case Kind::ObjectAnyPointer: return "TStreamerObjectAnyPointer";
-    case Kind::String: return "TStreamerString";
-    case Kind::STL: return "TStreamerSTL";
-    case Kind::STLString: return "TStreamerSTLstring";
-    case Kind::Loop: return "TStreamerLoop";
+  case Kind::Base:
+    return "TStreamerBase";
+  case Kind::BasicType:
+    return "TStreamerBasicType";
+  case Kind::BasicPointer:
+    return "TStreamerBasicPointer";
+  case Kind::Object:
+    return "TStreamerObject";
+  case Kind::ObjectAny:
+    return "TStreamerObjectAny";
+  case Kind::ObjectPointer:
+    return "TStreamerObjectPointer";
+  case Kind::ObjectAnyPointer:
+    return "TStreamerObjectAnyPointer";
+  case Kind::String:
+    return "TStreamerString";
+  case Kind::STL:
+    return "TStreamerSTL";
+  case Kind::STLString:
+    return "TStreamerSTLstring";
+  case Kind::Loop:
+    return "TStreamerLoop";
   }
   return "TStreamerElement";
 }
@@ -148,4 +177,4 @@ std::int16_t StreamerElement::RecordVersion() const {
   return (kind == Kind::Base || kind == Kind::STL) ? 3 : 2;
 }
 
-}  // namespace root
+} // namespace root

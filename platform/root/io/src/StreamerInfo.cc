@@ -9,7 +9,8 @@ namespace root {
 
 namespace {
 void Hash(std::uint32_t& id, const std::string& text) {
-  for (const char c : text) id = id * 3 + static_cast<std::uint32_t>(static_cast<unsigned char>(c));
+  for (const char c : text)
+    id = id * 3 + static_cast<std::uint32_t>(static_cast<unsigned char>(c));
 }
 
 const std::map<std::string, StreamerElement::Kind>& KindsByRecordClass() {
@@ -33,7 +34,7 @@ const std::map<std::string, StreamerElement::Kind>& KindsByRecordClass() {
 // The TStreamerElement part shared by every element record (version 4).
 void WriteElementBase(WriteBuffer& buffer, const StreamerElement& element) {
   buffer.StartObject(4);
-  buffer.StartObject(1);  // TNamed
+  buffer.StartObject(1); // TNamed
   buffer.WriteTObjectBase();
   buffer.WriteTString(element.name);
   buffer.WriteTString(element.title);
@@ -42,7 +43,8 @@ void WriteElementBase(WriteBuffer& buffer, const StreamerElement& element) {
   buffer.WriteInt(element.size);
   buffer.WriteInt(element.arrayLength);
   buffer.WriteInt(element.arrayDim);
-  for (const std::int32_t index : element.maxIndex) buffer.WriteInt(index);
+  for (const std::int32_t index : element.maxIndex)
+    buffer.WriteInt(index);
   buffer.WriteTString(element.typeName);
   buffer.EndObject();
 }
@@ -59,14 +61,17 @@ void ReadElementBase(ReadBuffer& buffer, StreamerElement& element) {
   element.arrayLength = buffer.ReadInt();
   element.arrayDim = buffer.ReadInt();
   if (header.version == 1) {
-    const std::int32_t count = buffer.ReadInt();  // fMaxIndex as a counted array
-    if (count < 0 || count > 5) buffer.Fail("bad fMaxIndex length " + std::to_string(count));
-    for (std::int32_t i = 0; i < count; ++i) element.maxIndex[static_cast<std::size_t>(i)] = buffer.ReadInt();
+    const std::int32_t count = buffer.ReadInt(); // fMaxIndex as a counted array
+    if (count < 0 || count > 5)
+      buffer.Fail("bad fMaxIndex length " + std::to_string(count));
+    for (std::int32_t i = 0; i < count; ++i)
+      element.maxIndex[static_cast<std::size_t>(i)] = buffer.ReadInt();
   } else {
-    for (std::int32_t& index : element.maxIndex) index = buffer.ReadInt();
+    for (std::int32_t& index : element.maxIndex)
+      index = buffer.ReadInt();
   }
   element.typeName = buffer.ReadTString();
-  buffer.EndObject(header, "TStreamerElement");  // skips fields of other versions
+  buffer.EndObject(header, "TStreamerElement"); // skips fields of other versions
 }
 
 void WriteElement(WriteBuffer& buffer, const StreamerElement& element) {
@@ -74,7 +79,7 @@ void WriteElement(WriteBuffer& buffer, const StreamerElement& element) {
   buffer.StartObjectPointer(element.RecordClassName());
   buffer.StartObject(element.RecordVersion());
   if (element.kind == Kind::STLString) {
-    buffer.StartObject(3);  // the TStreamerSTL part
+    buffer.StartObject(3); // the TStreamerSTL part
     WriteElementBase(buffer, element);
     buffer.WriteInt(element.stlType);
     buffer.WriteInt(element.contentType);
@@ -83,24 +88,28 @@ void WriteElement(WriteBuffer& buffer, const StreamerElement& element) {
     WriteElementBase(buffer, element);
   }
   switch (element.kind) {
-    case Kind::Base: buffer.WriteInt(element.baseVersion); break;
-    case Kind::BasicPointer:
-    case Kind::Loop:
-      buffer.WriteInt(element.countVersion);
-      buffer.WriteTString(element.countName);
-      buffer.WriteTString(element.countClass);
-      break;
-    case Kind::STL:
-      buffer.WriteInt(element.stlType);
-      buffer.WriteInt(element.contentType);
-      break;
-    default: break;
+  case Kind::Base:
+    buffer.WriteInt(element.baseVersion);
+    break;
+  case Kind::BasicPointer:
+  case Kind::Loop:
+    buffer.WriteInt(element.countVersion);
+    buffer.WriteTString(element.countName);
+    buffer.WriteTString(element.countClass);
+    break;
+  case Kind::STL:
+    buffer.WriteInt(element.stlType);
+    buffer.WriteInt(element.contentType);
+    break;
+  default:
+    break;
   }
   buffer.EndObject();
   buffer.EndObjectPointer();
 }
 
-StreamerElement ReadElement(ReadBuffer& buffer, StreamerElement::Kind kind, const std::string& recordClass) {
+StreamerElement ReadElement(ReadBuffer& buffer, StreamerElement::Kind kind,
+                            const std::string& recordClass) {
   using Kind = StreamerElement::Kind;
   StreamerElement element;
   element.kind = kind;
@@ -115,25 +124,27 @@ StreamerElement ReadElement(ReadBuffer& buffer, StreamerElement::Kind kind, cons
     ReadElementBase(buffer, element);
   }
   switch (kind) {
-    case Kind::Base:
-      if (header.version > 2) element.baseVersion = buffer.ReadInt();
-      break;
-    case Kind::BasicPointer:
-    case Kind::Loop:
-      element.countVersion = buffer.ReadInt();
-      element.countName = buffer.ReadTString();
-      element.countClass = buffer.ReadTString();
-      break;
-    case Kind::STL:
-      element.stlType = buffer.ReadInt();
-      element.contentType = buffer.ReadInt();
-      break;
-    default: break;
+  case Kind::Base:
+    if (header.version > 2)
+      element.baseVersion = buffer.ReadInt();
+    break;
+  case Kind::BasicPointer:
+  case Kind::Loop:
+    element.countVersion = buffer.ReadInt();
+    element.countName = buffer.ReadTString();
+    element.countClass = buffer.ReadTString();
+    break;
+  case Kind::STL:
+    element.stlType = buffer.ReadInt();
+    element.contentType = buffer.ReadInt();
+    break;
+  default:
+    break;
   }
   buffer.EndObject(header, recordClass.c_str());
   return element;
 }
-}  // namespace
+} // namespace
 
 std::uint32_t StreamerInfo::ComputeChecksum(
     const std::function<std::uint32_t(const std::string&)>& baseChecksum) const {
@@ -152,7 +163,8 @@ std::uint32_t StreamerInfo::ComputeChecksum(
     const auto open = element.title.find('[');
     if (open != std::string::npos) {
       const auto close = element.title.find(']', open);
-      if (close != std::string::npos) Hash(id, element.title.substr(open + 1, close - open - 1));
+      if (close != std::string::npos)
+        Hash(id, element.title.substr(open + 1, close - open - 1));
     }
   }
   return id;
@@ -160,7 +172,7 @@ std::uint32_t StreamerInfo::ComputeChecksum(
 
 void StreamerInfo::Write(WriteBuffer& buffer) const {
   buffer.StartObject(9);
-  buffer.StartObject(1);  // TNamed: class name, empty title
+  buffer.StartObject(1); // TNamed: class name, empty title
   buffer.WriteTObjectBase();
   buffer.WriteTString(className);
   buffer.WriteTString("");
@@ -174,14 +186,16 @@ void StreamerInfo::Write(WriteBuffer& buffer) const {
   buffer.WriteTString("");
   buffer.WriteInt(static_cast<std::int32_t>(elements.size()));
   buffer.WriteInt(0);
-  for (const StreamerElement& element : elements) WriteElement(buffer, element);
+  for (const StreamerElement& element : elements)
+    WriteElement(buffer, element);
   buffer.EndObject();
   buffer.EndObjectPointer();
   buffer.EndObject();
 }
 
 StreamerInfo StreamerInfo::Read(ReadBuffer& buffer, int version) {
-  if (version < 2) buffer.Fail("unsupported TStreamerInfo version " + std::to_string(version));
+  if (version < 2)
+    buffer.Fail("unsupported TStreamerInfo version " + std::to_string(version));
   StreamerInfo info;
   const ObjectHeader named = buffer.ReadObjectHeader("TNamed");
   buffer.ReadTObjectBase();
@@ -191,35 +205,42 @@ StreamerInfo StreamerInfo::Read(ReadBuffer& buffer, int version) {
   info.checksum = buffer.ReadUInt();
   info.classVersion = buffer.ReadInt();
   const PointerHeader array = buffer.ReadPointerHeader();
-  if (array.kind == PointerHeader::Kind::Null) return info;
+  if (array.kind == PointerHeader::Kind::Null)
+    return info;
   if (array.kind != PointerHeader::Kind::NewObject || array.className != "TObjArray")
     buffer.Fail("StreamerInfo of " + info.className + " has no element array");
   const ObjectHeader arrayHeader = buffer.ReadObjectHeader("TObjArray");
   buffer.ReadTObjectBase();
   buffer.ReadTString();
   const std::int32_t count = buffer.ReadInt();
-  buffer.ReadInt();  // lower bound
+  buffer.ReadInt(); // lower bound
   if (count < 0 || static_cast<std::size_t>(count) > buffer.Remaining() / 4)
-    buffer.Fail("bad element count " + std::to_string(count) + " in the StreamerInfo of " + info.className);
+    buffer.Fail("bad element count " + std::to_string(count) + " in the StreamerInfo of " +
+                info.className);
   for (std::int32_t i = 0; i < count; ++i) {
     const PointerHeader pointer = buffer.ReadPointerHeader();
-    if (pointer.kind != PointerHeader::Kind::NewObject) continue;
+    if (pointer.kind != PointerHeader::Kind::NewObject)
+      continue;
     const auto& kinds = KindsByRecordClass();
     auto kind = kinds.find(pointer.className);
-    if (kind != kinds.end()) info.elements.push_back(ReadElement(buffer, kind->second, pointer.className));
-    if (buffer.Offset() > pointer.end) buffer.Fail("element record runs past its byte count");
+    if (kind != kinds.end())
+      info.elements.push_back(ReadElement(buffer, kind->second, pointer.className));
+    if (buffer.Offset() > pointer.end)
+      buffer.Fail("element record runs past its byte count");
     buffer.SetOffset(pointer.end);
   }
   buffer.EndObject(arrayHeader, "TObjArray");
-  if (buffer.Offset() > array.end) buffer.Fail("element array runs past its byte count");
+  if (buffer.Offset() > array.end)
+    buffer.Fail("element array runs past its byte count");
   buffer.SetOffset(array.end);
   return info;
 }
 
 const StreamerElement* StreamerInfo::FindElement(const std::string& name) const {
   for (const StreamerElement& element : elements)
-    if (element.name == name) return &element;
+    if (element.name == name)
+      return &element;
   return nullptr;
 }
 
-}  // namespace root
+} // namespace root

@@ -17,7 +17,8 @@ std::vector<std::string> SplitFields(const std::string& line) {
   while (true) {
     const auto bar = line.find('|', start);
     fields.push_back(line.substr(start, bar - start));
-    if (bar == std::string::npos) break;
+    if (bar == std::string::npos)
+      break;
     start = bar + 1;
   }
   return fields;
@@ -25,23 +26,31 @@ std::vector<std::string> SplitFields(const std::string& line) {
 
 std::string ExtraValue(const std::string& extras, const std::string& key) {
   const auto at = extras.find(key + "=");
-  if (at == std::string::npos) return {};
+  if (at == std::string::npos)
+    return {};
   const auto begin = at + key.size() + 1;
-  if (extras[begin] == '[') return extras.substr(begin + 1, extras.find(']', begin) - begin - 1);
+  if (extras[begin] == '[')
+    return extras.substr(begin + 1, extras.find(']', begin) - begin - 1);
   return extras.substr(begin, extras.find(' ', begin) - begin);
 }
 
 StreamerElement ParseElement(const std::string& line) {
   using Kind = StreamerElement::Kind;
   static const std::map<std::string, Kind> kinds = {
-      {"Base", Kind::Base},           {"BasicType", Kind::BasicType},
-      {"BasicPointer", Kind::BasicPointer}, {"Object", Kind::Object},
-      {"ObjectAny", Kind::ObjectAny}, {"ObjectPointer", Kind::ObjectPointer},
-      {"String", Kind::String},       {"STL", Kind::STL},
-      {"STLstring", Kind::STLString}, {"Loop", Kind::Loop},
+      {"Base", Kind::Base},
+      {"BasicType", Kind::BasicType},
+      {"BasicPointer", Kind::BasicPointer},
+      {"Object", Kind::Object},
+      {"ObjectAny", Kind::ObjectAny},
+      {"ObjectPointer", Kind::ObjectPointer},
+      {"String", Kind::String},
+      {"STL", Kind::STL},
+      {"STLstring", Kind::STLString},
+      {"Loop", Kind::Loop},
   };
   const std::vector<std::string> fields = SplitFields(line);
-  if (fields.size() != 7) throw std::logic_error("bad built-in StreamerInfo line: " + line);
+  if (fields.size() != 7)
+    throw std::logic_error("bad built-in StreamerInfo line: " + line);
   StreamerElement element;
   element.kind = kinds.at(fields[0]);
   element.name = fields[1];
@@ -59,14 +68,17 @@ StreamerElement ParseElement(const std::string& line) {
   }
   if (const std::string length = ExtraValue(extras, "arrlen"); !length.empty())
     element.arrayLength = std::stoi(length);
-  if (const std::string dim = ExtraValue(extras, "dim"); !dim.empty()) element.arrayDim = std::stoi(dim);
+  if (const std::string dim = ExtraValue(extras, "dim"); !dim.empty())
+    element.arrayDim = std::stoi(dim);
   if (const std::string indices = ExtraValue(extras, "maxidx"); !indices.empty()) {
     std::istringstream in(indices);
     std::string item;
     std::size_t i = 0;
-    while (std::getline(in, item, ',') && i < element.maxIndex.size()) element.maxIndex[i++] = std::stoi(item);
+    while (std::getline(in, item, ',') && i < element.maxIndex.size())
+      element.maxIndex[i++] = std::stoi(item);
   }
-  if (const std::string stl = ExtraValue(extras, "stl"); !stl.empty()) element.stlType = std::stoi(stl);
+  if (const std::string stl = ExtraValue(extras, "stl"); !stl.empty())
+    element.stlType = std::stoi(stl);
   if (const std::string ctype = ExtraValue(extras, "ctype"); !ctype.empty())
     element.contentType = std::stoi(ctype);
   return element;
@@ -83,7 +95,8 @@ struct Registry {
     StreamerInfo* current = nullptr;
     std::vector<std::string> order;
     while (std::getline(table, line)) {
-      if (line.empty()) continue;
+      if (line.empty())
+        continue;
       if (line[0] == '@') {
         std::istringstream header(line.substr(1));
         StreamerInfo info;
@@ -98,7 +111,8 @@ struct Registry {
     }
     for (auto& [name, info] : builtin) {
       for (StreamerElement& element : info.elements)
-        if (!element.countClass.empty()) element.countVersion = builtin.at(element.countClass).classVersion;
+        if (!element.countClass.empty())
+          element.countVersion = builtin.at(element.countClass).classVersion;
     }
     // Records whose checksum no genuine file showed: compute them in order (bases first).
     for (const std::string& name : order) {
@@ -112,8 +126,10 @@ struct Registry {
   }
 
   const StreamerInfo* Find(const std::string& className) const {
-    if (auto found = user.find(className); found != user.end()) return &found->second;
-    if (auto found = builtin.find(className); found != builtin.end()) return &found->second;
+    if (auto found = user.find(className); found != user.end())
+      return &found->second;
+    if (auto found = builtin.find(className); found != builtin.end())
+      return &found->second;
     return nullptr;
   }
 };
@@ -123,7 +139,7 @@ Registry& TheRegistry() {
   return registry;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterStreamerInfo(const StreamerInfo& info) {
   Registry& registry = TheRegistry();
@@ -141,7 +157,8 @@ bool FindStreamerInfo(const std::string& className, StreamerInfo& out) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   const StreamerInfo* info = registry.Find(className);
-  if (info == nullptr) return false;
+  if (info == nullptr)
+    return false;
   out = *info;
   return true;
 }
@@ -159,4 +176,4 @@ std::uint32_t StreamerInfoChecksum(const std::string& className) {
   return info ? info->checksum : 0;
 }
 
-}  // namespace root
+} // namespace root

@@ -14,19 +14,22 @@ std::vector<std::string> ReferencedClasses(const std::string& typeName) {
   std::string current;
   for (const char c : typeName) {
     if (c == '<' || c == '>' || c == ',' || c == '*' || c == ' ' || c == '&') {
-      if (!current.empty()) names.push_back(current);
+      if (!current.empty())
+        names.push_back(current);
       current.clear();
     } else {
       current.push_back(c);
     }
   }
-  if (!current.empty()) names.push_back(current);
+  if (!current.empty())
+    names.push_back(current);
   return names;
 }
-}  // namespace
+} // namespace
 
 void StreamerInfoSet::AddClass(const std::string& className) {
-  if (Contains(className)) return;
+  if (Contains(className))
+    return;
   StreamerInfo info;
   if (!FindStreamerInfo(className, info))
     throw std::out_of_range("no StreamerInfo registered for class " + className);
@@ -35,14 +38,16 @@ void StreamerInfoSet::AddClass(const std::string& className) {
 }
 
 void StreamerInfoSet::Add(const StreamerInfo& info) {
-  if (Contains(info.className)) return;
+  if (Contains(info.className))
+    return;
   fInfos.push_back(info);
   AddDependencies(info);
 }
 
 void StreamerInfoSet::Merge(const StreamerInfoSet& other) {
   for (const StreamerInfo& info : other.fInfos)
-    if (!Contains(info.className)) fInfos.push_back(info);
+    if (!Contains(info.className))
+      fInfos.push_back(info);
 }
 
 bool StreamerInfoSet::Contains(const std::string& className) const {
@@ -55,19 +60,27 @@ void StreamerInfoSet::AddDependencies(const StreamerInfo& info) {
   for (const StreamerElement& element : info.elements) {
     std::vector<std::string> names;
     switch (element.kind) {
-      case Kind::Base: names.push_back(element.name); break;
-      case Kind::String: names.emplace_back("TString"); break;
-      case Kind::Object:
-      case Kind::ObjectAny:
-      case Kind::ObjectPointer:
-      case Kind::ObjectAnyPointer:
-      case Kind::STL:
-      case Kind::Loop: names = ReferencedClasses(element.typeName); break;
-      default: break;
+    case Kind::Base:
+      names.push_back(element.name);
+      break;
+    case Kind::String:
+      names.emplace_back("TString");
+      break;
+    case Kind::Object:
+    case Kind::ObjectAny:
+    case Kind::ObjectPointer:
+    case Kind::ObjectAnyPointer:
+    case Kind::STL:
+    case Kind::Loop:
+      names = ReferencedClasses(element.typeName);
+      break;
+    default:
+      break;
     }
     for (const std::string& name : names)
-      if (!Contains(name) && HasStreamerInfo(name)) AddClass(name);
+      if (!Contains(name) && HasStreamerInfo(name))
+        AddClass(name);
   }
 }
 
-}  // namespace root
+} // namespace root

@@ -5,16 +5,21 @@
 #include <cstring>
 
 TCollection::~TCollection() {
-  if (fOwner) DeleteElements();
+  if (fOwner)
+    DeleteElements();
 }
 
-void TCollection::Add(TObject* object) { fElements.push_back(object); }
+void TCollection::Add(TObject* object) {
+  fElements.push_back(object);
+}
 
 TObject* TCollection::Remove(TObject* object) {
   auto found = std::find(fElements.begin(), fElements.end(), object);
-  if (found == fElements.end() || object == nullptr) return nullptr;
+  if (found == fElements.end() || object == nullptr)
+    return nullptr;
   fElements.erase(found);
-  if (std::find(fElements.begin(), fElements.end(), object) == fElements.end()) std::erase(fBorrowed, object);
+  if (std::find(fElements.begin(), fElements.end(), object) == fElements.end())
+    std::erase(fBorrowed, object);
   return object;
 }
 
@@ -24,7 +29,8 @@ void TCollection::Clear(const char* /*option*/) {
 }
 
 void TCollection::Delete(const char* /*option*/) {
-  if (fOwner) DeleteElements();
+  if (fOwner)
+    DeleteElements();
   fElements.clear();
   fBorrowed.clear();
 }
@@ -42,7 +48,8 @@ void TCollection::DeleteElements() {
     const auto next = std::upper_bound(it, elements.end(), *it);
     const auto slots = std::distance(it, next);
     const auto borrowedSlots = std::count(borrowed.begin(), borrowed.end(), *it);
-    if (*it != nullptr && slots > borrowedSlots) delete *it;
+    if (*it != nullptr && slots > borrowedSlots)
+      delete *it;
     it = next;
   }
 }
@@ -52,14 +59,17 @@ bool TCollection::IsBorrowed(const TObject* object) const {
 }
 
 TObject* TCollection::FindObject(const char* name) const {
-  if (name == nullptr) return nullptr;
+  if (name == nullptr)
+    return nullptr;
   for (TObject* element : fElements)
-    if (element != nullptr && std::strcmp(element->GetName(), name) == 0) return element;
+    if (element != nullptr && std::strcmp(element->GetName(), name) == 0)
+      return element;
   return nullptr;
 }
 
 TObject* TCollection::At(int index) const {
-  if (index < 0 || index >= GetSize()) return nullptr;
+  if (index < 0 || index >= GetSize())
+    return nullptr;
   return fElements[static_cast<std::size_t>(index)];
 }
 
@@ -70,11 +80,13 @@ int TCollection::GetEntries() const {
 
 void TCollection::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
   for (const TObject* element : fElements)
-    if (element != nullptr) element->CollectStreamerInfos(infos);
+    if (element != nullptr)
+      element->CollectStreamerInfos(infos);
 }
 
 void TCollection::ls(const char* option) const {
   std::printf("%s\t%s\t(%d entries)\n", ClassName(), GetName(), GetEntries());
   for (const TObject* element : fElements)
-    if (element != nullptr) element->ls(option);
+    if (element != nullptr)
+      element->ls(option);
 }

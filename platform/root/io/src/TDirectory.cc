@@ -18,7 +18,7 @@
 
 namespace {
 TDirectory* gCurrentDirectory = nullptr;
-std::vector<TDirectory::TContext*> gContexts;  // live contexts, told when a directory dies
+std::vector<TDirectory::TContext*> gContexts; // live contexts, told when a directory dies
 constexpr std::int64_t kMaxSmallSeek = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kDirectoryRecordSize = 60;
 
@@ -27,9 +27,11 @@ bool SplitCycle(const std::string& namecycle, std::string& name, short& cycle) {
   const auto semicolon = namecycle.rfind(';');
   name = namecycle.substr(0, semicolon);
   cycle = 9999;
-  if (semicolon == std::string::npos) return true;
+  if (semicolon == std::string::npos)
+    return true;
   const std::string digits = namecycle.substr(semicolon + 1);
-  if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return false;
+  if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+    return false;
   cycle = static_cast<short>(std::stoi(digits));
   return true;
 }
@@ -40,9 +42,10 @@ bool IsDirectoryClass(const char* className) {
 
 void FillUUID(std::array<std::uint8_t, 16>& uuid) {
   std::random_device device;
-  for (auto& byte : uuid) byte = static_cast<std::uint8_t>(device() & 0xFFu);
+  for (auto& byte : uuid)
+    byte = static_cast<std::uint8_t>(device() & 0xFFu);
 }
-}  // namespace
+} // namespace
 
 TDirectory::TDirectory(TFile* file, TDirectory* mother, const char* name, const char* title)
     : TNamed(name, title), fFile(file), fMother(mother), fKeys(std::make_unique<TList>()),
@@ -53,9 +56,13 @@ TDirectory::TDirectory(TFile* file, TDirectory* mother, const char* name, const 
   FillUUID(fUUID);
 }
 
-TDirectory::TContext::TContext() : fPrevious(CurrentDirectory()) { gContexts.push_back(this); }
+TDirectory::TContext::TContext() : fPrevious(CurrentDirectory()) {
+  gContexts.push_back(this);
+}
 
-TDirectory::TContext::TContext(TDirectory* newCurrent) : TContext() { SetCurrentDirectory(newCurrent); }
+TDirectory::TContext::TContext(TDirectory* newCurrent) : TContext() {
+  SetCurrentDirectory(newCurrent);
+}
 
 TDirectory::TContext::~TContext() {
   std::erase(gContexts, this);
@@ -63,20 +70,27 @@ TDirectory::TContext::~TContext() {
 }
 
 TDirectory::~TDirectory() {
-  if (gCurrentDirectory == this) gCurrentDirectory = nullptr;
+  if (gCurrentDirectory == this)
+    gCurrentDirectory = nullptr;
   for (TContext* context : gContexts)
-    if (context->fPrevious == this) context->fPrevious = nullptr;
+    if (context->fPrevious == this)
+      context->fPrevious = nullptr;
   ClearContents();
 }
 
-TDirectory* TDirectory::CurrentDirectory() { return gCurrentDirectory; }
+TDirectory* TDirectory::CurrentDirectory() {
+  return gCurrentDirectory;
+}
 
-void TDirectory::SetCurrentDirectory(TDirectory* directory) { gCurrentDirectory = directory; }
+void TDirectory::SetCurrentDirectory(TDirectory* directory) {
+  gCurrentDirectory = directory;
+}
 
 bool TDirectory::cd(const char* path) {
   TDirectory* target = (path == nullptr || *path == '\0') ? this : GetDirectory(path);
   if (target == nullptr) {
-    std::fprintf(stderr, "Error in <TDirectory::cd>: unknown directory %s in %s\n", path, GetPath().c_str());
+    std::fprintf(stderr, "Error in <TDirectory::cd>: unknown directory %s in %s\n", path,
+                 GetPath().c_str());
     return false;
   }
   SetCurrentDirectory(target);
@@ -96,28 +110,35 @@ std::string TDirectory::GetPath() const {
 }
 
 TDirectory* TDirectory::GetDirectory(const char* path) {
-  if (path == nullptr) return nullptr;
+  if (path == nullptr)
+    return nullptr;
   std::string rest = path;
   TDirectory* directory = this;
   if (const auto colon = rest.find(":/"); colon != std::string::npos) {
     rest = rest.substr(colon + 1);
   }
-  if (!rest.empty() && rest.front() == '/') directory = fFile ? static_cast<TDirectory*>(fFile) : this;
+  if (!rest.empty() && rest.front() == '/')
+    directory = fFile ? static_cast<TDirectory*>(fFile) : this;
   std::size_t start = 0;
   while (directory != nullptr && start <= rest.size()) {
     const auto slash = rest.find('/', start);
-    const std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (part == "..") {
       directory = directory->fMother;
     } else if (!part.empty() && part != ".") {
       TDirectory* child = nullptr;
       for (const auto& subdirectory : directory->fSubdirectories)
-        if (part == subdirectory->GetName()) child = subdirectory.get();
+        if (part == subdirectory->GetName())
+          child = subdirectory.get();
       if (child == nullptr) {
         TKey* key = directory->GetKey(part.c_str());
-        if (key == nullptr || !IsDirectoryClass(key->GetClassName())) return nullptr;
-        auto loaded = std::unique_ptr<TDirectory>(new TDirectory(directory->fFile, directory, part.c_str(), key->GetTitle()));
-        const root::detail::KeyRecord record = directory->fFile->ReadKeyRecord(key->GetSeekKey(), key->GetNbytes());
+        if (key == nullptr || !IsDirectoryClass(key->GetClassName()))
+          return nullptr;
+        auto loaded = std::unique_ptr<TDirectory>(
+            new TDirectory(directory->fFile, directory, part.c_str(), key->GetTitle()));
+        const root::detail::KeyRecord record =
+            directory->fFile->ReadKeyRecord(key->GetSeekKey(), key->GetNbytes());
         loaded->fSelfKey = key->Header();
         loaded->ReadDirectoryRecord(record.payload, key->GetSeekKey() + key->GetKeylen());
         loaded->ReadKeys();
@@ -126,23 +147,26 @@ TDirectory* TDirectory::GetDirectory(const char* path) {
       }
       directory = child;
     }
-    if (slash == std::string::npos) break;
+    if (slash == std::string::npos)
+      break;
     start = slash + 1;
   }
   return directory;
 }
 
 TDirectory* TDirectory::mkdir(const char* name, const char* title, bool returnExisting) {
-  if (name == nullptr || *name == '\0') return nullptr;
+  if (name == nullptr || *name == '\0')
+    return nullptr;
   const std::string path = name;
   if (const auto slash = path.find('/'); slash != std::string::npos) {
     TDirectory* first = mkdir(path.substr(0, slash).c_str(), "", true);
     return first ? first->mkdir(path.substr(slash + 1).c_str(), title, returnExisting) : nullptr;
   }
   if (TKey* key = GetKey(name); key != nullptr || FindObject(name) != nullptr) {
-    if (returnExisting && key != nullptr && IsDirectoryClass(key->GetClassName())) return GetDirectory(name);
-    std::fprintf(stderr, "Error in <TDirectory::mkdir>: an object named %s already exists in %s\n", name,
-                 GetPath().c_str());
+    if (returnExisting && key != nullptr && IsDirectoryClass(key->GetClassName()))
+      return GetDirectory(name);
+    std::fprintf(stderr, "Error in <TDirectory::mkdir>: an object named %s already exists in %s\n",
+                 name, GetPath().c_str());
     return nullptr;
   }
   if (!IsWritable()) {
@@ -154,7 +178,7 @@ TDirectory* TDirectory::mkdir(const char* name, const char* title, bool returnEx
   root::detail::FileWriter& writer = *fFile->GetWriter();
   created->fSeekParent = fSeekDir;
   const bool large = writer.NextKeyIsLarge();
-  created->fSeekDir = writer.End();  // where WriteKey puts the key
+  created->fSeekDir = writer.End(); // where WriteKey puts the key
   const std::vector<std::uint8_t> record = created->DirectoryRecord(large);
   root::detail::KeyRequest request;
   request.className = "TDirectory";
@@ -176,7 +200,8 @@ TDirectory* TDirectory::mkdir(const char* name, const char* title, bool returnEx
 }
 
 TObject* TDirectory::Get(const char* namecycle) {
-  if (namecycle == nullptr) return nullptr;
+  if (namecycle == nullptr)
+    return nullptr;
   const std::string text = namecycle;
   const auto slash = text.rfind('/');
   if (slash != std::string::npos) {
@@ -191,12 +216,15 @@ TObject* TDirectory::Get(const char* namecycle) {
   }
   std::string name;
   short cycle = 9999;
-  if (!SplitCycle(text, name, cycle)) return nullptr;
+  if (!SplitCycle(text, name, cycle))
+    return nullptr;
   if (cycle == 9999) {
-    if (TObject* attached = FindObject(name.c_str())) return attached;
+    if (TObject* attached = FindObject(name.c_str()))
+      return attached;
   }
   TKey* key = GetKey(name.c_str(), cycle);
-  if (key == nullptr) return nullptr;
+  if (key == nullptr)
+    return nullptr;
   if (IsDirectoryClass(key->GetClassName())) {
     try {
       return GetDirectory(name.c_str());
@@ -206,18 +234,22 @@ TObject* TDirectory::Get(const char* namecycle) {
     }
   }
   TObject* object = key->ReadObj();
-  if (object != nullptr) object->DirectoryAutoAdd(this);
+  if (object != nullptr)
+    object->DirectoryAutoAdd(this);
   return object;
 }
 
 TKey* TDirectory::GetKey(const char* name, short cycle) const {
-  if (name == nullptr) return nullptr;
+  if (name == nullptr)
+    return nullptr;
   TKey* best = nullptr;
   for (TObject* element : *fKeys) {
     auto* key = static_cast<TKey*>(element);
-    if (std::strcmp(key->GetName(), name) != 0) continue;
+    if (std::strcmp(key->GetName(), name) != 0)
+      continue;
     if (cycle == 9999) {
-      if (best == nullptr || key->GetCycle() > best->GetCycle()) best = key;
+      if (best == nullptr || key->GetCycle() > best->GetCycle())
+        best = key;
     } else if (key->GetCycle() == cycle) {
       return key;
     }
@@ -226,41 +258,55 @@ TKey* TDirectory::GetKey(const char* name, short cycle) const {
 }
 
 void TDirectory::Append(TObject* object, bool replace) {
-  if (object == nullptr) return;
-  if (std::find(fObjects->begin(), fObjects->end(), object) != fObjects->end()) return;
+  if (object == nullptr)
+    return;
+  if (std::find(fObjects->begin(), fObjects->end(), object) != fObjects->end())
+    return;
   if (replace) {
     // As ROOT does: the replaced object is detached, not deleted (its owner may still use it).
     if (TObject* same = FindObject(object->GetName())) {
-      std::fprintf(stderr, "Warning in <TDirectory::Append>: Replacing existing %s: %s (potential memory leak)\n",
-                   same->ClassName(), same->GetName());
+      std::fprintf(
+          stderr,
+          "Warning in <TDirectory::Append>: Replacing existing %s: %s (potential memory leak)\n",
+          same->ClassName(), same->GetName());
       fObjects->Remove(same);
     }
   }
   fObjects->Add(object);
 }
 
-TObject* TDirectory::Remove(TObject* object) { return fObjects->Remove(object); }
+TObject* TDirectory::Remove(TObject* object) {
+  return fObjects->Remove(object);
+}
 
-TObject* TDirectory::FindObject(const char* name) const { return fObjects->FindObject(name); }
+TObject* TDirectory::FindObject(const char* name) const {
+  return fObjects->FindObject(name);
+}
 
 int TDirectory::Write(const char* /*name*/, int /*option*/, int /*bufsize*/) const {
-  if (!IsWritable()) return 0;
+  if (!IsWritable())
+    return 0;
   TContext context(const_cast<TDirectory*>(this));
   int nbytes = 0;
   const std::vector<TObject*> objects(fObjects->begin(), fObjects->end());
-  for (const TObject* object : objects) nbytes += object->Write();
-  for (const auto& subdirectory : fSubdirectories) nbytes += subdirectory->Write();
+  for (const TObject* object : objects)
+    nbytes += object->Write();
+  for (const auto& subdirectory : fSubdirectories)
+    nbytes += subdirectory->Write();
   return nbytes;
 }
 
-int TDirectory::WriteObject(const TObject& object, const char* name, const char* title, int option) {
+int TDirectory::WriteObject(const TObject& object, const char* name, const char* title,
+                            int option) {
   if (!IsWritable()) {
-    std::fprintf(stderr, "Error in <TDirectory::WriteObject>: %s is not writable\n", GetPath().c_str());
+    std::fprintf(stderr, "Error in <TDirectory::WriteObject>: %s is not writable\n",
+                 GetPath().c_str());
     return 0;
   }
   const std::string keyName = (name != nullptr && *name != '\0') ? name : object.GetName();
   const std::string keyTitle = title != nullptr ? title : object.GetTitle();
-  if ((option & kOverwrite) != 0) Delete(keyName.c_str());
+  if ((option & kOverwrite) != 0)
+    Delete(keyName.c_str());
   root::detail::FileWriter& writer = *fFile->GetWriter();
   const bool large = fSeekDir > kMaxSmallSeek;
   const std::int32_t keylen = writer.KeyLength(object.ClassName(), keyName, keyTitle, 0, large);
@@ -281,22 +327,28 @@ int TDirectory::WriteObject(const TObject& object, const char* name, const char*
   request.forceLarge = large;
   const root::detail::WrittenKey written = writer.WriteKey(request);
   if (written.header.keylen != keylen)
-    throw root::IOError(writer.Path(), written.header.seekKey, "key length changed while writing " + keyName);
+    throw root::IOError(writer.Path(), written.header.seekKey,
+                        "key length changed while writing " + keyName);
   AppendKey(std::make_unique<TKey>(this, written.header));
   return written.header.nbytes;
 }
 
-int TDirectory::WriteTObject(const TObject* object, const char* name, const char* option, int /*bufsize*/) {
-  if (object == nullptr) return 0;
-  const bool overwrite = option != nullptr && (std::strstr(option, "overwrite") || std::strstr(option, "Overwrite"));
+int TDirectory::WriteTObject(const TObject* object, const char* name, const char* option,
+                             int /*bufsize*/) {
+  if (object == nullptr)
+    return 0;
+  const bool overwrite =
+      option != nullptr && (std::strstr(option, "overwrite") || std::strstr(option, "Overwrite"));
   return WriteObject(*object, name, nullptr, overwrite ? kOverwrite : 0);
 }
 
 void TDirectory::Delete(const char* namecycle) {
-  if (namecycle == nullptr) return;
+  if (namecycle == nullptr)
+    return;
   std::string name;
   short cycle = 9999;
-  if (!SplitCycle(namecycle, name, cycle)) return;
+  if (!SplitCycle(namecycle, name, cycle))
+    return;
   std::vector<TObject*> doomed;
   for (TObject* element : *fKeys) {
     auto* key = static_cast<TKey*>(element);
@@ -304,14 +356,18 @@ void TDirectory::Delete(const char* namecycle) {
         !IsDirectoryClass(key->GetClassName()))
       doomed.push_back(key);
   }
-  for (TObject* key : doomed) delete fKeys->Remove(key);
-  if (!doomed.empty()) fModified = true;
+  for (TObject* key : doomed)
+    delete fKeys->Remove(key);
+  if (!doomed.empty())
+    fModified = true;
 }
 
 void TDirectory::ls(const char* option) const {
   std::printf("%s*\t\t%s\t%s\n", ClassName(), GetName(), GetTitle());
-  for (const TObject* object : *fObjects) object->ls(option);
-  for (const TObject* key : *fKeys) key->ls(option);
+  for (const TObject* object : *fObjects)
+    object->ls(option);
+  for (const TObject* key : *fKeys)
+    key->ls(option);
 }
 
 TKey* TDirectory::AppendKey(std::unique_ptr<TKey> key) {
@@ -328,20 +384,24 @@ short TDirectory::NextCycle(const std::string& name) const {
 }
 
 void TDirectory::DiscardUnowned(TObject* object) {
-  if (dynamic_cast<TDirectory*>(object) != nullptr) return;
+  if (dynamic_cast<TDirectory*>(object) != nullptr)
+    return;
   // Objects that attached themselves to a directory of this file belong to it.
   std::vector<const TDirectory*> pending{fFile ? static_cast<const TDirectory*>(fFile) : this};
   while (!pending.empty()) {
     const TDirectory* directory = pending.back();
     pending.pop_back();
-    if (std::find(directory->fObjects->begin(), directory->fObjects->end(), object) != directory->fObjects->end())
+    if (std::find(directory->fObjects->begin(), directory->fObjects->end(), object) !=
+        directory->fObjects->end())
       return;
-    for (const auto& subdirectory : directory->fSubdirectories) pending.push_back(subdirectory.get());
+    for (const auto& subdirectory : directory->fSubdirectories)
+      pending.push_back(subdirectory.get());
   }
   delete object;
 }
 
-void TDirectory::ReadDirectoryRecord(const std::vector<std::uint8_t>& record, std::int64_t recordPosition) {
+void TDirectory::ReadDirectoryRecord(const std::vector<std::uint8_t>& record,
+                                     std::int64_t recordPosition) {
   const std::string path = fFile ? fFile->GetName() : "";
   root::ReadBuffer buffer(record, 0, path);
   try {
@@ -365,17 +425,21 @@ void TDirectory::ReadDirectoryRecord(const std::vector<std::uint8_t>& record, st
       std::copy(uuid.begin(), uuid.end(), fUUID.begin());
     }
   } catch (const root::IOError& error) {
-    throw root::IOError(path, recordPosition, std::string("corrupt directory record of ") + GetName() + ": " + error.Message());
+    throw root::IOError(path, recordPosition,
+                        std::string("corrupt directory record of ") + GetName() + ": " +
+                            error.Message());
   }
   if (fNbytesKeys < 0 || fSeekKeys < 0 || fSeekDir < 0)
     throw root::IOError(path, recordPosition,
                         std::string("corrupt directory record of ") + GetName() + ": fSeekKeys " +
-                            std::to_string(fSeekKeys) + ", fNbytesKeys " + std::to_string(fNbytesKeys));
+                            std::to_string(fSeekKeys) + ", fNbytesKeys " +
+                            std::to_string(fNbytesKeys));
   fModified = false;
 }
 
 std::vector<std::uint8_t> TDirectory::DirectoryRecord(bool large) const {
-  large = large || fSeekDir > kMaxSmallSeek || fSeekParent > kMaxSmallSeek || fSeekKeys > kMaxSmallSeek;
+  large =
+      large || fSeekDir > kMaxSmallSeek || fSeekParent > kMaxSmallSeek || fSeekKeys > kMaxSmallSeek;
   root::WriteBuffer buffer;
   buffer.WriteShort(large ? 1005 : 5);
   buffer.WriteUInt(fDatimeC);
@@ -393,18 +457,21 @@ std::vector<std::uint8_t> TDirectory::DirectoryRecord(bool large) const {
   }
   buffer.WriteUShort(1);
   buffer.WriteRaw(fUUID);
-  while (buffer.Length() < kDirectoryRecordSize) buffer.WriteUChar(0);
+  while (buffer.Length() < kDirectoryRecordSize)
+    buffer.WriteUChar(0);
   return buffer.Release();
 }
 
 void TDirectory::ReadKeys() {
   fKeys->Delete();
-  if (fSeekKeys == 0) return;
+  if (fSeekKeys == 0)
+    return;
   // The key list is read as fNbytesKeys bytes (its key header, then the list, never
   // compressed), as other readers do: some writers leave the key's own fNbytes too small.
   root::detail::FileReader& reader = *fFile->GetReader();
   std::int64_t length = fNbytesKeys;
-  if (length <= 0) length = fFile->ReadKeyRecord(fSeekKeys).header.nbytes;
+  if (length <= 0)
+    length = fFile->ReadKeyRecord(fSeekKeys).header.nbytes;
   const std::vector<std::uint8_t> bytes = reader.Read(fSeekKeys, length);
   root::ReadBuffer buffer(bytes, 0, fFile->GetName(), fSeekKeys);
   const root::detail::KeyHeader listHeader = root::detail::KeyHeader::Read(buffer);
@@ -412,11 +479,13 @@ void TDirectory::ReadKeys() {
   const std::int32_t count = buffer.ReadInt();
   // A key header takes at least 29 bytes.
   if (count < 0 || static_cast<std::size_t>(count) > buffer.Remaining() / 29)
-    buffer.Fail("bad key count " + std::to_string(count) + " in the key list of " + std::string(GetName()));
+    buffer.Fail("bad key count " + std::to_string(count) + " in the key list of " +
+                std::string(GetName()));
   for (std::int32_t i = 0; i < count; ++i) {
     const std::size_t start = buffer.Offset();
     root::detail::KeyHeader header = root::detail::KeyHeader::Read(buffer);
-    // The key list holds the headers only; extra fields (never present for listed keys) are skipped.
+    // The key list holds the headers only; extra fields (never present for listed keys) are
+    // skipped.
     buffer.SetOffset(start + static_cast<std::size_t>(header.BaseLength()));
     fKeys->Add(new TKey(this, header));
   }
@@ -424,8 +493,10 @@ void TDirectory::ReadKeys() {
 }
 
 void TDirectory::WriteKeysAndRecords() {
-  for (const auto& subdirectory : fSubdirectories) subdirectory->WriteKeysAndRecords();
-  if (!fModified) return;
+  for (const auto& subdirectory : fSubdirectories)
+    subdirectory->WriteKeysAndRecords();
+  if (!fModified)
+    return;
   root::detail::FileWriter& writer = *fFile->GetWriter();
   const bool isFile = fMother == nullptr;
   root::detail::KeyRequest request;
@@ -435,9 +506,11 @@ void TDirectory::WriteKeysAndRecords() {
   request.seekPdir = fSeekDir;
   const bool large = writer.NextKeyIsLarge() || fSeekDir > kMaxSmallSeek;
   request.forceLarge = large;
-  root::WriteBuffer buffer(writer.KeyLength(request.className, request.name, request.title, 0, large));
+  root::WriteBuffer buffer(
+      writer.KeyLength(request.className, request.name, request.title, 0, large));
   buffer.WriteInt(fKeys->GetSize());
-  for (const TObject* element : *fKeys) static_cast<const TKey*>(element)->Header().Write(buffer);
+  for (const TObject* element : *fKeys)
+    static_cast<const TKey*>(element)->Header().Write(buffer);
   request.payload = buffer.Data();
   const root::detail::WrittenKey written = writer.WriteKey(request);
   fSeekKeys = written.header.seekKey;
@@ -450,7 +523,8 @@ void TDirectory::WriteKeysAndRecords() {
 }
 
 bool TDirectory::AnyDirectoryModified() const {
-  if (fModified) return true;
+  if (fModified)
+    return true;
   return std::any_of(fSubdirectories.begin(), fSubdirectories.end(),
                      [](const auto& subdirectory) { return subdirectory->AnyDirectoryModified(); });
 }

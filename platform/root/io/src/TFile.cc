@@ -18,21 +18,22 @@
 
 namespace {
 constexpr std::int64_t kMaxSmallSeek = std::numeric_limits<std::int32_t>::max();
-constexpr int kReleaseVersion = 62806;     // the ROOT release whose layout the files follow
+constexpr int kReleaseVersion = 62806; // the ROOT release whose layout the files follow
 constexpr std::int64_t kHeaderReadSize = 100;
 constexpr std::size_t kDirectoryRecordSize = 60;
 constexpr std::int64_t kLastFreeByte = 2000000000;
 
 std::string Upper(const char* text) {
   std::string upper = text ? text : "";
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
   return upper;
 }
 
 std::int32_t TStringBytes(const std::string& text) {
   return static_cast<std::int32_t>(text.size() + (text.size() < 255 ? 1 : 5));
 }
-}  // namespace
+} // namespace
 
 TFile::TFile(const char* name, const char* option, const char* title, int compress)
     : TDirectory(this, nullptr, name ? name : "", title ? title : ""), fCompress(compress) {
@@ -79,7 +80,8 @@ TFile::~TFile() {
 
 TFile* TFile::Open(const char* name, const char* option, const char* title, int compress) {
   auto file = std::make_unique<TFile>(name, option, title, compress);
-  if (file->IsZombie()) return nullptr;
+  if (file->IsZombie())
+    return nullptr;
   return file.release();
 }
 
@@ -93,7 +95,9 @@ void TFile::MakeZombie(const std::string& message) {
   ClearContents();
 }
 
-std::int64_t TFile::GetEND() const { return fWriter ? fWriter->End() : fEnd; }
+std::int64_t TFile::GetEND() const {
+  return fWriter ? fWriter->End() : fEnd;
+}
 
 std::int64_t TFile::GetSize() const {
   std::error_code error;
@@ -106,12 +110,13 @@ void TFile::OpenForReading() {
   ReadHeader();
   const root::detail::KeyRecord top = ReadKeyRecord(fBegin);
   root::ReadBuffer buffer(top.payload, top.header.keylen, GetName(), fBegin);
-  fStoredName = buffer.ReadTString();  // the name and title the file was written with
+  fStoredName = buffer.ReadTString(); // the name and title the file was written with
   SetTitle(buffer.ReadTString().c_str());
   fNbytesBegin = top.header.nbytes;
-  const std::vector<std::uint8_t> record(top.payload.begin() + static_cast<std::ptrdiff_t>(buffer.Offset()),
-                                         top.payload.end());
-  ReadDirectoryRecord(record, fBegin + top.header.keylen + static_cast<std::int64_t>(buffer.Offset()));
+  const std::vector<std::uint8_t> record(
+      top.payload.begin() + static_cast<std::ptrdiff_t>(buffer.Offset()), top.payload.end());
+  ReadDirectoryRecord(record,
+                      fBegin + top.header.keylen + static_cast<std::int64_t>(buffer.Offset()));
   fSeekDir = fBegin;
   ReadKeys();
   ReadStreamerInfoRecord();
@@ -127,7 +132,8 @@ void TFile::ReadHeader() {
     fVersion = buffer.ReadInt();
     fBegin = buffer.ReadInt();
     fLargeHeader = fVersion >= 1000000;
-    if (fLargeHeader) fVersion -= 1000000;  // kept as the release number
+    if (fLargeHeader)
+      fVersion -= 1000000; // kept as the release number
     if (fLargeHeader) {
       fEnd = buffer.ReadLong64();
       fSeekFree = buffer.ReadLong64();
@@ -136,9 +142,9 @@ void TFile::ReadHeader() {
       fSeekFree = buffer.ReadInt();
     }
     fNbytesFree = buffer.ReadInt();
-    buffer.ReadInt();  // number of free segments
+    buffer.ReadInt(); // number of free segments
     fNbytesName = buffer.ReadInt();
-    buffer.ReadUChar();  // fUnits: the version decides the width of seeks
+    buffer.ReadUChar(); // fUnits: the version decides the width of seeks
     fCompress = buffer.ReadInt();
     fSeekInfo = fLargeHeader ? buffer.ReadLong64() : buffer.ReadInt();
     fNbytesInfo = buffer.ReadInt();
@@ -147,22 +153,29 @@ void TFile::ReadHeader() {
   }
   const std::int64_t size = fReader->Size();
   if (fBegin < 4 || fBegin >= size)
-    throw root::IOError(GetName(), 8, "first record position fBEGIN " + std::to_string(fBegin) + " is outside the file");
+    throw root::IOError(GetName(), 8,
+                        "first record position fBEGIN " + std::to_string(fBegin) +
+                            " is outside the file");
   if (fEnd > size)
     throw root::IOError(GetName(), 12,
-                        "file is truncated: the header says it ends at " + std::to_string(fEnd) + " but it has " +
-                            std::to_string(size) + " bytes");
+                        "file is truncated: the header says it ends at " + std::to_string(fEnd) +
+                            " but it has " + std::to_string(size) + " bytes");
   if (fSeekInfo < 0 || fSeekInfo > size || fNbytesInfo < 0)
-    throw root::IOError(GetName(), 0, "StreamerInfo position " + std::to_string(fSeekInfo) + " is outside the file");
+    throw root::IOError(GetName(), 0,
+                        "StreamerInfo position " + std::to_string(fSeekInfo) +
+                            " is outside the file");
 }
 
 void TFile::ReadStreamerInfoRecord() {
   fStoredInfos.clear();
-  if (fSeekInfo <= 0) return;
-  const root::detail::KeyRecord record = ReadKeyRecord(fSeekInfo, fNbytesInfo > 0 ? fNbytesInfo : -1);
+  if (fSeekInfo <= 0)
+    return;
+  const root::detail::KeyRecord record =
+      ReadKeyRecord(fSeekInfo, fNbytesInfo > 0 ? fNbytesInfo : -1);
   root::ReadBuffer buffer(record.payload, record.header.keylen, GetName(), fSeekInfo, this);
   const root::ObjectHeader header = buffer.ReadObjectHeader("TList");
-  if (header.version < 4) buffer.Fail("unsupported TList version " + std::to_string(header.version));
+  if (header.version < 4)
+    buffer.Fail("unsupported TList version " + std::to_string(header.version));
   buffer.ReadTObjectBase();
   buffer.ReadTString();
   const std::int32_t count = buffer.ReadInt();
@@ -176,10 +189,11 @@ void TFile::ReadStreamerInfoRecord() {
         fStoredInfos.push_back(root::StreamerInfo::Read(buffer, infoHeader.version));
         buffer.EndObject(infoHeader, "TStreamerInfo");
       }
-      if (buffer.Offset() > pointer.end) buffer.Fail("StreamerInfo record runs past its byte count");
-      buffer.SetOffset(pointer.end);  // other records (schema rules) are skipped
+      if (buffer.Offset() > pointer.end)
+        buffer.Fail("StreamerInfo record runs past its byte count");
+      buffer.SetOffset(pointer.end); // other records (schema rules) are skipped
     }
-    buffer.ReadRaw(buffer.ReadUChar());  // option string
+    buffer.ReadRaw(buffer.ReadUChar()); // option string
   }
   buffer.EndObject(header, "TList");
 }
@@ -192,7 +206,8 @@ void TFile::CreateNew() {
   fBegin = 100;
   fSeekDir = fBegin;
   fSeekParent = 0;
-  const std::int32_t keylen = root::detail::KeyHeaderLength("TFile", fStoredName, GetTitle(), false);
+  const std::int32_t keylen =
+      root::detail::KeyHeaderLength("TFile", fStoredName, GetTitle(), false);
   fNbytesName = keylen + TStringBytes(fStoredName) + TStringBytes(GetTitle());
   fNbytesBegin = fNbytesName + static_cast<std::int32_t>(kDirectoryRecordSize);
   fWriter->SetEnd(fBegin + fNbytesBegin);
@@ -205,14 +220,16 @@ void TFile::OpenForUpdate() {
   OpenForReading();
   fWriter = std::make_unique<root::detail::FileWriter>(GetName(), true);
   fWriter->SetEnd(fEnd);
-  fWriter->SetForceLarge(fLargeHeader);  // a file in the 64-bit layout stays in it
-  for (const root::StreamerInfo& info : fStoredInfos) fInfosToWrite.Add(info);
+  fWriter->SetForceLarge(fLargeHeader); // a file in the 64-bit layout stays in it
+  for (const root::StreamerInfo& info : fStoredInfos)
+    fInfosToWrite.Add(info);
   // The key list, StreamerInfo and free segments are written anew on close, when something
   // was written (see Close).
 }
 
 void TFile::SetForceLargeFile(bool force) {
-  if (fWriter) fWriter->SetForceLarge(force);
+  if (fWriter)
+    fWriter->SetForceLarge(force);
 }
 
 int TFile::Write(const char* name, int option, int bufsize) const {
@@ -222,39 +239,52 @@ int TFile::Write(const char* name, int option, int bufsize) const {
 const std::vector<root::StreamerInfo>& TFile::GetStreamerInfoList() const {
   fAllInfos = fStoredInfos;
   for (const root::StreamerInfo& info : fInfosToWrite.Infos()) {
-    const bool stored = std::any_of(fAllInfos.begin(), fAllInfos.end(),
-                                    [&](const root::StreamerInfo& known) { return known.className == info.className; });
-    if (!stored) fAllInfos.push_back(info);
+    const bool stored =
+        std::any_of(fAllInfos.begin(), fAllInfos.end(), [&](const root::StreamerInfo& known) {
+          return known.className == info.className;
+        });
+    if (!stored)
+      fAllInfos.push_back(info);
   }
   return fAllInfos;
 }
 
 const root::StreamerInfo* TFile::FindStreamerInfo(const std::string& className) const {
   for (const root::StreamerInfo& info : GetStreamerInfoList())
-    if (info.className == className) return &info;
+    if (info.className == className)
+      return &info;
   return nullptr;
 }
 
-const root::StreamerInfo* TFile::FindStoredStreamerInfo(std::string_view className, int version) const {
+const root::StreamerInfo* TFile::FindStoredStreamerInfo(std::string_view className,
+                                                        int version) const {
   for (const root::StreamerInfo& info : fStoredInfos)
-    if (info.classVersion == version && info.className == className) return &info;
+    if (info.classVersion == version && info.className == className)
+      return &info;
   return nullptr;
 }
 
-void TFile::AddStreamerInfos(const root::StreamerInfoSet& infos) { fInfosToWrite.Merge(infos); }
+void TFile::AddStreamerInfos(const root::StreamerInfoSet& infos) {
+  fInfosToWrite.Merge(infos);
+}
 
-root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes) const {
+root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey,
+                                             std::int32_t expectedNbytes) const {
   root::detail::KeyRecord record;
   ReadKeyRecord(seekKey, expectedNbytes, record);
   return record;
 }
 
-void TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes, root::detail::KeyRecord& record) const {
-  if (fReader == nullptr) throw root::IOError(GetName(), seekKey, "file is closed");
-  if (fWriter != nullptr) fReader->RefreshSize();
+void TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes,
+                          root::detail::KeyRecord& record) const {
+  if (fReader == nullptr)
+    throw root::IOError(GetName(), seekKey, "file is closed");
+  if (fWriter != nullptr)
+    fReader->RefreshSize();
   const std::int64_t size = fReader->Size();
   if (seekKey < 0 || seekKey >= size)
-    throw root::IOError(GetName(), seekKey, "key position is outside the file (" + std::to_string(size) + " bytes)");
+    throw root::IOError(GetName(), seekKey,
+                        "key position is outside the file (" + std::to_string(size) + " bytes)");
   // Known sizes (baskets, the StreamerInfo record) are read in one go; otherwise fNbytes, in the
   // first bytes of the header, says how much to read.
   constexpr std::int64_t kNbytesField = 4;
@@ -262,7 +292,8 @@ void TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes, roo
   if (expectedNbytes >= kNbytesField && expectedNbytes <= size - seekKey) {
     fReader->ReadInto(seekKey, expectedNbytes, bytes);
   } else {
-    if (size - seekKey < 18) throw root::IOError(GetName(), seekKey, "key header cut short by the end of the file");
+    if (size - seekKey < 18)
+      throw root::IOError(GetName(), seekKey, "key header cut short by the end of the file");
     fReader->ReadInto(seekKey, kNbytesField, bytes);
     const auto nbytes = root::detail::LoadBigEndian<std::int32_t>(bytes.data());
     if (nbytes < 18 || nbytes > size - seekKey)
@@ -280,16 +311,18 @@ void TFile::ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes, roo
   const root::detail::KeyHeader& header = record.header;
   if (expectedNbytes >= 0 && header.nbytes != expectedNbytes)
     throw root::IOError(GetName(), seekKey,
-                        "key '" + header.name + "' has " + std::to_string(header.nbytes) + " bytes, expected " +
-                            std::to_string(expectedNbytes));
+                        "key '" + header.name + "' has " + std::to_string(header.nbytes) +
+                            " bytes, expected " + std::to_string(expectedNbytes));
   if (static_cast<std::size_t>(header.nbytes) != bytes.size())
     throw root::IOError(GetName(), seekKey,
-                        "key '" + header.name + "' of " + std::to_string(header.nbytes) + " bytes runs past the end of the file");
+                        "key '" + header.name + "' of " + std::to_string(header.nbytes) +
+                            " bytes runs past the end of the file");
   const auto base = static_cast<std::size_t>(header.BaseLength());
   const auto headerLength = static_cast<std::size_t>(header.keylen);
   record.extraHeader.assign(bytes.begin() + static_cast<std::ptrdiff_t>(base),
                             bytes.begin() + static_cast<std::ptrdiff_t>(headerLength));
-  const std::span<const std::uint8_t> stored(bytes.data() + headerLength, bytes.size() - headerLength);
+  const std::span<const std::uint8_t> stored(bytes.data() + headerLength,
+                                             bytes.size() - headerLength);
   if (header.IsCompressed()) {
     root::detail::DecompressPayload(stored, static_cast<std::size_t>(header.objlen), GetName(),
                                     seekKey + header.keylen, record.payload);
@@ -323,7 +356,8 @@ void TFile::WriteHeaderAndTopDirectory() {
   header.WriteInt(fNbytesInfo);
   header.WriteUShort(1);
   header.WriteRaw(fUUID);
-  while (header.Length() < static_cast<std::size_t>(fBegin)) header.WriteUChar(0);
+  while (header.Length() < static_cast<std::size_t>(fBegin))
+    header.WriteUChar(0);
   fWriter->WriteAt(0, header.Data());
 
   // The top directory: key "TFile", then name, title and the directory record.
@@ -358,7 +392,8 @@ void TFile::WriteClosingRecords() {
     request.seekPdir = fBegin;
     request.compression = fCompress;
     request.forceLarge = writer.NextKeyIsLarge();
-    root::WriteBuffer buffer(writer.KeyLength(request.className, request.name, request.title, 0, request.forceLarge));
+    root::WriteBuffer buffer(
+        writer.KeyLength(request.className, request.name, request.title, 0, request.forceLarge));
     buffer.StartObject(5);
     buffer.WriteTObjectBase();
     buffer.WriteTString("");
@@ -385,7 +420,8 @@ void TFile::WriteClosingRecords() {
     request.title = GetTitle();
     request.seekPdir = fBegin;
     request.forceLarge = writer.NextKeyIsLarge();
-    const std::int32_t keylen = writer.KeyLength(request.className, request.name, request.title, 0, request.forceLarge);
+    const std::int32_t keylen =
+        writer.KeyLength(request.className, request.name, request.title, 0, request.forceLarge);
     const std::int64_t seekFree = writer.End();
     const bool largeSegment = request.forceLarge || seekFree + 64 > kMaxSmallSeek;
     const std::int64_t end = seekFree + keylen + (largeSegment ? 18 : 10);
@@ -410,9 +446,11 @@ void TFile::WriteClosingRecords() {
 }
 
 void TFile::Close(const char* /*option*/) {
-  if (!fOpen) return;
+  if (!fOpen)
+    return;
   // Leave no current directory pointing into this file.
-  for (TDirectory* current = CurrentDirectory(); current != nullptr; current = current->GetMotherDir()) {
+  for (TDirectory* current = CurrentDirectory(); current != nullptr;
+       current = current->GetMotherDir()) {
     if (current == this) {
       SetCurrentDirectory(nullptr);
       break;
@@ -422,8 +460,8 @@ void TFile::Close(const char* /*option*/) {
   std::exception_ptr failure;
   // A file opened for update and left unchanged is not touched.
   if (fWriter && (fOption != "UPDATE" || AnyDirectoryModified())) {
-    fModified = true;  // the header and top record change with every closing
-    fOpen = true;      // writing the closing records needs an open file
+    fModified = true; // the header and top record change with every closing
+    fOpen = true;     // writing the closing records needs an open file
     try {
       WriteClosingRecords();
     } catch (...) {
@@ -432,7 +470,8 @@ void TFile::Close(const char* /*option*/) {
     fOpen = false;
   }
   Release();
-  if (failure) std::rethrow_exception(failure);
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 void TFile::Release() {

@@ -14,7 +14,7 @@ std::unique_ptr<TObject> ReadTHashList(root::ReadBuffer& buffer, int version) {
   return list;
 }
 const root::ReaderRegistration kTHashListReader("THashList", &ReadTHashList);
-}  // namespace
+} // namespace
 
 THashList::~THashList() = default;
 

@@ -1,10 +1,12 @@
 #include "TIter.h"
 
 TObject* TIter::Next() {
-  if (fCollection == nullptr) return nullptr;
+  if (fCollection == nullptr)
+    return nullptr;
   while (fIndex < fCollection->GetSize()) {
     TObject* element = fCollection->At(fIndex++);
-    if (element != nullptr) return element;
+    if (element != nullptr)
+      return element;
   }
   return nullptr;
 }

@@ -45,5 +45,6 @@ TObject* TKey::ReadObj() const {
 }
 
 void TKey::ls(const char* /*option*/) const {
-  std::printf("KEY: %s\t%s;%d\t%s\n", fHeader.className.c_str(), GetName(), fHeader.cycle, GetTitle());
+  std::printf("KEY: %s\t%s;%d\t%s\n", fHeader.className.c_str(), GetName(), fHeader.cycle,
+              GetTitle());
 }

@@ -14,16 +14,18 @@ std::unique_ptr<TObject> ReadTList(root::ReadBuffer& buffer, int version) {
   return list;
 }
 const root::ReaderRegistration kTListReader("TList", &ReadTList);
-}  // namespace
+} // namespace
 
 TList::~TList() = default;
 
 void TList::Add(TObject* object) {
-  if (object != nullptr) TCollection::Add(object);
+  if (object != nullptr)
+    TCollection::Add(object);
 }
 
 void TList::AddFirst(TObject* object) {
-  if (object != nullptr) Elements().insert(Elements().begin(), object);
+  if (object != nullptr)
+    Elements().insert(Elements().begin(), object);
 }
 
 void TList::Streamer(root::WriteBuffer& buffer) const {
@@ -50,7 +52,8 @@ void TList::ReadStreamer(root::ReadBuffer& buffer) {
 }
 
 void TList::ReadMembers(root::ReadBuffer& buffer, int version) {
-  if (version < 4) buffer.Fail("unsupported TList version " + std::to_string(version));
+  if (version < 4)
+    buffer.Fail("unsupported TList version " + std::to_string(version));
   SetOwner(true);
   TObject::ReadStreamer(buffer);
   SetName(buffer.ReadTString().c_str());

@@ -15,15 +15,19 @@ std::unique_ptr<TObject> ReadTNamed(root::ReadBuffer& buffer, int version) {
   return named;
 }
 const root::ReaderRegistration kTNamedReader("TNamed", &ReadTNamed);
-}  // namespace
+} // namespace
 
 TNamed::TNamed(const char* name, const char* title)
     : fName(name ? name : ""), fTitle(title ? title : "") {}
 
 TNamed::~TNamed() = default;
 
-void TNamed::SetName(const char* name) { fName = name ? name : ""; }
-void TNamed::SetTitle(const char* title) { fTitle = title ? title : ""; }
+void TNamed::SetName(const char* name) {
+  fName = name ? name : "";
+}
+void TNamed::SetTitle(const char* title) {
+  fTitle = title ? title : "";
+}
 void TNamed::SetNameTitle(const char* name, const char* title) {
   SetName(name);
   SetTitle(title);
@@ -31,7 +35,8 @@ void TNamed::SetNameTitle(const char* name, const char* title) {
 
 TObject* TNamed::Clone(const char* newname) const {
   TObject* copy = TObject::Clone(newname);
-  if (auto* named = dynamic_cast<TNamed*>(copy); named != nullptr && newname != nullptr && *newname != '\0')
+  if (auto* named = dynamic_cast<TNamed*>(copy);
+      named != nullptr && newname != nullptr && *newname != '\0')
     named->SetName(newname);
   return copy;
 }
@@ -44,7 +49,9 @@ void TNamed::Streamer(root::WriteBuffer& buffer) const {
   buffer.EndObject();
 }
 
-void TNamed::CollectStreamerInfos(root::StreamerInfoSet& infos) const { infos.AddClass("TNamed"); }
+void TNamed::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
+  infos.AddClass("TNamed");
+}
 
 void TNamed::ReadStreamer(root::ReadBuffer& buffer) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TNamed");
@@ -56,13 +63,16 @@ void TNamed::ReadMembers(root::ReadBuffer& buffer, int version) {
   if (root::ReadsThroughStreamerInfo(buffer, version == 1)) {
     static const root::StoredLayout<TNamed> layout =
         root::StoredLayout<TNamed>()
-            .Base("TObject", [](TNamed& named, root::ReadBuffer& in) { named.TObject::ReadStreamer(in); })
-            .Record("fName", "TString", [](TNamed& named, root::ReadBuffer& in, const root::StreamerElement&) {
-              named.fName = in.ReadTString();
-            })
-            .Record("fTitle", "TString", [](TNamed& named, root::ReadBuffer& in, const root::StreamerElement&) {
-              named.fTitle = in.ReadTString();
-            });
+            .Base("TObject",
+                  [](TNamed& named, root::ReadBuffer& in) { named.TObject::ReadStreamer(in); })
+            .Record("fName", "TString",
+                    [](TNamed& named, root::ReadBuffer& in, const root::StreamerElement&) {
+                      named.fName = in.ReadTString();
+                    })
+            .Record("fTitle", "TString",
+                    [](TNamed& named, root::ReadBuffer& in, const root::StreamerElement&) {
+                      named.fTitle = in.ReadTString();
+                    });
     layout.ReadMembers(buffer, *this, "TNamed", version);
     return;
   }

@@ -14,12 +14,13 @@ std::unique_ptr<TObject> ReadTObjArray(root::ReadBuffer& buffer, int version) {
   return array;
 }
 const root::ReaderRegistration kTObjArrayReader("TObjArray", &ReadTObjArray);
-}  // namespace
+} // namespace
 
 TObjArray::~TObjArray() = default;
 
 void TObjArray::AddAt(TObject* object, int index) {
-  if (index < 0) return;
+  if (index < 0)
+    return;
   auto& elements = Elements();
   if (static_cast<std::size_t>(index) >= elements.size())
     elements.resize(static_cast<std::size_t>(index) + 1, nullptr);
@@ -28,7 +29,8 @@ void TObjArray::AddAt(TObject* object, int index) {
 
 int TObjArray::GetLast() const {
   for (int i = GetSize() - 1; i >= 0; --i)
-    if (At(i) != nullptr) return i;
+    if (At(i) != nullptr)
+      return i;
   return -1;
 }
 
@@ -39,7 +41,8 @@ void TObjArray::Streamer(root::WriteBuffer& buffer) const {
   const int count = GetLast() + 1;
   buffer.WriteInt(count);
   buffer.WriteInt(fLowerBound);
-  for (int i = 0; i < count; ++i) buffer.WriteObjectPointer(At(i));
+  for (int i = 0; i < count; ++i)
+    buffer.WriteObjectPointer(At(i));
   buffer.EndObject();
 }
 
@@ -55,7 +58,8 @@ void TObjArray::ReadStreamer(root::ReadBuffer& buffer) {
 }
 
 void TObjArray::ReadMembers(root::ReadBuffer& buffer, int version) {
-  if (version < 3) buffer.Fail("unsupported TObjArray version " + std::to_string(version));
+  if (version < 3)
+    buffer.Fail("unsupported TObjArray version " + std::to_string(version));
   SetOwner(true);
   TObject::ReadStreamer(buffer);
   SetName(buffer.ReadTString().c_str());
@@ -70,7 +74,8 @@ void TObjArray::ReadMembers(root::ReadBuffer& buffer, int version) {
       Elements().push_back(ref.owned.release());
     } else {
       Elements().push_back(ref.object);
-      if (ref.object != nullptr) MarkBorrowed(ref.object);
+      if (ref.object != nullptr)
+        MarkBorrowed(ref.object);
     }
   }
 }

@@ -13,18 +13,24 @@ namespace {
 std::unique_ptr<TObject> ReadTObject(root::ReadBuffer& buffer, int version) {
   auto object = std::make_unique<TObject>();
   (void)version;
-  buffer.SetOffset(buffer.Offset() - 2);  // TObject's version is part of its base record
+  buffer.SetOffset(buffer.Offset() - 2); // TObject's version is part of its base record
   object->ReadStreamer(buffer);
   return object;
 }
 const root::ReaderRegistration kTObjectReader("TObject", &ReadTObject);
-}  // namespace
+} // namespace
 
 TObject::~TObject() = default;
 
-const char* TObject::GetName() const { return ClassName(); }
-const char* TObject::GetTitle() const { return ""; }
-const char* TObject::ClassName() const { return "TObject"; }
+const char* TObject::GetName() const {
+  return ClassName();
+}
+const char* TObject::GetTitle() const {
+  return "";
+}
+const char* TObject::ClassName() const {
+  return "TObject";
+}
 
 int TObject::Write(const char* name, int option, int /*bufsize*/) const {
   TDirectory* directory = TDirectory::CurrentDirectory();
@@ -55,7 +61,9 @@ void TObject::Streamer(root::WriteBuffer& buffer) const {
   buffer.WriteTObjectBase(fUniqueID, fBits & ~static_cast<std::uint32_t>(kIsReferenced));
 }
 
-void TObject::CollectStreamerInfos(root::StreamerInfoSet& infos) const { infos.AddClass("TObject"); }
+void TObject::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
+  infos.AddClass("TObject");
+}
 
 void TObject::DirectoryAutoAdd(TDirectory* /*directory*/) {}
 

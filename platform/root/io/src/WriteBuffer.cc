@@ -12,7 +12,7 @@ constexpr std::uint32_t kByteCountMask = 0x40000000u;
 constexpr std::uint32_t kNewClassTag = 0xFFFFFFFFu;
 constexpr std::uint32_t kClassMask = 0x80000000u;
 constexpr std::uint32_t kMapOffset = 2;
-}  // namespace
+} // namespace
 
 WriteBuffer::WriteBuffer(std::int32_t keyLength) : fKeyLength(keyLength) {}
 
@@ -44,7 +44,8 @@ void WriteBuffer::StartObject(std::int16_t version) {
 }
 
 void WriteBuffer::EndObject() {
-  if (fOpenRecords.empty()) throw std::logic_error("WriteBuffer::EndObject without StartObject");
+  if (fOpenRecords.empty())
+    throw std::logic_error("WriteBuffer::EndObject without StartObject");
   const std::size_t at = fOpenRecords.back();
   fOpenRecords.pop_back();
   PatchByteCount(at);
@@ -67,7 +68,7 @@ void WriteBuffer::WriteObjectPointer(const TObject* object) {
   }
   const std::size_t countAt = fData.size();
   const auto countPosition = static_cast<std::uint32_t>(KeyPosition());
-  WriteUInt(0);  // byte count, patched below
+  WriteUInt(0); // byte count, patched below
   fObjectTags.emplace(object, countPosition + kMapOffset);
 
   WriteClassTag(object->ClassName());
@@ -79,7 +80,8 @@ void WriteBuffer::WriteClassTag(std::string_view className) {
   if (auto tag = fClassTags.find(className); tag != fClassTags.end()) {
     WriteUInt(tag->second | kClassMask);
   } else {
-    fClassTags.emplace(std::string(className), static_cast<std::uint32_t>(KeyPosition()) + kMapOffset);
+    fClassTags.emplace(std::string(className),
+                       static_cast<std::uint32_t>(KeyPosition()) + kMapOffset);
     WriteUInt(kNewClassTag);
     WriteCString(className);
   }
@@ -87,7 +89,8 @@ void WriteBuffer::WriteClassTag(std::string_view className) {
 
 void WriteBuffer::PatchByteCount(std::size_t at) {
   const std::size_t count = fData.size() - at - 4;
-  if (count >= kByteCountMask) throw std::length_error("WriteBuffer: record larger than 1 GB");
+  if (count >= kByteCountMask)
+    throw std::length_error("WriteBuffer: record larger than 1 GB");
   PatchUInt(at, static_cast<std::uint32_t>(count) | kByteCountMask);
 }
 
@@ -123,8 +126,9 @@ std::vector<std::uint8_t> WriteBuffer::Release() {
 }
 
 void WriteBuffer::PatchUInt(std::size_t offset, std::uint32_t value) {
-  if (offset + 4 > fData.size()) throw std::out_of_range("WriteBuffer::PatchUInt past the end");
+  if (offset + 4 > fData.size())
+    throw std::out_of_range("WriteBuffer::PatchUInt past the end");
   detail::StoreBigEndian(value, fData.data() + offset);
 }
 
-}  // namespace root
+} // namespace root

@@ -18,32 +18,43 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Compressible(std::size_t size) {
   Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i / 7) % 13);
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<std::uint8_t>((i / 7) % 13);
   return bytes;
 }
 
 Bytes Random(std::size_t size) {
   std::mt19937 generator(12345);
   Bytes bytes(size);
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+  for (auto& byte : bytes)
+    byte = static_cast<std::uint8_t>(generator());
   return bytes;
 }
 
-std::uint32_t Load24(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
+std::uint32_t Load24(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16);
+}
 
 // A block header as the format describes it: tag, method byte, 3-byte little-endian sizes.
-Bytes BlockHeader(const char* tag, std::uint8_t method, std::size_t compressed, std::size_t uncompressed) {
-  return {static_cast<std::uint8_t>(tag[0]), static_cast<std::uint8_t>(tag[1]), method,
-          static_cast<std::uint8_t>(compressed & 0xFF), static_cast<std::uint8_t>((compressed >> 8) & 0xFF),
-          static_cast<std::uint8_t>((compressed >> 16) & 0xFF), static_cast<std::uint8_t>(uncompressed & 0xFF),
-          static_cast<std::uint8_t>((uncompressed >> 8) & 0xFF), static_cast<std::uint8_t>((uncompressed >> 16) & 0xFF)};
+Bytes BlockHeader(const char* tag, std::uint8_t method, std::size_t compressed,
+                  std::size_t uncompressed) {
+  return {static_cast<std::uint8_t>(tag[0]),
+          static_cast<std::uint8_t>(tag[1]),
+          method,
+          static_cast<std::uint8_t>(compressed & 0xFF),
+          static_cast<std::uint8_t>((compressed >> 8) & 0xFF),
+          static_cast<std::uint8_t>((compressed >> 16) & 0xFF),
+          static_cast<std::uint8_t>(uncompressed & 0xFF),
+          static_cast<std::uint8_t>((uncompressed >> 8) & 0xFF),
+          static_cast<std::uint8_t>((uncompressed >> 16) & 0xFF)};
 }
 
 // Each zlib block inflates, with zlib itself, to its slice of the input; big payloads are
 // split into blocks of at most 0xFFFFFF bytes.
 TEST(Compression, ZlibBlocksInflateWithZlib) {
   // The last size leaves an 8-byte last block, which does not shrink by itself.
-  for (const std::size_t size : {std::size_t{1000}, std::size_t{0xFFFFFF + 12345}, std::size_t{2 * 0xFFFFFF + 8}}) {
+  for (const std::size_t size :
+       {std::size_t{1000}, std::size_t{0xFFFFFF + 12345}, std::size_t{2 * 0xFFFFFF + 8}}) {
     SCOPED_TRACE(size);
     const Bytes input = Compressible(size);
     const Bytes stored = root::detail::CompressPayload(input, 101);
@@ -94,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompressionStoredRaw,
 TEST(Compression, ReadsEveryAlgorithm) {
   const Bytes input = Compressible(20000);
   std::vector<std::pair<const char*, Bytes>> stored;
-  {  // zlib level 9 via the library
+  { // zlib level 9 via the library
     uLongf length = compressBound(input.size());
     Bytes data(length);
     ASSERT_EQ(compress2(data.data(), &length, input.data(), input.size(), 9), Z_OK);
@@ -102,29 +113,31 @@ TEST(Compression, ReadsEveryAlgorithm) {
     block.insert(block.end(), data.begin(), data.begin() + static_cast<long>(length));
     stored.emplace_back("zlib", block);
   }
-  {  // LZMA (xz container)
+  { // LZMA (xz container)
     Bytes data(input.size() + 1000);
     std::size_t length = 0;
-    ASSERT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC32, nullptr, input.data(), input.size(), data.data(), &length,
-                                      data.size()),
+    ASSERT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC32, nullptr, input.data(), input.size(),
+                                      data.data(), &length, data.size()),
               LZMA_OK);
     Bytes block = BlockHeader("XZ", 0, length, input.size());
     block.insert(block.end(), data.begin(), data.begin() + static_cast<long>(length));
     stored.emplace_back("lzma", block);
   }
-  {  // LZ4: 8 checksum bytes, then the block
+  { // LZ4: 8 checksum bytes, then the block
     Bytes data(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(input.size()))));
-    const int length = LZ4_compress_default(reinterpret_cast<const char*>(input.data()), reinterpret_cast<char*>(data.data()),
-                                            static_cast<int>(input.size()), static_cast<int>(data.size()));
+    const int length = LZ4_compress_default(
+        reinterpret_cast<const char*>(input.data()), reinterpret_cast<char*>(data.data()),
+        static_cast<int>(input.size()), static_cast<int>(data.size()));
     ASSERT_GT(length, 0);
     Bytes block = BlockHeader("L4", 1, static_cast<std::size_t>(length) + 8, input.size());
     block.insert(block.end(), 8, 0);
     block.insert(block.end(), data.begin(), data.begin() + length);
     stored.emplace_back("lz4", block);
   }
-  {  // ZSTD
+  { // ZSTD
     Bytes data(ZSTD_compressBound(input.size()));
-    const std::size_t length = ZSTD_compress(data.data(), data.size(), input.data(), input.size(), 3);
+    const std::size_t length =
+        ZSTD_compress(data.data(), data.size(), input.data(), input.size(), 3);
     ASSERT_FALSE(ZSTD_isError(length));
     Bytes block = BlockHeader("ZS", 1, length, input.size());
     block.insert(block.end(), data.begin(), data.begin() + static_cast<long>(length));
@@ -149,7 +162,8 @@ TEST(Compression, BlockDeclaringMoreThanItsDataCanHoldIsRefusedUpFront) {
       FAIL() << "no error";
     } catch (const root::IOError& error) {
       EXPECT_EQ(error.Offset(), 500);
-      EXPECT_NE(std::string(error.what()).find("cannot hold the 16777215 bytes it declares"), std::string::npos)
+      EXPECT_NE(std::string(error.what()).find("cannot hold the 16777215 bytes it declares"),
+                std::string::npos)
           << error.what();
     }
   }
@@ -158,7 +172,7 @@ TEST(Compression, BlockDeclaringMoreThanItsDataCanHoldIsRefusedUpFront) {
 struct LyingBlock {
   const char* what;
   std::function<Bytes(const Bytes& good)> corrupt;
-  std::size_t declaredTotal;  // 0: the true size
+  std::size_t declaredTotal; // 0: the true size
 };
 
 class CompressionLyingBlocks : public ::testing::TestWithParam<LyingBlock> {};
@@ -179,19 +193,60 @@ TEST_P(CompressionLyingBlocks, AreRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CompressionLyingBlocks,
-    ::testing::Values(
-        LyingBlock{"uncompressed size larger than the data",
-                   [](Bytes b) { b[6] = static_cast<std::uint8_t>(b[6] + 1); return b; }, 4001},
-        LyingBlock{"uncompressed size smaller than the data",
-                   [](Bytes b) { b[6] = static_cast<std::uint8_t>(b[6] - 1); return b; }, 3999},
-        LyingBlock{"block larger than the payload", [](Bytes b) { b[8] = 1; return b; }, 0},
-        LyingBlock{"compressed size past the end", [](Bytes b) { b[5] = 0x7F; return b; }, 0},
-        LyingBlock{"unknown tag", [](Bytes b) { b[0] = 'Q'; return b; }, 0},
-        LyingBlock{"truncated", [](Bytes b) { b.resize(b.size() / 2); b[3] = static_cast<std::uint8_t>(b.size() - 9); b[4] = 0; return b; }, 0},
-        LyingBlock{"header cut short", [](Bytes b) { b.resize(5); return b; }, 0},
-        LyingBlock{"corrupt stream", [](Bytes b) { for (std::size_t i = 12; i < b.size(); ++i) b[i] ^= 0x5A; return b; }, 0},
-        LyingBlock{"more bytes declared than blocks", [](Bytes b) { return b; }, 9000}));
+INSTANTIATE_TEST_SUITE_P(Cases, CompressionLyingBlocks,
+                         ::testing::Values(LyingBlock{"uncompressed size larger than the data",
+                                                      [](Bytes b) {
+                                                        b[6] = static_cast<std::uint8_t>(b[6] + 1);
+                                                        return b;
+                                                      },
+                                                      4001},
+                                           LyingBlock{"uncompressed size smaller than the data",
+                                                      [](Bytes b) {
+                                                        b[6] = static_cast<std::uint8_t>(b[6] - 1);
+                                                        return b;
+                                                      },
+                                                      3999},
+                                           LyingBlock{"block larger than the payload",
+                                                      [](Bytes b) {
+                                                        b[8] = 1;
+                                                        return b;
+                                                      },
+                                                      0},
+                                           LyingBlock{"compressed size past the end",
+                                                      [](Bytes b) {
+                                                        b[5] = 0x7F;
+                                                        return b;
+                                                      },
+                                                      0},
+                                           LyingBlock{"unknown tag",
+                                                      [](Bytes b) {
+                                                        b[0] = 'Q';
+                                                        return b;
+                                                      },
+                                                      0},
+                                           LyingBlock{"truncated",
+                                                      [](Bytes b) {
+                                                        b.resize(b.size() / 2);
+                                                        b[3] =
+                                                            static_cast<std::uint8_t>(b.size() - 9);
+                                                        b[4] = 0;
+                                                        return b;
+                                                      },
+                                                      0},
+                                           LyingBlock{"header cut short",
+                                                      [](Bytes b) {
+                                                        b.resize(5);
+                                                        return b;
+                                                      },
+                                                      0},
+                                           LyingBlock{"corrupt stream",
+                                                      [](Bytes b) {
+                                                        for (std::size_t i = 12; i < b.size(); ++i)
+                                                          b[i] ^= 0x5A;
+                                                        return b;
+                                                      },
+                                                      0},
+                                           LyingBlock{"more bytes declared than blocks",
+                                                      [](Bytes b) { return b; }, 9000}));
 
-}  // namespace
+} // namespace

@@ -18,11 +18,12 @@ using Bytes = std::vector<std::uint8_t>;
 // The bytes of a TNamed("a", "b") in a pointer at key position 104, as ROOT lays them out
 // (see the writer's test), followed by a back-reference to it and a class-tag reference.
 Bytes TwoNamedObjects() {
-  return {0x40, 0, 0, 31, 0xFF, 0xFF, 0xFF, 0xFF, 'T', 'N', 'a', 'm', 'e', 'd', 0,
-          0x40, 0, 0, 16, 0, 1, 0, 1, 0, 0, 0, 0, 0x03, 0, 0, 0, 1, 'a', 1, 'b',
-          0, 0, 0, 106,                                    // the same object again
-          0x40, 0, 0, 23, 0x80, 0, 0, 110,                 // new TNamed, class tag reference
-          0x40, 0, 0, 15, 0, 1, 0, 1, 0, 0, 0, 0, 0x03, 0, 0, 0, 1, 'c', 0};
+  return {0x40, 0,    0, 31,  0xFF, 0xFF, 0xFF, 0xFF, 'T', 'N', 'a', 'm', 'e',  'd',
+          0,    0x40, 0, 0,   16,   0,    1,    0,    1,   0,   0,   0,   0,    0x03,
+          0,    0,    0, 1,   'a',  1,    'b',  0,    0,   0,   106, // the same object again
+          0x40, 0,    0, 23,  0x80, 0,    0,    110, // new TNamed, class tag reference
+          0x40, 0,    0, 15,  0,    1,    0,    1,    0,   0,   0,   0,   0x03, 0,
+          0,    0,    1, 'c', 0};
 }
 
 TEST(ReadBuffer, ReadsObjectsClassTagsAndBackReferences) {
@@ -56,7 +57,7 @@ struct BadInput {
   const char* what;
   Bytes bytes;
   std::function<void(root::ReadBuffer&)> read;
-  const char* message;  // part of the error message
+  const char* message; // part of the error message
 };
 
 class ReadBufferBadInput : public ::testing::TestWithParam<BadInput> {};
@@ -77,33 +78,57 @@ TEST_P(ReadBufferBadInput, ThrowsWithFileAndOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBufferBadInput,
-    ::testing::Values(
-        BadInput{"int past the end", {0, 0, 1}, [](root::ReadBuffer& b) { b.ReadInt(); }, "past the end"},
-        BadInput{"string longer than the buffer", {5, 'a', 'b'}, [](root::ReadBuffer& b) { b.ReadTString(); },
-                 "past the end"},
-        BadInput{"negative long string", {0xFF, 0xFF, 0xFF, 0xFF, 0xF0}, [](root::ReadBuffer& b) { b.ReadTString(); },
-                 "negative TString length"},
-        BadInput{"array count beyond the data", {0x10, 0, 0, 0, 1, 2}, [](root::ReadBuffer& b) { b.ReadTArray<double>(); },
-                 "runs past the end"},
-        BadInput{"negative array count", {0xFF, 0xFF, 0xFF, 0xFF}, [](root::ReadBuffer& b) { b.ReadTArray<int>(); },
-                 "negative array length"},
-        BadInput{"record byte count beyond the data", {0x40, 0, 0x10, 0, 0, 1},
-                 [](root::ReadBuffer& b) { b.ReadObjectHeader("TNamed"); }, "does not fit"},
-        BadInput{"object byte count beyond the data", {0x40, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF},
-                 [](root::ReadBuffer& b) { b.ReadObjectPointer(); }, "does not fit"},
-        BadInput{"reference to no object", {0, 0, 0, 77}, [](root::ReadBuffer& b) { b.ReadObjectPointer(); },
-                 "designates no object"},
-        BadInput{"class reference to no class", {0x40, 0, 0, 8, 0x80, 0, 0, 9, 0, 0, 0, 0},
-                 [](root::ReadBuffer& b) { b.ReadObjectPointer(); }, "designates no class"},
-        BadInput{"members past the record end", {0x40, 0, 0, 2, 0, 1, 9, 9, 9, 9},
-                 [](root::ReadBuffer& b) {
-                   const root::ObjectHeader header = b.ReadObjectHeader("TObject");
-                   b.ReadInt();
-                   b.EndObject(header, "TObject");
-                 },
-                 "run past its byte count"},
-        BadInput{"TNamed whose strings leave its record", {0x40, 0, 0, 13, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'a', 1, 'b'},
-                 [](root::ReadBuffer& b) { TNamed named; named.ReadStreamer(b); }, "run past its byte count"}));
+    ::testing::Values(BadInput{"int past the end",
+                               {0, 0, 1},
+                               [](root::ReadBuffer& b) { b.ReadInt(); },
+                               "past the end"},
+                      BadInput{"string longer than the buffer",
+                               {5, 'a', 'b'},
+                               [](root::ReadBuffer& b) { b.ReadTString(); },
+                               "past the end"},
+                      BadInput{"negative long string",
+                               {0xFF, 0xFF, 0xFF, 0xFF, 0xF0},
+                               [](root::ReadBuffer& b) { b.ReadTString(); },
+                               "negative TString length"},
+                      BadInput{"array count beyond the data",
+                               {0x10, 0, 0, 0, 1, 2},
+                               [](root::ReadBuffer& b) { b.ReadTArray<double>(); },
+                               "runs past the end"},
+                      BadInput{"negative array count",
+                               {0xFF, 0xFF, 0xFF, 0xFF},
+                               [](root::ReadBuffer& b) { b.ReadTArray<int>(); },
+                               "negative array length"},
+                      BadInput{"record byte count beyond the data",
+                               {0x40, 0, 0x10, 0, 0, 1},
+                               [](root::ReadBuffer& b) { b.ReadObjectHeader("TNamed"); },
+                               "does not fit"},
+                      BadInput{"object byte count beyond the data",
+                               {0x40, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF},
+                               [](root::ReadBuffer& b) { b.ReadObjectPointer(); },
+                               "does not fit"},
+                      BadInput{"reference to no object",
+                               {0, 0, 0, 77},
+                               [](root::ReadBuffer& b) { b.ReadObjectPointer(); },
+                               "designates no object"},
+                      BadInput{"class reference to no class",
+                               {0x40, 0, 0, 8, 0x80, 0, 0, 9, 0, 0, 0, 0},
+                               [](root::ReadBuffer& b) { b.ReadObjectPointer(); },
+                               "designates no class"},
+                      BadInput{"members past the record end",
+                               {0x40, 0, 0, 2, 0, 1, 9, 9, 9, 9},
+                               [](root::ReadBuffer& b) {
+                                 const root::ObjectHeader header = b.ReadObjectHeader("TObject");
+                                 b.ReadInt();
+                                 b.EndObject(header, "TObject");
+                               },
+                               "run past its byte count"},
+                      BadInput{"TNamed whose strings leave its record",
+                               {0x40, 0, 0, 13, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'a', 1, 'b'},
+                               [](root::ReadBuffer& b) {
+                                 TNamed named;
+                                 named.ReadStreamer(b);
+                               },
+                               "run past its byte count"}));
 
 // A TObjArray that holds an object and a back-reference to it (as a tree's leaf list does)
 // owns the object once: no double deletion, no leak (checked by the sanitizers).
@@ -123,7 +148,7 @@ TEST(ReadBuffer, ObjArrayKeepsBackReferencesBorrowed) {
   out.WriteObjectPointer(named);
   out.WriteObjectReference(named);
   out.EndObject();
-  written.Remove(named);  // one owner left
+  written.Remove(named); // one owner left
   const Bytes bytes = out.Release();
   root::ReadBuffer in(bytes, 0, "mem.root");
   TObjArray read;
@@ -153,4 +178,4 @@ TEST(ReadBuffer, ListRoundTrip) {
   EXPECT_STREQ(read->At(1)->GetTitle(), std::string(300, 'z').c_str());
 }
 
-}  // namespace
+} // namespace

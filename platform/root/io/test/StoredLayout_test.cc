@@ -25,11 +25,12 @@ using Element = root::StreamerElement;
 
 // What an older writer stored for class "LayoutProbe" (version 3), one element per member.
 std::vector<Element> StoredElements(bool unreadableInTheMiddle) {
-  Element counted = Element::MakeBasicPointer("fSamples", root::kDouble, "double", "fN", "LayoutProbe", 3);
+  Element counted =
+      Element::MakeBasicPointer("fSamples", root::kDouble, "double", "fN", "LayoutProbe", 3);
   std::vector<Element> elements = {
       Element::MakeBase("TObject", 1),
       Element::MakeBasic("fCount", root::kInt, "int"),
-      Element::MakeBasic("fWidth", root::kInt, "int"),  // an int then, a short now
+      Element::MakeBasic("fWidth", root::kInt, "int"), // an int then, a short now
       Element::MakeBasic("fSkipped", root::kDouble, "double"),
       Element::MakeBasic("fTriple", root::kInt, "int", 3),
       Element::MakeBasic("fN", root::kInt, "int"),
@@ -38,7 +39,7 @@ std::vector<Element> StoredElements(bool unreadableInTheMiddle) {
       Element::MakeObject("fInner", "TNamed", true),
       Element::MakeObjectPointer("fOwned", "TNamed", true),
       Element::MakeObject("fEdges", "TArrayD", false),
-      Element::MakeBasic("fSize", root::kFloat, "float"),  // a float then, a double now
+      Element::MakeBasic("fSize", root::kFloat, "float"), // a float then, a double now
   };
   Element loop;
   loop.kind = Element::Kind::Loop;
@@ -48,7 +49,7 @@ std::vector<Element> StoredElements(bool unreadableInTheMiddle) {
   if (unreadableInTheMiddle) {
     elements.insert(elements.begin() + 3, loop);
   } else {
-    elements.push_back(loop);  // after every member asked for: never parsed
+    elements.push_back(loop); // after every member asked for: never parsed
   }
   return elements;
 }
@@ -56,7 +57,8 @@ std::vector<Element> StoredElements(bool unreadableInTheMiddle) {
 // Writes the members as the elements above say, with given values.
 class LayoutProbe : public TObject {
 public:
-  explicit LayoutProbe(bool unreadableInTheMiddle = false) : fUnreadableInTheMiddle(unreadableInTheMiddle) {}
+  explicit LayoutProbe(bool unreadableInTheMiddle = false)
+      : fUnreadableInTheMiddle(unreadableInTheMiddle) {}
   const char* ClassName() const override { return "LayoutProbe"; }
   void Streamer(root::WriteBuffer& buffer) const override {
     buffer.StartObject(3);
@@ -64,11 +66,12 @@ public:
     buffer.WriteInt(41);
     buffer.WriteInt(-7);
     if (fUnreadableInTheMiddle) {
-      buffer.StartObject(1);  // whatever the loop was
+      buffer.StartObject(1); // whatever the loop was
       buffer.EndObject();
     }
     buffer.WriteDouble(2.5);
-    for (const std::int32_t value : {4, 5, 6}) buffer.WriteInt(value);
+    for (const std::int32_t value : {4, 5, 6})
+      buffer.WriteInt(value);
     buffer.WriteInt(2);
     buffer.WriteUChar(1);
     buffer.WriteDouble(0.25);
@@ -83,7 +86,7 @@ public:
     buffer.WriteFloat(1.5f);
     if (!fUnreadableInTheMiddle) {
       buffer.StartObject(1);
-      buffer.WriteInt(12345);  // trailing bytes nobody parses
+      buffer.WriteInt(12345); // trailing bytes nobody parses
       buffer.EndObject();
     }
     buffer.EndObject();
@@ -107,19 +110,25 @@ struct ReadProbe : public TObject {
   std::vector<int> fTriple;
   std::string fLabel;
   double fSize = 0;
-  int fAdded = 7;  // not in the file
+  int fAdded = 7; // not in the file
 
   const char* ClassName() const override { return "LayoutProbe"; }
 
   static std::unique_ptr<TObject> Read(root::ReadBuffer& buffer, int version) {
     static const root::StoredLayout<ReadProbe> layout =
         root::StoredLayout<ReadProbe>()
-            .Base("TObject", [](ReadProbe& probe, root::ReadBuffer& in) { probe.TObject::ReadStreamer(in); })
+            .Base("TObject",
+                  [](ReadProbe& probe, root::ReadBuffer& in) { probe.TObject::ReadStreamer(in); })
             .Number("fCount", &ReadProbe::fCount)
             .Number("fWidth", &ReadProbe::fWidth)
-            .Values("fTriple", [](ReadProbe& probe, const root::StoredValues& values) { probe.fTriple = values.AsVector<int>(); })
+            .Values("fTriple",
+                    [](ReadProbe& probe, const root::StoredValues& values) {
+                      probe.fTriple = values.AsVector<int>();
+                    })
             .Record("fLabel", "TString",
-                    [](ReadProbe& probe, root::ReadBuffer& in, const Element&) { probe.fLabel = in.ReadTString(); })
+                    [](ReadProbe& probe, root::ReadBuffer& in, const Element&) {
+                      probe.fLabel = in.ReadTString();
+                    })
             .Number("fSize", &ReadProbe::fSize)
             .Number("fAdded", &ReadProbe::fAdded);
     auto probe = std::make_unique<ReadProbe>();
@@ -159,7 +168,8 @@ TEST(StoredLayout, MemberThatCannotBeReadPastIsRefused) {
     file.GetKey("probe")->ReadObject();
     FAIL() << "a member of unknown form was read past";
   } catch (const root::IOError& error) {
-    EXPECT_NE(std::string(error.what()).find("cannot read past member fTracks"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("cannot read past member fTracks"), std::string::npos)
+        << error.what();
   }
 }
 
@@ -171,9 +181,10 @@ TEST(StoredLayout, VersionTheFileDoesNotDescribeIsRefused) {
     in.ReadObjectOfClass("LayoutProbe");
     FAIL() << "read without a StreamerInfo";
   } catch (const root::IOError& error) {
-    EXPECT_NE(std::string(error.what()).find("LayoutProbe class version 3 is not supported"), std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("LayoutProbe class version 3 is not supported"),
+              std::string::npos)
         << error.what();
   }
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,8 @@ std::map<std::string, DumpedInfo> ReadDump() {
   std::ifstream in(kRootFiles + "streamerinfo-dump.txt");
   std::map<std::string, DumpedInfo> infos;
   const std::regex classLine(R"(^(\S+) classversion=(-?\d+) checksum=(0x[0-9a-f]+))");
-  const std::regex elementLine(R"(^\s+TStreamer(\S+)\s+(\S+)\s+type=(\d+)\s+size=\d+\s+typename='([^']*)'.*?//(.*)$)");
+  const std::regex elementLine(
+      R"(^\s+TStreamer(\S+)\s+(\S+)\s+type=(\d+)\s+size=\d+\s+typename='([^']*)'.*?//(.*)$)");
   DumpedInfo* current = nullptr;
   std::string line;
   while (std::getline(in, line)) {
@@ -59,7 +60,8 @@ TEST(StreamerInfoRegistry, BuiltInRecordsMatchGenuineFiles) {
   const auto dump = ReadDump();
   ASSERT_GT(dump.size(), 30u);
   for (const auto& [name, dumped] : dump) {
-    if (kUserClasses.count(name)) continue;
+    if (kUserClasses.count(name))
+      continue;
     SCOPED_TRACE(name);
     root::StreamerInfo info;
     ASSERT_TRUE(root::FindStreamerInfo(name, info));
@@ -84,13 +86,15 @@ TEST(StreamerInfo, ChecksumAlgorithmReproducesGenuineChecksums) {
   const std::set<std::string> notFromRecord = {"TH1", "TSeqCollection", "THashList"};
   int checked = 0;
   for (const auto& [name, dumped] : dump) {
-    if (notFromRecord.count(name)) continue;
+    if (notFromRecord.count(name))
+      continue;
     SCOPED_TRACE(name);
     root::StreamerInfo info;
     info.className = name;
     for (const DumpedElement& element : dumped.elements) {
       root::StreamerElement converted;
-      converted.kind = element.kind == "Base" ? root::StreamerElement::Kind::Base : root::StreamerElement::Kind::BasicType;
+      converted.kind = element.kind == "Base" ? root::StreamerElement::Kind::Base
+                                              : root::StreamerElement::Kind::BasicType;
       converted.name = element.name;
       converted.typeName = element.typeName;
       converted.title = element.title;
@@ -101,7 +105,8 @@ TEST(StreamerInfo, ChecksumAlgorithmReproducesGenuineChecksums) {
       }
       info.elements.push_back(converted);
     }
-    const std::uint32_t checksum = info.ComputeChecksum([&](const std::string& base) { return dump.at(base).checksum; });
+    const std::uint32_t checksum =
+        info.ComputeChecksum([&](const std::string& base) { return dump.at(base).checksum; });
     EXPECT_EQ(checksum, dumped.checksum);
     ++checked;
   }
@@ -115,7 +120,8 @@ TEST(StreamerInfo, ChecksumByHand) {
   info.className = "P";
   info.elements.push_back(root::StreamerElement::MakeBasic("x", root::kInt, "int"));
   std::uint32_t id = 0;
-  for (const char c : std::string("Pxint")) id = id * 3 + static_cast<unsigned char>(c);
+  for (const char c : std::string("Pxint"))
+    id = id * 3 + static_cast<unsigned char>(c);
   EXPECT_EQ(info.ComputeChecksum([](const std::string&) { return 0u; }), id);
 }
 
@@ -129,7 +135,8 @@ TEST(StreamerInfo, RecordsReadFromGenuineFilesMatchTheDump) {
   };
   const std::vector<Case> cases = {
       {"uproot-issue-222.root", {"TH1F", "TH1", "TAxis", "TNamed", "TObject"}},
-      {"gohep-leaves.root", {"TTree", "TBranch", "TLeafI", "TLeafD", "TObjArray", "ROOT::TIOFeatures"}},
+      {"gohep-leaves.root",
+       {"TTree", "TBranch", "TLeafI", "TLeafD", "TObjArray", "ROOT::TIOFeatures"}},
       {"uproot-small-evnt-tree-fullsplit.root", {"Event", "P3"}},
       {"jsroot-divhist.root", {"DivHist", "TH1D"}},
   };
@@ -170,9 +177,9 @@ TEST(StreamerInfo, RecordsReadFromGenuineFilesMatchTheDump) {
 TEST(StreamerInfoSet, AddingAClassAddsItsDependencies) {
   root::StreamerInfoSet set;
   set.AddClass("TH1F");
-  for (const char* name : {"TH1F", "TH1", "TNamed", "TObject", "TAttLine", "TAttFill", "TAttMarker", "TAxis",
-                           "TAttAxis", "TArrayF", "TArray", "TArrayD", "TList", "TSeqCollection", "TCollection",
-                           "THashList", "TString"})
+  for (const char* name : {"TH1F", "TH1", "TNamed", "TObject", "TAttLine", "TAttFill", "TAttMarker",
+                           "TAxis", "TAttAxis", "TArrayF", "TArray", "TArrayD", "TList",
+                           "TSeqCollection", "TCollection", "THashList", "TString"})
     EXPECT_TRUE(set.Contains(name)) << name;
   EXPECT_THROW(set.AddClass("NoSuchClass"), std::out_of_range);
 }
@@ -186,8 +193,8 @@ TEST(StreamerInfoRegistry, UserRecordsCanBeRegisteredAndRemoved) {
   EXPECT_TRUE(root::HasStreamerInfo("RegistryProbe"));
   root::UnregisterStreamerInfo("RegistryProbe");
   EXPECT_FALSE(root::HasStreamerInfo("RegistryProbe"));
-  root::UnregisterStreamerInfo("TObject");  // built-in records stay
+  root::UnregisterStreamerInfo("TObject"); // built-in records stay
   EXPECT_TRUE(root::HasStreamerInfo("TObject"));
 }
 
-}  // namespace
+} // namespace

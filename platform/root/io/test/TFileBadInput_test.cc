@@ -24,11 +24,13 @@ Bytes ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 // Facts about the file the cases corrupt (its keys are zlib-compressed), found by reading its
@@ -54,7 +56,7 @@ Layout FindLayout(const Bytes& bytes) {
 struct Corruption {
   const char* what;
   std::function<void(Bytes&, const Layout&)> corrupt;
-  bool opens;  // false: the file is a zombie; true: it opens and reading "h1d" fails
+  bool opens; // false: the file is a zombie; true: it opens and reading "h1d" fails
 };
 
 class TFileCorrupt : public ::testing::TestWithParam<Corruption> {};
@@ -69,7 +71,8 @@ TEST_P(TFileCorrupt, IsRefusedCleanly) {
   ASSERT_LT(layout.listedOne, original.size());
   Bytes bytes = original;
   GetParam().corrupt(bytes, layout);
-  const std::string path = std::string("corrupt-") + std::to_string(std::hash<std::string>{}(GetParam().what)) + ".root";
+  const std::string path =
+      std::string("corrupt-") + std::to_string(std::hash<std::string>{}(GetParam().what)) + ".root";
   WriteAll(path, bytes);
   TFile file(path.c_str());
   if (!GetParam().opens) {
@@ -84,7 +87,8 @@ TEST_P(TFileCorrupt, IsRefusedCleanly) {
   EXPECT_THROW(key->ReadPayload(), root::IOError);
   EXPECT_EQ(file.Get("h1d"), nullptr);
   // The other keys are intact.
-  EXPECT_EQ(file.GetKey("h1f")->ReadPayload().size(), static_cast<std::size_t>(file.GetKey("h1f")->GetObjlen()));
+  EXPECT_EQ(file.GetKey("h1f")->ReadPayload().size(),
+            static_cast<std::size_t>(file.GetKey("h1f")->GetObjlen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,10 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"wrong magic", [](Bytes& b, const Layout&) { b[0] = 'R'; }, false},
         Corruption{"empty file", [](Bytes& b, const Layout&) { b.clear(); }, false},
         Corruption{"header only", [](Bytes& b, const Layout&) { b.resize(30); }, false},
-        Corruption{"truncated to half", [](Bytes& b, const Layout&) { b.resize(b.size() / 2); }, false},
-        Corruption{"fBEGIN past the end", [](Bytes& b, const Layout&) { Put32(b, 8, 0x7FFFFFF0); }, false},
-        Corruption{"StreamerInfo past the end", [](Bytes& b, const Layout&) { Put32(b, 37, 0x7FFFFFF0); }, false},
-        Corruption{"listed key with negative fNbytes", [](Bytes& b, const Layout& l) { Put32(b, l.listedOne, 0xFFFFFF00); }, false},
+        Corruption{"truncated to half", [](Bytes& b, const Layout&) { b.resize(b.size() / 2); },
+                   false},
+        Corruption{"fBEGIN past the end", [](Bytes& b, const Layout&) { Put32(b, 8, 0x7FFFFFF0); },
+                   false},
+        Corruption{"StreamerInfo past the end",
+                   [](Bytes& b, const Layout&) { Put32(b, 37, 0x7FFFFFF0); }, false},
+        Corruption{"listed key with negative fNbytes",
+                   [](Bytes& b, const Layout& l) { Put32(b, l.listedOne, 0xFFFFFF00); }, false},
         Corruption{"listed key with fKeylen beyond fNbytes",
                    [](Bytes& b, const Layout& l) { b[l.listedOne + 14] = 0x7F; }, false},
         Corruption{"key record moved past the end",
@@ -104,12 +112,19 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"key record whose fNbytes disagrees with its listing",
                    [](Bytes& b, const Layout& l) { Put32(b, l.keyOne, 50); }, true},
         Corruption{"compressed block that lies about its size",
-                   [](Bytes& b, const Layout& l) { b[l.keyOne + static_cast<std::size_t>(l.keylen) + 6] ^= 0x40; }, true},
+                   [](Bytes& b, const Layout& l) {
+                     b[l.keyOne + static_cast<std::size_t>(l.keylen) + 6] ^= 0x40;
+                   },
+                   true},
         Corruption{"compressed block with an unknown tag",
-                   [](Bytes& b, const Layout& l) { b[l.keyOne + static_cast<std::size_t>(l.keylen)] = 'Q'; }, true},
+                   [](Bytes& b, const Layout& l) {
+                     b[l.keyOne + static_cast<std::size_t>(l.keylen)] = 'Q';
+                   },
+                   true},
         Corruption{"compressed data damaged",
                    [](Bytes& b, const Layout& l) {
-                     for (std::size_t i = 20; i < 60; ++i) b[l.keyOne + static_cast<std::size_t>(l.keylen) + i] ^= 0xA5;
+                     for (std::size_t i = 20; i < 60; ++i)
+                       b[l.keyOne + static_cast<std::size_t>(l.keylen) + i] ^= 0xA5;
                    },
                    true}));
 
@@ -128,7 +143,7 @@ TEST(TFileOpen, UnknownOptionIsAZombie) {
   EXPECT_FALSE(std::filesystem::exists("whatever.root"));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -161,4 +176,4 @@ TEST(TFileCorruptDirectory, SubdirectoryWithABadKeyListPosition) {
   EXPECT_NE(file.GetDirectory("dir3"), nullptr);
 }
 
-}  // namespace
+} // namespace

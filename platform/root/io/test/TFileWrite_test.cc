@@ -10,8 +10,8 @@
 #include "root/WriteBuffer.h"
 #include "root/detail/Endian.h"
 #include "root/detail/FileWriter.h"
-#include "root/testing/JsrootDump.h"
 #include "root/testing/Json.h"
+#include "root/testing/JsrootDump.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,7 @@ Bytes ReadAll(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-template <class T>
-T At(const Bytes& bytes, std::size_t offset) {
+template <class T> T At(const Bytes& bytes, std::size_t offset) {
   return root::detail::LoadBigEndian<T>(bytes.data() + offset);
 }
 
@@ -55,10 +54,13 @@ public:
     buffer.WriteTString(fLabel);
     buffer.EndObject();
   }
-  void CollectStreamerInfos(root::StreamerInfoSet& infos) const override { infos.AddClass("IoProbe"); }
+  void CollectStreamerInfos(root::StreamerInfoSet& infos) const override {
+    infos.AddClass("IoProbe");
+  }
 
   static std::unique_ptr<TObject> Read(root::ReadBuffer& buffer, int version) {
-    if (version != 2) buffer.Fail("IoProbe version " + std::to_string(version));
+    if (version != 2)
+      buffer.Fail("IoProbe version " + std::to_string(version));
     auto probe = std::make_unique<IoProbe>();
     probe->TObject::ReadStreamer(buffer);
     probe->fCount = buffer.ReadInt();
@@ -76,7 +78,8 @@ void RegisterProbeInfo() {
   root::StreamerInfo info;
   info.className = "IoProbe";
   info.classVersion = 2;
-  info.elements = {root::StreamerElement::MakeBase("TObject", 1), root::StreamerElement::MakeBasic("fCount", root::kInt, "int"),
+  info.elements = {root::StreamerElement::MakeBase("TObject", 1),
+                   root::StreamerElement::MakeBasic("fCount", root::kInt, "int"),
                    root::StreamerElement::MakeBasic("fPair", root::kDouble, "double", 2),
                    root::StreamerElement::MakeString("fLabel")};
   info.checksum = info.ComputeChecksum(root::StreamerInfoChecksum);
@@ -91,13 +94,16 @@ public:
   ~Tracked() override { ++fDestroyed; }
 };
 
-std::string Temp(const std::string& name) { return (std::filesystem::current_path() / name).string(); }
+std::string Temp(const std::string& name) {
+  return (std::filesystem::current_path() / name).string();
+}
 
 void WriteSampleFile(const std::string& path, int compress, bool large) {
   RegisterProbeInfo();
   TFile file(path.c_str(), "RECREATE", "sample title", compress);
   ASSERT_FALSE(file.IsZombie());
-  if (large) file.SetForceLargeFile(true);
+  if (large)
+    file.SetForceLargeFile(true);
   TNamed first("named", "cycle one");
   first.Write();
   TNamed second("named", "cycle two");
@@ -123,12 +129,14 @@ void WriteSampleFile(const std::string& path, int compress, bool large) {
 }
 
 void ExpectSampleContents(const std::string& path) {
-  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"named", "named;1", "list", "probe", "sub/inner", "sub/deeper/deepest"}));
+  const Json dump = Json::Parse(root::testing::JsrootDump(
+      path, {"named", "named;1", "list", "probe", "sub/inner", "sub/deeper/deepest"}));
   EXPECT_EQ(dump["title"].String(), "sample title");
   const Json& keys = dump["keys"];
   ASSERT_EQ(keys.Elements().size(), 6u);
-  const char* expected[][3] = {{"named", "TNamed", "1"}, {"named", "TNamed", "2"}, {"list", "TList", "1"},
-                               {"probe", "IoProbe", "1"}, {"sub", "TDirectory", "1"}, {"empty", "TDirectory", "1"}};
+  const char* expected[][3] = {{"named", "TNamed", "1"},   {"named", "TNamed", "2"},
+                               {"list", "TList", "1"},     {"probe", "IoProbe", "1"},
+                               {"sub", "TDirectory", "1"}, {"empty", "TDirectory", "1"}};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(keys[i]["name"].String(), expected[i][0]);
     EXPECT_EQ(keys[i]["class"].String(), expected[i][1]);
@@ -159,14 +167,15 @@ class TFileWrite : public ::testing::TestWithParam<std::pair<int, bool>> {};
 // with the 64-bit (large file) layout.
 TEST_P(TFileWrite, JsrootReadsWhatWasWritten) {
   const auto [compress, large] = GetParam();
-  const std::string path = Temp("write-" + std::to_string(compress) + (large ? "-large" : "") + ".root");
+  const std::string path =
+      Temp("write-" + std::to_string(compress) + (large ? "-large" : "") + ".root");
   WriteSampleFile(path, compress, large);
   ExpectSampleContents(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, TFileWrite,
-                         ::testing::Values(std::pair{101, false}, std::pair{0, false}, std::pair{209, false},
-                                           std::pair{101, true}));
+                         ::testing::Values(std::pair{101, false}, std::pair{0, false},
+                                           std::pair{209, false}, std::pair{101, true}));
 
 // The header, decoded by hand from the format description: records in the documented order
 // (objects, StreamerInfo, key list, free segments at the very end), the free segment starting
@@ -177,14 +186,14 @@ TEST(TFileWriteLayout, HeaderAndClosingRecords) {
   const Bytes bytes = ReadAll(path);
   ASSERT_GT(bytes.size(), 200u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "root");
-  EXPECT_LT(At<std::int32_t>(bytes, 4), 1000000);  // small layout
+  EXPECT_LT(At<std::int32_t>(bytes, 4), 1000000); // small layout
   EXPECT_EQ(At<std::int32_t>(bytes, 8), 100);
   const auto end = At<std::int32_t>(bytes, 12);
   const auto seekFree = At<std::int32_t>(bytes, 16);
   const auto nbytesFree = At<std::int32_t>(bytes, 20);
   EXPECT_EQ(static_cast<std::size_t>(end), bytes.size());
   EXPECT_EQ(seekFree + nbytesFree, end);
-  EXPECT_EQ(bytes[32], 4);  // fUnits
+  EXPECT_EQ(bytes[32], 4); // fUnits
   EXPECT_EQ(At<std::int32_t>(bytes, 33), 101);
   const auto seekInfo = At<std::int32_t>(bytes, 37);
   // The top directory record follows its key at 100: name, title, then TDirectory v5.
@@ -194,7 +203,7 @@ TEST(TFileWriteLayout, HeaderAndClosingRecords) {
   at += 1 + bytes[at];
   EXPECT_EQ(At<std::int16_t>(bytes, at), 5);
   const auto seekKeys = At<std::int32_t>(bytes, at + 26);
-  EXPECT_EQ(At<std::int32_t>(bytes, at + 18), 100);  // fSeekDir
+  EXPECT_EQ(At<std::int32_t>(bytes, at + 18), 100); // fSeekDir
   EXPECT_LT(seekInfo, seekKeys);
   EXPECT_LT(seekKeys, seekFree);
   // The free segment record: version 1, [fEND, 2000000000].
@@ -212,7 +221,7 @@ TEST(TFileWriteLayout, LargeLayoutUses64BitRecords) {
   const Bytes bytes = ReadAll(path);
   EXPECT_GE(At<std::int32_t>(bytes, 4), 1000000);
   EXPECT_EQ(static_cast<std::size_t>(At<std::int64_t>(bytes, 12)), bytes.size());
-  EXPECT_EQ(bytes[40], 8);  // fUnits after 4+4+4+8+8+4+4+4 bytes
+  EXPECT_EQ(bytes[40], 8); // fUnits after 4+4+4+8+8+4+4+4 bytes
   TFile file(path.c_str());
   ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
   EXPECT_TRUE(file.IsLarge());
@@ -234,7 +243,8 @@ TEST(TFileWriteLayout, CompressionSettingPerFile) {
     TFile file(path.c_str());
     EXPECT_EQ(file.GetCompressionSettings(), compress);
     EXPECT_EQ(file.GetKey("long")->IsCompressed(), compress != 0);
-    EXPECT_EQ(file.GetKey("long")->ReadPayload().size(), static_cast<std::size_t>(file.GetKey("long")->GetObjlen()));
+    EXPECT_EQ(file.GetKey("long")->ReadPayload().size(),
+              static_cast<std::size_t>(file.GetKey("long")->GetObjlen()));
   }
 }
 
@@ -252,7 +262,8 @@ TEST(TFileWrite, OurReaderReadsCyclesPathsAndStreamerInfo) {
   auto deepest = std::unique_ptr<TObject>(file.Get("sub/deeper/deepest"));
   ASSERT_NE(deepest, nullptr);
   EXPECT_STREQ(deepest->GetTitle(), "two levels down");
-  for (const char* name : {"TNamed", "TObject", "TList", "TCollection", "TSeqCollection", "TString", "IoProbe"})
+  for (const char* name :
+       {"TNamed", "TObject", "TList", "TCollection", "TSeqCollection", "TString", "IoProbe"})
     EXPECT_NE(file.FindStreamerInfo(name), nullptr) << name;
   EXPECT_EQ(file.FindStreamerInfo("IoProbe")->classVersion, 2);
 }
@@ -310,7 +321,8 @@ TEST(TFileModes, UpdateAddsKeysToAnExistingFile) {
   const auto sizeBefore = std::filesystem::file_size(path);
   { TFile unchanged(path.c_str(), "UPDATE"); }
   EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
-  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"dir1/dir11/h1", "added", "dir2/added2"}));
+  const Json dump =
+      Json::Parse(root::testing::JsrootDump(path, {"dir1/dir11/h1", "added", "dir2/added2"}));
   const Json& keys = dump["keys"];
   ASSERT_EQ(keys.Elements().size(), 4u);
   EXPECT_EQ(keys[3]["name"].String(), "added");
@@ -346,38 +358,42 @@ TEST_P(TFileClosing, CarriesAStreamerInfoRecordJsrootAccepts) {
   EXPECT_FALSE(file.IsZombie());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, TFileClosing,
-    ::testing::Values(
-        ClosingCase{"empty", [](const std::string& path) { TFile(path.c_str(), "RECREATE").Close(); }, 0},
-        ClosingCase{"directory-only",
-                    [](const std::string& path) {
-                      TFile file(path.c_str(), "RECREATE");
-                      file.mkdir("outer")->mkdir("inner");
-                    },
-                    1},
-        ClosingCase{"updated-empty",
-                    [](const std::string& path) {
-                      TFile(path.c_str(), "RECREATE").Close();
-                      TFile file(path.c_str(), "UPDATE");
-                      file.mkdir("added");
-                    },
-                    1},
-        ClosingCase{"updated-same-classes",
-                    [](const std::string& path) {
-                      {
-                        TFile file(path.c_str(), "RECREATE");
-                        file.WriteObject(TNamed("first", "one"), nullptr);
-                      }
-                      TFile file(path.c_str(), "UPDATE");
-                      file.WriteObject(TNamed("second", "two"), nullptr);
-                    },
-                    2}),
-    [](const ::testing::TestParamInfo<ClosingCase>& param) {
-      std::string name = param.param.name;
-      std::replace(name.begin(), name.end(), '-', '_');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, TFileClosing,
+                         ::testing::Values(ClosingCase{"empty",
+                                                       [](const std::string& path) {
+                                                         TFile(path.c_str(), "RECREATE").Close();
+                                                       },
+                                                       0},
+                                           ClosingCase{"directory-only",
+                                                       [](const std::string& path) {
+                                                         TFile file(path.c_str(), "RECREATE");
+                                                         file.mkdir("outer")->mkdir("inner");
+                                                       },
+                                                       1},
+                                           ClosingCase{"updated-empty",
+                                                       [](const std::string& path) {
+                                                         TFile(path.c_str(), "RECREATE").Close();
+                                                         TFile file(path.c_str(), "UPDATE");
+                                                         file.mkdir("added");
+                                                       },
+                                                       1},
+                                           ClosingCase{"updated-same-classes",
+                                                       [](const std::string& path) {
+                                                         {
+                                                           TFile file(path.c_str(), "RECREATE");
+                                                           file.WriteObject(TNamed("first", "one"),
+                                                                            nullptr);
+                                                         }
+                                                         TFile file(path.c_str(), "UPDATE");
+                                                         file.WriteObject(TNamed("second", "two"),
+                                                                          nullptr);
+                                                       },
+                                                       2}),
+                         [](const ::testing::TestParamInfo<ClosingCase>& param) {
+                           std::string name = param.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // ROOT's current-directory rules: a new file becomes current, cd moves, objects attached to a
 // directory are deleted when the file closes, detached ones are not, and closing the file
@@ -404,7 +420,7 @@ TEST(TDirectoryRules, CurrentDirectoryAndOwnership) {
     sub->Append(kept.get());
     EXPECT_EQ(sub->Remove(kept.get()), kept.get());
     EXPECT_EQ(sub->Get("owned"), sub->FindObject("owned"));
-    EXPECT_GT(file.Write(), 0);  // writes the attached object into sub
+    EXPECT_GT(file.Write(), 0); // writes the attached object into sub
     file.Close();
     EXPECT_EQ(gDirectory, nullptr);
     EXPECT_EQ(Tracked::fDestroyed, 1);
@@ -450,7 +466,7 @@ TEST(TObjectClone, CopiesThroughTheRegisteredReader) {
   EXPECT_STREQ(renamed->GetTitle(), "t");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -489,7 +505,7 @@ TEST(TFileWriteLayout, PositionsBeyondTwoGigabytesUse64BitSeeks) {
   EXPECT_EQ(dump["objects"]["far/inner"]["fTitle"].String(), "far away");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -512,7 +528,8 @@ TEST(TFileModes, UpdateOfALargeLayoutFile) {
     EXPECT_TRUE(file.IsLarge());
     EXPECT_EQ(file.GetVersion(), 1062806);
   }
-  const Json dump = Json::Parse(root::testing::JsrootDump(path, {"probe", "later", "fresh/leaf", "sub/deeper/deepest"}));
+  const Json dump = Json::Parse(
+      root::testing::JsrootDump(path, {"probe", "later", "fresh/leaf", "sub/deeper/deepest"}));
   EXPECT_EQ(dump["keys"].Elements().size(), 8u);
   EXPECT_EQ(dump["objects"]["probe"]["fLabel"].String(), "probe label");
   EXPECT_EQ(dump["objects"]["later"]["fTitle"].String(), "added by update");
@@ -520,4 +537,4 @@ TEST(TFileModes, UpdateOfALargeLayoutFile) {
   EXPECT_EQ(dump["objects"]["sub/deeper/deepest"]["fTitle"].String(), "two levels down");
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@ std::vector<std::string> KeyNames(TDirectory* directory) {
   std::vector<std::string> names;
   for (TObject* object : *directory->GetListOfKeys()) {
     auto* key = static_cast<TKey*>(object);
-    names.push_back(std::string(key->GetName()) + ":" + key->GetClassName() + ";" + std::to_string(key->GetCycle()));
+    names.push_back(std::string(key->GetName()) + ":" + key->GetClassName() + ";" +
+                    std::to_string(key->GetCycle()));
   }
   return names;
 }
@@ -32,7 +33,8 @@ std::vector<std::string> KeyNames(TDirectory* directory) {
 TEST(TFileRead, EveryGenuineFileOpensAndEveryPayloadDecompresses) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kRootFiles)) {
-    if (entry.path().extension() != ".root") continue;
+    if (entry.path().extension() != ".root")
+      continue;
     ++files;
     SCOPED_TRACE(entry.path().string());
     TFile file(entry.path().c_str());
@@ -52,7 +54,8 @@ TEST(TFileRead, EveryGenuineFileOpensAndEveryPayloadDecompresses) {
         }
         ASSERT_GE(payload.size(), 6u);
         const auto count = root::detail::LoadBigEndian<std::uint32_t>(payload.data());
-        EXPECT_EQ(count, 0x40000000u | static_cast<std::uint32_t>(payload.size() - 4)) << key->GetName();
+        EXPECT_EQ(count, 0x40000000u | static_cast<std::uint32_t>(payload.size() - 4))
+            << key->GetName();
       }
     }
   }
@@ -80,13 +83,16 @@ TEST_P(TFileDirectories, ListsTheKeysOfEachDirectory) {
 INSTANTIATE_TEST_SUITE_P(
     GenuineFiles, TFileDirectories,
     ::testing::Values(
-        DirectoryCase{"gohep-dirs-6.14.00.root", "", {"dir1:TDirectory;1", "dir2:TDirectory;1", "dir3:TDirectory;1"}},
+        DirectoryCase{"gohep-dirs-6.14.00.root",
+                      "",
+                      {"dir1:TDirectory;1", "dir2:TDirectory;1", "dir3:TDirectory;1"}},
         DirectoryCase{"gohep-dirs-6.14.00.root", "dir1", {"dir11:TDirectory;1"}},
         DirectoryCase{"gohep-dirs-6.14.00.root", "dir1/dir11", {"h1:TH1F;1"}},
         DirectoryCase{"gohep-dirs-6.14.00.root", "/dir2", {}},
         DirectoryCase{"uproot-nesteddirs.root", "one/two", {"tree:TTree;1"}},
         DirectoryCase{"uproot-nesteddirs.root", "three", {"tree:TTree;1"}},
-        DirectoryCase{"uproot-issue-tbranch-of-th2.root", "g4SimHits", {"tree:TTree;1", "h:TH2F;1"}},
+        DirectoryCase{
+            "uproot-issue-tbranch-of-th2.root", "g4SimHits", {"tree:TTree;1", "h:TH2F;1"}},
         DirectoryCase{"uproot-histograms.root", "", {"one:TH1F;1", "two:TH1F;1", "three:TH1F;1"}}));
 
 TEST(TFileRead, KeyLookupTakesPathsAndCycles) {
@@ -117,4 +123,4 @@ TEST(TFileRead, HeaderFieldsOfSmallAndLargeLayouts) {
   EXPECT_EQ(KeyNames(&large), std::vector<std::string>{"events:TTree;1"});
 }
 
-}  // namespace
+} // namespace

@@ -15,17 +15,17 @@ TEST(WriteBuffer, FundamentalsAreBigEndian) {
   buffer.WriteShort(-2);
   buffer.WriteInt(0x01020304);
   buffer.WriteLong64(0x0102030405060708LL);
-  buffer.WriteFloat(1.0f);    // 0x3F800000
-  buffer.WriteDouble(-2.0);   // 0xC000000000000000
+  buffer.WriteFloat(1.0f);  // 0x3F800000
+  buffer.WriteDouble(-2.0); // 0xC000000000000000
   buffer.WriteBool(true);
-  const Bytes expected = {0xFF, 0xFE, 1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 0x3F, 0x80, 0, 0,
-                          0xC0, 0, 0, 0, 0, 0, 0, 0, 1};
+  const Bytes expected = {0xFF, 0xFE, 1, 2, 3,    4, 1, 2, 3, 4, 5, 6, 7, 8,
+                          0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0, 1};
   EXPECT_EQ(buffer.Data(), expected);
 }
 
 struct TStringCase {
   std::size_t length;
-  Bytes prefix;  // the length field
+  Bytes prefix; // the length field
 };
 
 class WriteBufferTString : public ::testing::TestWithParam<TStringCase> {};
@@ -65,7 +65,7 @@ TEST(WriteBuffer, NestedRecordsGetByteCounts) {
 TEST(WriteBuffer, ObjectPointersUseClassTagsAndBackReferences) {
   const TNamed first("a", "b");
   const TNamed second("c", "");
-  root::WriteBuffer buffer(100);  // the payload starts 100 bytes into its key
+  root::WriteBuffer buffer(100); // the payload starts 100 bytes into its key
   buffer.WriteObjectPointer(nullptr);
   buffer.WriteObjectPointer(&first);
   buffer.WriteObjectPointer(&first);
@@ -75,18 +75,22 @@ TEST(WriteBuffer, ObjectPointersUseClassTagsAndBackReferences) {
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 4), (Bytes{0, 0, 0, 0}));
   // first object: count at offset 4 (key position 104), tag at 8 (key position 108)
   // record: 4 (count) + 2 (version) + 10 (TObject) + 2 + 2 (strings) = 20 bytes
-  const Bytes firstObject = {0x40, 0, 0, 4 + 7 + 20,             // count: tag + "TNamed\0" + record
-                             0xFF, 0xFF, 0xFF, 0xFF, 'T', 'N', 'a', 'm', 'e', 'd', 0,
-                             0x40, 0, 0, 16, 0, 1,                // TNamed record header, version 1
-                             0, 1, 0, 0, 0, 0, 0x03, 0, 0, 0,     // TObject part
-                             1, 'a', 1, 'b'};
+  const Bytes firstObject = {
+      0x40, 0,    0,    4 + 7 + 20, // count: tag + "TNamed\0" + record
+      0xFF, 0xFF, 0xFF, 0xFF,       'T', 'N', 'a',  'm', 'e', 'd',
+      0,    0x40, 0,    0,          16,  0,   1,                 // TNamed record header, version 1
+      0,    1,    0,    0,          0,   0,   0x03, 0,   0,   0, // TObject part
+      1,    'a',  1,    'b'};
   ASSERT_GE(data.size(), 4 + firstObject.size() + 4);
-  EXPECT_EQ(Bytes(data.begin() + 4, data.begin() + 4 + static_cast<long>(firstObject.size())), firstObject);
+  EXPECT_EQ(Bytes(data.begin() + 4, data.begin() + 4 + static_cast<long>(firstObject.size())),
+            firstObject);
   const std::size_t reference = 4 + firstObject.size();
-  EXPECT_EQ(Bytes(data.begin() + static_cast<long>(reference), data.begin() + static_cast<long>(reference) + 4),
+  EXPECT_EQ(Bytes(data.begin() + static_cast<long>(reference),
+                  data.begin() + static_cast<long>(reference) + 4),
             (Bytes{0, 0, 0, 104 + 2}));
   const std::size_t secondAt = reference + 4;
-  EXPECT_EQ(Bytes(data.begin() + static_cast<long>(secondAt) + 4, data.begin() + static_cast<long>(secondAt) + 8),
+  EXPECT_EQ(Bytes(data.begin() + static_cast<long>(secondAt) + 4,
+                  data.begin() + static_cast<long>(secondAt) + 8),
             (Bytes{0x80, 0, 0, 108 + 2}));
   EXPECT_EQ(data.size(), secondAt + 4 + 4 + 4 + 2 + 10 + 2 + 1);
 }
@@ -97,4 +101,4 @@ TEST(WriteBuffer, ReferenceToAnUnwrittenObjectIsAnError) {
   EXPECT_THROW(buffer.WriteObjectReference(&named), std::logic_error);
 }
 
-}  // namespace
+} // namespace

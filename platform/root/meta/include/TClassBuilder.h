@@ -15,8 +15,7 @@
 ///
 ///   static TClassRegistrar reg(TClassBuilder<P3>("P3", 1)
 ///                                  .Member("Px", &P3::Px).Member("Py", &P3::Py).Build());
-template <class T>
-class TClassBuilder {
+template <class T> class TClassBuilder {
   static_assert(std::is_default_constructible_v<T>,
                 "TClassBuilder measures member offsets on a default-constructed object");
 
@@ -36,8 +35,7 @@ public:
   }
 
   /// Adds the direct base `Base`, registered as `baseName`.
-  template <class Base>
-  TClassBuilder& BaseClass(std::string baseName) {
+  template <class Base> TClassBuilder& BaseClass(std::string baseName) {
     static_assert(std::is_base_of_v<Base, T>, "BaseClass<B>: B must be a base of the class");
     const T* object = fSample.get();
     const Base* base = object;
@@ -61,8 +59,8 @@ public:
                                   "' needs the registered name of its type");
     }
     const T* object = fSample.get();
-    const auto offset = reinterpret_cast<const char*>(&(object->*member)) -
-                        reinterpret_cast<const char*>(object);
+    const auto offset =
+        reinterpret_cast<const char*>(&(object->*member)) - reinterpret_cast<const char*>(object);
     fClass->AddDataMember(TDataMember(std::move(name), std::move(typeName),
                                       static_cast<std::size_t>(offset), Extents<M>(), access,
                                       std::move(title)));
@@ -79,29 +77,42 @@ public:
   std::unique_ptr<TClass> Build() { return std::move(fClass); }
 
 private:
-  template <class E>
-  static std::string DeducedTypeName() {
-    if constexpr (std::is_same_v<E, bool>) return "bool";
-    else if constexpr (std::is_same_v<E, char> || std::is_same_v<E, signed char>) return "char";
-    else if constexpr (std::is_same_v<E, unsigned char>) return "unsigned char";
-    else if constexpr (std::is_same_v<E, short>) return "short";
-    else if constexpr (std::is_same_v<E, unsigned short>) return "unsigned short";
-    else if constexpr (std::is_same_v<E, int>) return "int";
-    else if constexpr (std::is_same_v<E, unsigned int>) return "unsigned int";
-    else if constexpr (std::is_same_v<E, long>) return "long";
-    else if constexpr (std::is_same_v<E, unsigned long>) return "unsigned long";
-    else if constexpr (std::is_same_v<E, long long>) return "long long";
-    else if constexpr (std::is_same_v<E, unsigned long long>) return "unsigned long long";
-    else if constexpr (std::is_same_v<E, float>) return "float";
-    else if constexpr (std::is_same_v<E, double>) return "double";
-    else if constexpr (std::is_same_v<E, std::string>) return "std::string";
-    else return {};
+  template <class E> static std::string DeducedTypeName() {
+    if constexpr (std::is_same_v<E, bool>)
+      return "bool";
+    else if constexpr (std::is_same_v<E, char> || std::is_same_v<E, signed char>)
+      return "char";
+    else if constexpr (std::is_same_v<E, unsigned char>)
+      return "unsigned char";
+    else if constexpr (std::is_same_v<E, short>)
+      return "short";
+    else if constexpr (std::is_same_v<E, unsigned short>)
+      return "unsigned short";
+    else if constexpr (std::is_same_v<E, int>)
+      return "int";
+    else if constexpr (std::is_same_v<E, unsigned int>)
+      return "unsigned int";
+    else if constexpr (std::is_same_v<E, long>)
+      return "long";
+    else if constexpr (std::is_same_v<E, unsigned long>)
+      return "unsigned long";
+    else if constexpr (std::is_same_v<E, long long>)
+      return "long long";
+    else if constexpr (std::is_same_v<E, unsigned long long>)
+      return "unsigned long long";
+    else if constexpr (std::is_same_v<E, float>)
+      return "float";
+    else if constexpr (std::is_same_v<E, double>)
+      return "double";
+    else if constexpr (std::is_same_v<E, std::string>)
+      return "std::string";
+    else
+      return {};
   }
 
-  template <class M>
-  static std::vector<int> Extents() {
+  template <class M> static std::vector<int> Extents() {
     std::vector<int> extents;
-    if constexpr (std::rank_v<M> > 0) {
+    if constexpr (std::rank_v < M >> 0) {
       extents.push_back(static_cast<int>(std::extent_v<M>));
       for (int extent : Extents<std::remove_extent_t<M>>()) {
         extents.push_back(extent);

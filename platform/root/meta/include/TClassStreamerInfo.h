@@ -45,4 +45,4 @@ StreamerInfo RegisterClassStreamerInfo(const TClass& description);
 /// The name ROOT writes for a registered type: "std::" removed ("vector<int>", "string").
 std::string StoredTypeName(std::string_view typeName);
 
-}  // namespace root
+} // namespace root

@@ -7,4 +7,6 @@
 TClassRegistrar::TClassRegistrar(std::unique_ptr<TClass> description)
     : fClass(TClassTable::Instance().Add(std::move(description))) {}
 
-TClassRegistrar::~TClassRegistrar() { TClassTable::Instance().Remove(fClass); }
+TClassRegistrar::~TClassRegistrar() {
+  TClassTable::Instance().Remove(fClass);
+}

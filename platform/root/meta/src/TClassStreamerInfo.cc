@@ -14,17 +14,22 @@ namespace root {
 namespace {
 
 std::string Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
   return std::string(text);
 }
 
-bool IsStdString(const std::string& typeName) { return typeName == "std::string" || typeName == "string"; }
+bool IsStdString(const std::string& typeName) {
+  return typeName == "std::string" || typeName == "string";
+}
 
 /// The class a pointer type points to ("ns::Hit*" -> "ns::Hit"), or "" for a type that is not a
 /// pointer.
 std::string Pointee(const std::string& typeName) {
-  if (typeName.empty() || typeName.back() != '*') return {};
+  if (typeName.empty() || typeName.back() != '*')
+    return {};
   return Trim(std::string_view(typeName).substr(0, typeName.size() - 1));
 }
 
@@ -47,7 +52,8 @@ public:
 
   StreamerInfo Make(const TClass& description) {
     if (description.GetClassVersion() < 0) {
-      throw std::invalid_argument("class " + description.GetName() + " has a negative class version");
+      throw std::invalid_argument("class " + description.GetName() +
+                                  " has a negative class version");
     }
     StreamerInfo info;
     info.className = StoredTypeName(description.GetName());
@@ -57,12 +63,15 @@ public:
     std::map<std::string, std::uint32_t> baseChecksums;
     for (const std::string& base : layout.bases) {
       info.elements.push_back(BaseElement(description, base));
-      baseChecksums[info.elements.back().name] = static_cast<std::uint32_t>(info.elements.back().baseChecksum);
+      baseChecksums[info.elements.back().name] =
+          static_cast<std::uint32_t>(info.elements.back().baseChecksum);
     }
-    for (const Part& member : layout.members) info.elements.push_back(MemberElement(description, member));
+    for (const Part& member : layout.members)
+      info.elements.push_back(MemberElement(description, member));
     info.checksum = info.ComputeChecksum([&](const std::string& base) -> std::uint32_t {
       const auto found = baseChecksums.find(base);
-      return found != baseChecksums.end() && found->second != 0 ? found->second : StreamerInfoChecksum(base);
+      return found != baseChecksums.end() && found->second != 0 ? found->second
+                                                                : StreamerInfoChecksum(base);
     });
     return info;
   }
@@ -76,13 +85,16 @@ private:
     Layout layout;
     if (const std::optional<StoredForm> form = FormOf(description)) {
       layout.bases = form->bases;
-      for (const auto& [name, typeName] : form->members) layout.members.push_back({name, typeName, {}, ""});
+      for (const auto& [name, typeName] : form->members)
+        layout.members.push_back({name, typeName, {}, ""});
       return layout;
     }
-    for (const TBaseClass& base : description.GetListOfBases()) layout.bases.push_back(base.GetName());
+    for (const TBaseClass& base : description.GetListOfBases())
+      layout.bases.push_back(base.GetName());
     for (const TDataMember& member : description.GetListOfDataMembers()) {
       Part part{member.GetName(), member.GetTypeName(), {}, member.GetTitle()};
-      for (int d = 0; d < member.GetArrayDim(); ++d) part.dims.push_back(member.GetMaxIndex(d));
+      for (int d = 0; d < member.GetArrayDim(); ++d)
+        part.dims.push_back(member.GetMaxIndex(d));
       layout.members.push_back(std::move(part));
     }
     return layout;
@@ -92,8 +104,8 @@ private:
   // record's version.
   StreamerElement BaseElement(const TClass& owner, const std::string& baseName) {
     if (const TClass* base = TClass::GetClass(baseName)) {
-      StreamerElement element =
-          StreamerElement::MakeBase(StoredTypeName(base->GetName()), std::max<int>(1, base->GetClassVersion()));
+      StreamerElement element = StreamerElement::MakeBase(
+          StoredTypeName(base->GetName()), std::max<int>(1, base->GetClassVersion()));
       element.baseChecksum = static_cast<std::int32_t>(Make(*base).checksum);
       return element;
     }
@@ -108,26 +120,32 @@ private:
   StreamerElement MemberElement(const TClass& owner, const Part& member) const {
     const std::string typeName = Trim(member.typeName);
     const auto refuse = [&](const std::string& why) {
-      return std::invalid_argument("class " + owner.GetName() + ": member " + member.name + " " + why);
+      return std::invalid_argument("class " + owner.GetName() + ": member " + member.name + " " +
+                                   why);
     };
     if (auto fundamental = TDataType::Find(typeName)) {
       const int dims = static_cast<int>(member.dims.size());
-      if (dims > 5) throw refuse("has more than 5 array dimensions");
+      if (dims > 5)
+        throw refuse("has more than 5 array dimensions");
       int length = 1;
-      for (const int extent : member.dims) length *= extent;
+      for (const int extent : member.dims)
+        length *= extent;
       StreamerElement element = StreamerElement::MakeBasic(member.name, fundamental->GetType(),
                                                            fundamental->GetStreamerName(),
                                                            dims > 0 ? length : 0, member.title);
       element.size = static_cast<std::int32_t>(fundamental->Size()) * length;
       element.arrayDim = dims;
       element.maxIndex = {};
-      for (int d = 0; d < dims; ++d) element.maxIndex[static_cast<std::size_t>(d)] = member.dims[static_cast<std::size_t>(d)];
+      for (int d = 0; d < dims; ++d)
+        element.maxIndex[static_cast<std::size_t>(d)] = member.dims[static_cast<std::size_t>(d)];
       return element;
     }
     if (!member.dims.empty()) {
-      throw refuse("is an array of " + typeName + "; only arrays of fundamental types are described");
+      throw refuse("is an array of " + typeName +
+                   "; only arrays of fundamental types are described");
     }
-    if (IsStdString(typeName)) return StreamerElement::MakeStdString(member.name, member.title);
+    if (IsStdString(typeName))
+      return StreamerElement::MakeStdString(member.name, member.title);
     if (const std::string pointee = Pointee(typeName); !pointee.empty()) {
       if (const TClass* target = TClass::GetClass(pointee)) {
         StreamerElement element;
@@ -139,22 +157,24 @@ private:
         element.typeName = StoredTypeName(target->GetName()) + "*";
         return element;
       }
-      if (HasStreamerInfo(pointee)) return StreamerElement::MakeObjectPointer(member.name, pointee, true, member.title);
+      if (HasStreamerInfo(pointee))
+        return StreamerElement::MakeObjectPointer(member.name, pointee, true, member.title);
       throw refuse("points to class " + pointee + ", which is neither registered nor a ROOT class");
     }
     const TClass* nested = TClass::GetClass(typeName);
     if (nested == nullptr) {
-      throw refuse("has type " + typeName + ", which is neither fundamental, std::string nor registered");
+      throw refuse("has type " + typeName +
+                   ", which is neither fundamental, std::string nor registered");
     }
     StreamerElement element;
     if (const std::optional<std::string> kind = nested->GetProperty("collection")) {
       if (*kind != "vector" && *kind != "map") {
-        throw refuse("is a container " + typeName + " of kind " + *kind + "; only vector and map are described");
+        throw refuse("is a container " + typeName + " of kind " + *kind +
+                     "; only vector and map are described");
       }
-      element = StreamerElement::MakeSTL(member.name, *kind == "map" ? kSTLmap : kSTLvector,
-                                         StoredTypeName(nested->GetName()),
-                                         ContentType(nested->GetProperty("value_type").value_or("")),
-                                         member.title);
+      element = StreamerElement::MakeSTL(
+          member.name, *kind == "map" ? kSTLmap : kSTLvector, StoredTypeName(nested->GetName()),
+          ContentType(nested->GetProperty("value_type").value_or("")), member.title);
     } else {
       const std::optional<StoredForm> form = FormOf(*nested);
       element = StreamerElement::MakeObject(member.name, StoredTypeName(nested->GetName()),
@@ -167,11 +187,15 @@ private:
   // The type code ROOT records for the elements of a container.
   static std::int32_t ContentType(const std::string& valueType) {
     const std::string typeName = Trim(valueType);
-    if (auto fundamental = TDataType::Find(typeName)) return fundamental->GetType();
-    if (IsStdString(typeName)) return kSTLstring;
+    if (auto fundamental = TDataType::Find(typeName))
+      return fundamental->GetType();
+    if (IsStdString(typeName))
+      return kSTLstring;
     if (const std::string pointee = Pointee(typeName); !pointee.empty()) {
-      if (TClass::GetClass(pointee) != nullptr) return kAnyP;
-      if (HasStreamerInfo(pointee)) return kObjectP;
+      if (TClass::GetClass(pointee) != nullptr)
+        return kAnyP;
+      if (HasStreamerInfo(pointee))
+        return kObjectP;
     }
     return kObject;
   }
@@ -184,14 +208,17 @@ private:
 std::vector<const TClass*> StoredClasses(const TClass& description) {
   std::vector<const TClass*> classes;
   for (const TBaseClass& base : description.GetListOfBases()) {
-    if (const TClass* found = TClass::GetClass(base.GetName())) classes.push_back(found);
+    if (const TClass* found = TClass::GetClass(base.GetName()))
+      classes.push_back(found);
   }
   for (const TDataMember& member : description.GetListOfDataMembers()) {
     std::string typeName = Trim(member.GetTypeName());
     for (int hops = 0; hops < 8 && !typeName.empty(); ++hops) {
-      if (const std::string pointee = Pointee(typeName); !pointee.empty()) typeName = pointee;
+      if (const std::string pointee = Pointee(typeName); !pointee.empty())
+        typeName = pointee;
       const TClass* found = TDataType::Find(typeName) ? nullptr : TClass::GetClass(typeName);
-      if (found == nullptr) break;
+      if (found == nullptr)
+        break;
       const std::optional<std::string> valueType = found->GetProperty("value_type");
       if (!found->GetProperty("collection")) {
         classes.push_back(found);
@@ -208,13 +235,14 @@ std::vector<const TClass*> StoredClasses(const TClass& description) {
 StreamerInfo RegisterStored(const TClass& description, std::set<const TClass*>& done) {
   done.insert(&description);
   for (const TClass* stored : StoredClasses(description))
-    if (done.count(stored) == 0) RegisterStored(*stored, done);
+    if (done.count(stored) == 0)
+      RegisterStored(*stored, done);
   StreamerInfo info = MakeStreamerInfo(description);
   RegisterStreamerInfo(info);
   return info;
 }
 
-}  // namespace
+} // namespace
 
 std::string StoredTypeName(std::string_view typeName) {
   std::string name(typeName);
@@ -239,4 +267,4 @@ StreamerInfo RegisterClassStreamerInfo(const TClass& description) {
   return RegisterStored(description, done);
 }
 
-}  // namespace root
+} // namespace root

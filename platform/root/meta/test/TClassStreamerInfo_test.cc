@@ -146,4 +146,4 @@ TEST(TClassStreamerInfo, ClassWithoutAVersionIsRecordedAsVersionOne) {
   EXPECT_EQ(info.checksum, 0x64044917u);
 }
 
-}  // namespace
+} // namespace

@@ -146,7 +146,8 @@ TEST_F(ResolverTest, AMissIsResolvedOnceAndLookedUpAgain) {
   std::unique_ptr<TClassRegistrar> loaded;
   TClassTable::Instance().SetResolver([&](std::string_view name) {
     asked.emplace_back(name);
-    if (name != "test::Record") return false;
+    if (name != "test::Record")
+      return false;
     loaded = std::make_unique<TClassRegistrar>(DescribeRecord(4));
     return true;
   });

@@ -17,8 +17,8 @@ root::persist::DictionaryEntry Vector3Entry() {
   const char* names[] = {"fX", "fY", "fZ"};
   std::size_t index = 0;
   for (auto member : TVector3::StoredMembers()) {
-    const auto offset = reinterpret_cast<const char*>(&(sample.*member)) -
-                        reinterpret_cast<const char*>(&sample);
+    const auto offset =
+        reinterpret_cast<const char*>(&(sample.*member)) - reinterpret_cast<const char*>(&sample);
     description->AddDataMember(
         TDataMember(names[index++], "double", static_cast<std::size_t>(offset)));
   }
@@ -53,4 +53,4 @@ const root::persist::Dictionary gBuiltinClasses([] {
   return all;
 }());
 
-}  // namespace
+} // namespace

@@ -34,14 +34,16 @@ void ClassAccessTable::Remove(const ClassAccess* access) {
   std::lock_guard lock(state.mutex);
   auto found = std::find_if(state.entries.begin(), state.entries.end(),
                             [access](const auto& entry) { return entry.second.get() == access; });
-  if (found != state.entries.end()) state.entries.erase(found);
+  if (found != state.entries.end())
+    state.entries.erase(found);
 }
 
 const ClassAccess* ClassAccessTable::Find(std::string_view className) const {
   Impl& state = impl();
   std::lock_guard lock(state.mutex);
   for (auto entry = state.entries.rbegin(); entry != state.entries.rend(); ++entry) {
-    if (entry->first == className) return entry->second.get();
+    if (entry->first == className)
+      return entry->second.get();
   }
   return nullptr;
 }
@@ -50,6 +52,8 @@ ClassAccessRegistrar::ClassAccessRegistrar(std::string className,
                                            std::unique_ptr<ClassAccess> access)
     : fAccess(ClassAccessTable::Instance().Add(std::move(className), std::move(access))) {}
 
-ClassAccessRegistrar::~ClassAccessRegistrar() { ClassAccessTable::Instance().Remove(fAccess); }
+ClassAccessRegistrar::~ClassAccessRegistrar() {
+  ClassAccessTable::Instance().Remove(fAccess);
+}
 
-}  // namespace root::persist
+} // namespace root::persist

@@ -28,18 +28,18 @@ struct TypePlan {
     int length = 1;
   };
   Kind kind = Kind::Fundamental;
-  std::string name;        ///< registered name (or fundamental spelling)
-  std::string storedName;  ///< name written in files
-  int code = 0;            ///< fundamental: ROOT type code
-  std::size_t size = 0;    ///< bytes in memory
-  std::string streamerTypeName;  ///< fundamental: ROOT's spelling
+  std::string name;             ///< registered name (or fundamental spelling)
+  std::string storedName;       ///< name written in files
+  int code = 0;                 ///< fundamental: ROOT type code
+  std::size_t size = 0;         ///< bytes in memory
+  std::string streamerTypeName; ///< fundamental: ROOT's spelling
   const TClass* description = nullptr;
   const ClassAccess* access = nullptr;
   short version = 1;
-  bool tobjectBase = false;  ///< the class has TObject as a base
+  bool tobjectBase = false; ///< the class has TObject as a base
   std::vector<Part> bases;
   std::vector<Part> members;
-  const TypePlan* element = nullptr;  ///< collection element or pointee
+  const TypePlan* element = nullptr; ///< collection element or pointee
   bool built = false;
 };
 
@@ -48,100 +48,106 @@ namespace {
 constexpr std::int16_t kCollectionVersion = 6;
 
 std::string Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
   return std::string(text);
 }
 
 void WriteFundamental(WriteBuffer& buffer, const TypePlan& plan, const unsigned char* value) {
   switch (plan.code) {
-    case TDataType::kFloat_t: {
-      float v;
-      std::memcpy(&v, value, sizeof v);
-      buffer.WriteFloat(v);
-      return;
-    }
-    case TDataType::kDouble_t: {
-      double v;
-      std::memcpy(&v, value, sizeof v);
-      buffer.WriteDouble(v);
-      return;
-    }
-    case TDataType::kBool_t: {
-      bool v;
-      std::memcpy(&v, value, sizeof v);
-      buffer.WriteUChar(v ? 1 : 0);
-      return;
-    }
-    default:
-      break;
+  case TDataType::kFloat_t: {
+    float v;
+    std::memcpy(&v, value, sizeof v);
+    buffer.WriteFloat(v);
+    return;
+  }
+  case TDataType::kDouble_t: {
+    double v;
+    std::memcpy(&v, value, sizeof v);
+    buffer.WriteDouble(v);
+    return;
+  }
+  case TDataType::kBool_t: {
+    bool v;
+    std::memcpy(&v, value, sizeof v);
+    buffer.WriteUChar(v ? 1 : 0);
+    return;
+  }
+  default:
+    break;
   }
   switch (plan.size) {
-    case 1: buffer.WriteUChar(*value); return;
-    case 2: {
-      std::uint16_t v;
-      std::memcpy(&v, value, sizeof v);
-      buffer.WriteUShort(v);
-      return;
-    }
-    case 4: {
-      std::uint32_t v;
-      std::memcpy(&v, value, sizeof v);
-      buffer.WriteUInt(v);
-      return;
-    }
-    case 8: {
-      std::uint64_t v;
-      std::memcpy(&v, value, sizeof v);
-      buffer.WriteULong64(v);
-      return;
-    }
-    default:
-      throw PersistError("type " + plan.name + " has an unsupported size of " +
-                         std::to_string(plan.size) + " bytes");
+  case 1:
+    buffer.WriteUChar(*value);
+    return;
+  case 2: {
+    std::uint16_t v;
+    std::memcpy(&v, value, sizeof v);
+    buffer.WriteUShort(v);
+    return;
+  }
+  case 4: {
+    std::uint32_t v;
+    std::memcpy(&v, value, sizeof v);
+    buffer.WriteUInt(v);
+    return;
+  }
+  case 8: {
+    std::uint64_t v;
+    std::memcpy(&v, value, sizeof v);
+    buffer.WriteULong64(v);
+    return;
+  }
+  default:
+    throw PersistError("type " + plan.name + " has an unsupported size of " +
+                       std::to_string(plan.size) + " bytes");
   }
 }
 
 void ReadFundamental(ReadBuffer& buffer, const TypePlan& plan, unsigned char* value) {
   switch (plan.code) {
-    case TDataType::kFloat_t: {
-      const float v = buffer.ReadFloat();
-      std::memcpy(value, &v, sizeof v);
-      return;
-    }
-    case TDataType::kDouble_t: {
-      const double v = buffer.ReadDouble();
-      std::memcpy(value, &v, sizeof v);
-      return;
-    }
-    case TDataType::kBool_t: {
-      const bool v = buffer.ReadUChar() != 0;
-      std::memcpy(value, &v, sizeof v);
-      return;
-    }
-    default:
-      break;
+  case TDataType::kFloat_t: {
+    const float v = buffer.ReadFloat();
+    std::memcpy(value, &v, sizeof v);
+    return;
+  }
+  case TDataType::kDouble_t: {
+    const double v = buffer.ReadDouble();
+    std::memcpy(value, &v, sizeof v);
+    return;
+  }
+  case TDataType::kBool_t: {
+    const bool v = buffer.ReadUChar() != 0;
+    std::memcpy(value, &v, sizeof v);
+    return;
+  }
+  default:
+    break;
   }
   switch (plan.size) {
-    case 1: *value = buffer.ReadUChar(); return;
-    case 2: {
-      const std::uint16_t v = buffer.ReadUShort();
-      std::memcpy(value, &v, sizeof v);
-      return;
-    }
-    case 4: {
-      const std::uint32_t v = buffer.ReadUInt();
-      std::memcpy(value, &v, sizeof v);
-      return;
-    }
-    case 8: {
-      const std::uint64_t v = buffer.ReadULong64();
-      std::memcpy(value, &v, sizeof v);
-      return;
-    }
-    default:
-      throw PersistError("type " + plan.name + " has an unsupported size of " +
-                         std::to_string(plan.size) + " bytes");
+  case 1:
+    *value = buffer.ReadUChar();
+    return;
+  case 2: {
+    const std::uint16_t v = buffer.ReadUShort();
+    std::memcpy(value, &v, sizeof v);
+    return;
+  }
+  case 4: {
+    const std::uint32_t v = buffer.ReadUInt();
+    std::memcpy(value, &v, sizeof v);
+    return;
+  }
+  case 8: {
+    const std::uint64_t v = buffer.ReadULong64();
+    std::memcpy(value, &v, sizeof v);
+    return;
+  }
+  default:
+    throw PersistError("type " + plan.name + " has an unsupported size of " +
+                       std::to_string(plan.size) + " bytes");
   }
 }
 
@@ -149,34 +155,40 @@ std::string ElementSummary(const StreamerElement& element) {
   return element.name + " (" + element.typeName + ", type " + std::to_string(element.type) + ")";
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 /// Whether ROOT class `derived` is `base` or derives from it, by the bases of their StreamerInfo
 /// records (ROOT objects keep TObject first, so a pointer to one is a pointer to the other).
 bool InheritsFrom(const std::string& derived, const std::string& base, int depth = 0) {
-  if (derived == base) return true;
+  if (derived == base)
+    return true;
   StreamerInfo info;
-  if (depth > 16 || !FindStreamerInfo(derived, info)) return false;
+  if (depth > 16 || !FindStreamerInfo(derived, info))
+    return false;
   for (const StreamerElement& element : info.elements) {
-    if (element.kind == StreamerElement::Kind::Base && InheritsFrom(element.name, base, depth + 1)) {
+    if (element.kind == StreamerElement::Kind::Base &&
+        InheritsFrom(element.name, base, depth + 1)) {
       return true;
     }
   }
   return false;
 }
 
-}  // namespace
+} // namespace
 
 ObjectStreamer::ObjectStreamer() = default;
 ObjectStreamer::~ObjectStreamer() = default;
 
-std::string ObjectStreamer::StoredName(std::string_view typeName) { return StoredTypeName(typeName); }
+std::string ObjectStreamer::StoredName(std::string_view typeName) {
+  return StoredTypeName(typeName);
+}
 
 const TypePlan& ObjectStreamer::Plan(std::string_view typeName) {
   auto found = fPlans.find(typeName);
-  if (found != fPlans.end()) return *found->second;
+  if (found != fPlans.end())
+    return *found->second;
   auto plan = std::make_unique<TypePlan>();
   plan->name = Trim(typeName);
   TypePlan& stored = *plan;
@@ -224,7 +236,8 @@ void ObjectStreamer::BuildPlan(TypePlan& plan) {
   }
   const TClass* description = TClass::GetClass(name);
   if (description == nullptr) {
-    throw PersistError("type " + name + " is not in the class registry (is its dictionary loaded?)");
+    throw PersistError("type " + name +
+                       " is not in the class registry (is its dictionary loaded?)");
   }
   plan.description = description;
   plan.storedName = StoredName(description->GetName());
@@ -287,7 +300,8 @@ void ObjectStreamer::BuildPlan(TypePlan& plan) {
     part.typeName = member.GetTypeName();
     part.offset = member.GetOffset();
     part.plan = &Plan(member.GetTypeName());
-    for (int d = 0; d < member.GetArrayDim(); ++d) part.dims.push_back(member.GetMaxIndex(d));
+    for (int d = 0; d < member.GetArrayDim(); ++d)
+      part.dims.push_back(member.GetMaxIndex(d));
     part.length = member.GetArrayLength();
     if (!part.dims.empty() && part.plan->kind != TypePlan::Kind::Fundamental) {
       throw PersistError("class " + name + ": member " + part.name + " is an array of " +
@@ -309,15 +323,15 @@ void ObjectStreamer::WriteObject(WriteBuffer& buffer, std::string_view typeName,
   WriteValue(buffer, Plan(typeName), static_cast<const unsigned char*>(object));
 }
 
-void ObjectStreamer::WriteValue(WriteBuffer& buffer, std::string_view typeName,
-                                const void* value) {
+void ObjectStreamer::WriteValue(WriteBuffer& buffer, std::string_view typeName, const void* value) {
   WriteValue(buffer, Plan(typeName), static_cast<const unsigned char*>(value));
 }
 
 const TypePlan& ObjectStreamer::ClassPlan(std::string_view className) {
   const TypePlan& plan = Plan(className);
   if (plan.kind != TypePlan::Kind::Class && plan.kind != TypePlan::Kind::Custom) {
-    throw PersistError("type " + plan.name + " is not a class; its members cannot be streamed alone");
+    throw PersistError("type " + plan.name +
+                       " is not a class; its members cannot be streamed alone");
   }
   return plan;
 }
@@ -371,39 +385,40 @@ void ObjectStreamer::WriteBody(WriteBuffer& buffer, const TypePlan& plan,
 void ObjectStreamer::WriteValue(WriteBuffer& buffer, const TypePlan& plan,
                                 const unsigned char* value) {
   switch (plan.kind) {
-    case TypePlan::Kind::Fundamental:
-      WriteFundamental(buffer, plan, value);
-      return;
-    case TypePlan::Kind::String:
-      buffer.WriteTString(*reinterpret_cast<const std::string*>(value));
-      return;
-    case TypePlan::Kind::Class:
-    case TypePlan::Kind::Custom:
-      WriteRecord(buffer, plan, value);
-      return;
-    case TypePlan::Kind::Collection: {
-      buffer.StartObject(kCollectionVersion);
-      WriteCollectionBody(buffer, plan, value);
-      buffer.EndObject();
-      return;
-    }
-    case TypePlan::Kind::ObjectPointer: {
-      const TObject* object = *reinterpret_cast<const TObject* const*>(value);
-      if (object != nullptr) fDynamicClasses.insert(object->ClassName());
-      buffer.WriteObjectPointer(object);
-      return;
-    }
-    case TypePlan::Kind::ClassPointer: {
-      const void* object = *reinterpret_cast<const void* const*>(value);
-      if (object == nullptr) {
-        buffer.WriteUInt(0);
-        return;
-      }
-      buffer.StartObjectPointer(plan.element->storedName);
-      WriteRecord(buffer, *plan.element, static_cast<const unsigned char*>(object));
-      buffer.EndObjectPointer();
+  case TypePlan::Kind::Fundamental:
+    WriteFundamental(buffer, plan, value);
+    return;
+  case TypePlan::Kind::String:
+    buffer.WriteTString(*reinterpret_cast<const std::string*>(value));
+    return;
+  case TypePlan::Kind::Class:
+  case TypePlan::Kind::Custom:
+    WriteRecord(buffer, plan, value);
+    return;
+  case TypePlan::Kind::Collection: {
+    buffer.StartObject(kCollectionVersion);
+    WriteCollectionBody(buffer, plan, value);
+    buffer.EndObject();
+    return;
+  }
+  case TypePlan::Kind::ObjectPointer: {
+    const TObject* object = *reinterpret_cast<const TObject* const*>(value);
+    if (object != nullptr)
+      fDynamicClasses.insert(object->ClassName());
+    buffer.WriteObjectPointer(object);
+    return;
+  }
+  case TypePlan::Kind::ClassPointer: {
+    const void* object = *reinterpret_cast<const void* const*>(value);
+    if (object == nullptr) {
+      buffer.WriteUInt(0);
       return;
     }
+    buffer.StartObjectPointer(plan.element->storedName);
+    WriteRecord(buffer, *plan.element, static_cast<const unsigned char*>(object));
+    buffer.EndObjectPointer();
+    return;
+  }
   }
 }
 
@@ -435,8 +450,7 @@ void ObjectStreamer::ReadRecord(ReadBuffer& buffer, const TypePlan& plan, unsign
   if (static_cast<std::int64_t>(buffer.Offset()) != header.end) {
     buffer.FailAt(start, "record of class " + plan.name + " holds " +
                              std::to_string(header.end - static_cast<std::int64_t>(start)) +
-                             " bytes, its members took " +
-                             std::to_string(buffer.Offset() - start));
+                             " bytes, its members took " + std::to_string(buffer.Offset() - start));
   }
 }
 
@@ -472,76 +486,77 @@ void ObjectStreamer::ReadBody(ReadBuffer& buffer, const TypePlan& plan, unsigned
 
 void ObjectStreamer::ReadValue(ReadBuffer& buffer, const TypePlan& plan, unsigned char* value) {
   switch (plan.kind) {
-    case TypePlan::Kind::Fundamental:
-      ReadFundamental(buffer, plan, value);
-      return;
-    case TypePlan::Kind::String:
-      *reinterpret_cast<std::string*>(value) = buffer.ReadTString();
-      return;
-    case TypePlan::Kind::Class:
-    case TypePlan::Kind::Custom:
-      ReadRecord(buffer, plan, value);
-      return;
-    case TypePlan::Kind::Collection: {
-      const std::size_t start = buffer.Offset();
-      const ObjectHeader header = buffer.ReadObjectHeader(plan.storedName.c_str());
-      if (header.end < 0) buffer.FailAt(start, "container " + plan.name + " has no byte count");
-      ReadCollectionBody(buffer, plan, value);
-      if (static_cast<std::int64_t>(buffer.Offset()) != header.end) {
-        buffer.FailAt(start, "container " + plan.name + " record does not end after its elements");
-      }
+  case TypePlan::Kind::Fundamental:
+    ReadFundamental(buffer, plan, value);
+    return;
+  case TypePlan::Kind::String:
+    *reinterpret_cast<std::string*>(value) = buffer.ReadTString();
+    return;
+  case TypePlan::Kind::Class:
+  case TypePlan::Kind::Custom:
+    ReadRecord(buffer, plan, value);
+    return;
+  case TypePlan::Kind::Collection: {
+    const std::size_t start = buffer.Offset();
+    const ObjectHeader header = buffer.ReadObjectHeader(plan.storedName.c_str());
+    if (header.end < 0)
+      buffer.FailAt(start, "container " + plan.name + " has no byte count");
+    ReadCollectionBody(buffer, plan, value);
+    if (static_cast<std::int64_t>(buffer.Offset()) != header.end) {
+      buffer.FailAt(start, "container " + plan.name + " record does not end after its elements");
+    }
+    return;
+  }
+  case TypePlan::Kind::ObjectPointer: {
+    const std::size_t start = buffer.Offset();
+    ObjectRef ref = buffer.ReadObjectPointer();
+    auto** slot = reinterpret_cast<TObject**>(value);
+    if (ref.object == nullptr && ref.className.empty()) {
+      *slot = nullptr;
       return;
     }
-    case TypePlan::Kind::ObjectPointer: {
-      const std::size_t start = buffer.Offset();
-      ObjectRef ref = buffer.ReadObjectPointer();
-      auto** slot = reinterpret_cast<TObject**>(value);
-      if (ref.object == nullptr && ref.className.empty()) {
-        *slot = nullptr;
-        return;
-      }
-      if (!ref.owned) {
-        buffer.FailAt(start, "pointer to " + plan.storedName +
-                                 ": a shared or unreadable object is not supported here");
-      }
-      if (!InheritsFrom(ref.className, plan.storedName)) {
-        buffer.FailAt(start, "pointer to " + plan.storedName + " holds an object of class " +
-                                 ref.className + ", which does not derive from it");
-      }
-      *slot = ref.owned.release();
+    if (!ref.owned) {
+      buffer.FailAt(start, "pointer to " + plan.storedName +
+                               ": a shared or unreadable object is not supported here");
+    }
+    if (!InheritsFrom(ref.className, plan.storedName)) {
+      buffer.FailAt(start, "pointer to " + plan.storedName + " holds an object of class " +
+                               ref.className + ", which does not derive from it");
+    }
+    *slot = ref.owned.release();
+    return;
+  }
+  case TypePlan::Kind::ClassPointer: {
+    const std::size_t start = buffer.Offset();
+    const PointerHeader header = buffer.ReadPointerHeader();
+    auto** slot = reinterpret_cast<void**>(value);
+    if (header.kind == PointerHeader::Kind::Null) {
+      *slot = nullptr;
       return;
     }
-    case TypePlan::Kind::ClassPointer: {
-      const std::size_t start = buffer.Offset();
-      const PointerHeader header = buffer.ReadPointerHeader();
-      auto** slot = reinterpret_cast<void**>(value);
-      if (header.kind == PointerHeader::Kind::Null) {
-        *slot = nullptr;
-        return;
-      }
-      if (header.kind != PointerHeader::Kind::NewObject) {
-        buffer.FailAt(start, "pointer to " + plan.element->name +
-                                 ": a reference to an object read before is not supported");
-      }
-      if (header.className != plan.element->storedName) {
-        buffer.FailAt(start, "pointer to " + plan.element->name + " holds an object of class " +
-                                 header.className);
-      }
-      const TClass& description = *plan.element->description;
-      void* object = description.New();
-      try {
-        ReadRecord(buffer, *plan.element, static_cast<unsigned char*>(object));
-      } catch (...) {
-        description.Destructor(object);
-        throw;
-      }
-      if (buffer.Offset() != header.end) {
-        description.Destructor(object);
-        buffer.FailAt(start, "object pointer to " + plan.element->name + " has a wrong byte count");
-      }
-      *slot = object;
-      return;
+    if (header.kind != PointerHeader::Kind::NewObject) {
+      buffer.FailAt(start, "pointer to " + plan.element->name +
+                               ": a reference to an object read before is not supported");
     }
+    if (header.className != plan.element->storedName) {
+      buffer.FailAt(start, "pointer to " + plan.element->name + " holds an object of class " +
+                               header.className);
+    }
+    const TClass& description = *plan.element->description;
+    void* object = description.New();
+    try {
+      ReadRecord(buffer, *plan.element, static_cast<unsigned char*>(object));
+    } catch (...) {
+      description.Destructor(object);
+      throw;
+    }
+    if (buffer.Offset() != header.end) {
+      description.Destructor(object);
+      buffer.FailAt(start, "object pointer to " + plan.element->name + " has a wrong byte count");
+    }
+    *slot = object;
+    return;
+  }
   }
 }
 
@@ -610,43 +625,52 @@ StreamerInfo ObjectStreamer::MakeStreamerInfo(std::string_view className) {
 
 StreamerInfo ObjectStreamer::InfoOf(const TypePlan& plan) {
   // The class registry's builder, told the stored forms of classes with streamers of their own.
-  return root::MakeStreamerInfo(*plan.description, [](const TClass& description) -> std::optional<StoredForm> {
-    const ClassAccess* access = ClassAccessTable::Instance().Find(description.GetName());
-    if (access == nullptr || !access->custom) return std::nullopt;
-    return StoredForm{access->custom->bases, access->custom->members, access->custom->isTObject};
-  });
+  return root::MakeStreamerInfo(
+      *plan.description, [](const TClass& description) -> std::optional<StoredForm> {
+        const ClassAccess* access = ClassAccessTable::Instance().Find(description.GetName());
+        if (access == nullptr || !access->custom)
+          return std::nullopt;
+        return StoredForm{access->custom->bases, access->custom->members,
+                          access->custom->isTObject};
+      });
 }
 
 void ObjectStreamer::CollectStreamerInfos(std::string_view typeName, StreamerInfoSet& infos) {
   std::vector<const TypePlan*> seen;
   Collect(Plan(typeName), infos, seen);
-  for (const std::string& dynamic : fDynamicClasses) infos.AddClass(dynamic);
+  for (const std::string& dynamic : fDynamicClasses)
+    infos.AddClass(dynamic);
 }
 
 void ObjectStreamer::Collect(const TypePlan& plan, StreamerInfoSet& infos,
                              std::vector<const TypePlan*>& seen) {
-  if (std::find(seen.begin(), seen.end(), &plan) != seen.end()) return;
+  if (std::find(seen.begin(), seen.end(), &plan) != seen.end())
+    return;
   seen.push_back(&plan);
   switch (plan.kind) {
-    case TypePlan::Kind::Fundamental:
-    case TypePlan::Kind::String:
-      return;
-    case TypePlan::Kind::ObjectPointer:
-      infos.AddClass(plan.storedName);
-      return;
-    case TypePlan::Kind::Collection:
-    case TypePlan::Kind::ClassPointer:
-      Collect(*plan.element, infos, seen);
-      return;
-    case TypePlan::Kind::Class:
-    case TypePlan::Kind::Custom:
-      if (plan.tobjectBase) infos.AddClass("TObject");
-      for (const TypePlan::Part& base : plan.bases) {
-        if (base.plan != nullptr) Collect(*base.plan, infos, seen);
-      }
-      for (const TypePlan::Part& member : plan.members) Collect(*member.plan, infos, seen);
-      if (!infos.Contains(plan.storedName)) infos.Add(InfoOf(plan));
-      return;
+  case TypePlan::Kind::Fundamental:
+  case TypePlan::Kind::String:
+    return;
+  case TypePlan::Kind::ObjectPointer:
+    infos.AddClass(plan.storedName);
+    return;
+  case TypePlan::Kind::Collection:
+  case TypePlan::Kind::ClassPointer:
+    Collect(*plan.element, infos, seen);
+    return;
+  case TypePlan::Kind::Class:
+  case TypePlan::Kind::Custom:
+    if (plan.tobjectBase)
+      infos.AddClass("TObject");
+    for (const TypePlan::Part& base : plan.bases) {
+      if (base.plan != nullptr)
+        Collect(*base.plan, infos, seen);
+    }
+    for (const TypePlan::Part& member : plan.members)
+      Collect(*member.plan, infos, seen);
+    if (!infos.Contains(plan.storedName))
+      infos.Add(InfoOf(plan));
+    return;
   }
 }
 
@@ -660,24 +684,28 @@ void ObjectStreamer::SetStoredStreamerInfos(const std::vector<StreamerInfo>* sto
   fChecked.clear();
 }
 
-void ObjectStreamer::CheckStoredType(std::string_view typeName) { Check(Plan(typeName)); }
+void ObjectStreamer::CheckStoredType(std::string_view typeName) {
+  Check(Plan(typeName));
+}
 
 void ObjectStreamer::Check(const TypePlan& plan) {
-  if (fStored == nullptr) return;
-  if (fChecked.count(&plan) != 0) return;
+  if (fStored == nullptr)
+    return;
+  if (fChecked.count(&plan) != 0)
+    return;
   fChecked[&plan] = true;
   switch (plan.kind) {
-    case TypePlan::Kind::Fundamental:
-    case TypePlan::Kind::String:
-    case TypePlan::Kind::ObjectPointer:
-      return;
-    case TypePlan::Kind::Collection:
-    case TypePlan::Kind::ClassPointer:
-      Check(*plan.element);
-      return;
-    case TypePlan::Kind::Class:
-    case TypePlan::Kind::Custom:
-      break;
+  case TypePlan::Kind::Fundamental:
+  case TypePlan::Kind::String:
+  case TypePlan::Kind::ObjectPointer:
+    return;
+  case TypePlan::Kind::Collection:
+  case TypePlan::Kind::ClassPointer:
+    Check(*plan.element);
+    return;
+  case TypePlan::Kind::Class:
+  case TypePlan::Kind::Custom:
+    break;
   }
   const StreamerInfo* stored = nullptr;
   for (const StreamerInfo& info : *fStored) {
@@ -708,16 +736,19 @@ void ObjectStreamer::Check(const TypePlan& plan) {
   }
   if (stored->elements.size() != expected.elements.size()) {
     const bool fileHasMore = stored->elements.size() > expected.elements.size();
-    const StreamerElement& extra = fileHasMore ? stored->elements[common] : expected.elements[common];
+    const StreamerElement& extra =
+        fileHasMore ? stored->elements[common] : expected.elements[common];
     throw PersistError(where + ": the file stores " + std::to_string(stored->elements.size()) +
                        " members, the dictionary has " + std::to_string(expected.elements.size()) +
                        " (" + (fileHasMore ? "the file" : "the dictionary") + " also has " +
                        ElementSummary(extra) + ")");
   }
   for (const TypePlan::Part& base : plan.bases) {
-    if (base.plan != nullptr) Check(*base.plan);
+    if (base.plan != nullptr)
+      Check(*base.plan);
   }
-  for (const TypePlan::Part& member : plan.members) Check(*member.plan);
+  for (const TypePlan::Part& member : plan.members)
+    Check(*member.plan);
 }
 
-}  // namespace root::persist
+} // namespace root::persist

@@ -43,12 +43,15 @@ struct Shapes : Base {
       : Base(other), flag(other.flag), colour(other.colour), grid(), nested(other.nested),
         counts(other.counts), table(other.table), byKey(other.byKey), where(other.where) {
     std::copy(&other.grid[0][0], &other.grid[0][0] + 6, &grid[0][0]);
-    for (const Simple* p : other.owned) owned.push_back(p ? new Simple(*p) : nullptr);
-    if (other.histogram) histogram = static_cast<TH2F*>(other.histogram->Clone());
+    for (const Simple* p : other.owned)
+      owned.push_back(p ? new Simple(*p) : nullptr);
+    if (other.histogram)
+      histogram = static_cast<TH2F*>(other.histogram->Clone());
   }
   Shapes& operator=(const Shapes&) = delete;
   ~Shapes() override {
-    for (Simple* p : owned) delete p;
+    for (Simple* p : owned)
+      delete p;
     delete histogram;
   }
   bool flag = false;
@@ -66,24 +69,35 @@ struct Shapes : Base {
 
 // An independent comparison of every member, pointers compared by what they point to.
 bool SameShapes(const Shapes& x, const Shapes& y) {
-  if (!(static_cast<const Base&>(x) == static_cast<const Base&>(y))) return false;
-  if (x.flag != y.flag || x.colour != y.colour || !(x.nested == y.nested)) return false;
+  if (!(static_cast<const Base&>(x) == static_cast<const Base&>(y)))
+    return false;
+  if (x.flag != y.flag || x.colour != y.colour || !(x.nested == y.nested))
+    return false;
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 3; ++j)
-      if (x.grid[i][j] != y.grid[i][j]) return false;
-  if (x.counts != y.counts || x.table != y.table || x.byKey != y.byKey) return false;
-  if (x.where != y.where) return false;
-  if (x.owned.size() != y.owned.size()) return false;
+      if (x.grid[i][j] != y.grid[i][j])
+        return false;
+  if (x.counts != y.counts || x.table != y.table || x.byKey != y.byKey)
+    return false;
+  if (x.where != y.where)
+    return false;
+  if (x.owned.size() != y.owned.size())
+    return false;
   for (std::size_t i = 0; i < x.owned.size(); ++i) {
-    if ((x.owned[i] == nullptr) != (y.owned[i] == nullptr)) return false;
-    if (x.owned[i] != nullptr && !(*x.owned[i] == *y.owned[i])) return false;
+    if ((x.owned[i] == nullptr) != (y.owned[i] == nullptr))
+      return false;
+    if (x.owned[i] != nullptr && !(*x.owned[i] == *y.owned[i]))
+      return false;
   }
-  if ((x.histogram == nullptr) != (y.histogram == nullptr)) return false;
+  if ((x.histogram == nullptr) != (y.histogram == nullptr))
+    return false;
   if (x.histogram) {
-    if (x.histogram->GetNbinsX() != y.histogram->GetNbinsX()) return false;
+    if (x.histogram->GetNbinsX() != y.histogram->GetNbinsX())
+      return false;
     for (int bx = 0; bx <= x.histogram->GetNbinsX() + 1; ++bx)
       for (int by = 0; by <= x.histogram->GetNbinsY() + 1; ++by)
-        if (x.histogram->GetBinContent(bx, by) != y.histogram->GetBinContent(bx, by)) return false;
+        if (x.histogram->GetBinContent(bx, by) != y.histogram->GetBinContent(bx, by))
+          return false;
   }
   return true;
 }
@@ -165,9 +179,9 @@ std::vector<std::uint8_t> Write(ObjectStreamer& streamer, const std::string& typ
 TEST(ObjectStreamer, WritesAClassRecordInRootsEncoding) {
   ObjectStreamer streamer;
   const Simple simple{1, 0.5, "hi"};
-  const std::vector<std::uint8_t> expected = {
-      0x40, 0x00, 0x00, 0x17, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x3F, 0xE0, 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x05, 0x00, 0x06, 0x02, 'h',  'i'};
+  const std::vector<std::uint8_t> expected = {0x40, 0x00, 0x00, 0x17, 0x00, 0x02, 0x00, 0x00, 0x00,
+                                              0x01, 0x3F, 0xE0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                              0x40, 0x00, 0x00, 0x05, 0x00, 0x06, 0x02, 'h',  'i'};
   EXPECT_EQ(Write(streamer, "test::Simple", &simple), expected);
 }
 
@@ -175,9 +189,8 @@ TEST(ObjectStreamer, WritesAClassRecordInRootsEncoding) {
 TEST(ObjectStreamer, WritesAVectorThroughItsAlias) {
   ObjectStreamer streamer;
   const std::vector<int> values{1, -2};
-  const std::vector<std::uint8_t> expected = {0x40, 0x00, 0x00, 0x0E, 0x00, 0x06, 0x00, 0x00,
-                                              0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF,
-                                              0xFF, 0xFE};
+  const std::vector<std::uint8_t> expected = {0x40, 0x00, 0x00, 0x0E, 0x00, 0x06, 0x00, 0x00, 0x00,
+                                              0x02, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFE};
   EXPECT_EQ(Write(streamer, "std::vector<int32_t>", &values), expected);
 }
 
@@ -262,9 +275,10 @@ TEST(Dictionary, RegistersEverythingAReaderNeeds) {
   EXPECT_EQ(shapes->GetListOfBases()[0].GetName(), "test::Base");
   // Shapes is polymorphic: its Base part follows the virtual table pointer.
   const Shapes probe;
-  EXPECT_EQ(shapes->GetListOfBases()[0].GetDelta(),
-            static_cast<std::size_t>(reinterpret_cast<const char*>(static_cast<const Base*>(&probe)) -
-                                     reinterpret_cast<const char*>(&probe)));
+  EXPECT_EQ(
+      shapes->GetListOfBases()[0].GetDelta(),
+      static_cast<std::size_t>(reinterpret_cast<const char*>(static_cast<const Base*>(&probe)) -
+                               reinterpret_cast<const char*>(&probe)));
   const TClass* base = TClass::GetClass("test::Base");
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->GetDataMember("id")->GetAccess(), TDataMember::EAccess::kProtected);
@@ -322,7 +336,8 @@ TEST(ObjectStreamer, StoresObjectPointersWithTheirDynamicClass) {
 }
 
 std::uint32_t Hash(std::uint32_t id, const std::string& text) {
-  for (unsigned char c : text) id = id * 3 + c;
+  for (unsigned char c : text)
+    id = id * 3 + c;
   return id;
 }
 
@@ -391,7 +406,8 @@ TEST(ObjectStreamer, CollectsEveryStoredClassUsedFirst) {
   root::StreamerInfoSet infos;
   streamer.CollectStreamerInfos("test::Shapes", infos);
   std::vector<std::string> names;
-  for (const auto& info : infos.Infos()) names.push_back(info.className);
+  for (const auto& info : infos.Infos())
+    names.push_back(info.className);
   auto position = [&](const std::string& name) {
     return std::find(names.begin(), names.end(), name) - names.begin();
   };
@@ -450,7 +466,7 @@ TEST(ObjectStreamer, RefusesAVersionInTheRecordThatDiffersFromTheRegistry) {
   ObjectStreamer writer;
   const Simple simple{1, 2.0, "x"};
   std::vector<std::uint8_t> bytes = Write(writer, "test::Simple", &simple);
-  bytes[5] = 5;  // class version 2 -> 5
+  bytes[5] = 5; // class version 2 -> 5
   root::ReadBuffer buffer(bytes, 0, "memory");
   ObjectStreamer reader;
   Simple back;
@@ -458,8 +474,7 @@ TEST(ObjectStreamer, RefusesAVersionInTheRecordThatDiffersFromTheRegistry) {
     reader.ReadObject(buffer, "test::Simple", &back);
     ADD_FAILURE() << "read a record of another version";
   } catch (const std::exception& error) {
-    EXPECT_NE(std::string(error.what()).find("class version 5"), std::string::npos)
-        << error.what();
+    EXPECT_NE(std::string(error.what()).find("class version 5"), std::string::npos) << error.what();
   }
 }
 
@@ -482,4 +497,4 @@ TEST(ObjectStreamer, RefusesUnregisteredTypesAndTruncatedRecords) {
   }
 }
 
-}  // namespace
+} // namespace

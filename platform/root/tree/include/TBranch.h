@@ -16,7 +16,7 @@ class TTree;
 
 namespace root::detail {
 struct KeyRecord;
-}  // namespace root::detail
+} // namespace root::detail
 
 namespace root::tree::detail {
 struct LoadedBasket;
@@ -81,7 +81,9 @@ public:
   virtual int Fill();
   /// Fill with its hot case first: a flat branch with one fixed-size leaf (TTree::Fill fills
   /// through this).
-  int FillEntry() { return fFixedLeafKnown && fFixedLeaf != nullptr && fAddress != nullptr ? FillFixed() : Fill(); }
+  int FillEntry() {
+    return fFixedLeafKnown && fFixedLeaf != nullptr && fAddress != nullptr ? FillFixed() : Fill();
+  }
   /// Reads entry `entry` into the leaves and, when an address is set, into memory. Returns the
   /// bytes read, 0 for an entry out of range. Throws root::IOError on bad data.
   virtual int GetEntry(long long entry, int getall = 0);
@@ -154,10 +156,10 @@ protected:
   long long fZipBytes = 0;
   std::vector<std::unique_ptr<TBranch>> fBranches;
   std::vector<std::unique_ptr<TLeaf>> fLeaves;
-  TObjArray fBranchList;  // non-owning views for the ROOT API
+  TObjArray fBranchList; // non-owning views for the ROOT API
   TObjArray fLeafList;
   std::vector<int> fBasketBytes;
-  std::vector<long long> fBasketEntry;  // first entry of each basket, plus the end
+  std::vector<long long> fBasketEntry; // first entry of each basket, plus the end
   std::vector<long long> fBasketSeek;
 
 private:
@@ -174,9 +176,12 @@ private:
   /// Makes the tree stop reading through its read plan (this branch's window or address changed,
   /// or the branch is read on its own).
   void LeaveReadPlan();
-  bool InFastWindow(long long entry) const { return fFast.Covers(entry) && fAddress == fFast.address; }
+  bool InFastWindow(long long entry) const {
+    return fFast.Covers(entry) && fAddress == fFast.address;
+  }
   int ReadFast(long long entry) {
-    if (fFast.leaf->FollowsEntryRead()) LeaveReadPlan();
+    if (fFast.leaf->FollowsEntryRead())
+      LeaveReadPlan();
     fFast.Read(entry);
     return static_cast<int>(fFast.bytes);
   }
@@ -197,9 +202,9 @@ private:
   std::vector<std::unique_ptr<root::tree::detail::LoadedBasket>> fMemoryBaskets;
   std::unique_ptr<root::tree::detail::LoadedBasket> fReadBasket;
   int fReadBasketIndex = -1;
-  std::unique_ptr<root::detail::KeyRecord> fBasketRecord;  // the basket key read last, reused
-  int fReadable = -1;  // whether every leaf can be decoded; -1 until first asked
-  TLeaf* fFastLeaf = nullptr;  // FixedSizeLeaf() of a readable branch: read without the general path
+  std::unique_ptr<root::detail::KeyRecord> fBasketRecord; // the basket key read last, reused
+  int fReadable = -1;         // whether every leaf can be decoded; -1 until first asked
+  TLeaf* fFastLeaf = nullptr; // FixedSizeLeaf() of a readable branch: read without the general path
   // The loaded basket as the fast path reads it, while the branch address stays fFast.address.
   root::tree::detail::FastWindow fFast;
   // The single fixed-size leaf of a flat branch (written and read without the general path).

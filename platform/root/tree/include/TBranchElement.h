@@ -23,16 +23,14 @@ public:
   /// be split (not fundamental, fixed array of fundamental, or registered class).
   static std::unique_ptr<TBranchElement> MakeObjectBranch(TTree* tree, const std::string& name,
                                                           const std::string& className,
-                                                          void* addobj, int bufsize,
-                                                          int splitlevel, int compression);
+                                                          void* addobj, int bufsize, int splitlevel,
+                                                          int compression);
   /// The unsplit branch `name` of class `className`, storing each entry's object through
   /// `codec` (see root::tree::ObjectCodec); `addobj` is the address of a pointer to the object.
   /// The class must be registered when objects are to be created while reading.
-  static std::unique_ptr<TBranchElement> MakeUnsplitBranch(TTree* tree, const std::string& name,
-                                                           const std::string& className,
-                                                           void* addobj,
-                                                           root::tree::ObjectCodec codec,
-                                                           int bufsize, int compression);
+  static std::unique_ptr<TBranchElement>
+  MakeUnsplitBranch(TTree* tree, const std::string& name, const std::string& className,
+                    void* addobj, root::tree::ObjectCodec codec, int bufsize, int compression);
   /// A branch being read from a file.
   TBranchElement();
   ~TBranchElement() override;
@@ -74,8 +72,7 @@ private:
                  int compression);
   void Split(const TClass& description, const std::string& prefix, std::size_t baseOffset,
              int splitlevel);
-  void ResolveOffsets(const TClass& description, const std::string& prefix,
-                      std::size_t baseOffset);
+  void ResolveOffsets(const TClass& description, const std::string& prefix, std::size_t baseOffset);
   void SetObjectBase(std::uint8_t* object);
   bool HoldsData() const;
   int FillUnsplit();
@@ -101,5 +98,5 @@ private:
   const TClass* fClass = nullptr;
   bool fLayoutChecked = false;
   root::tree::ObjectCodec fCodec;
-  std::unique_ptr<TObject> fOwnedCount;  // a counter branch streamed first inside this one
+  std::unique_ptr<TObject> fOwnedCount; // a counter branch streamed first inside this one
 };

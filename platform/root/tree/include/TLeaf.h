@@ -15,7 +15,7 @@ class TBranch;
 namespace root::tree::detail {
 struct LeafType;
 class ByteBuffer;
-}  // namespace root::tree::detail
+} // namespace root::tree::detail
 
 /// One variable of a branch: its type, its fixed length and, for a variable-size array, the
 /// leaf holding its count. On file it is one of ROOT's TLeafO/B/S/I/L/G/F/D/C classes (chosen
@@ -26,8 +26,8 @@ public:
   /// A leaf of `branch` named `name` (title such as "a[3]"), of leaf-list type letter `type`,
   /// with `length` fixed elements per entry (per count unit when `leafCount` is set) at byte
   /// `offset` from the branch's address.
-  TLeaf(TBranch* branch, const std::string& name, const std::string& title, char type,
-        int length, int offset, TLeaf* leafCount);
+  TLeaf(TBranch* branch, const std::string& name, const std::string& title, char type, int length,
+        int offset, TLeaf* leafCount);
   ~TLeaf() override;
 
   /// File class name: "TLeafI", "TLeafD", ...
@@ -62,8 +62,7 @@ public:
 
   /// Every value of every entry converted to T (arrays flattened, entry after entry); reads
   /// the baskets directly, whatever addresses are set. Throws root::IOError on bad data.
-  template <class T>
-  std::vector<T> GetAllValues() const;
+  template <class T> std::vector<T> GetAllValues() const;
   /// The strings of a /C leaf, one per entry.
   std::vector<std::string> GetAllStrings() const;
   /// The number of elements of each entry (variable arrays).
@@ -135,14 +134,14 @@ protected:
   bool fIsRange = false;
   bool fIsUnsigned = false;
   TLeaf* fLeafCount = nullptr;
-  std::unique_ptr<TObject> fOwnedLeafCount;  // a counter streamed first inside this leaf
+  std::unique_ptr<TObject> fOwnedLeafCount; // a counter streamed first inside this leaf
   int fMaximum = 0;
-  bool fFlaggedArray = false;  // entries hold a flag byte and then their elements (split [n])
-  std::vector<std::uint8_t> fValues;  // current entry, in memory representation
-  const std::uint8_t* fCurrentAt = nullptr;  // the current entry in user memory, or null
+  bool fFlaggedArray = false;        // entries hold a flag byte and then their elements (split [n])
+  std::vector<std::uint8_t> fValues; // current entry, in memory representation
+  const std::uint8_t* fCurrentAt = nullptr; // the current entry in user memory, or null
   int fNdata = 0;
   long long fEntryRead = -1;
-  const long long* fEntryReadAt = nullptr;  // where the entry read is kept instead, or null
+  const long long* fEntryReadAt = nullptr; // where the entry read is kept instead, or null
 
 private:
   struct AllValues {
@@ -152,17 +151,19 @@ private:
     bool isUnsigned = false;
   };
   AllValues ReadAllValues() const;
-  const std::uint8_t* Current() const { return fCurrentAt != nullptr ? fCurrentAt : fValues.data(); }
+  const std::uint8_t* Current() const {
+    return fCurrentAt != nullptr ? fCurrentAt : fValues.data();
+  }
 };
 
-template <class T>
-std::vector<T> TLeaf::GetAllValues() const {
+template <class T> std::vector<T> TLeaf::GetAllValues() const {
   static_assert(std::is_arithmetic_v<T>, "GetAllValues<T>: T must be arithmetic");
   AllValues all = ReadAllValues();
   std::vector<T> values;
   if (all.isReal) {
     values.reserve(all.reals.size());
-    for (double v : all.reals) values.push_back(static_cast<T>(v));
+    for (double v : all.reals)
+      values.push_back(static_cast<T>(v));
   } else {
     values.reserve(all.integers.size());
     for (std::int64_t v : all.integers) {

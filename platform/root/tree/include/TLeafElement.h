@@ -8,8 +8,8 @@
 class TLeafElement : public TLeaf {
 public:
   /// The leaf of member number `id` of type code `type` with `length` fixed elements.
-  TLeafElement(TBranch* branch, const std::string& name, const std::string& title, int id,
-               int type, int length);
+  TLeafElement(TBranch* branch, const std::string& name, const std::string& title, int id, int type,
+               int length);
   /// A leaf being read from a file.
   TLeafElement();
   ~TLeafElement() override;

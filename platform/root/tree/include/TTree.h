@@ -122,8 +122,7 @@ private:
   void CollectLeaves(TBranch& branch);
   static std::string FundamentalLeafList(const std::string& name, char code, std::size_t length);
 
-  template <class E>
-  static constexpr char LeafCode();
+  template <class E> static constexpr char LeafCode();
   /// Makes the read plan after `entry` was read branch by branch: when every branch reads it
   /// through its fast-path window, their windows, read in order while the entry is in them all
   /// (their leaves then follow fPlanEntry as the entry they hold).
@@ -140,29 +139,42 @@ private:
   long long fPlanFirst = 0;
   long long fPlanEnd = 0;
   int fPlanBytes = 0;
-  long long fPlanEntry = -1;  // the entry read through the plan last
+  long long fPlanEntry = -1; // the entry read through the plan last
   unsigned long long fReadGeneration = 0;
   unsigned long long fPlanGeneration = ~0ULL;
   TObjArray fBranchList;
   TObjArray fLeafList;
 };
 
-template <class E>
-constexpr char TTree::LeafCode() {
-  if constexpr (std::is_same_v<E, bool>) return 'O';
-  else if constexpr (std::is_same_v<E, char> || std::is_same_v<E, signed char>) return 'B';
-  else if constexpr (std::is_same_v<E, unsigned char>) return 'b';
-  else if constexpr (std::is_same_v<E, short>) return 'S';
-  else if constexpr (std::is_same_v<E, unsigned short>) return 's';
-  else if constexpr (std::is_same_v<E, int>) return 'I';
-  else if constexpr (std::is_same_v<E, unsigned int>) return 'i';
-  else if constexpr (std::is_same_v<E, long>) return 'G';
-  else if constexpr (std::is_same_v<E, unsigned long>) return 'g';
-  else if constexpr (std::is_same_v<E, long long>) return 'L';
-  else if constexpr (std::is_same_v<E, unsigned long long>) return 'l';
-  else if constexpr (std::is_same_v<E, float>) return 'F';
-  else if constexpr (std::is_same_v<E, double>) return 'D';
-  else return '\0';
+template <class E> constexpr char TTree::LeafCode() {
+  if constexpr (std::is_same_v<E, bool>)
+    return 'O';
+  else if constexpr (std::is_same_v<E, char> || std::is_same_v<E, signed char>)
+    return 'B';
+  else if constexpr (std::is_same_v<E, unsigned char>)
+    return 'b';
+  else if constexpr (std::is_same_v<E, short>)
+    return 'S';
+  else if constexpr (std::is_same_v<E, unsigned short>)
+    return 's';
+  else if constexpr (std::is_same_v<E, int>)
+    return 'I';
+  else if constexpr (std::is_same_v<E, unsigned int>)
+    return 'i';
+  else if constexpr (std::is_same_v<E, long>)
+    return 'G';
+  else if constexpr (std::is_same_v<E, unsigned long>)
+    return 'g';
+  else if constexpr (std::is_same_v<E, long long>)
+    return 'L';
+  else if constexpr (std::is_same_v<E, unsigned long long>)
+    return 'l';
+  else if constexpr (std::is_same_v<E, float>)
+    return 'F';
+  else if constexpr (std::is_same_v<E, double>)
+    return 'D';
+  else
+    return '\0';
 }
 
 template <class T>

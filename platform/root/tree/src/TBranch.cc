@@ -16,8 +16,8 @@
 #include "root/detail/KeyHeader.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 using root::tree::detail::LoadedBasket;
@@ -42,18 +42,21 @@ void WriteIOFeatures(root::WriteBuffer& buffer) {
 }
 
 // An embedded TObjArray whose elements go to `take`.
-void ReadObjectArray(root::ReadBuffer& buffer, const char* what, const std::function<void(root::ObjectRef)>& take) {
+void ReadObjectArray(root::ReadBuffer& buffer, const char* what,
+                     const std::function<void(root::ObjectRef)>& take) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TObjArray");
   buffer.ReadTObjectBase();
   buffer.ReadTString();
   const std::int32_t count = buffer.ReadInt();
-  buffer.ReadInt();  // lower bound
-  if (count < 0) buffer.Fail(std::string("negative size of ") + what);
-  for (std::int32_t i = 0; i < count; ++i) take(buffer.ReadObjectPointer());
+  buffer.ReadInt(); // lower bound
+  if (count < 0)
+    buffer.Fail(std::string("negative size of ") + what);
+  for (std::int32_t i = 0; i < count; ++i)
+    take(buffer.ReadObjectPointer());
   buffer.EndObject(header, "TObjArray");
 }
 
-}  // namespace
+} // namespace
 
 TBranch::TBranch() = default;
 
@@ -73,7 +76,8 @@ TBranch::TBranch(TTree* tree, const std::string& name, void* address, const std:
     TLeaf* count = nullptr;
     if (!spec.countName.empty()) {
       count = GetLeaf(spec.countName.c_str());
-      if (count == nullptr && tree != nullptr) count = tree->FindLeaf(spec.countName.c_str());
+      if (count == nullptr && tree != nullptr)
+        count = tree->FindLeaf(spec.countName.c_str());
       if (count == nullptr) {
         throw std::invalid_argument("branch " + name + ": leaf " + spec.name +
                                     " is counted by leaf " + spec.countName +
@@ -87,7 +91,8 @@ TBranch::TBranch(TTree* tree, const std::string& name, void* address, const std:
     }
     TLeaf* leaf = AddLeaf(std::make_unique<TLeaf>(this, spec.name, spec.title, spec.type,
                                                   spec.FixedLength(), offset, count));
-    if (count != nullptr || spec.type == 'C') fEntryOffsetLen = kDefaultEntryOffsetLen;
+    if (count != nullptr || spec.type == 'C')
+      fEntryOffsetLen = kDefaultEntryOffsetLen;
     offset += static_cast<int>(leaf->MemorySize());
   }
 }
@@ -107,24 +112,30 @@ void TBranch::AddSubBranch(std::unique_ptr<TBranch> branch) {
 
 TLeaf* TBranch::GetLeaf(const char* name) const {
   for (const auto& leaf : fLeaves) {
-    if (std::string(leaf->GetName()) == name) return leaf.get();
+    if (std::string(leaf->GetName()) == name)
+      return leaf.get();
   }
   return nullptr;
 }
 
 TBranch* TBranch::FindBranch(const char* name) {
-  if (std::string(GetName()) == name) return this;
+  if (std::string(GetName()) == name)
+    return this;
   for (const auto& branch : fBranches) {
-    if (TBranch* found = branch->FindBranch(name)) return found;
+    if (TBranch* found = branch->FindBranch(name))
+      return found;
   }
   return nullptr;
 }
 
-void TBranch::SetBasketSize(int size) { fBasketSize = std::max(size, kMinimumBasketSize); }
+void TBranch::SetBasketSize(int size) {
+  fBasketSize = std::max(size, kMinimumBasketSize);
+}
 
 void TBranch::SetCompressionSettings(int settings) {
   fCompress = settings;
-  for (const auto& branch : fBranches) branch->SetCompressionSettings(settings);
+  for (const auto& branch : fBranches)
+    branch->SetCompressionSettings(settings);
 }
 
 void TBranch::SetAddress(void* address) {
@@ -137,7 +148,8 @@ std::string TBranch::Where() const {
   if (fTree != nullptr && fTree->GetBasketDirectory() != nullptr) {
     path = fTree->GetBasketDirectory()->GetPath() + "/";
   }
-  if (fTree != nullptr) path += std::string(fTree->GetName()) + ":";
+  if (fTree != nullptr)
+    path += std::string(fTree->GetName()) + ":";
   return path + GetName();
 }
 
@@ -152,15 +164,19 @@ std::int32_t TBranch::BasketKeyLength() const {
 }
 
 int TBranch::Fill() {
-  if (fAddress != nullptr && FixedSizeLeaf() != nullptr) return FillFixed();
+  if (fAddress != nullptr && FixedSizeLeaf() != nullptr)
+    return FillFixed();
   int bytes = 0;
-  if (!fLeaves.empty()) bytes += FillLeaves();
-  for (const auto& branch : fBranches) bytes += branch->Fill();
+  if (!fLeaves.empty())
+    bytes += FillLeaves();
+  for (const auto& branch : fBranches)
+    bytes += branch->Fill();
   return bytes;
 }
 
 TLeaf* TBranch::FixedSizeLeaf() {
-  if (fFixedLeafKnown) return fFixedLeaf;
+  if (fFixedLeafKnown)
+    return fFixedLeaf;
   fFixedLeafKnown = true;
   fFixedLeaf = nullptr;
   if (fLeaves.size() == 1 && fBranches.empty() && fEntryOffsetLen == 0) {
@@ -182,23 +198,27 @@ int TBranch::FillLeaves() {
   }
   BeginEntry();
   const std::size_t start = fBuffer.size();
-  for (const auto& leaf : fLeaves) leaf->EncodeEntry(fAddress + leaf->GetOffset(), fBuffer);
+  for (const auto& leaf : fLeaves)
+    leaf->EncodeEntry(fAddress + leaf->GetOffset(), fBuffer);
   return FinishEntry(start);
 }
 
 int TBranch::FillFixed() {
   // The common flat branch: one value or fixed array per entry, appended big-endian without the
   // general encoder.
-  if (fBufferEntries == 0) BeginEntry();
+  if (fBufferEntries == 0)
+    BeginEntry();
   const TLeaf& leaf = *fFixedLeaf;
   const root::tree::detail::LeafType& type = *leaf.Type();
   const std::uint8_t* source = fAddress + leaf.GetOffset();
   const std::size_t bytes = fFixedBytes;
-  root::tree::detail::EncodeValues(type, source, static_cast<std::size_t>(leaf.GetLenStatic()), fBuffer.Extend(bytes));
+  root::tree::detail::EncodeValues(type, source, static_cast<std::size_t>(leaf.GetLenStatic()),
+                                   fBuffer.Extend(bytes));
   ++fBufferEntries;
   ++fEntries;
   // ROOT's rule, as in FinishEntry (fixed-size entries have no offset table).
-  if (fKeyLength + static_cast<long long>(fBuffer.size() + bytes) >= fBasketSize) WriteBasket();
+  if (fKeyLength + static_cast<long long>(fBuffer.size() + bytes) >= fBasketSize)
+    WriteBasket();
   return static_cast<int>(bytes);
 }
 
@@ -213,7 +233,8 @@ std::int64_t TBranch::BeginEntry() {
 }
 
 int TBranch::FinishEntry(std::size_t start) {
-  if (fEntryOffsetLen > 0) fEntryStarts.push_back(static_cast<std::int32_t>(start));
+  if (fEntryOffsetLen > 0)
+    fEntryStarts.push_back(static_cast<std::int32_t>(start));
   const auto entryBytes = static_cast<long long>(fBuffer.size() - start);
   ++fBufferEntries;
   ++fEntries;
@@ -221,7 +242,8 @@ int TBranch::FinishEntry(std::size_t start) {
   // table) would no longer fit in the basket size.
   const long long offsetTable = fEntryOffsetLen > 0 ? 4LL * fBufferEntries : 0;
   const long long used = fKeyLength + static_cast<long long>(fBuffer.size());
-  if (used + 2 * offsetTable + entryBytes >= fBasketSize) WriteBasket();
+  if (used + 2 * offsetTable + entryBytes >= fBasketSize)
+    WriteBasket();
   return static_cast<int>(entryBytes);
 }
 
@@ -234,14 +256,15 @@ int TBranch::AppendEntry(std::span<const std::uint8_t> bytes) {
 
 std::span<const std::uint8_t> TBranch::EntryBytes(long long entry, std::int64_t& keyPosition) {
   if (entry < 0 || entry >= fEntries) {
-    throw std::out_of_range("TBranch::EntryBytes: entry " + std::to_string(entry) +
-                            " of branch " + GetName() + " does not exist");
+    throw std::out_of_range("TBranch::EntryBytes: entry " + std::to_string(entry) + " of branch " +
+                            GetName() + " does not exist");
   }
   int index = 0;
   const LoadedBasket& basket = Basket(entry, index);
   const long long local = entry - basket.firstEntry;
   const std::size_t start = basket.Start(local);
-  const std::size_t end = local + 1 == basket.Entries() ? basket.data.size() : basket.Start(local + 1);
+  const std::size_t end =
+      local + 1 == basket.Entries() ? basket.data.size() : basket.Start(local + 1);
   if (start > end || end > basket.data.size()) {
     throw root::IOError(Where(), -1, "entry " + std::to_string(entry) + " lies outside its basket");
   }
@@ -251,11 +274,13 @@ std::span<const std::uint8_t> TBranch::EntryBytes(long long entry, std::int64_t&
 
 void TBranch::FlushBaskets() {
   WriteBasket();
-  for (const auto& branch : fBranches) branch->FlushBaskets();
+  for (const auto& branch : fBranches)
+    branch->FlushBaskets();
 }
 
 void TBranch::WriteBasket() {
-  if (fBufferEntries == 0) return;
+  if (fBufferEntries == 0)
+    return;
   const std::string treeName = fTree != nullptr ? fTree->GetName() : "";
   const auto dataLength = static_cast<std::int32_t>(fBuffer.size());
   const bool variable = fEntryOffsetLen > 0;
@@ -264,7 +289,8 @@ void TBranch::WriteBasket() {
     // The entry-offset table follows the data in the basket's payload.
     std::uint8_t* table = fBuffer.Extend(4 * (fEntryStarts.size() + 2));
     root::detail::StoreBigEndian(fBufferEntries + 1, table);
-    for (std::int32_t start : fEntryStarts) root::detail::StoreBigEndian(fKeyLength + start, table += 4);
+    for (std::int32_t start : fEntryStarts)
+      root::detail::StoreBigEndian(fKeyLength + start, table += 4);
     root::detail::StoreBigEndian(std::int32_t{0}, table + 4);
   }
   const std::span<const std::uint8_t> payload = fBuffer.Bytes();
@@ -348,30 +374,35 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
     }
     const long long held = fBasketEntry[written];
     throw root::IOError(Where(), -1,
-                        "entry " + std::to_string(entry) + " is not in any basket: the branch has " +
-                            std::to_string(fEntries) + " entries but its " +
-                            std::to_string(fWriteBasket) + " baskets hold " +
+                        "entry " + std::to_string(entry) +
+                            " is not in any basket: the branch has " + std::to_string(fEntries) +
+                            " entries but its " + std::to_string(fWriteBasket) + " baskets hold " +
                             std::to_string(held));
   }
   index = static_cast<int>(upper - fBasketEntry.begin()) - 1;
   const auto slot = static_cast<std::size_t>(index);
-  if (slot < fMemoryBaskets.size()) return *fMemoryBaskets[slot];
-  if (index == fReadBasketIndex && fReadBasket) return *fReadBasket;
-  ForgetFastWindow();  // the basket it reads from is about to be replaced
+  if (slot < fMemoryBaskets.size())
+    return *fMemoryBaskets[slot];
+  if (index == fReadBasketIndex && fReadBasket)
+    return *fReadBasket;
+  ForgetFastWindow(); // the basket it reads from is about to be replaced
 
   TFile* file = fTree != nullptr && fTree->GetBasketDirectory() != nullptr
                     ? fTree->GetBasketDirectory()->GetFile()
                     : nullptr;
   if (file == nullptr) {
-    throw root::IOError(Where(), -1, "basket " + std::to_string(index) + " has no file to read from");
+    throw root::IOError(Where(), -1,
+                        "basket " + std::to_string(index) + " has no file to read from");
   }
   const long long seek = fBasketSeek[slot];
-  if (!fBasketRecord) fBasketRecord = std::make_unique<root::detail::KeyRecord>();
+  if (!fBasketRecord)
+    fBasketRecord = std::make_unique<root::detail::KeyRecord>();
   root::detail::KeyRecord& record = *fBasketRecord;
   // The basket read before is replaced: the new one is decoded into its storage, which is warm
   // in the cache.
-  std::unique_ptr<LoadedBasket> basket = fReadBasketIndex >= 0 && fReadBasket ? std::move(fReadBasket)
-                                                                                : std::make_unique<LoadedBasket>();
+  std::unique_ptr<LoadedBasket> basket = fReadBasketIndex >= 0 && fReadBasket
+                                             ? std::move(fReadBasket)
+                                             : std::make_unique<LoadedBasket>();
   fReadBasketIndex = -1;
   record.payload.swap(basket->data);
   try {
@@ -384,10 +415,11 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
   auto fail = [&](const std::string& message) {
     throw root::IOError(Where(), seek, "basket " + std::to_string(index) + ": " + message);
   };
-  if (record.extraHeader.size() < kBasketHeaderSize) fail("its key has no basket header");
+  if (record.extraHeader.size() < kBasketHeaderSize)
+    fail("its key has no basket header");
   root::ReadBuffer header(record.extraHeader, 0, Where(), seek);
   header.ReadShort();
-  header.ReadInt();  // fBufferSize
+  header.ReadInt(); // fBufferSize
   const std::int32_t nevBufSize = header.ReadInt();
   const std::int32_t nevBuf = header.ReadInt();
   const std::int32_t last = header.ReadInt();
@@ -412,7 +444,8 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
     root::ReadBuffer offsets(record.payload, keylen, Where(), seek);
     offsets.SetOffset(static_cast<std::size_t>(dataLength));
     const std::int32_t count = offsets.ReadInt();
-    if (count < nevBuf) fail("its entry-offset table is shorter than its entries");
+    if (count < nevBuf)
+      fail("its entry-offset table is shorter than its entries");
     std::int32_t previous = 0;
     for (std::int32_t i = 0; i < nevBuf; ++i) {
       const std::int32_t start = offsets.ReadInt() - keylen;
@@ -423,7 +456,8 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
       previous = start;
     }
   } else {
-    if (nevBuf > 0 && (nevBufSize <= 0 || static_cast<long long>(nevBufSize) * nevBuf != dataLength)) {
+    if (nevBuf > 0 &&
+        (nevBufSize <= 0 || static_cast<long long>(nevBufSize) * nevBuf != dataLength)) {
       fail(std::to_string(nevBuf) + " entries of " + std::to_string(nevBufSize) +
            " bytes disagree with its " + std::to_string(dataLength) + " data bytes");
     }
@@ -438,16 +472,19 @@ const LoadedBasket& TBranch::Basket(long long entry, int& index) {
 }
 
 int TBranch::LoadEntry(long long entry) {
-  if (entry < 0 || entry >= fEntries || fLeaves.empty()) return 0;
-  ForgetFastWindow();  // the leaves are decoded elsewhere now
+  if (entry < 0 || entry >= fEntries || fLeaves.empty())
+    return 0;
+  ForgetFastWindow(); // the leaves are decoded elsewhere now
   int index = 0;
   const LoadedBasket& basket = Basket(entry, index);
   const long long local = entry - basket.firstEntry;
   const std::size_t start = basket.Start(local);
-  const std::size_t end = local + 1 == basket.Entries() ? basket.data.size() : basket.Start(local + 1);
+  const std::size_t end =
+      local + 1 == basket.Entries() ? basket.data.size() : basket.Start(local + 1);
   const std::span<const std::uint8_t> data(basket.data.data(), end);
   std::size_t position = start;
-  for (const auto& leaf : fLeaves) position = leaf->DecodeEntry(data, position, entry);
+  for (const auto& leaf : fLeaves)
+    position = leaf->DecodeEntry(data, position, entry);
   if (position != end && fEntryOffsetLen > 0) {
     throw root::IOError(Where(), -1,
                         "entry " + std::to_string(entry) + " decodes to " +
@@ -458,21 +495,26 @@ int TBranch::LoadEntry(long long entry) {
 }
 
 void TBranch::CopyToAddress() {
-  for (const auto& leaf : fLeaves) leaf->CopyCurrentTo(fAddress + leaf->GetOffset());
+  for (const auto& leaf : fLeaves)
+    leaf->CopyCurrentTo(fAddress + leaf->GetOffset());
 }
 
 int TBranch::GetEntry(long long entry, int /*getall*/) {
-  if (InFastWindow(entry)) return ReadFast(entry);
-  if (entry < 0 || entry >= fEntries) return 0;
+  if (InFastWindow(entry))
+    return ReadFast(entry);
+  if (entry < 0 || entry >= fEntries)
+    return 0;
   if (fReadable < 0) {
     fReadable = 1;
-    for (const auto& leaf : fLeaves) fReadable = fReadable != 0 && leaf->IsSupported() ? 1 : 0;
+    for (const auto& leaf : fLeaves)
+      fReadable = fReadable != 0 && leaf->IsSupported() ? 1 : 0;
     fFastLeaf = fReadable != 0 ? FixedSizeLeaf() : nullptr;
   }
   if (fFastLeaf != nullptr && fAddress != nullptr) {
     int index = 0;
     const LoadedBasket& basket = Basket(entry, index);
-    if (static_cast<std::size_t>(basket.fixedEntrySize) == fFixedBytes && index == fReadBasketIndex) {
+    if (static_cast<std::size_t>(basket.fixedEntrySize) == fFixedBytes &&
+        index == fReadBasketIndex) {
       const root::tree::detail::LeafType& type = *fFastLeaf->Type();
       fFast.first = basket.firstEntry;
       fFast.entries = static_cast<unsigned long long>(basket.entries);
@@ -480,7 +522,10 @@ int TBranch::GetEntry(long long entry, int /*getall*/) {
       fFast.bytes = fFixedBytes;
       fFast.count = static_cast<std::size_t>(fFastLeaf->GetLenStatic());
       fFast.decode = root::tree::detail::DecoderFor(type);
-      fFast.word = fFast.count == 1 && type.kind != ValueKind::kBool && (type.size == 4 || type.size == 8) ? type.size : 0;
+      fFast.word =
+          fFast.count == 1 && type.kind != ValueKind::kBool && (type.size == 4 || type.size == 8)
+              ? type.size
+              : 0;
       fFast.address = fAddress;
       fFast.target = fAddress + fFastLeaf->GetOffset();
       fFast.leaf = fFastLeaf;
@@ -492,22 +537,27 @@ int TBranch::GetEntry(long long entry, int /*getall*/) {
   if (fReadable == 0) {
     // Branches of types this reader does not decode are skipped unless they are asked for.
     if (fAddress != nullptr) {
-      throw root::IOError(Where(), -1, "the branch has leaves of a type the reader does not decode");
+      throw root::IOError(Where(), -1,
+                          "the branch has leaves of a type the reader does not decode");
     }
     return 0;
   }
   int bytes = LoadEntry(entry);
-  if (fAddress != nullptr && !fLeaves.empty()) CopyToAddress();
-  for (const auto& branch : fBranches) bytes += branch->GetEntry(entry);
+  if (fAddress != nullptr && !fLeaves.empty())
+    CopyToAddress();
+  for (const auto& branch : fBranches)
+    bytes += branch->GetEntry(entry);
   return bytes;
 }
 
 void TBranch::LeaveReadPlan() {
-  if (fTree != nullptr) fTree->ForgetReadPlan();
+  if (fTree != nullptr)
+    fTree->ForgetReadPlan();
 }
 
 void TBranch::ForgetFastWindow() {
-  if (fFast.entries == 0) return;
+  if (fFast.entries == 0)
+    return;
   fFast = {};
   LeaveReadPlan();
 }
@@ -516,10 +566,12 @@ void TBranch::Print(const char* /*option*/) const {
   std::printf("*Br %-20s : %-40s *\n", GetName(), GetTitle());
   std::printf("*Entries : %10lld : Total Size= %11lld bytes  File Size  = %10lld *\n", fEntries,
               fTotBytes, fZipBytes);
-  std::printf("*Baskets : %10d : Basket Size= %11d bytes  Compression= %6.2f     *\n",
-              fWriteBasket, fBasketSize,
-              fZipBytes > 0 ? static_cast<double>(fTotBytes) / static_cast<double>(fZipBytes) : 1.0);
-  for (const auto& branch : fBranches) branch->Print();
+  std::printf("*Baskets : %10d : Basket Size= %11d bytes  Compression= %6.2f     *\n", fWriteBasket,
+              fBasketSize,
+              fZipBytes > 0 ? static_cast<double>(fTotBytes) / static_cast<double>(fZipBytes)
+                            : 1.0);
+  for (const auto& branch : fBranches)
+    branch->Print();
 }
 
 void TBranch::WriteBranchMembers(root::WriteBuffer& buffer) const {
@@ -528,7 +580,7 @@ void TBranch::WriteBranchMembers(root::WriteBuffer& buffer) const {
                            " still holds an unwritten basket");
   }
   TNamed::Streamer(buffer);
-  buffer.StartObject(2);  // TAttFill
+  buffer.StartObject(2); // TAttFill
   buffer.WriteShort(0);
   buffer.WriteShort(1001);
   buffer.EndObject();
@@ -537,7 +589,7 @@ void TBranch::WriteBranchMembers(root::WriteBuffer& buffer) const {
   buffer.WriteInt(fBasketSize);
   buffer.WriteInt(fEntryOffsetLen);
   buffer.WriteInt(fWriteBasket);
-  buffer.WriteLong64(fEntries);  // fEntryNumber
+  buffer.WriteLong64(fEntries); // fEntryNumber
   WriteIOFeatures(buffer);
   buffer.WriteInt(fOffset);
   buffer.WriteInt(maxBaskets);
@@ -564,7 +616,7 @@ void TBranch::WriteBranchMembers(root::WriteBuffer& buffer) const {
   };
   writeArray(fBranches, false);
   writeArray(fLeaves, false);
-  writeArray(std::vector<std::unique_ptr<TObject>>{}, false);  // fBaskets: all on file
+  writeArray(std::vector<std::unique_ptr<TObject>>{}, false); // fBaskets: all on file
 
   std::vector<std::int32_t> bytes(static_cast<std::size_t>(maxBaskets), 0);
   std::vector<std::int64_t> entries(static_cast<std::size_t>(maxBaskets), 0);
@@ -581,7 +633,7 @@ void TBranch::WriteBranchMembers(root::WriteBuffer& buffer) const {
   buffer.WriteArray<std::int64_t>(entries);
   buffer.WriteUChar(1);
   buffer.WriteArray<std::int64_t>(seeks);
-  buffer.WriteTString("");  // fFileName: baskets are in this file
+  buffer.WriteTString(""); // fFileName: baskets are in this file
 }
 
 void TBranch::Streamer(root::WriteBuffer& buffer) const {
@@ -592,8 +644,10 @@ void TBranch::Streamer(root::WriteBuffer& buffer) const {
 
 void TBranch::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
   infos.AddClass("TBranch");
-  for (const auto& leaf : fLeaves) leaf->CollectStreamerInfos(infos);
-  for (const auto& branch : fBranches) branch->CollectStreamerInfos(infos);
+  for (const auto& leaf : fLeaves)
+    leaf->CollectStreamerInfos(infos);
+  for (const auto& branch : fBranches)
+    branch->CollectStreamerInfos(infos);
 }
 
 void TBranch::ReadBranchMembers(root::ReadBuffer& buffer, int version) {
@@ -601,12 +655,15 @@ void TBranch::ReadBranchMembers(root::ReadBuffer& buffer, int version) {
     using Element = root::StreamerElement;
     const auto table = [](auto TBranch::*member) {
       return [member](TBranch& branch, const root::StoredValues& values) {
-        branch.*member = values.AsVector<typename std::remove_reference_t<decltype(branch.*member)>::value_type>();
+        branch.*member =
+            values
+                .AsVector<typename std::remove_reference_t<decltype(branch.*member)>::value_type>();
       };
     };
     static const root::StoredLayout<TBranch> layout =
         root::StoredLayout<TBranch>()
-            .Base("TNamed", [](TBranch& branch, root::ReadBuffer& in) { branch.TNamed::ReadStreamer(in); })
+            .Base("TNamed",
+                  [](TBranch& branch, root::ReadBuffer& in) { branch.TNamed::ReadStreamer(in); })
             .Number("fCompress", &TBranch::fCompress)
             .Number("fBasketSize", &TBranch::fBasketSize)
             .Number("fEntryOffsetLen", &TBranch::fEntryOffsetLen)
@@ -617,9 +674,18 @@ void TBranch::ReadBranchMembers(root::ReadBuffer& buffer, int version) {
             .Number("fFirstEntry", &TBranch::fFirstEntry)
             .Number("fTotBytes", &TBranch::fTotBytes)
             .Number("fZipBytes", &TBranch::fZipBytes)
-            .Record("fBranches", "TObjArray", [](TBranch& branch, root::ReadBuffer& in, const Element&) { branch.ReadSubBranches(in); })
-            .Record("fLeaves", "TObjArray", [](TBranch& branch, root::ReadBuffer& in, const Element&) { branch.ReadLeaves(in); })
-            .Record("fBaskets", "TObjArray", [](TBranch& branch, root::ReadBuffer& in, const Element&) { branch.ReadBaskets(in); })
+            .Record("fBranches", "TObjArray",
+                    [](TBranch& branch, root::ReadBuffer& in, const Element&) {
+                      branch.ReadSubBranches(in);
+                    })
+            .Record("fLeaves", "TObjArray",
+                    [](TBranch& branch, root::ReadBuffer& in, const Element&) {
+                      branch.ReadLeaves(in);
+                    })
+            .Record("fBaskets", "TObjArray",
+                    [](TBranch& branch, root::ReadBuffer& in, const Element&) {
+                      branch.ReadBaskets(in);
+                    })
             .Values("fBasketBytes", table(&TBranch::fBasketBytes))
             .Values("fBasketEntry", table(&TBranch::fBasketEntry))
             .Values("fBasketSeek", table(&TBranch::fBasketSeek));
@@ -639,7 +705,7 @@ void TBranch::ReadBranchMembersBuiltIn(root::ReadBuffer& buffer, int version) {
   fBasketSize = buffer.ReadInt();
   fEntryOffsetLen = buffer.ReadInt();
   fWriteBasket = buffer.ReadInt();
-  buffer.ReadLong64();  // fEntryNumber
+  buffer.ReadLong64(); // fEntryNumber
   if (version >= 13) {
     const root::ObjectHeader features = buffer.ReadObjectHeader("ROOT::TIOFeatures");
     buffer.SkipObject(features, "ROOT::TIOFeatures");
@@ -648,29 +714,34 @@ void TBranch::ReadBranchMembersBuiltIn(root::ReadBuffer& buffer, int version) {
   const std::int32_t maxBaskets = buffer.ReadInt();
   fSplitLevel = buffer.ReadInt();
   fEntries = buffer.ReadLong64();
-  if (version >= 11) fFirstEntry = buffer.ReadLong64();
+  if (version >= 11)
+    fFirstEntry = buffer.ReadLong64();
   fTotBytes = buffer.ReadLong64();
   fZipBytes = buffer.ReadLong64();
-  if (maxBaskets < 0) buffer.Fail("branch " + std::string(GetName()) + " has a negative number of basket slots");
+  if (maxBaskets < 0)
+    buffer.Fail("branch " + std::string(GetName()) + " has a negative number of basket slots");
   ReadSubBranches(buffer);
   ReadLeaves(buffer);
   ReadBaskets(buffer);
   auto readCounted = [&](auto& out) {
     using Value = typename std::remove_reference_t<decltype(out)>::value_type;
     out.clear();
-    if (buffer.ReadUChar() != 0) out = buffer.ReadArray<Value>(static_cast<std::size_t>(maxBaskets));
+    if (buffer.ReadUChar() != 0)
+      out = buffer.ReadArray<Value>(static_cast<std::size_t>(maxBaskets));
   };
   readCounted(fBasketBytes);
   readCounted(fBasketEntry);
   readCounted(fBasketSeek);
-  buffer.ReadTString();  // fFileName
+  buffer.ReadTString(); // fFileName
 }
 
 void TBranch::ReadSubBranches(root::ReadBuffer& buffer) {
   ReadObjectArray(buffer, "fBranches", [&](root::ObjectRef ref) {
-    if (ref.object == nullptr) return;
+    if (ref.object == nullptr)
+      return;
     auto* branch = dynamic_cast<TBranch*>(ref.object);
-    if (branch == nullptr || !ref.owned) buffer.Fail("fBranches holds a " + ref.className);
+    if (branch == nullptr || !ref.owned)
+      buffer.Fail("fBranches holds a " + ref.className);
     ref.owned.release();
     AddSubBranch(std::unique_ptr<TBranch>(branch));
   });
@@ -679,10 +750,12 @@ void TBranch::ReadSubBranches(root::ReadBuffer& buffer) {
 void TBranch::ReadLeaves(root::ReadBuffer& buffer) {
   ReadObjectArray(buffer, "fLeaves", [&](root::ObjectRef ref) {
     if (ref.object == nullptr) {
-      buffer.Fail("branch " + std::string(GetName()) + " has a leaf of unknown class " + ref.className);
+      buffer.Fail("branch " + std::string(GetName()) + " has a leaf of unknown class " +
+                  ref.className);
     }
     auto* leaf = dynamic_cast<TLeaf*>(ref.object);
-    if (leaf == nullptr || !ref.owned) buffer.Fail("fLeaves holds a " + ref.className);
+    if (leaf == nullptr || !ref.owned)
+      buffer.Fail("fLeaves holds a " + ref.className);
     ref.owned.release();
     AddLeaf(std::unique_ptr<TLeaf>(leaf));
   });
@@ -707,7 +780,8 @@ void TBranch::CheckBasketTables(root::ReadBuffer& buffer) {
                 std::to_string(fEntries) + " entries)");
   }
   const auto written = static_cast<std::size_t>(fWriteBasket);
-  if (written > 0 && (fBasketBytes.size() < written || fBasketEntry.size() < written || fBasketSeek.size() < written)) {
+  if (written > 0 && (fBasketBytes.size() < written || fBasketEntry.size() < written ||
+                      fBasketSeek.size() < written)) {
     buffer.Fail("branch " + std::string(GetName()) + " lacks its basket tables");
   }
   const long long end = written < fBasketEntry.size() ? fBasketEntry[written] : fEntries;
@@ -727,6 +801,8 @@ void TBranch::CheckBasketTables(root::ReadBuffer& buffer) {
 void TBranch::AttachRead(TTree* tree, TBranch* mother) {
   fTree = tree;
   fMother = mother;
-  for (const auto& leaf : fLeaves) leaf->Attach(this);
-  for (const auto& branch : fBranches) branch->AttachRead(tree, this);
+  for (const auto& leaf : fLeaves)
+    leaf->Attach(this);
+  for (const auto& branch : fBranches)
+    branch->AttachRead(tree, this);
 }

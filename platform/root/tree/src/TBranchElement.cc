@@ -47,19 +47,19 @@ std::string Dimensions(const TDataMember& member) {
   return text;
 }
 
-}  // namespace
+} // namespace
 
 TBranchElement::TBranchElement() = default;
 
-TBranchElement::TBranchElement(TTree* tree, TBranch* mother, const std::string& name,
-                               int bufsize, int compression)
+TBranchElement::TBranchElement(TTree* tree, TBranch* mother, const std::string& name, int bufsize,
+                               int compression)
     : TBranch(tree, mother, name, name, bufsize, compression) {}
 
 TBranchElement::~TBranchElement() = default;
 
-std::unique_ptr<TBranchElement> TBranchElement::MakeObjectBranch(
-    TTree* tree, const std::string& name, const std::string& className, void* addobj,
-    int bufsize, int splitlevel, int compression) {
+std::unique_ptr<TBranchElement>
+TBranchElement::MakeObjectBranch(TTree* tree, const std::string& name, const std::string& className,
+                                 void* addobj, int bufsize, int splitlevel, int compression) {
   const TClass* description = TClass::GetClass(className);
   if (description == nullptr) {
     throw std::invalid_argument("TTree::Branch: class " + className + " of branch " + name +
@@ -74,7 +74,8 @@ std::unique_ptr<TBranchElement> TBranchElement::MakeObjectBranch(
                                 " needs the address of a pointer to the object");
   }
   const root::StreamerInfo info = root::RegisterClassStreamerInfo(*description);
-  std::unique_ptr<TBranchElement> top(new TBranchElement(tree, nullptr, name, bufsize, compression));
+  std::unique_ptr<TBranchElement> top(
+      new TBranchElement(tree, nullptr, name, bufsize, compression));
   top->fClass = description;
   top->fClassName = className;
   top->fCheckSum = info.checksum;
@@ -90,18 +91,20 @@ std::unique_ptr<TBranchElement> TBranchElement::MakeObjectBranch(
   return top;
 }
 
-std::unique_ptr<TBranchElement> TBranchElement::MakeUnsplitBranch(
-    TTree* tree, const std::string& name, const std::string& className, void* addobj,
-    root::tree::ObjectCodec codec, int bufsize, int compression) {
+std::unique_ptr<TBranchElement>
+TBranchElement::MakeUnsplitBranch(TTree* tree, const std::string& name,
+                                  const std::string& className, void* addobj,
+                                  root::tree::ObjectCodec codec, int bufsize, int compression) {
   if (!codec.write) {
-    throw std::invalid_argument("TTree::Branch: unsplit branch " + name + " needs a codec that writes " +
-                                className);
+    throw std::invalid_argument("TTree::Branch: unsplit branch " + name +
+                                " needs a codec that writes " + className);
   }
   if (addobj == nullptr) {
     throw std::invalid_argument("TTree::Branch: branch " + name +
                                 " needs the address of a pointer to the object");
   }
-  std::unique_ptr<TBranchElement> top(new TBranchElement(tree, nullptr, name, bufsize, compression));
+  std::unique_ptr<TBranchElement> top(
+      new TBranchElement(tree, nullptr, name, bufsize, compression));
   top->fClass = TClass::GetClass(className);
   top->fClassName = className;
   top->fCheckSum = codec.checksum;
@@ -131,7 +134,8 @@ int TBranchElement::FillUnsplit() {
 }
 
 int TBranchElement::ReadUnsplit(long long entry) {
-  if (fObjectAddress == nullptr) return 0;  // nothing asked for
+  if (fObjectAddress == nullptr)
+    return 0; // nothing asked for
   if (!fCodec.read) {
     throw std::logic_error("TBranchElement::GetEntry: unsplit branch " + std::string(GetName()) +
                            " of class " + fClassName + " has no codec to read its objects");
@@ -202,8 +206,8 @@ void TBranchElement::Split(const TClass& description, const std::string& prefix,
       }
     } else {
       throw std::invalid_argument("TTree::Branch: member " + member.GetName() + " of class " +
-                                  description.GetName() + " has type " +
-                                  member.GetTypeName() + ", which cannot be split into a branch");
+                                  description.GetName() + " has type " + member.GetTypeName() +
+                                  ", which cannot be split into a branch");
     }
     AddSubBranch(std::move(sub));
   }
@@ -224,13 +228,15 @@ void TBranchElement::SetAddress(void* address) {
 void TBranchElement::SetObjectBase(std::uint8_t* object) {
   for (TObject* element : *GetListOfBranches()) {
     auto* sub = static_cast<TBranchElement*>(element);
-    if (sub->fHasMemberOffset) sub->fAddress = object + sub->fMemberOffset;
+    if (sub->fHasMemberOffset)
+      sub->fAddress = object + sub->fMemberOffset;
     sub->SetObjectBase(object);
   }
 }
 
 int TBranchElement::Fill() {
-  if (fID == kUnsplitID) return FillUnsplit();
+  if (fID == kUnsplitID)
+    return FillUnsplit();
   if (fID == kSplitTopID) {
     if (fObjectAddress == nullptr || *fObjectAddress == nullptr) {
       throw std::logic_error("TTree::Fill: object branch " + std::string(GetName()) +
@@ -238,16 +244,20 @@ int TBranchElement::Fill() {
     }
     SetObjectBase(static_cast<std::uint8_t*>(*fObjectAddress));
   }
-  if (HoldsData()) return FillLeaves();
+  if (HoldsData())
+    return FillLeaves();
   ++fEntries;
   int bytes = 0;
-  for (const auto& branch : fBranches) bytes += branch->Fill();
+  for (const auto& branch : fBranches)
+    bytes += branch->Fill();
   return bytes;
 }
 
 int TBranchElement::GetEntry(long long entry, int getall) {
-  if (entry < 0 || entry >= fEntries) return 0;
-  if (fID == kUnsplitID) return ReadUnsplit(entry);
+  if (entry < 0 || entry >= fEntries)
+    return 0;
+  if (fID == kUnsplitID)
+    return ReadUnsplit(entry);
   if (fID == kSplitTopID && fObjectAddress != nullptr) {
     if (fClass == nullptr) {
       throw std::logic_error("TBranchElement::GetEntry: class " + fClassName + " of branch " +
@@ -257,12 +267,15 @@ int TBranchElement::GetEntry(long long entry, int getall) {
       CheckLayout();
       fLayoutChecked = true;
     }
-    if (*fObjectAddress == nullptr) *fObjectAddress = fClass->New();
+    if (*fObjectAddress == nullptr)
+      *fObjectAddress = fClass->New();
     SetObjectBase(static_cast<std::uint8_t*>(*fObjectAddress));
   }
-  if (HoldsData()) return TBranch::GetEntry(entry, getall);
+  if (HoldsData())
+    return TBranch::GetEntry(entry, getall);
   int bytes = 0;
-  for (const auto& branch : fBranches) bytes += branch->GetEntry(entry, getall);
+  for (const auto& branch : fBranches)
+    bytes += branch->GetEntry(entry, getall);
   return bytes;
 }
 
@@ -270,12 +283,12 @@ void TBranchElement::CheckLayout() const {
   // Objects are only filled when the stored layout is the registered one.
   const root::StreamerInfo registered = root::MakeStreamerInfo(*fClass);
   if (registered.classVersion != fClassVersion || registered.checksum != fCheckSum) {
-      throw root::IOError(Where(), -1,
+    throw root::IOError(Where(), -1,
                         "class " + fClassName + " is stored with version " +
-                              std::to_string(fClassVersion) + " and checksum " +
-                              std::to_string(fCheckSum) + ", the class registry describes version " +
-                              std::to_string(registered.classVersion) + " with checksum " +
-                              std::to_string(registered.checksum));
+                            std::to_string(fClassVersion) + " and checksum " +
+                            std::to_string(fCheckSum) + ", the class registry describes version " +
+                            std::to_string(registered.classVersion) + " with checksum " +
+                            std::to_string(registered.checksum));
   }
 }
 
@@ -293,15 +306,17 @@ void TBranchElement::Streamer(root::WriteBuffer& buffer) const {
   buffer.WriteInt(fType);
   buffer.WriteInt(fStreamerType);
   buffer.WriteInt(fMaximum);
-  buffer.WriteObjectPointer(nullptr);  // fBranchCount
-  buffer.WriteObjectPointer(nullptr);  // fBranchCount2
+  buffer.WriteObjectPointer(nullptr); // fBranchCount
+  buffer.WriteObjectPointer(nullptr); // fBranchCount2
   buffer.EndObject();
 }
 
 void TBranchElement::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
   infos.AddClass("TBranchElement");
-  if (fID == kSplitTopID && fClass != nullptr) infos.AddClass(fClassName);
-  if (fID == kUnsplitID && fCodec.collectStreamerInfos) fCodec.collectStreamerInfos(infos);
+  if (fID == kSplitTopID && fClass != nullptr)
+    infos.AddClass(fClassName);
+  if (fID == kUnsplitID && fCodec.collectStreamerInfos)
+    fCodec.collectStreamerInfos(infos);
   TBranch::CollectStreamerInfos(infos);
 }
 
@@ -310,11 +325,14 @@ void TBranchElement::ReadMembers(root::ReadBuffer& buffer, int version) {
     // Older versions differ, e.g. version 9 stores fClassVersion as an int.
     using Element = root::StreamerElement;
     const auto text = [](std::string TBranchElement::*member) {
-      return [member](TBranchElement& branch, root::ReadBuffer& in, const Element&) { branch.*member = in.ReadTString(); };
+      return [member](TBranchElement& branch, root::ReadBuffer& in, const Element&) {
+        branch.*member = in.ReadTString();
+      };
     };
     static const root::StoredLayout<TBranchElement> layout =
         root::StoredLayout<TBranchElement>()
-            .Base("TBranch", [](TBranchElement& branch, root::ReadBuffer& in) { branch.ReadBranchRecord(in); })
+            .Base("TBranch",
+                  [](TBranchElement& branch, root::ReadBuffer& in) { branch.ReadBranchRecord(in); })
             .Record("fClassName", "TString", text(&TBranchElement::fClassName))
             .Record("fParentName", "TString", text(&TBranchElement::fParentName))
             .Record("fClonesName", "TString", text(&TBranchElement::fClonesName))
@@ -325,9 +343,13 @@ void TBranchElement::ReadMembers(root::ReadBuffer& buffer, int version) {
             .Number("fStreamerType", &TBranchElement::fStreamerType)
             .Number("fMaximum", &TBranchElement::fMaximum)
             .Record("fBranchCount", "TBranchElement*",
-                    [](TBranchElement& branch, root::ReadBuffer& in, const Element&) { branch.ReadBranchCount(in); })
+                    [](TBranchElement& branch, root::ReadBuffer& in, const Element&) {
+                      branch.ReadBranchCount(in);
+                    })
             .Record("fBranchCount2", "TBranchElement*",
-                    [](TBranchElement& branch, root::ReadBuffer& in, const Element&) { branch.ReadBranchCount(in); });
+                    [](TBranchElement& branch, root::ReadBuffer& in, const Element&) {
+                      branch.ReadBranchCount(in);
+                    });
     layout.ReadMembers(buffer, *this, "TBranchElement", version);
     return;
   }
@@ -353,12 +375,14 @@ void TBranchElement::ReadBranchRecord(root::ReadBuffer& buffer) {
 
 void TBranchElement::ReadBranchCount(root::ReadBuffer& buffer) {
   root::ObjectRef count = buffer.ReadObjectPointer();
-  if (count.owned) fOwnedCount = std::move(count.owned);
+  if (count.owned)
+    fOwnedCount = std::move(count.owned);
 }
 
 void TBranchElement::AttachRead(TTree* tree, TBranch* mother) {
   TBranch::AttachRead(tree, mother);
-  if (fID == kUnsplitID && mother == nullptr) fClass = TClass::GetClass(fClassName);
+  if (fID == kUnsplitID && mother == nullptr)
+    fClass = TClass::GetClass(fClassName);
   if (fID == kSplitTopID) {
     fClass = TClass::GetClass(fClassName);
     if (fClass != nullptr) {
@@ -373,10 +397,12 @@ void TBranchElement::ResolveOffsets(const TClass& description, const std::string
   for (TObject* element : *GetListOfBranches()) {
     auto* sub = static_cast<TBranchElement*>(element);
     std::string memberName = sub->GetName();
-    if (memberName.compare(0, prefix.size(), prefix) == 0) memberName.erase(0, prefix.size());
+    if (memberName.compare(0, prefix.size(), prefix) == 0)
+      memberName.erase(0, prefix.size());
     memberName = memberName.substr(0, memberName.find('['));
     const TDataMember* member = description.GetDataMember(memberName);
-    if (member == nullptr) continue;  // not in this version of the class: left unread
+    if (member == nullptr)
+      continue; // not in this version of the class: left unread
     sub->fMemberOffset = baseOffset + member->GetOffset();
     if (sub->fType == kObjectMemberType) {
       if (const TClass* nested = TClass::GetClass(member->GetTypeName())) {
@@ -389,8 +415,8 @@ void TBranchElement::ResolveOffsets(const TClass& description, const std::string
         type ? type->GetType() + (member->GetArrayDim() > 0 ? TDataType::kOffsetFixedArray : 0)
              : -1;
     // Only a member stored with the same type and length is copied into the object.
-    const bool sameLength = sub->fLeaves.size() == 1 &&
-                            sub->fLeaves[0]->GetLenStatic() == member->GetArrayLength();
+    const bool sameLength =
+        sub->fLeaves.size() == 1 && sub->fLeaves[0]->GetLenStatic() == member->GetArrayLength();
     sub->fHasMemberOffset = expected == sub->fStreamerType && sameLength;
   }
 }

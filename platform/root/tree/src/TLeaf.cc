@@ -2,8 +2,8 @@
 
 #include "TBranch.h"
 #include "detail/LeafType.h"
-#include "root/IOError.h"
 #include "root/ClassFactory.h"
+#include "root/IOError.h"
 #include "root/ReadBuffer.h"
 #include "root/StoredLayout.h"
 #include "root/StreamerInfoRegistry.h"
@@ -25,7 +25,8 @@ TLeaf::TLeaf(TBranch* branch, const std::string& name, const std::string& title,
       fLeafCount(leafCount) {
   SetType(&root::tree::detail::LeafTypeFromCode(type));
   fClassName = fType->leafClass;
-  if (fLeafCount != nullptr) fLeafCount->SetRange();
+  if (fLeafCount != nullptr)
+    fLeafCount->SetRange();
 }
 
 TLeaf::~TLeaf() = default;
@@ -38,15 +39,25 @@ void TLeaf::SetType(const LeafType* type) {
   }
 }
 
-const char* TLeaf::ClassName() const { return fClassName.c_str(); }
+const char* TLeaf::ClassName() const {
+  return fClassName.c_str();
+}
 
-const char* TLeaf::GetTypeName() const { return fType != nullptr ? fType->typeName : ""; }
+const char* TLeaf::GetTypeName() const {
+  return fType != nullptr ? fType->typeName : "";
+}
 
-char TLeaf::GetTypeCode() const { return fType != nullptr ? fType->code : '\0'; }
+char TLeaf::GetTypeCode() const {
+  return fType != nullptr ? fType->code : '\0';
+}
 
-std::size_t TLeaf::ElementSize() const { return fType != nullptr ? fType->size : 0; }
+std::size_t TLeaf::ElementSize() const {
+  return fType != nullptr ? fType->size : 0;
+}
 
-std::size_t TLeaf::MemorySize() const { return ElementSize() * static_cast<std::size_t>(fLen); }
+std::size_t TLeaf::MemorySize() const {
+  return ElementSize() * static_cast<std::size_t>(fLen);
+}
 
 double TLeaf::GetValue(int i) const {
   if (fType == nullptr) {
@@ -69,7 +80,8 @@ std::string TLeaf::GetString() const {
 }
 
 long long TLeaf::CountAt(const std::uint8_t* address) const {
-  if (fType == nullptr) return 0;
+  if (fType == nullptr)
+    return 0;
   return root::tree::detail::ValueAsInteger(*fType, address, 0);
 }
 
@@ -100,7 +112,8 @@ void TLeaf::EncodeEntry(const std::uint8_t* address, root::tree::detail::ByteBuf
                                   fLeafCount->GetName() + " holds a negative count " +
                                   std::to_string(n));
     }
-    if (n > fLeafCount->fMaximum) fLeafCount->fMaximum = static_cast<int>(n);
+    if (n > fLeafCount->fMaximum)
+      fLeafCount->fMaximum = static_cast<int>(n);
     count *= static_cast<std::size_t>(n);
   }
   root::tree::detail::EncodeValues(*fType, address, count, out.Extend(count * fType->size));
@@ -124,17 +137,21 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
                             " but the basket holds " + std::to_string(data.size()));
   };
   if (fType->kind == ValueKind::kCharStar) {
-    if (position + 1 > data.size()) overrun(1);
+    if (position + 1 > data.size())
+      overrun(1);
     std::size_t length = data[position];
     std::size_t start = position + 1;
     if (length == 255) {
-      if (position + 5 > data.size()) overrun(5);
+      if (position + 5 > data.size())
+        overrun(5);
       const auto big = root::detail::LoadBigEndian<std::int32_t>(data.data() + position + 1);
-      if (big < 0) overrun(0);
+      if (big < 0)
+        overrun(0);
       length = static_cast<std::size_t>(big);
       start = position + 5;
     }
-    if (length > data.size() - start) overrun(start - position + length);
+    if (length > data.size() - start)
+      overrun(start - position + length);
     fValues.assign(data.begin() + static_cast<std::ptrdiff_t>(start),
                    data.begin() + static_cast<std::ptrdiff_t>(start + length));
     fValues.push_back(0);
@@ -143,7 +160,8 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
     return start + length;
   }
   if (fFlaggedArray) {
-    if (position >= data.size()) overrun(1);
+    if (position >= data.size())
+      overrun(1);
     const std::size_t available = data.size() - position - 1;
     const std::size_t elements = data[position] == 0 ? 0 : available / fType->fileSize;
     if (elements * fType->fileSize != available) {
@@ -170,8 +188,9 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
     }
     if (fLeafCount->fNdata < 1) {
       throw root::IOError(where(), -1,
-                          std::string("leaf ") + GetName() + " is counted by leaf " + fLeafCount->GetName() +
-                              ", which holds no value in entry " + std::to_string(entryNumber));
+                          std::string("leaf ") + GetName() + " is counted by leaf " +
+                              fLeafCount->GetName() + ", which holds no value in entry " +
+                              std::to_string(entryNumber));
     }
     const long long n = fLeafCount->CountAt(fLeafCount->Current());
     if (n < 0) {
@@ -179,11 +198,13 @@ std::size_t TLeaf::DecodeEntry(std::span<const std::uint8_t> data, std::size_t p
                           std::string("leaf ") + GetName() + ": negative count " +
                               std::to_string(n) + " in entry " + std::to_string(entryNumber));
     }
-    if (n > 0 && count > data.size() / static_cast<std::size_t>(n)) overrun(data.size() + 1);
+    if (n > 0 && count > data.size() / static_cast<std::size_t>(n))
+      overrun(data.size() + 1);
     count *= static_cast<std::size_t>(n);
   }
   const std::size_t bytes = count * fType->fileSize;
-  if (count > data.size() || bytes > data.size() - position) overrun(bytes);
+  if (count > data.size() || bytes > data.size() - position)
+    overrun(bytes);
   fValues.resize(count * fType->size);
   root::tree::detail::DecodeValues(*fType, data.data() + position, count, fValues.data());
   fNdata = static_cast<int>(count);
@@ -196,7 +217,8 @@ void TLeaf::CopyCurrentTo(std::uint8_t* address) const {
     std::memcpy(address, fValues.data(), static_cast<std::size_t>(fNdata) + 1);
     return;
   }
-  if (!fValues.empty()) std::memcpy(address, fValues.data(), fValues.size());
+  if (!fValues.empty())
+    std::memcpy(address, fValues.data(), fValues.size());
 }
 
 TLeaf::AllValues TLeaf::ReadAllValues() const {
@@ -206,7 +228,7 @@ TLeaf::AllValues TLeaf::ReadAllValues() const {
                            " cannot be read");
   }
   all.isReal = fType->kind == ValueKind::kFloat || fType->kind == ValueKind::kDouble ||
-                fType->kind == ValueKind::kFloat16 || fType->kind == ValueKind::kDouble32;
+               fType->kind == ValueKind::kFloat16 || fType->kind == ValueKind::kDouble32;
   all.isUnsigned = fType->isUnsigned;
   const long long entries = fBranch->GetEntries();
   for (long long entry = 0; entry < entries; ++entry) {
@@ -261,38 +283,38 @@ void TLeaf::Streamer(root::WriteBuffer& buffer) const {
   // fMinimum and fMaximum in the leaf's own type; only a counter records its largest count.
   const long long maximum = fIsRange ? fMaximum : 0;
   switch (fType->kind) {
-    case ValueKind::kBool:
-    case ValueKind::kChar:
-    case ValueKind::kUChar:
-      buffer.WriteUChar(0);
-      buffer.WriteUChar(static_cast<std::uint8_t>(maximum));
-      break;
-    case ValueKind::kShort:
-    case ValueKind::kUShort:
-      buffer.WriteShort(0);
-      buffer.WriteShort(static_cast<std::int16_t>(maximum));
-      break;
-    case ValueKind::kInt:
-    case ValueKind::kUInt:
-    case ValueKind::kCharStar:
-      buffer.WriteInt(0);
-      buffer.WriteInt(static_cast<std::int32_t>(maximum));
-      break;
-    case ValueKind::kLong64:
-    case ValueKind::kULong64:
-      buffer.WriteLong64(0);
-      buffer.WriteLong64(maximum);
-      break;
-    case ValueKind::kFloat:
-    case ValueKind::kFloat16:
-      buffer.WriteFloat(0);
-      buffer.WriteFloat(0);
-      break;
-    case ValueKind::kDouble:
-    case ValueKind::kDouble32:
-      buffer.WriteDouble(0);
-      buffer.WriteDouble(0);
-      break;
+  case ValueKind::kBool:
+  case ValueKind::kChar:
+  case ValueKind::kUChar:
+    buffer.WriteUChar(0);
+    buffer.WriteUChar(static_cast<std::uint8_t>(maximum));
+    break;
+  case ValueKind::kShort:
+  case ValueKind::kUShort:
+    buffer.WriteShort(0);
+    buffer.WriteShort(static_cast<std::int16_t>(maximum));
+    break;
+  case ValueKind::kInt:
+  case ValueKind::kUInt:
+  case ValueKind::kCharStar:
+    buffer.WriteInt(0);
+    buffer.WriteInt(static_cast<std::int32_t>(maximum));
+    break;
+  case ValueKind::kLong64:
+  case ValueKind::kULong64:
+    buffer.WriteLong64(0);
+    buffer.WriteLong64(maximum);
+    break;
+  case ValueKind::kFloat:
+  case ValueKind::kFloat16:
+    buffer.WriteFloat(0);
+    buffer.WriteFloat(0);
+    break;
+  case ValueKind::kDouble:
+  case ValueKind::kDouble32:
+    buffer.WriteDouble(0);
+    buffer.WriteDouble(0);
+    break;
   }
   buffer.EndObject();
 }
@@ -303,14 +325,17 @@ void TLeaf::ReadLeafBase(root::ReadBuffer& buffer, const std::string& className)
   if (root::ReadsThroughStreamerInfo(buffer, header.version == 2)) {
     static const root::StoredLayout<TLeaf> layout =
         root::StoredLayout<TLeaf>()
-            .Base("TNamed", [](TLeaf& leaf, root::ReadBuffer& in) { leaf.TNamed::ReadStreamer(in); })
+            .Base("TNamed",
+                  [](TLeaf& leaf, root::ReadBuffer& in) { leaf.TNamed::ReadStreamer(in); })
             .Number("fLen", &TLeaf::fLen)
             .Number("fLenType", &TLeaf::fLenType)
             .Number("fOffset", &TLeaf::fOffset)
             .Number("fIsRange", &TLeaf::fIsRange)
             .Number("fIsUnsigned", &TLeaf::fIsUnsigned)
             .Record("fLeafCount", "TLeaf*",
-                    [](TLeaf& leaf, root::ReadBuffer& in, const root::StreamerElement&) { leaf.ReadLeafCount(in); });
+                    [](TLeaf& leaf, root::ReadBuffer& in, const root::StreamerElement&) {
+                      leaf.ReadLeafCount(in);
+                    });
     layout.ReadMembers(buffer, *this, "TLeaf", header.version);
   } else {
     TNamed::ReadStreamer(buffer);
@@ -322,14 +347,16 @@ void TLeaf::ReadLeafBase(root::ReadBuffer& buffer, const std::string& className)
     ReadLeafCount(buffer);
   }
   buffer.EndObject(header, "TLeaf");
-  if (fLen < 0) buffer.Fail("leaf " + std::string(GetName()) + " has a negative length");
+  if (fLen < 0)
+    buffer.Fail("leaf " + std::string(GetName()) + " has a negative length");
 }
 
 void TLeaf::ReadLeafCount(root::ReadBuffer& buffer) {
   root::ObjectRef count = buffer.ReadObjectPointer();
   if (count.object != nullptr) {
     fLeafCount = dynamic_cast<TLeaf*>(count.object);
-    if (fLeafCount == nullptr) buffer.Fail("fLeafCount of a leaf is not a leaf");
+    if (fLeafCount == nullptr)
+      buffer.Fail("fLeafCount of a leaf is not a leaf");
     fOwnedLeafCount = std::move(count.owned);
   }
 }
@@ -352,7 +379,8 @@ namespace {
 // TLeafG (Long_t values) as genuine ROOT 6.28 files record it (gohep-leaves.root); registered
 // here when the StreamerInfo registry does not know the class.
 void EnsureLeafGStreamerInfo() {
-  if (root::HasStreamerInfo("TLeafG")) return;
+  if (root::HasStreamerInfo("TLeafG"))
+    return;
   root::StreamerInfo info;
   info.className = "TLeafG";
   info.classVersion = 1;
@@ -367,10 +395,11 @@ void EnsureLeafGStreamerInfo() {
   root::RegisterStreamerInfo(info);
 }
 
-}  // namespace
+} // namespace
 
 void TLeaf::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
-  if (fClassName == "TLeafG") EnsureLeafGStreamerInfo();
+  if (fClassName == "TLeafG")
+    EnsureLeafGStreamerInfo();
   infos.AddClass(fClassName);
 }
 
@@ -404,12 +433,12 @@ constexpr char kLeafF16[] = "TLeafF16";
 constexpr char kLeafD32[] = "TLeafD32";
 
 const root::ReaderRegistration kReaders[] = {
-    {kLeafO, &ReadBasicLeaf<kLeafO>}, {kLeafB, &ReadBasicLeaf<kLeafB>},
-    {kLeafS, &ReadBasicLeaf<kLeafS>}, {kLeafI, &ReadBasicLeaf<kLeafI>},
-    {kLeafL, &ReadBasicLeaf<kLeafL>}, {kLeafG, &ReadBasicLeaf<kLeafG>},
-    {kLeafF, &ReadBasicLeaf<kLeafF>}, {kLeafD, &ReadBasicLeaf<kLeafD>},
-    {kLeafC, &ReadBasicLeaf<kLeafC>}, {kLeafF16, &ReadBasicLeaf<kLeafF16>},
+    {kLeafO, &ReadBasicLeaf<kLeafO>},     {kLeafB, &ReadBasicLeaf<kLeafB>},
+    {kLeafS, &ReadBasicLeaf<kLeafS>},     {kLeafI, &ReadBasicLeaf<kLeafI>},
+    {kLeafL, &ReadBasicLeaf<kLeafL>},     {kLeafG, &ReadBasicLeaf<kLeafG>},
+    {kLeafF, &ReadBasicLeaf<kLeafF>},     {kLeafD, &ReadBasicLeaf<kLeafD>},
+    {kLeafC, &ReadBasicLeaf<kLeafC>},     {kLeafF16, &ReadBasicLeaf<kLeafF16>},
     {kLeafD32, &ReadBasicLeaf<kLeafD32>},
 };
 
-}  // namespace
+} // namespace

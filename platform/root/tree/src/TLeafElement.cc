@@ -22,7 +22,7 @@ std::unique_ptr<TObject> ReadLeafElement(root::ReadBuffer& buffer, int version) 
 
 const root::ReaderRegistration kLeafElementReader("TLeafElement", &ReadLeafElement);
 
-}  // namespace
+} // namespace
 
 TLeafElement::TLeafElement() = default;
 
@@ -43,7 +43,8 @@ TLeafElement::~TLeafElement() = default;
 void TLeafElement::ResolveType() {
   int basic = fElementType;
   fFlaggedArray = false;
-  if (basic > 20 && basic < 40) basic -= 20;  // fixed array: fLen elements of the basic type
+  if (basic > 20 && basic < 40)
+    basic -= 20; // fixed array: fLen elements of the basic type
   if (basic > 40 && basic < 60) {
     // A [count] array member: a flag byte, then as many elements as the entry holds.
     basic -= 40;
@@ -55,7 +56,8 @@ void TLeafElement::ResolveType() {
   } catch (const std::invalid_argument&) {
     SetType(nullptr);
   }
-  if (fType != nullptr) fIsUnsigned = fType->isUnsigned;
+  if (fType != nullptr)
+    fIsUnsigned = fType->isUnsigned;
 }
 
 void TLeafElement::Attach(TBranch* branch) {
@@ -81,7 +83,8 @@ void TLeafElement::ReadMembers(root::ReadBuffer& buffer, int version) {
   if (root::ReadsThroughStreamerInfo(buffer, version == 1)) {
     static const root::StoredLayout<TLeafElement> layout =
         root::StoredLayout<TLeafElement>()
-            .Base("TLeaf", [](TLeafElement& leaf, root::ReadBuffer& in) { leaf.ReadLeafBase(in, "TLeafElement"); })
+            .Base("TLeaf", [](TLeafElement& leaf,
+                              root::ReadBuffer& in) { leaf.ReadLeafBase(in, "TLeafElement"); })
             .Number("fID", &TLeafElement::fID)
             .Number("fType", &TLeafElement::fElementType);
     layout.ReadMembers(buffer, *this, "TLeafElement", version);

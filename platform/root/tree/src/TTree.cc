@@ -26,16 +26,16 @@ void WriteIOFeatures(root::WriteBuffer& buffer) {
 }
 
 void WriteAttributes(root::WriteBuffer& buffer) {
-  buffer.StartObject(2);  // TAttLine
+  buffer.StartObject(2); // TAttLine
   buffer.WriteShort(1);
   buffer.WriteShort(1);
   buffer.WriteShort(1);
   buffer.EndObject();
-  buffer.StartObject(2);  // TAttFill
+  buffer.StartObject(2); // TAttFill
   buffer.WriteShort(0);
   buffer.WriteShort(1001);
   buffer.EndObject();
-  buffer.StartObject(2);  // TAttMarker
+  buffer.StartObject(2); // TAttMarker
   buffer.WriteShort(1);
   buffer.WriteShort(1);
   buffer.WriteFloat(1.0f);
@@ -50,7 +50,7 @@ std::unique_ptr<TObject> ReadTree(root::ReadBuffer& buffer, int version) {
 
 const root::ReaderRegistration kTreeReader("TTree", &ReadTree);
 
-}  // namespace
+} // namespace
 
 TTree::TTree() = default;
 
@@ -60,14 +60,18 @@ TTree::TTree(const char* name, const char* title, int splitlevel)
 }
 
 TTree::~TTree() {
-  if (fDirectory != nullptr) fDirectory->Remove(this);
+  if (fDirectory != nullptr)
+    fDirectory->Remove(this);
 }
 
 void TTree::SetDirectory(TDirectory* directory) {
-  if (directory == fDirectory) return;
-  if (fDirectory != nullptr) fDirectory->Remove(this);
+  if (directory == fDirectory)
+    return;
+  if (fDirectory != nullptr)
+    fDirectory->Remove(this);
   fDirectory = directory;
-  if (fDirectory != nullptr) fDirectory->Append(this);
+  if (fDirectory != nullptr)
+    fDirectory->Append(this);
 }
 
 TFile* TTree::GetCurrentFile() const {
@@ -79,7 +83,8 @@ TFile* TTree::GetWritableFile() const {
 }
 
 std::string TTree::FundamentalLeafList(const std::string& name, char code, std::size_t length) {
-  if (name.find('[') != std::string::npos || length <= 1) return name + "/" + code;
+  if (name.find('[') != std::string::npos || length <= 1)
+    return name + "/" + code;
   return name + "[" + std::to_string(length) + "]/" + code;
 }
 
@@ -97,8 +102,10 @@ TBranch* TTree::AddBranch(std::unique_ptr<TBranch> branch) {
 }
 
 void TTree::CollectLeaves(TBranch& branch) {
-  for (TObject* leaf : *branch.GetListOfLeaves()) fLeafList.Add(leaf);
-  for (TObject* sub : *branch.GetListOfBranches()) CollectLeaves(static_cast<TBranch&>(*sub));
+  for (TObject* leaf : *branch.GetListOfLeaves())
+    fLeafList.Add(leaf);
+  for (TObject* sub : *branch.GetListOfBranches())
+    CollectLeaves(static_cast<TBranch&>(*sub));
 }
 
 TBranch* TTree::Branch(const char* name, void* address, const char* leaflist, int bufsize) {
@@ -107,9 +114,8 @@ TBranch* TTree::Branch(const char* name, void* address, const char* leaflist, in
     throw std::logic_error("TTree::Branch: branch " + std::string(name) +
                            " added after entries were filled");
   }
-  const int compression = GetCurrentFile() != nullptr
-                              ? GetCurrentFile()->GetCompressionSettings()
-                              : 101;
+  const int compression =
+      GetCurrentFile() != nullptr ? GetCurrentFile()->GetCompressionSettings() : 101;
   auto branch = std::make_unique<TBranch>(this, name, address, leaflist, bufsize, compression);
   return AddBranch(std::move(branch));
 }
@@ -120,11 +126,10 @@ TBranch* TTree::Branch(const char* name, const char* classname, void* addobj, in
     throw std::logic_error("TTree::Branch: branch " + std::string(name) +
                            " added after entries were filled");
   }
-  const int compression = GetCurrentFile() != nullptr
-                              ? GetCurrentFile()->GetCompressionSettings()
-                              : 101;
-  auto branch = TBranchElement::MakeObjectBranch(this, name, classname, addobj, bufsize,
-                                                 splitlevel, compression);
+  const int compression =
+      GetCurrentFile() != nullptr ? GetCurrentFile()->GetCompressionSettings() : 101;
+  auto branch = TBranchElement::MakeObjectBranch(this, name, classname, addobj, bufsize, splitlevel,
+                                                 compression);
   return AddBranch(std::move(branch));
 }
 
@@ -134,23 +139,24 @@ TBranch* TTree::Branch(const char* name, const char* classname, void* addobj,
     throw std::logic_error("TTree::Branch: branch " + std::string(name) +
                            " added after entries were filled");
   }
-  const int compression = GetCurrentFile() != nullptr
-                              ? GetCurrentFile()->GetCompressionSettings()
-                              : 101;
+  const int compression =
+      GetCurrentFile() != nullptr ? GetCurrentFile()->GetCompressionSettings() : 101;
   return AddBranch(TBranchElement::MakeUnsplitBranch(this, name, classname, addobj,
                                                      std::move(codec), bufsize, compression));
 }
 
 int TTree::Fill() {
   int bytes = 0;
-  for (const auto& branch : fBranches) bytes += branch->FillEntry();
+  for (const auto& branch : fBranches)
+    bytes += branch->FillEntry();
   ++fEntries;
   return bytes;
 }
 
 TBranch* TTree::GetBranch(const char* name) const {
   for (const auto& branch : fBranches) {
-    if (TBranch* found = branch->FindBranch(name)) return found;
+    if (TBranch* found = branch->FindBranch(name))
+      return found;
   }
   return nullptr;
 }
@@ -162,7 +168,8 @@ TLeaf* TTree::GetLeaf(const char* name) const {
     return branch != nullptr ? branch->GetLeaf(wanted.substr(slash + 1).c_str()) : nullptr;
   }
   for (TObject* leaf : fLeafList) {
-    if (wanted == leaf->GetName()) return static_cast<TLeaf*>(leaf);
+    if (wanted == leaf->GetName())
+      return static_cast<TLeaf*>(leaf);
   }
   return nullptr;
 }
@@ -178,27 +185,33 @@ int TTree::SetBranchAddress(const char* name, void* address) {
 }
 
 int TTree::GetEntry(long long entry, int getall) {
-  if (entry < 0 || entry >= fEntries) return 0;
+  if (entry < 0 || entry >= fEntries)
+    return 0;
   if (getall != 0) {
     int bytes = 0;
-    for (const auto& branch : fBranches) bytes += branch->GetEntry(entry, getall);
+    for (const auto& branch : fBranches)
+      bytes += branch->GetEntry(entry, getall);
     return bytes;
   }
   if (fPlanGeneration == fReadGeneration && entry >= fPlanFirst && entry < fPlanEnd) {
-    fPlanEntry = entry;  // the entry the planned leaves hold (FollowEntryRead)
-    for (const auto& window : fPlan) window.Decode(entry);
+    fPlanEntry = entry; // the entry the planned leaves hold (FollowEntryRead)
+    for (const auto& window : fPlan)
+      window.Decode(entry);
     return fPlanBytes;
   }
   int bytes = 0;
-  for (const auto& branch : fBranches) bytes += branch->ReadEntry(entry);
-  if (fPlanGeneration != fReadGeneration) PlanReads(entry);
+  for (const auto& branch : fBranches)
+    bytes += branch->ReadEntry(entry);
+  if (fPlanGeneration != fReadGeneration)
+    PlanReads(entry);
   return bytes;
 }
 
 void TTree::PlanReads(long long entry) {
   fPlanGeneration = fReadGeneration;
   // Leaves of the last plan that still follow fPlanEntry keep the entry they hold.
-  for (const auto& window : fPlan) window.leaf->MarkEntryRead(window.leaf->EntryRead());
+  for (const auto& window : fPlan)
+    window.leaf->MarkEntryRead(window.leaf->EntryRead());
   fPlan.clear();
   fPlanFirst = 0;
   fPlanEnd = 0;
@@ -220,11 +233,13 @@ void TTree::PlanReads(long long entry) {
   fPlanEnd = end;
   fPlanBytes = bytes;
   fPlanEntry = entry;
-  for (const auto& window : fPlan) window.leaf->FollowEntryRead(&fPlanEntry);
+  for (const auto& window : fPlan)
+    window.leaf->FollowEntryRead(&fPlanEntry);
 }
 
 void TTree::FlushBaskets() {
-  for (const auto& branch : fBranches) branch->FlushBaskets();
+  for (const auto& branch : fBranches)
+    branch->FlushBaskets();
 }
 
 namespace {
@@ -237,17 +252,19 @@ long long SumBytes(const TBranch& branch, bool zipped) {
   return total;
 }
 
-}  // namespace
+} // namespace
 
 long long TTree::GetTotBytes() const {
   long long total = 0;
-  for (const auto& branch : fBranches) total += SumBytes(*branch, false);
+  for (const auto& branch : fBranches)
+    total += SumBytes(*branch, false);
   return total;
 }
 
 long long TTree::GetZipBytes() const {
   long long total = 0;
-  for (const auto& branch : fBranches) total += SumBytes(*branch, true);
+  for (const auto& branch : fBranches)
+    total += SumBytes(*branch, true);
   return total;
 }
 
@@ -257,15 +274,18 @@ void TTree::Print(const char* /*option*/) const {
   std::printf("*Entries : %8lld : Total = %15lld bytes  File  Size = %10lld *\n", fEntries,
               GetTotBytes(), GetZipBytes());
   std::printf("******************************************************************************\n");
-  for (const auto& branch : fBranches) branch->Print();
+  for (const auto& branch : fBranches)
+    branch->Print();
 }
 
 long long TTree::Scan(long long nentries) const {
   const long long last = std::min(nentries, fEntries);
   std::printf("************");
-  for (int i = 0; i < fLeafList.GetSize(); ++i) std::printf("**************");
+  for (int i = 0; i < fLeafList.GetSize(); ++i)
+    std::printf("**************");
   std::printf("\n*    Row   *");
-  for (TObject* object : fLeafList) std::printf(" %12.12s *", object->GetName());
+  for (TObject* object : fLeafList)
+    std::printf(" %12.12s *", object->GetName());
   std::printf("\n");
   for (long long entry = 0; entry < last; ++entry) {
     std::printf("* %8lld *", entry);
@@ -287,8 +307,7 @@ long long TTree::Scan(long long nentries) const {
 
 int TTree::Write(const char* name, int option, int /*bufsize*/) const {
   if (fDirectory == nullptr || !fDirectory->IsWritable()) {
-    std::fprintf(stderr, "Error in <TTree::Write>: tree %s has no writable directory\n",
-                 GetName());
+    std::fprintf(stderr, "Error in <TTree::Write>: tree %s has no writable directory\n", GetName());
     return 0;
   }
   // Writing the tree record requires every basket on file first: the record lists them.
@@ -305,22 +324,22 @@ void TTree::Streamer(root::WriteBuffer& buffer) const {
   buffer.WriteLong64(fEntries);
   buffer.WriteLong64(totBytes);
   buffer.WriteLong64(zipBytes);
-  buffer.WriteLong64(zipBytes);  // fSavedBytes
-  buffer.WriteLong64(0);         // fFlushedBytes
-  buffer.WriteDouble(1.0);       // fWeight
-  buffer.WriteInt(0);            // fTimerInterval
-  buffer.WriteInt(25);           // fScanField
-  buffer.WriteInt(0);            // fUpdate
-  buffer.WriteInt(1000);         // fDefaultEntryOffsetLen
-  buffer.WriteInt(0);            // fNClusterRange
-  buffer.WriteLong64(1000000000000LL);  // fMaxEntries
-  buffer.WriteLong64(1000000000000LL);  // fMaxEntryLoop
-  buffer.WriteLong64(0);                // fMaxVirtualSize
-  buffer.WriteLong64(-300000000LL);     // fAutoSave
-  buffer.WriteLong64(-30000000LL);      // fAutoFlush
-  buffer.WriteLong64(1000000LL);        // fEstimate
-  buffer.WriteUChar(0);                 // fClusterRangeEnd (none)
-  buffer.WriteUChar(0);                 // fClusterSize (none)
+  buffer.WriteLong64(zipBytes);        // fSavedBytes
+  buffer.WriteLong64(0);               // fFlushedBytes
+  buffer.WriteDouble(1.0);             // fWeight
+  buffer.WriteInt(0);                  // fTimerInterval
+  buffer.WriteInt(25);                 // fScanField
+  buffer.WriteInt(0);                  // fUpdate
+  buffer.WriteInt(1000);               // fDefaultEntryOffsetLen
+  buffer.WriteInt(0);                  // fNClusterRange
+  buffer.WriteLong64(1000000000000LL); // fMaxEntries
+  buffer.WriteLong64(1000000000000LL); // fMaxEntryLoop
+  buffer.WriteLong64(0);               // fMaxVirtualSize
+  buffer.WriteLong64(-300000000LL);    // fAutoSave
+  buffer.WriteLong64(-30000000LL);     // fAutoFlush
+  buffer.WriteLong64(1000000LL);       // fEstimate
+  buffer.WriteUChar(0);                // fClusterRangeEnd (none)
+  buffer.WriteUChar(0);                // fClusterSize (none)
   WriteIOFeatures(buffer);
   // fBranches
   buffer.StartObject(3);
@@ -328,7 +347,8 @@ void TTree::Streamer(root::WriteBuffer& buffer) const {
   buffer.WriteTString("");
   buffer.WriteInt(static_cast<std::int32_t>(fBranches.size()));
   buffer.WriteInt(0);
-  for (const auto& branch : fBranches) buffer.WriteObjectPointer(branch.get());
+  for (const auto& branch : fBranches)
+    buffer.WriteObjectPointer(branch.get());
   buffer.EndObject();
   // fLeaves: references to the leaves written inside the branches
   buffer.StartObject(3);
@@ -336,22 +356,24 @@ void TTree::Streamer(root::WriteBuffer& buffer) const {
   buffer.WriteTString("");
   buffer.WriteInt(fLeafList.GetSize());
   buffer.WriteInt(0);
-  for (TObject* leaf : fLeafList) buffer.WriteObjectReference(leaf);
+  for (TObject* leaf : fLeafList)
+    buffer.WriteObjectReference(leaf);
   buffer.EndObject();
-  buffer.WriteUInt(0);  // fAliases
-  buffer.WriteInt(0);   // fIndexValues (empty TArrayD)
-  buffer.WriteInt(0);   // fIndex (empty TArrayI)
-  buffer.WriteUInt(0);  // fTreeIndex
-  buffer.WriteUInt(0);  // fFriends
-  buffer.WriteUInt(0);  // fUserInfo
-  buffer.WriteUInt(0);  // fBranchRef
+  buffer.WriteUInt(0); // fAliases
+  buffer.WriteInt(0);  // fIndexValues (empty TArrayD)
+  buffer.WriteInt(0);  // fIndex (empty TArrayI)
+  buffer.WriteUInt(0); // fTreeIndex
+  buffer.WriteUInt(0); // fFriends
+  buffer.WriteUInt(0); // fUserInfo
+  buffer.WriteUInt(0); // fBranchRef
   buffer.EndObject();
 }
 
 void TTree::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
   infos.AddClass("TTree");
   infos.AddClass("TObjArray");
-  for (const auto& branch : fBranches) branch->CollectStreamerInfos(infos);
+  for (const auto& branch : fBranches)
+    branch->CollectStreamerInfos(infos);
 }
 
 void TTree::DirectoryAutoAdd(TDirectory* directory) {
@@ -366,15 +388,19 @@ void TTree::ReadMembers(root::ReadBuffer& buffer, int version) {
   if (root::ReadsThroughStreamerInfo(buffer, version >= 16 && version <= 20)) {
     static const root::StoredLayout<TTree> layout =
         root::StoredLayout<TTree>()
-            .Base("TNamed", [](TTree& tree, root::ReadBuffer& in) { tree.TNamed::ReadStreamer(in); })
+            .Base("TNamed",
+                  [](TTree& tree, root::ReadBuffer& in) { tree.TNamed::ReadStreamer(in); })
             .Number("fEntries", &TTree::fEntries)
             .Record("fBranches", "TObjArray",
-                    [](TTree& tree, root::ReadBuffer& in, const root::StreamerElement&) { tree.ReadBranches(in); });
+                    [](TTree& tree, root::ReadBuffer& in, const root::StreamerElement&) {
+                      tree.ReadBranches(in);
+                    });
     layout.ReadMembers(buffer, *this, "TTree", version);
   } else {
     ReadMembersBuiltIn(buffer, version);
   }
-  if (fEntries < 0) buffer.Fail("tree " + std::string(GetName()) + " has a negative entry count");
+  if (fEntries < 0)
+    buffer.Fail("tree " + std::string(GetName()) + " has a negative entry count");
   for (const auto& branch : fBranches) {
     branch->AttachRead(this, nullptr);
     fBranchList.Add(branch.get());
@@ -391,27 +417,33 @@ void TTree::ReadMembersBuiltIn(root::ReadBuffer& buffer, int version) {
     buffer.SkipObject(header, attribute);
   }
   fEntries = buffer.ReadLong64();
-  buffer.ReadLong64();                      // fTotBytes
-  buffer.ReadLong64();                      // fZipBytes
-  buffer.ReadLong64();                      // fSavedBytes
-  if (version >= 18) buffer.ReadLong64();   // fFlushedBytes
-  buffer.ReadDouble();                      // fWeight
-  buffer.ReadInt();                         // fTimerInterval
-  buffer.ReadInt();                         // fScanField
-  buffer.ReadInt();                         // fUpdate
-  if (version >= 17) buffer.ReadInt();      // fDefaultEntryOffsetLen
+  buffer.ReadLong64(); // fTotBytes
+  buffer.ReadLong64(); // fZipBytes
+  buffer.ReadLong64(); // fSavedBytes
+  if (version >= 18)
+    buffer.ReadLong64(); // fFlushedBytes
+  buffer.ReadDouble();   // fWeight
+  buffer.ReadInt();      // fTimerInterval
+  buffer.ReadInt();      // fScanField
+  buffer.ReadInt();      // fUpdate
+  if (version >= 17)
+    buffer.ReadInt(); // fDefaultEntryOffsetLen
   std::int32_t clusterRanges = 0;
-  if (version >= 18) clusterRanges = buffer.ReadInt();
-  buffer.ReadLong64();                      // fMaxEntries
-  buffer.ReadLong64();                      // fMaxEntryLoop
-  buffer.ReadLong64();                      // fMaxVirtualSize
-  buffer.ReadLong64();                      // fAutoSave
-  if (version >= 17) buffer.ReadLong64();   // fAutoFlush
-  buffer.ReadLong64();                      // fEstimate
+  if (version >= 18)
+    clusterRanges = buffer.ReadInt();
+  buffer.ReadLong64(); // fMaxEntries
+  buffer.ReadLong64(); // fMaxEntryLoop
+  buffer.ReadLong64(); // fMaxVirtualSize
+  buffer.ReadLong64(); // fAutoSave
+  if (version >= 17)
+    buffer.ReadLong64(); // fAutoFlush
+  buffer.ReadLong64();   // fEstimate
   if (version >= 18) {
-    if (clusterRanges < 0) buffer.Fail("negative fNClusterRange");
+    if (clusterRanges < 0)
+      buffer.Fail("negative fNClusterRange");
     for (int array = 0; array < 2; ++array) {
-      if (buffer.ReadUChar() != 0) buffer.ReadArray<std::int64_t>(static_cast<std::size_t>(clusterRanges));
+      if (buffer.ReadUChar() != 0)
+        buffer.ReadArray<std::int64_t>(static_cast<std::size_t>(clusterRanges));
     }
   }
   if (version >= 20) {
@@ -427,12 +459,15 @@ void TTree::ReadBranches(root::ReadBuffer& buffer) {
   buffer.ReadTString();
   const std::int32_t count = buffer.ReadInt();
   buffer.ReadInt();
-  if (count < 0) buffer.Fail("negative number of branches");
+  if (count < 0)
+    buffer.Fail("negative number of branches");
   for (std::int32_t i = 0; i < count; ++i) {
     root::ObjectRef ref = buffer.ReadObjectPointer();
-    if (ref.object == nullptr) continue;
+    if (ref.object == nullptr)
+      continue;
     auto* branch = dynamic_cast<TBranch*>(ref.object);
-    if (branch == nullptr || !ref.owned) buffer.Fail("fBranches holds a " + ref.className);
+    if (branch == nullptr || !ref.owned)
+      buffer.Fail("fBranches holds a " + ref.className);
     ref.owned.release();
     fBranches.emplace_back(branch);
     ForgetReadPlan();

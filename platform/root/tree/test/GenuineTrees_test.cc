@@ -27,9 +27,11 @@ std::string Genuine(const std::string& name) {
 // The numbers of one jsroot value (number, bool, numeric string for 64-bit values, nested
 // arrays), appended in order.
 void Flatten(const Json& value, std::vector<double>& out) {
-  if (value.IsNull()) return;
+  if (value.IsNull())
+    return;
   try {
-    for (const Json& element : value.Elements()) Flatten(element, out);
+    for (const Json& element : value.Elements())
+      Flatten(element, out);
     return;
   } catch (const std::runtime_error&) {
   }
@@ -61,7 +63,8 @@ void ExpectBranchesMatch(const TObjArray& ours, const Json& theirs) {
     const auto& leaves = expected["leaves"].Elements();
     ASSERT_EQ(leaves.size(), static_cast<std::size_t>(branch.GetListOfLeaves()->GetEntries()));
     for (std::size_t l = 0; l < leaves.size(); ++l) {
-      const auto& leaf = *static_cast<const TLeaf*>(branch.GetListOfLeaves()->At(static_cast<int>(l)));
+      const auto& leaf =
+          *static_cast<const TLeaf*>(branch.GetListOfLeaves()->At(static_cast<int>(l)));
       EXPECT_EQ(leaves[l]["name"].String(), leaf.GetName());
       EXPECT_EQ(leaves[l]["title"].String(), leaf.GetTitle());
       EXPECT_EQ(leaves[l]["class"].String(), leaf.ClassName());
@@ -83,7 +86,7 @@ struct GenuineCase {
   const char* tree;
   long long entries;
   int branches;
-  std::set<std::string> unreadable;  // branches jsroot does not decode (TLeafF16/D32)
+  std::set<std::string> unreadable; // branches jsroot does not decode (TLeafF16/D32)
 };
 
 // Our reader and jsroot (an independent reader) must see the same branches, leaves and values,
@@ -96,7 +99,8 @@ void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
     auto* tree = file.Get<TTree>(c.tree);
     ASSERT_NE(tree, nullptr);
     for (TObject* object : *tree->GetListOfBranches()) {
-      if (c.unreadable.count(object->GetName()) != 0) continue;
+      if (c.unreadable.count(object->GetName()) != 0)
+        continue;
       request += std::string(request.back() == ':' ? "" : ",") + object->GetName();
     }
   }
@@ -106,19 +110,22 @@ void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.entries));
 
   for (const bool throughStreamerInfo : {false, true}) {
-    SCOPED_TRACE(throughStreamerInfo ? "through the file's StreamerInfo" : "by the built-in layouts");
+    SCOPED_TRACE(throughStreamerInfo ? "through the file's StreamerInfo"
+                                     : "by the built-in layouts");
     TFile file(path.c_str());
     file.SetReadThroughStreamerInfo(throughStreamerInfo);
     auto* tree = file.Get<TTree>(c.tree);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->GetEntries(), c.entries);
     ASSERT_EQ(tree->GetListOfBranches()->GetEntries(), c.branches);
-    if (c.unreadable.empty()) ExpectBranchesMatch(*tree->GetListOfBranches(), theirs["branches"]);
+    if (c.unreadable.empty())
+      ExpectBranchesMatch(*tree->GetListOfBranches(), theirs["branches"]);
 
     for (TObject* object : *tree->GetListOfBranches()) {
       auto* branch = static_cast<TBranch*>(object);
       const std::string name = branch->GetName();
-      if (c.unreadable.count(name) != 0 || dynamic_cast<TBranchElement*>(branch) != nullptr) continue;
+      if (c.unreadable.count(name) != 0 || dynamic_cast<TBranchElement*>(branch) != nullptr)
+        continue;
       const int leaves = branch->GetListOfLeaves()->GetEntries();
       for (TObject* leafObject : *branch->GetListOfLeaves()) {
         auto* leaf = static_cast<TLeaf*>(leafObject);
@@ -134,7 +141,7 @@ void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
         }
         const char code = leaf->GetTypeCode();
         if ((code == 'B' || code == 'b') && leaf->GetLenStatic() > 1) {
-          continue;  // jsroot shows fixed char arrays as text; SampleFollowsItsFormulas covers them
+          continue; // jsroot shows fixed char arrays as text; SampleFollowsItsFormulas covers them
         }
         std::vector<double> expected;
         for (const Json& row : rows) {
@@ -149,13 +156,17 @@ void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
 // "<file>_<tree>" with every character other than a letter or digit made '_'.
 std::string CaseName(const ::testing::TestParamInfo<GenuineCase>& testCase) {
   std::string name = std::string(testCase.param.file) + "_" + testCase.param.tree;
-  std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+  std::replace_if(
+      name.begin(), name.end(),
+      [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
   return name;
 }
 
 class GenuineTree : public ::testing::TestWithParam<GenuineCase> {};
 
-TEST_P(GenuineTree, ReadsTheValuesJsrootReads) { ExpectReadsWhatJsrootReads(Genuine(GetParam().file), GetParam()); }
+TEST_P(GenuineTree, ReadsTheValuesJsrootReads) {
+  ExpectReadsWhatJsrootReads(Genuine(GetParam().file), GetParam());
+}
 
 const std::set<std::string> kHalfPrecision = {"D16", "D32", "ArrD16", "ArrD32", "SliD16", "SliD32"};
 
@@ -179,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
 class OlderReleaseTree : public ::testing::TestWithParam<GenuineCase> {};
 
 TEST_P(OlderReleaseTree, ReadsTheValuesJsrootReads) {
-  ExpectReadsWhatJsrootReads(std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/" + GetParam().file, GetParam());
+  ExpectReadsWhatJsrootReads(
+      std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/" + GetParam().file, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,7 +232,8 @@ TEST(GenuineTrees, SampleFollowsItsFormulasInEveryBasket) {
       EXPECT_EQ(ai1[j], i + j - 14);
       EXPECT_EQ(au1[j], i + j + 1);
     }
-    for (int j = 0; j < n; ++j) EXPECT_EQ(Ai4[j], -15 + 5 * (i / 5) + 2 * j);
+    for (int j = 0; j < n; ++j)
+      EXPECT_EQ(Ai4[j], -15 + 5 * (i / 5) + 2 * j);
     EXPECT_EQ(std::string(str), "hey-" + std::to_string(i));
   }
 }
@@ -245,7 +258,8 @@ TEST(GenuineTrees, CountLeafWithoutAValueIsRefused) {
     tree->GetEntry(0);
     FAIL() << "a counted leaf was read without its count";
   } catch (const root::IOError& error) {
-    EXPECT_NE(std::string(error.what()).find("which holds no value"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("which holds no value"), std::string::npos)
+        << error.what();
   }
 }
 
@@ -286,13 +300,24 @@ TEST(GenuineTrees, SplitObjectBranchNumericMembersMatchJsroot) {
     const char* field;
   };
   const Member members[] = {
-      {"I16", nullptr, "I16"},     {"I32", nullptr, "I32"},     {"I64", nullptr, "I64"},
-      {"U16", nullptr, "U16"},     {"U32", nullptr, "U32"},     {"U64", nullptr, "U64"},
-      {"F32", nullptr, "F32"},     {"F64", nullptr, "F64"},     {"P3.Px", "P3", "Px"},
-      {"P3.Py", "P3", "Py"},       {"P3.Pz", "P3", "Pz"},       {"ArrayI32", nullptr, "ArrayI32"},
-      {"ArrayF64", nullptr, "ArrayF64"}, {"N", nullptr, "N"},
-      {"SliceI16", nullptr, "SliceI16"}, {"SliceU32", nullptr, "SliceU32"},
-      {"SliceI64", nullptr, "SliceI64"}, {"SliceF64", nullptr, "SliceF64"},
+      {"I16", nullptr, "I16"},
+      {"I32", nullptr, "I32"},
+      {"I64", nullptr, "I64"},
+      {"U16", nullptr, "U16"},
+      {"U32", nullptr, "U32"},
+      {"U64", nullptr, "U64"},
+      {"F32", nullptr, "F32"},
+      {"F64", nullptr, "F64"},
+      {"P3.Px", "P3", "Px"},
+      {"P3.Py", "P3", "Py"},
+      {"P3.Pz", "P3", "Pz"},
+      {"ArrayI32", nullptr, "ArrayI32"},
+      {"ArrayF64", nullptr, "ArrayF64"},
+      {"N", nullptr, "N"},
+      {"SliceI16", nullptr, "SliceI16"},
+      {"SliceU32", nullptr, "SliceU32"},
+      {"SliceI64", nullptr, "SliceI64"},
+      {"SliceF64", nullptr, "SliceF64"},
   };
   for (const Member& member : members) {
     SCOPED_TRACE(member.leaf);
@@ -319,9 +344,9 @@ TEST(GenuineTrees, ReducedPrecisionLeavesReadAsTheirFullPrecisionTwins) {
   TFile file(Genuine("gohep-leaves.root").c_str());
   auto* tree = file.Get<TTree>("tree");
   ASSERT_NE(tree, nullptr);
-  const std::pair<const char*, const char*> twins[] = {
-      {"D16", "F32"},       {"D32", "F64"},       {"ArrD16", "ArrF32"},
-      {"ArrD32", "ArrF64"}, {"SliD16", "SliF32"}, {"SliD32", "SliF64"}};
+  const std::pair<const char*, const char*> twins[] = {{"D16", "F32"},       {"D32", "F64"},
+                                                       {"ArrD16", "ArrF32"}, {"ArrD32", "ArrF64"},
+                                                       {"SliD16", "SliF32"}, {"SliD32", "SliF64"}};
   for (const auto& [reduced, full] : twins) {
     SCOPED_TRACE(reduced);
     TLeaf* leaf = tree->GetLeaf(reduced);
@@ -340,4 +365,4 @@ TEST(GenuineTrees, ReducedPrecisionLeavesReadAsTheirFullPrecisionTwins) {
   EXPECT_EQ(d32, 7.0);
 }
 
-}  // namespace
+} // namespace

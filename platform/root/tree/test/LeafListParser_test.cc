@@ -20,10 +20,9 @@ TEST(LeafListParser, ParsesNamesTypesAndDimensions) {
   };
   // A leaf without a type takes the previous leaf's type.
   const Expected expected[] = {
-      {"x", "x", 'D', 1, ""},        {"y", "y", 'I', 1, ""},
-      {"a", "a[3]", 'F', 3, ""},     {"m", "m[2][4]", 'S', 8, ""},
-      {"v", "v[n]", 'F', 1, "n"},    {"w", "w[n][2]", 'F', 2, "n"},
-      {"s", "s", 'C', 1, ""},        {"p4", "p4[4]", 'C', 4, ""},
+      {"x", "x", 'D', 1, ""},       {"y", "y", 'I', 1, ""},      {"a", "a[3]", 'F', 3, ""},
+      {"m", "m[2][4]", 'S', 8, ""}, {"v", "v[n]", 'F', 1, "n"},  {"w", "w[n][2]", 'F', 2, "n"},
+      {"s", "s", 'C', 1, ""},       {"p4", "p4[4]", 'C', 4, ""},
   };
   for (std::size_t i = 0; i < specs.size(); ++i) {
     SCOPED_TRACE(expected[i].title);
@@ -37,11 +36,11 @@ TEST(LeafListParser, ParsesNamesTypesAndDimensions) {
 }
 
 TEST(LeafListParser, RefusesMalformedLists) {
-  for (const char* bad : {"", "x/D:", ":x/D", "a[3/F", "a[0]/F", "a[3]b/F", "x/DD", "/D",
-                          "a[2][n]/F"}) {
+  for (const char* bad :
+       {"", "x/D:", ":x/D", "a[3/F", "a[0]/F", "a[3]b/F", "x/DD", "/D", "a[2][n]/F"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(ParseLeafList(bad), std::invalid_argument);
   }
 }
 
-}  // namespace
+} // namespace

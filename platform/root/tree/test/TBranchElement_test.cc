@@ -5,10 +5,10 @@
 #include "TFile.h"
 #include "TLeafElement.h"
 #include "TTree.h"
+#include "root/IOError.h"
 #include "root/ReadBuffer.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
-#include "root/IOError.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
@@ -37,7 +37,8 @@ struct Hit {
   void Set(int entry) {
     plane = entry * 3;
     energy = 0.125 * entry;
-    for (int k = 0; k < 3; ++k) pos[k] = static_cast<float>(entry + 10 * k);
+    for (int k = 0; k < 3; ++k)
+      pos[k] = static_cast<float>(entry + 10 * k);
     momentum.px = -entry;
     momentum.py = entry * 1.5;
     momentum.pz = entry * entry;
@@ -84,10 +85,14 @@ TEST_F(TBranchElementTest, SplitsOneSubBranchPerMember) {
   // Conventions of genuine split branches (split-branches-dump.txt): fID is the member's index,
   // fStreamerType its type code (+20 for a fixed array), a member object has fType 2 and 62.
   const Expected expected[] = {
-      {"plane", 0, 0, 3, "test::Hit"},         {"energy", 1, 0, 8, "test::Hit"},
-      {"pos[3]", 2, 0, 25, "test::Hit"},       {"momentum", 3, 2, 62, "test::Hit"},
-      {"momentum.px", 0, 0, 3, "test::Momentum"}, {"momentum.py", 1, 0, 8, "test::Momentum"},
-      {"momentum.pz", 2, 0, 3, "test::Momentum"}, {"adc", 4, 0, 12, "test::Hit"},
+      {"plane", 0, 0, 3, "test::Hit"},
+      {"energy", 1, 0, 8, "test::Hit"},
+      {"pos[3]", 2, 0, 25, "test::Hit"},
+      {"momentum", 3, 2, 62, "test::Hit"},
+      {"momentum.px", 0, 0, 3, "test::Momentum"},
+      {"momentum.py", 1, 0, 8, "test::Momentum"},
+      {"momentum.pz", 2, 0, 3, "test::Momentum"},
+      {"adc", 4, 0, 12, "test::Hit"},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.name);
@@ -164,7 +169,8 @@ TEST_F(TBranchElementTest, ObjectsSurviveWriteAndReadWithTheirStreamerInfo) {
     want.Set(entry);
     EXPECT_EQ(read->plane, want.plane);
     EXPECT_EQ(read->energy, want.energy);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(read->pos[k], want.pos[k]);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(read->pos[k], want.pos[k]);
     EXPECT_EQ(read->momentum.px, want.momentum.px);
     EXPECT_EQ(read->momentum.py, want.momentum.py);
     EXPECT_EQ(read->momentum.pz, want.momentum.pz);
@@ -187,7 +193,8 @@ TEST_F(TBranchElementTest, ObjectsSurviveWriteAndReadWithTheirStreamerInfo) {
     const Json& object = rows[static_cast<std::size_t>(entry)]["hit"];
     EXPECT_EQ(object["plane"].Number(), want.plane);
     EXPECT_EQ(object["energy"].Number(), want.energy);
-    EXPECT_EQ(object["pos"].Numbers(), (std::vector<double>{want.pos[0], want.pos[1], want.pos[2]}));
+    EXPECT_EQ(object["pos"].Numbers(),
+              (std::vector<double>{want.pos[0], want.pos[1], want.pos[2]}));
     EXPECT_EQ(object["momentum"]["px"].Number(), want.momentum.px);
     EXPECT_EQ(object["momentum"]["py"].Number(), want.momentum.py);
     EXPECT_EQ(object["momentum"]["pz"].Number(), want.momentum.pz);
@@ -205,7 +212,8 @@ TEST_F(TBranchElementTest, RefusesWhatItCannotSplit) {
   struct Named {
     std::string label;
   };
-  TClassRegistrar named(TClassBuilder<Named>("test::Named", 1).Member("label", &Named::label).Build());
+  TClassRegistrar named(
+      TClassBuilder<Named>("test::Named", 1).Member("label", &Named::label).Build());
   Named object;
   Named* namedPointer = &object;
   EXPECT_THROW(tree.Branch("named", "test::Named", &namedPointer), std::invalid_argument);
@@ -261,14 +269,16 @@ root::tree::ObjectCodec FlatCodec(const TClass& description) {
     const auto& flat = *static_cast<const Flat*>(object);
     buffer.WriteInt(flat.run);
     buffer.WriteDouble(flat.energy);
-    for (float value : flat.pos) buffer.WriteFloat(value);
+    for (float value : flat.pos)
+      buffer.WriteFloat(value);
     buffer.WriteShort(flat.flags);
   };
   codec.read = [](root::ReadBuffer& buffer, void* object) {
     auto& flat = *static_cast<Flat*>(object);
     flat.run = buffer.ReadInt();
     flat.energy = buffer.ReadDouble();
-    for (float& value : flat.pos) value = buffer.ReadFloat();
+    for (float& value : flat.pos)
+      value = buffer.ReadFloat();
     flat.flags = buffer.ReadShort();
   };
   codec.collectStreamerInfos = [name = description.GetName()](root::StreamerInfoSet& infos) {
@@ -293,7 +303,8 @@ TEST(UnsplitBranch, ObjectsWrittenByACodecAreReadByUsAndByJsroot) {
     Flat flat;
     flat.run = 1000 + entry;
     flat.energy = entry / 8.0;
-    for (int k = 0; k < 3; ++k) flat.pos[k] = static_cast<float>(entry - k);
+    for (int k = 0; k < 3; ++k)
+      flat.pos[k] = static_cast<float>(entry - k);
     flat.flags = static_cast<short>(-entry);
     return flat;
   };
@@ -322,7 +333,7 @@ TEST(UnsplitBranch, ObjectsWrittenByACodecAreReadByUsAndByJsroot) {
     ASSERT_NE(branch, nullptr);
     Flat* read = nullptr;
     tree->SetBranchAddress("flat", &read);
-    EXPECT_THROW(tree->GetEntry(0), std::logic_error);  // no codec yet
+    EXPECT_THROW(tree->GetEntry(0), std::logic_error); // no codec yet
     branch->SetObjectCodec(FlatCodec(registrar.GetClass()));
     for (int entry = 0; entry < kEntries; ++entry) {
       ASSERT_EQ(tree->GetEntry(entry), 26);
@@ -343,7 +354,8 @@ TEST(UnsplitBranch, ObjectsWrittenByACodecAreReadByUsAndByJsroot) {
     const Json& object = rows[static_cast<std::size_t>(entry)]["flat"];
     EXPECT_EQ(object["run"].Number(), want.run);
     EXPECT_EQ(object["energy"].Number(), want.energy);
-    EXPECT_EQ(object["pos"].Numbers(), (std::vector<double>{want.pos[0], want.pos[1], want.pos[2]}));
+    EXPECT_EQ(object["pos"].Numbers(),
+              (std::vector<double>{want.pos[0], want.pos[1], want.pos[2]}));
     EXPECT_EQ(object["flags"].Number(), want.flags);
   }
   std::filesystem::remove(path);
@@ -384,12 +396,13 @@ TEST(UnsplitBranch, GenuineUnsplitObjectsAreReadThroughACodec) {
     event.f64 = buffer.ReadDouble();
     event.str = buffer.ReadTString();
     const root::ObjectHeader header = buffer.ReadObjectHeader("P3");
-    if (header.version == 0) buffer.ReadUInt();  // a class without a version: its checksum
+    if (header.version == 0)
+      buffer.ReadUInt(); // a class without a version: its checksum
     event.px = buffer.ReadInt();
     event.py = buffer.ReadDouble();
     event.pz = buffer.ReadInt();
     buffer.EndObject(header, "P3");
-    buffer.SetOffset(buffer.Length());  // the arrays and containers that follow are not needed
+    buffer.SetOffset(buffer.Length()); // the arrays and containers that follow are not needed
   };
   branch->SetObjectCodec(codec);
   EventHead event;
@@ -406,7 +419,8 @@ TEST(UnsplitBranch, GenuineUnsplitObjectsAreReadThroughACodec) {
     ASSERT_GT(tree->GetEntry(entry), 0);
     const Json& want = rows[static_cast<std::size_t>(entry)]["evt"];
     EXPECT_EQ(event.beg, want["Beg"].String());
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(event.integers[k], want[names[k]].Number());
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(event.integers[k], want[names[k]].Number());
     EXPECT_EQ(event.f32, want["F32"].Number());
     EXPECT_EQ(event.f64, want["F64"].Number());
     EXPECT_EQ(event.str, want["Str"].String());
@@ -416,4 +430,4 @@ TEST(UnsplitBranch, GenuineUnsplitObjectsAreReadThroughACodec) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -28,12 +28,14 @@ struct WrittenTree {
 
 WrittenTree WriteSmallTree(const std::string& name) {
   WrittenTree written;
-  written.path = (std::filesystem::temp_directory_path() / ("roottree_bad_" + name + ".root")).string();
+  written.path =
+      (std::filesystem::temp_directory_path() / ("roottree_bad_" + name + ".root")).string();
   TFile file(written.path.c_str(), "RECREATE", "", 0);
   auto* tree = new TTree("t", "to be damaged");
   int x = 0;
   TBranch* branch = tree->Branch("x", &x, 100);
-  for (x = 0; x < 20; ++x) tree->Fill();
+  for (x = 0; x < 20; ++x)
+    tree->Fill();
   file.Write();
   written.seeks = branch->GetBasketSeek();
   written.bytes = branch->GetBasketBytes();
@@ -48,11 +50,11 @@ Bytes Load(const std::string& path) {
 
 void Store(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
-template <class T>
-Bytes BigEndian(T value) {
+template <class T> Bytes BigEndian(T value) {
   Bytes bytes(sizeof(T));
   root::detail::StoreBigEndian(value, bytes.data());
   return bytes;
@@ -62,7 +64,8 @@ Bytes BigEndian(T value) {
 std::vector<std::size_t> Find(const Bytes& bytes, const Bytes& pattern, std::size_t from = 0) {
   std::vector<std::size_t> found;
   for (std::size_t at = from; at + pattern.size() <= bytes.size(); ++at) {
-    if (std::equal(pattern.begin(), pattern.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+    if (std::equal(pattern.begin(), pattern.end(),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
       found.push_back(at);
     }
   }
@@ -93,7 +96,7 @@ TEST_P(DamagedTree, ReadingFailsWithAClearError) {
   ASSERT_NE(tree, nullptr);
   int x = -1;
   tree->SetBranchAddress("x", &x);
-  ASSERT_GT(tree->GetEntry(2), 0);  // the first basket is intact
+  ASSERT_GT(tree->GetEntry(2), 0); // the first basket is intact
   EXPECT_EQ(x, 2);
   try {
     tree->GetEntry(badEntry);
@@ -115,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"seek_past_end",
                [](Bytes& bytes, const WrittenTree& written) {
-                 const auto at = Find(bytes, BigEndian<std::int64_t>(written.seeks[1]),
-                                      AfterBaskets(written));
+                 const auto at =
+                     Find(bytes, BigEndian<std::int64_t>(written.seeks[1]), AfterBaskets(written));
                  EXPECT_EQ(at.size(), 1u);
                  Patch(bytes, at.at(0), BigEndian<std::int64_t>(1000000000));
                  return 10LL;
@@ -135,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Damage{"entries_beyond_baskets",
                [](Bytes& bytes, const WrittenTree& written) {
-                 // fBasketSize 100, fEntryOffsetLen 0, fWriteBasket 3 -> 2: the last basket is lost.
+                 // fBasketSize 100, fEntryOffsetLen 0, fWriteBasket 3 -> 2: the last basket is
+                 // lost.
                  const Bytes fields{0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 3};
                  const auto at = Find(bytes, fields, AfterBaskets(written));
                  EXPECT_EQ(at.size(), 1u);
@@ -147,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                  // fNevBuf sits 9 bytes before the end of the basket key header (before fLast
                  // and the flag): the second basket claims 9 entries instead of 8.
                  const auto seek = static_cast<std::size_t>(written.seeks[1]);
-                 const auto keylen = root::detail::LoadBigEndian<std::int16_t>(&bytes.at(seek + 14));
+                 const auto keylen =
+                     root::detail::LoadBigEndian<std::int16_t>(&bytes.at(seek + 14));
                  const std::size_t nevBuf = seek + static_cast<std::size_t>(keylen) - 9;
                  EXPECT_EQ(root::detail::LoadBigEndian<std::int32_t>(&bytes.at(nevBuf)), 8);
                  Patch(bytes, nevBuf, BigEndian<std::int32_t>(9));
@@ -155,4 +160,4 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
-}  // namespace
+} // namespace

@@ -54,15 +54,17 @@ struct FlatRow {
     us = static_cast<unsigned short>(60000 + entry);
     i = -100000 * entry;
     ui = 4000000000u + static_cast<unsigned>(entry);
-    ll = -(1LL << 40) * entry - 12345;  // low word non-zero: jsroot misreads -k * 2^32
+    ll = -(1LL << 40) * entry - 12345; // low word non-zero: jsroot misreads -k * 2^32
     ull = (1ULL << 63) + static_cast<unsigned long long>(entry);
     g = -7L * entry - 1;
     ug = 123456789UL * static_cast<unsigned long>(entry);
     f = 0.5f * static_cast<float>(entry);
     d = 1.0 / (entry + 1);
-    for (int k = 0; k < 3; ++k) a3[k] = static_cast<float>(entry * 10 + k);
+    for (int k = 0; k < 3; ++k)
+      a3[k] = static_cast<float>(entry * 10 + k);
     n = entry % 5;
-    for (int k = 0; k < 8; ++k) v[k] = k < n ? entry + 0.25 * k : -1;
+    for (int k = 0; k < 8; ++k)
+      v[k] = k < n ? entry + 0.25 * k : -1;
     std::snprintf(text, sizeof text, "entry-%d", entry);
   }
 };
@@ -89,12 +91,12 @@ void BookFlat(TTree& tree, FlatRow& row, int basketSize) {
 
 void BindFlat(TTree& tree, FlatRow& row) {
   const std::pair<const char*, void*> bindings[] = {
-      {"flag", &row.flag}, {"c", &row.c},   {"uc", &row.uc}, {"s", &row.s},
-      {"us", &row.us},     {"i", &row.i},   {"ui", &row.ui}, {"ll", &row.ll},
-      {"ull", &row.ull},   {"g", &row.g},   {"ug", &row.ug}, {"f", &row.f},
-      {"d", &row.d},       {"a3", row.a3},
-      {"n", &row.n},       {"v", row.v},    {"text", row.text}};
-  for (const auto& [name, address] : bindings) ASSERT_EQ(tree.SetBranchAddress(name, address), 0);
+      {"flag", &row.flag}, {"c", &row.c},     {"uc", &row.uc}, {"s", &row.s},     {"us", &row.us},
+      {"i", &row.i},       {"ui", &row.ui},   {"ll", &row.ll}, {"ull", &row.ull}, {"g", &row.g},
+      {"ug", &row.ug},     {"f", &row.f},     {"d", &row.d},   {"a3", row.a3},    {"n", &row.n},
+      {"v", row.v},        {"text", row.text}};
+  for (const auto& [name, address] : bindings)
+    ASSERT_EQ(tree.SetBranchAddress(name, address), 0);
 }
 
 void ExpectRow(const FlatRow& got, int entry) {
@@ -113,9 +115,11 @@ void ExpectRow(const FlatRow& got, int entry) {
   EXPECT_EQ(got.ug, want.ug);
   EXPECT_EQ(got.f, want.f);
   EXPECT_EQ(got.d, want.d);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(got.a3[k], want.a3[k]);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(got.a3[k], want.a3[k]);
   EXPECT_EQ(got.n, want.n);
-  for (int k = 0; k < want.n; ++k) EXPECT_EQ(got.v[k], want.v[k]);
+  for (int k = 0; k < want.n; ++k)
+    EXPECT_EQ(got.v[k], want.v[k]);
   EXPECT_STREQ(got.text, want.text);
 }
 
@@ -124,7 +128,8 @@ TEST(TTree, InMemoryTreeSplitsBasketsByRootsRule) {
   TTree tree("t", "in memory");
   int x = 0;
   TBranch* branch = tree.Branch("x", &x, 100);
-  for (x = 0; x < 20; ++x) tree.Fill();
+  for (x = 0; x < 20; ++x)
+    tree.Fill();
   // Key of basket "x" of tree "t": 34 fixed bytes, TStrings "TBasket", "x", "t" (8+2+2) and
   // 19 basket bytes = 65. ROOT writes a basket once 65 + 4k + 4 >= 100, i.e. after 8 entries.
   EXPECT_EQ(branch->GetWriteBasket(), 2);
@@ -157,7 +162,9 @@ TEST(TTree, FlatBranchesReadRightInAnyAccessPattern) {
   };
   const auto expected = [](long long entry) {
     const auto e = static_cast<float>(entry);
-    return Row{0.5 * static_cast<double>(entry), -7 * static_cast<int>(entry), {e, e + 0.25f, e + 0.5f},
+    return Row{0.5 * static_cast<double>(entry),
+               -7 * static_cast<int>(entry),
+               {e, e + 0.25f, e + 0.5f},
                static_cast<short>(entry % 300 - 150)};
   };
   {
@@ -184,10 +191,12 @@ TEST(TTree, FlatBranchesReadRightInAnyAccessPattern) {
   ASSERT_EQ(tree->SetBranchAddress("i", &row.i), 0);
   ASSERT_EQ(tree->SetBranchAddress("a", row.a), 0);
   ASSERT_EQ(tree->SetBranchAddress("s", &row.s), 0);
-  const std::vector<TLeaf*> leaves = {tree->GetLeaf("x"), tree->GetLeaf("i"), tree->GetLeaf("a"), tree->GetLeaf("s")};
+  const std::vector<TLeaf*> leaves = {tree->GetLeaf("x"), tree->GetLeaf("i"), tree->GetLeaf("a"),
+                                      tree->GetLeaf("s")};
   const auto leavesHold = [&](long long entry) {
     const Row want = expected(entry);
-    for (TLeaf* leaf : leaves) EXPECT_EQ(leaf->EntryRead(), entry) << leaf->GetName();
+    for (TLeaf* leaf : leaves)
+      EXPECT_EQ(leaf->EntryRead(), entry) << leaf->GetName();
     EXPECT_EQ(leaves[0]->GetValue(), want.x);
     EXPECT_EQ(leaves[1]->GetValue(), want.i);
     EXPECT_EQ(leaves[2]->GetValue(2), want.a[2]);
@@ -204,8 +213,10 @@ TEST(TTree, FlatBranchesReadRightInAnyAccessPattern) {
     leavesHold(entry);
   };
 
-  for (long long entry = 0; entry < kEntries; ++entry) read(entry, &row.x);
-  for (long long entry = kEntries - 1; entry >= 0; --entry) read(entry, &row.x);
+  for (long long entry = 0; entry < kEntries; ++entry)
+    read(entry, &row.x);
+  for (long long entry = kEntries - 1; entry >= 0; --entry)
+    read(entry, &row.x);
   unsigned state = 12345;
   for (int step = 0; step < 2000; ++step) {
     state = state * 1103515245u + 12345u;
@@ -216,10 +227,12 @@ TEST(TTree, FlatBranchesReadRightInAnyAccessPattern) {
   // what it had.
   read(150, &row.x);
   ASSERT_EQ(tree->SetBranchAddress("x", &otherX), 0);
-  for (long long entry = 151; entry < 400; ++entry) read(entry, &otherX);
+  for (long long entry = 151; entry < 400; ++entry)
+    read(entry, &otherX);
   EXPECT_EQ(row.x, expected(150).x);
   ASSERT_EQ(tree->SetBranchAddress("x", &row.x), 0);
-  for (long long entry = 400; entry < 500; ++entry) read(entry, &row.x);
+  for (long long entry = 400; entry < 500; ++entry)
+    read(entry, &row.x);
 
   // Without an address the leaf alone holds the values.
   int untouched = 1;
@@ -251,7 +264,8 @@ TEST(TTree, FlatBranchesReadRightInAnyAccessPattern) {
   const std::vector<double> xs = leaves[0]->GetAllValues<double>();
   ASSERT_EQ(xs.size(), static_cast<std::size_t>(kEntries));
   EXPECT_EQ(xs[123], expected(123).x);
-  for (long long entry = 701; entry < 800; ++entry) read(entry, &row.x);
+  for (long long entry = 701; entry < 800; ++entry)
+    read(entry, &row.x);
   EXPECT_EQ(tree->GetEntry(kEntries), 0);
   file.Close();
   std::filesystem::remove(path);
@@ -402,7 +416,8 @@ TEST(TTree, EmptyTreeInASubdirectoryWithPerBranchCompression) {
     TBranch* packed = tree->Branch("packed", zeros, "packed[50]/D");
     TBranch* raw = tree->Branch("raw", zeros, "raw[50]/D");
     raw->SetCompressionSettings(0);
-    for (int entry = 0; entry < 100; ++entry) tree->Fill();
+    for (int entry = 0; entry < 100; ++entry)
+      tree->Fill();
     file.Write();
     // Zeros compress well at zlib level 1; the uncompressed branch stores every byte.
     EXPECT_LT(packed->GetZipBytes() * 10, packed->GetTotBytes());
@@ -438,12 +453,14 @@ TEST(TTree, PrintAndScanDescribeTheTree) {
   char text[8] = "abc";
   tree.Branch("i", &i);
   tree.Branch("text", text, "text/C");
-  for (i = 0; i < 3; ++i) tree.Fill();
+  for (i = 0; i < 3; ++i)
+    tree.Fill();
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(tree.Scan(2), 2);
   tree.Print();
   const std::string printed = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("*        1 *            1 *          abc *"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("*        1 *            1 *          abc *"), std::string::npos)
+      << printed;
   EXPECT_NE(printed.find("*Br i"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("*        2 *"), std::string::npos) << printed;
 }
@@ -459,7 +476,8 @@ TEST(TTree, BracketedBranchNamesAreReadBackByJsroot) {
     tree->Branch("evtTrueNuP4[4]", p4, 32000, 99);
     for (int entry = 0; entry < 3; ++entry) {
       pdg = 12 + entry;
-      for (int k = 0; k < 4; ++k) p4[k] = entry + 0.5 * k;
+      for (int k = 0; k < 4; ++k)
+        p4[k] = entry + 0.5 * k;
       tree->Fill();
     }
     file.Write();
@@ -480,4 +498,4 @@ TEST(TTree, BracketedBranchNamesAreReadBackByJsroot) {
   std::filesystem::remove(path);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ class ParameterSet;
 namespace art {
 class ActivityRegistry;
 class Event;
-}  // namespace art
+} // namespace art
 
 namespace cheat {
 
@@ -73,7 +73,8 @@ public:
   /// Rebuilds from explicit products: `truths` may be null (no interactions); `truthsID` is the
   /// ProductID that Ptrs to the interactions carry.
   void Rebuild(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
-               std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits);
+               std::vector<sim::Particle> const& particles,
+               std::vector<sim::FLSHit> const& deposits);
   /// Forgets everything (as on real data) and stops following an event.
   void Clear();
 
@@ -99,7 +100,9 @@ public:
   /// The tracks that deposited energy in the hit's cell, by decreasing energy (ties: lower
   /// track id first); energyFrac is the share of the cell's deposited energy.
   std::vector<TrackIDE> HitToTrackIDE(rb::CellHit const& hit) const;
-  std::vector<TrackIDE> HitToTrackIDE(art::Ptr<rb::CellHit> const& hit) const { return HitToTrackIDE(*hit); }
+  std::vector<TrackIDE> HitToTrackIDE(art::Ptr<rb::CellHit> const& hit) const {
+    return HitToTrackIDE(*hit);
+  }
   /// The tracks of a group of hits, energies summed over the hits, in the same order;
   /// energyFrac is the share of all energy deposited in the hits. Empty when none.
   std::vector<TrackIDE> HitsToTrackIDE(HitPtrs hits) const;
@@ -111,8 +114,8 @@ public:
   /// hits (or no energy). `purMap` (if given) receives the purity of each track id of the set
   /// alone, `parents` the number of the hits each track id of the set contributes to.
   double HitCollectionPurity(std::set<int> const& trackIDs, HitPtrs hits,
-                             std::map<int, double>* purMap = nullptr, std::map<int, int>* parents = nullptr,
-                             bool energyPur = false) const;
+                             std::map<int, double>* purMap = nullptr,
+                             std::map<int, int>* parents = nullptr, bool energyPur = false) const;
   /// Efficiency of `hits` for the tracks `trackIDs` among `allhits`, both restricted to `view`
   /// (kXorY: both views): the number of the hits holding energy of the set over that number in
   /// allhits, or with `energyEff` the set's energy in the hits over its energy in allhits; 0
@@ -129,7 +132,8 @@ public:
   /// energy in the slice over its energy in `allHits`) and purity (its share of the slice's
   /// deposited energy), by decreasing efficiency (with `sortPur`: purity; ties: lower index).
   /// Empty when no interaction contributes.
-  std::vector<NeutrinoEffPur> SliceToMCTruth(HitPtrs sliceHits, HitPtrs allHits, bool sortPur = false) const;
+  std::vector<NeutrinoEffPur> SliceToMCTruth(HitPtrs sliceHits, HitPtrs allHits,
+                                             bool sortPur = false) const;
 
 private:
   /// Energy per track id deposited in one channel.
@@ -138,7 +142,8 @@ private:
   void Refresh() const;
   void Load(art::Event const& event) const;
   void Load(std::vector<simb::MCTruth> const* truths, art::ProductID truthsID,
-            std::vector<sim::Particle> const& particles, std::vector<sim::FLSHit> const& deposits) const;
+            std::vector<sim::Particle> const& particles,
+            std::vector<sim::FLSHit> const& deposits) const;
   void Forget() const;
   ChannelDeposits const* DepositsOf(rb::CellHit const& hit) const;
   static std::vector<art::Ptr<rb::CellHit>> Distinct(HitPtrs hits);
@@ -155,4 +160,4 @@ private:
   mutable std::unordered_map<std::uint32_t, ChannelDeposits> fDeposits;
 };
 
-}  // namespace cheat
+} // namespace cheat

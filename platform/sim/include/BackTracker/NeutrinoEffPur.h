@@ -27,4 +27,4 @@ struct NeutrinoEffPur {
   double energyTotal = 0;
 };
 
-}  // namespace cheat
+} // namespace cheat

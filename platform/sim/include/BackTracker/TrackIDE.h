@@ -12,4 +12,4 @@ struct TrackIDE {
   float energy = 0;
 };
 
-}  // namespace cheat
+} // namespace cheat

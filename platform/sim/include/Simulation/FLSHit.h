@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace sim {
 
@@ -17,10 +16,10 @@ public:
   /// An empty deposit.
   FLSHit() = default;
   /// A deposit of `edep` GeV by track `trackId` (code `pdg`) in cell (plane, cell).
-  FLSHit(std::uint16_t plane, std::uint16_t cell, int trackId, int pdg, float edep, float pathLength,
-         float time, float posAlongCell)
-      : fPlane(plane), fCell(cell), fTrackId(trackId), fPdg(pdg), fEdep(edep), fPathLength(pathLength),
-        fTime(time), fPosAlongCell(posAlongCell) {}
+  FLSHit(std::uint16_t plane, std::uint16_t cell, int trackId, int pdg, float edep,
+         float pathLength, float time, float posAlongCell)
+      : fPlane(plane), fCell(cell), fTrackId(trackId), fPdg(pdg), fEdep(edep),
+        fPathLength(pathLength), fTime(time), fPosAlongCell(posAlongCell) {}
 
   /// The channel, the track and its particle code.
   std::uint16_t GetPlane() const { return fPlane; }
@@ -48,6 +47,6 @@ private:
   float fPosAlongCell = 0;
 };
 
-}  // namespace sim
+} // namespace sim
 
 ART_DECLARE_TYPE_NAME(sim::FLSHit);

@@ -3,8 +3,7 @@
 #include "SimulationBase/MCParticle.h"
 #include "canvas/Utilities/TypeName.h"
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace sim {
 
@@ -15,7 +14,8 @@ public:
   /// An empty particle of no interaction.
   Particle() = default;
   /// The particle `particle`, descending from interaction `truthIndex` (-1: none known).
-  Particle(simb::MCParticle const& particle, int truthIndex) : simb::MCParticle(particle), fTruthIndex(truthIndex) {}
+  Particle(simb::MCParticle const& particle, int truthIndex)
+      : simb::MCParticle(particle), fTruthIndex(truthIndex) {}
 
   /// Index of the particle's interaction in the event's simb::MCTruth collection, or -1.
   int TruthIndex() const { return fTruthIndex; }
@@ -25,6 +25,6 @@ private:
   int fTruthIndex = -1;
 };
 
-}  // namespace sim
+} // namespace sim
 
 ART_DECLARE_TYPE_NAME(sim::Particle);

@@ -41,4 +41,4 @@ private:
   std::map<int, Particle> fParticles;
 };
 
-}  // namespace sim
+} // namespace sim

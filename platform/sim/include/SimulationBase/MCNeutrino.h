@@ -4,8 +4,7 @@
 
 #include <utility>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace simb {
 
@@ -49,4 +48,4 @@ private:
   int fTarget = 0;
 };
 
-}  // namespace simb
+} // namespace simb

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace simb {
 
@@ -84,6 +83,6 @@ private:
   MCTrajectory fTrajectory;
 };
 
-}  // namespace simb
+} // namespace simb
 
 ART_DECLARE_TYPE_NAME(simb::MCParticle);

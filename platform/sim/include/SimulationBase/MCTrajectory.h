@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace simb {
 
@@ -35,4 +34,4 @@ private:
   std::vector<std::pair<TLorentzVector, TLorentzVector>> fPoints;
 };
 
-}  // namespace simb
+} // namespace simb

@@ -6,13 +6,18 @@
 
 #include <vector>
 
-template <class T>
-struct DictionaryAccess;
+template <class T> struct DictionaryAccess;
 
 namespace simb {
 
 /// Where a generated interaction comes from.
-enum Origin_t { kUnknown = 0, kBeamNeutrino = 1, kCosmicRay = 2, kSuperNovaNeutrino = 3, kSingleParticle = 4 };
+enum Origin_t {
+  kUnknown = 0,
+  kBeamNeutrino = 1,
+  kCosmicRay = 2,
+  kSuperNovaNeutrino = 3,
+  kSingleParticle = 4
+};
 
 /// One generated interaction: its origin, its primary particles and, for a neutrino
 /// interaction, the neutrino record.
@@ -48,6 +53,6 @@ private:
   bool fNeutrinoSet = false;
 };
 
-}  // namespace simb
+} // namespace simb
 
 ART_DECLARE_TYPE_NAME(simb::MCTruth);

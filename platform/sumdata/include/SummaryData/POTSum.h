@@ -25,6 +25,6 @@ struct POTSum {
   }
 };
 
-}  // namespace sumdata
+} // namespace sumdata
 
 ART_DECLARE_TYPE_NAME(sumdata::POTSum);

@@ -34,8 +34,9 @@ public:
   /// histograms may be null, their members are then 0. A bin outside a companion
   /// histogram's binning also reads 0. Outside an AnaFile call there is no tree and nothing
   /// is done.
-  virtual void StoreContent(TH2F*& histPix, TH2F*& histPixHigh, TH2F*& histPixLow, TH2F*& histPixMip,
-                            TH2F*& histPixMin, int run, int subrun, int db, int dcm);
+  virtual void StoreContent(TH2F*& histPix, TH2F*& histPixHigh, TH2F*& histPixLow,
+                            TH2F*& histPixMip, TH2F*& histPixMin, int run, int subrun, int db,
+                            int dcm);
 
   /// The summary file name of `run` and `subrun` for this detector.
   std::string SummaryFileName(int run, int subrun) const;
@@ -52,8 +53,8 @@ private:
 
   std::unique_ptr<daqchannelmap::HardwareDisplay> fHardwareMapping;
   std::unique_ptr<RateSummaryNt> fNtStorage;
-  RateSummaryNt* fNt = nullptr;  ///< the record the branch reads (owned by fNtStorage)
-  TTree* fRatesTree = nullptr;   ///< owned by the open summary file, null between calls
+  RateSummaryNt* fNt = nullptr; ///< the record the branch reads (owned by fNtStorage)
+  TTree* fRatesTree = nullptr;  ///< owned by the open summary file, null between calls
 };
 
-}  // namespace om
+} // namespace om

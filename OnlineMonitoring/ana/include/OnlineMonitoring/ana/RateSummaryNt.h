@@ -27,4 +27,4 @@ public:
   double rateMip;
 };
 
-}  // namespace om
+} // namespace om

@@ -28,26 +28,27 @@ constexpr auto kDeadline = std::chrono::seconds(60);
 /// A job that reads `file` back: RunRecorder writes what it sees to <name>.txt, ShapesChecker
 /// checks every event's products (both of the producer labelled `make`).
 inline art::testing::JobResult ReadBack(const std::string& name, const std::string& file) {
-  return art::testing::RunJob(name,
-                              "process_name: check\n"
-                              "source: { module_type: RootInput fileNames: [ \"" +
-                                  file +
-                                  "\" ] }\n"
-                                  "physics: {\n"
-                                  "  analyzers: {\n"
-                                  "    record: { module_type: RunRecorder source: make fileName: \"" +
-                                  name +
-                                  ".txt\" }\n"
-                                  "    check: { module_type: ShapesChecker source: make }\n"
-                                  "  }\n"
-                                  "  e: [ record, check ]\n"
-                                  "}\n");
+  return art::testing::RunJob(
+      name, "process_name: check\n"
+            "source: { module_type: RootInput fileNames: [ \"" +
+                file +
+                "\" ] }\n"
+                "physics: {\n"
+                "  analyzers: {\n"
+                "    record: { module_type: RunRecorder source: make fileName: \"" +
+                name +
+                ".txt\" }\n"
+                "    check: { module_type: ShapesChecker source: make }\n"
+                "  }\n"
+                "  e: [ record, check ]\n"
+                "}\n");
 }
 
 inline Lines ReadLines(const std::string& path) {
   Lines lines;
   std::ifstream in{path};
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
   return lines;
 }
 
@@ -94,7 +95,8 @@ public:
   /// Waits until standard error holds `text`; false when the job ended or the deadline passed.
   bool WaitForError(const std::string& text) {
     for (const auto end = Clock::now() + kDeadline; Clock::now() < end;) {
-      if (art::testing::Contains(art::testing::Slurp(name_ + ".err"), text)) return true;
+      if (art::testing::Contains(art::testing::Slurp(name_ + ".err"), text))
+        return true;
       if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
         ended_ = true;
         return false;
@@ -127,4 +129,4 @@ private:
   bool ended_ = false;
 };
 
-}  // namespace artiotest
+} // namespace artiotest

@@ -70,8 +70,8 @@ struct Shapes : Base {
   std::vector<std::vector<float>> grid;
   std::map<Key, Record> byKey;
   std::pair<int, double> span;
-  std::vector<Record*> owned;  // owned; nulls allowed
-  TH2F* histogram = nullptr;   // owned; may be null
+  std::vector<Record*> owned; // owned; nulls allowed
+  TH2F* histogram = nullptr;  // owned; may be null
   TVector3 where;
   art::Ptr<Record> best;
   art::PtrVector<Record> hits;
@@ -80,11 +80,13 @@ struct Shapes : Base {
 
 inline Shapes::Shapes(const Shapes& other)
     : Base(other), mode(other.mode), flag(other.flag), nested(other.nested), grid(other.grid),
-      byKey(other.byKey), span(other.span), where(other.where), best(other.best),
-      hits(other.hits), list(other.list) {
+      byKey(other.byKey), span(other.span), where(other.where), best(other.best), hits(other.hits),
+      list(other.list) {
   for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) corners[i][j] = other.corners[i][j];
-  for (const Record* record : other.owned) owned.push_back(record ? new Record(*record) : nullptr);
+    for (int j = 0; j < 2; ++j)
+      corners[i][j] = other.corners[i][j];
+  for (const Record* record : other.owned)
+    owned.push_back(record ? new Record(*record) : nullptr);
   if (other.histogram != nullptr) {
     histogram = static_cast<TH2F*>(other.histogram->Clone());
     histogram->SetDirectory(nullptr);
@@ -92,7 +94,8 @@ inline Shapes::Shapes(const Shapes& other)
 }
 
 inline Shapes::~Shapes() {
-  for (Record* record : owned) delete record;
+  for (Record* record : owned)
+    delete record;
   delete histogram;
 }
 
@@ -133,51 +136,70 @@ inline void FillShapes(Shapes& shapes, unsigned n,
   }
   shapes.where = TVector3(n, -1.0, 1e-3);
   shapes.best = ptr(records.size() - 1);
-  for (std::size_t key = 0; key < records.size(); key += 2) shapes.hits.push_back(ptr(key));
+  for (std::size_t key = 0; key < records.size(); key += 2)
+    shapes.hits.push_back(ptr(key));
   shapes.list = {ptr(0), art::Ptr<Record>(), ptr(1)};
 }
 
 /// The Packed values put for event n.
 inline std::vector<Packed> MakePacked(unsigned n) {
   std::vector<Packed> packed(50);
-  for (std::size_t i = 0; i < packed.size(); ++i) packed[i].values[i % 4] = n + 0.125 * i;
+  for (std::size_t i = 0; i < packed.size(); ++i)
+    packed[i].values[i % 4] = n + 0.125 * i;
   return packed;
 }
 
 /// Empty when x and y hold the same values, else the first member that differs. Ptrs are
 /// compared by ProductID and key.
 inline std::string Difference(const Shapes& x, const Shapes& y) {
-  if (x.Id() != y.Id()) return "fId";
-  if (x.mode != y.mode) return "mode";
-  if (x.flag != y.flag) return "flag";
+  if (x.Id() != y.Id())
+    return "fId";
+  if (x.mode != y.mode)
+    return "mode";
+  if (x.flag != y.flag)
+    return "flag";
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
-      if (x.corners[i][j] != y.corners[i][j]) return "corners";
-  if (!(x.nested == y.nested)) return "nested";
-  if (x.grid != y.grid) return "grid";
-  if (x.byKey != y.byKey) return "byKey";
-  if (x.span != y.span) return "span";
-  if (x.owned.size() != y.owned.size()) return "owned size";
+      if (x.corners[i][j] != y.corners[i][j])
+        return "corners";
+  if (!(x.nested == y.nested))
+    return "nested";
+  if (x.grid != y.grid)
+    return "grid";
+  if (x.byKey != y.byKey)
+    return "byKey";
+  if (x.span != y.span)
+    return "span";
+  if (x.owned.size() != y.owned.size())
+    return "owned size";
   for (std::size_t i = 0; i < x.owned.size(); ++i) {
-    if ((x.owned[i] == nullptr) != (y.owned[i] == nullptr)) return "owned null";
-    if (x.owned[i] != nullptr && !(*x.owned[i] == *y.owned[i])) return "owned value";
+    if ((x.owned[i] == nullptr) != (y.owned[i] == nullptr))
+      return "owned null";
+    if (x.owned[i] != nullptr && !(*x.owned[i] == *y.owned[i]))
+      return "owned value";
   }
-  if ((x.histogram == nullptr) != (y.histogram == nullptr)) return "histogram null";
+  if ((x.histogram == nullptr) != (y.histogram == nullptr))
+    return "histogram null";
   if (x.histogram != nullptr) {
-    if (std::string(x.histogram->GetName()) != y.histogram->GetName()) return "histogram name";
+    if (std::string(x.histogram->GetName()) != y.histogram->GetName())
+      return "histogram name";
     for (int bx = 0; bx <= 5; ++bx)
       for (int by = 0; by <= 4; ++by)
         if (x.histogram->GetBinContent(bx, by) != y.histogram->GetBinContent(bx, by))
           return "histogram contents";
   }
-  if (x.where != y.where) return "where";
-  if (!(x.best == y.best)) return "best";
-  if (!(x.hits == y.hits)) return "hits";
-  if (x.list != y.list) return "list";
+  if (x.where != y.where)
+    return "where";
+  if (!(x.best == y.best))
+    return "best";
+  if (!(x.hits == y.hits))
+    return "hits";
+  if (x.list != y.list)
+    return "list";
   return "";
 }
 
-}  // namespace arttest
+} // namespace arttest
 
 ART_DECLARE_TYPE_NAME(arttest::Record);
 ART_DECLARE_TYPE_NAME(arttest::Shapes);

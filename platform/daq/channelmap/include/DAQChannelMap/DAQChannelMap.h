@@ -62,7 +62,8 @@ public:
   /// The kind of the diblock of `daqChannel`: the detector's kind for diblocks 1 to
   /// getTotalNumberOfDiblocks(), kUnknownDiBlock otherwise.
   DiBlock_TYPE getDiBlockType(dchan daqChannel) const;
-  /// Number of DCMs of a diblock of kind `type`; 0 for kUnknownDiBlock or a kind of another detector.
+  /// Number of DCMs of a diblock of kind `type`; 0 for kUnknownDiBlock or a kind of another
+  /// detector.
   std::uint32_t getNumberOfDCM(DiBlock_TYPE type) const;
 
 private:
@@ -73,4 +74,4 @@ private:
   geo::HardwareChannelMap fChannelMap;
 };
 
-}  // namespace daqchannelmap
+} // namespace daqchannelmap

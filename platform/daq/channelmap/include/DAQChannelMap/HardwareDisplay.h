@@ -38,9 +38,10 @@ public:
   /// The detector position of a DAQ address: block (the diblock), plane within the block,
   /// view (0 X, 1 Y), module (32 cells each, counted from 0 across the plane) and cell within
   /// the module; false when the address reads no channel.
-  bool DAQToPlaneInBlockModCell(std::uint32_t& block, std::uint32_t& planeInBlock, std::uint32_t& view,
-                                std::uint32_t& module, std::uint32_t& cell, std::uint32_t diblock,
-                                std::uint32_t dcm, std::uint32_t feb, std::uint32_t pixel) const;
+  bool DAQToPlaneInBlockModCell(std::uint32_t& block, std::uint32_t& planeInBlock,
+                                std::uint32_t& view, std::uint32_t& module, std::uint32_t& cell,
+                                std::uint32_t diblock, std::uint32_t dcm, std::uint32_t feb,
+                                std::uint32_t pixel) const;
 
 private:
   /// The channel read at an address, or false.
@@ -52,4 +53,4 @@ private:
   std::unique_ptr<geo::HardwareChannelMap> fChannelMap;
 };
 
-}  // namespace daqchannelmap
+} // namespace daqchannelmap

@@ -151,8 +151,8 @@ private:
   Clock::duration fFrameTimeout;
   std::optional<Clock::duration> fIdleTimeout; ///< none: wait for the next frame without limit
   int fKeepAliveSeconds;
-  std::uint64_t fFramesInInput{0};  ///< frames begun on the current connection
-  std::string fCurrentEventHeader;  ///< "run/subrun/event" of the frame read, once known
+  std::uint64_t fFramesInInput{0}; ///< frames begun on the current connection
+  std::string fCurrentEventHeader; ///< "run/subrun/event" of the frame read, once known
 };
 
 } // namespace daq2raw

@@ -15,4 +15,4 @@ enum DetId {
   kJYXDAQ = 7
 };
 
-}  // namespace veskdaq::cnv
+} // namespace veskdaq::cnv

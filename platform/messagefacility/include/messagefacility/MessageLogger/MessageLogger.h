@@ -28,8 +28,7 @@ void deliver(std::string const& category, Severity severity, std::string const& 
 /// A message being composed: collects streamed values and emits one message when destroyed.
 /// `Verbatim` messages are written without the "%MSG" decoration; `Always` ones ignore the
 /// threshold.
-template <Severity Level, bool Verbatim, bool Always>
-class MessageBuilder {
+template <Severity Level, bool Verbatim, bool Always> class MessageBuilder {
 public:
   /// Starts a message under `category` (for example the module's name).
   explicit MessageBuilder(std::string category) : category_(std::move(category)) {}
@@ -39,20 +38,16 @@ public:
   ~MessageBuilder() { deliver(category_, Level, text_.str(), Verbatim, Always); }
 
   /// Appends a value, formatted as by an std::ostream.
-  template <class T>
-  MessageBuilder& operator<<(T const& value)
-  {
+  template <class T> MessageBuilder& operator<<(T const& value) {
     text_ << value;
     return *this;
   }
   /// Applies an ostream manipulator (std::endl, std::setw, ...).
-  MessageBuilder& operator<<(std::ostream& (*manipulator)(std::ostream&))
-  {
+  MessageBuilder& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
     text_ << manipulator;
     return *this;
   }
-  MessageBuilder& operator<<(std::ios_base& (*manipulator)(std::ios_base&))
-  {
+  MessageBuilder& operator<<(std::ios_base& (*manipulator)(std::ios_base&)) {
     text_ << manipulator;
     return *this;
   }

@@ -11,7 +11,8 @@ enum class Severity { Debug, Info, Warning, Error, System };
 /// Upper-case name of a severity: "DEBUG", "INFO", "WARNING", "ERROR", "SYSTEM".
 std::string_view severityName(Severity severity) noexcept;
 
-/// Short name used in the one-line destination format: "Debug", "Info", "Warning", "Error", "System".
+/// Short name used in the one-line destination format: "Debug", "Info", "Warning", "Error",
+/// "System".
 std::string_view severityTag(Severity severity) noexcept;
 
 /// The severity a threshold setting names ("DEBUG", "INFO", "WARNING", "ERROR", any case), or

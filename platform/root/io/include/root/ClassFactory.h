@@ -38,4 +38,4 @@ private:
   std::string fClassName;
 };
 
-}  // namespace root
+} // namespace root

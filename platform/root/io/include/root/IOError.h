@@ -23,4 +23,4 @@ private:
   std::string fMessage;
 };
 
-}  // namespace root
+} // namespace root

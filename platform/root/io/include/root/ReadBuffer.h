@@ -21,8 +21,8 @@ namespace root {
 /// When the record had no byte count (old style or TObject base), `end` is -1.
 struct ObjectHeader {
   std::int16_t version = 0;
-  std::int64_t start = 0;  ///< buffer offset of the byte count
-  std::int64_t end = -1;   ///< buffer offset just past the record, or -1 when unknown
+  std::int64_t start = 0; ///< buffer offset of the byte count
+  std::int64_t end = -1;  ///< buffer offset just past the record, or -1 when unknown
 };
 
 /// Result of reading an object pointer: `object` is what the pointer designates (nullptr for a
@@ -32,16 +32,16 @@ struct ObjectHeader {
 struct ObjectRef {
   TObject* object = nullptr;
   std::unique_ptr<TObject> owned;
-  std::string className;  ///< class named by the tag ("" for null and back-references)
+  std::string className; ///< class named by the tag ("" for null and back-references)
 };
 
 /// The start of an object pointer read without building the object (see ReadPointerHeader).
 struct PointerHeader {
   enum class Kind { Null, Reference, NewObject };
   Kind kind = Kind::Null;
-  std::string className;  ///< NewObject: the class named by the tag
-  std::size_t end = 0;    ///< NewObject: buffer offset just past the object
-  TObject* referenced = nullptr;  ///< Reference: the object read before (may be nullptr)
+  std::string className;         ///< NewObject: the class named by the tag
+  std::size_t end = 0;           ///< NewObject: buffer offset just past the object
+  TObject* referenced = nullptr; ///< Reference: the object read before (may be nullptr)
 };
 
 /// Reads ROOT's encoding from a payload, with bounds checks: any read past the end, bad
@@ -73,11 +73,9 @@ public:
   double ReadDouble() { return ReadValue<double>(); }
 
   /// Reads `count` big-endian values (count is checked against the remaining bytes first).
-  template <class T>
-  std::vector<T> ReadArray(std::size_t count);
+  template <class T> std::vector<T> ReadArray(std::size_t count);
   /// A TArrayX as embedded by ROOT: i32 count (must not be negative), then the values.
-  template <class T>
-  std::vector<T> ReadTArray();
+  template <class T> std::vector<T> ReadTArray();
   /// A TString (length byte, or 0xFF and an i32 length).
   std::string ReadTString();
   /// A zero-terminated string.
@@ -132,11 +130,11 @@ public:
 
 private:
   void Require(std::size_t count, const char* what) const {
-    if (count > Remaining()) FailShort(count, what);
+    if (count > Remaining())
+      FailShort(count, what);
   }
   [[noreturn]] void FailShort(std::size_t count, const char* what) const;
-  template <class T>
-  T ReadValue();
+  template <class T> T ReadValue();
 
   std::span<const std::uint8_t> fData;
   std::size_t fOffset = 0;
@@ -144,33 +142,33 @@ private:
   std::string fPath;
   std::int64_t fKeySeek;
   TDirectory* fDirectory;
-  std::map<std::uint32_t, std::string> fClassTags;  // tag position + 2 -> class name
-  std::map<std::uint32_t, TObject*> fObjectTags;    // byte count position + 2 -> object
-  int fDepth = 0;                                   // nesting of object pointers
+  std::map<std::uint32_t, std::string> fClassTags; // tag position + 2 -> class name
+  std::map<std::uint32_t, TObject*> fObjectTags;   // byte count position + 2 -> object
+  int fDepth = 0;                                  // nesting of object pointers
 };
 
-template <class T>
-T ReadBuffer::ReadValue() {
+template <class T> T ReadBuffer::ReadValue() {
   Require(sizeof(T), "value");
   const T value = detail::LoadBigEndian<T>(fData.data() + fOffset);
   fOffset += sizeof(T);
   return value;
 }
 
-template <class T>
-std::vector<T> ReadBuffer::ReadArray(std::size_t count) {
-  if (count > Remaining() / sizeof(T)) Fail("array of " + std::to_string(count) + " elements runs past the end of the buffer");
+template <class T> std::vector<T> ReadBuffer::ReadArray(std::size_t count) {
+  if (count > Remaining() / sizeof(T))
+    Fail("array of " + std::to_string(count) + " elements runs past the end of the buffer");
   std::vector<T> values(count);
-  for (std::size_t i = 0; i < count; ++i) values[i] = detail::LoadBigEndian<T>(fData.data() + fOffset + i * sizeof(T));
+  for (std::size_t i = 0; i < count; ++i)
+    values[i] = detail::LoadBigEndian<T>(fData.data() + fOffset + i * sizeof(T));
   fOffset += count * sizeof(T);
   return values;
 }
 
-template <class T>
-std::vector<T> ReadBuffer::ReadTArray() {
+template <class T> std::vector<T> ReadBuffer::ReadTArray() {
   const std::int32_t count = ReadInt();
-  if (count < 0) Fail("negative array length " + std::to_string(count));
+  if (count < 0)
+    Fail("negative array length " + std::to_string(count));
   return ReadArray<T>(static_cast<std::size_t>(count));
 }
 
-}  // namespace root
+} // namespace root

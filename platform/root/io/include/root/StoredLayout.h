@@ -22,36 +22,40 @@ class StoredValues {
 public:
   StoredValues() = default;
   /// One integer (read as unsigned when `isUnsigned`).
-  StoredValues(std::int64_t value, bool isUnsigned) : fInteger(value), fSize(1), fUnsigned(isUnsigned) {}
+  StoredValues(std::int64_t value, bool isUnsigned)
+      : fInteger(value), fSize(1), fUnsigned(isUnsigned) {}
   /// One real.
   explicit StoredValues(double value) : fReal(value), fSize(1), fIsReal(true) {}
   StoredValues(std::vector<std::int64_t> integers, bool isUnsigned)
-      : fIntegers(std::move(integers)), fSize(fIntegers.size()), fUnsigned(isUnsigned), fArray(true) {}
+      : fIntegers(std::move(integers)), fSize(fIntegers.size()), fUnsigned(isUnsigned),
+        fArray(true) {}
   explicit StoredValues(std::vector<double> reals)
       : fReals(std::move(reals)), fSize(fReals.size()), fIsReal(true), fArray(true) {}
 
   std::size_t Size() const { return fSize; }
   bool IsReal() const { return fIsReal; }
   /// Element `index` (0 when there is none) converted to T.
-  template <class T>
-  T As(std::size_t index = 0) const {
+  template <class T> T As(std::size_t index = 0) const {
     static_assert(std::is_arithmetic_v<T>);
-    if (index >= fSize) return T{};
-    if (fIsReal) return static_cast<T>(fArray ? fReals[index] : fReal);
+    if (index >= fSize)
+      return T{};
+    if (fIsReal)
+      return static_cast<T>(fArray ? fReals[index] : fReal);
     const std::int64_t value = fArray ? fIntegers[index] : fInteger;
-    if (fUnsigned) return static_cast<T>(static_cast<std::uint64_t>(value));
+    if (fUnsigned)
+      return static_cast<T>(static_cast<std::uint64_t>(value));
     return static_cast<T>(value);
   }
   /// Every element converted to T.
-  template <class T>
-  std::vector<T> AsVector() const {
+  template <class T> std::vector<T> AsVector() const {
     std::vector<T> values(Size());
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = As<T>(i);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = As<T>(i);
     return values;
   }
 
 private:
-  std::int64_t fInteger = 0;  // a single value is kept here, without an allocation
+  std::int64_t fInteger = 0; // a single value is kept here, without an allocation
   double fReal = 0;
   std::vector<std::int64_t> fIntegers;
   std::vector<double> fReals;
@@ -84,8 +88,9 @@ public:
 
   struct Plan;
   /// The plan of `info` for `members`.
-  std::shared_ptr<const Plan> For(const StreamerInfo& info,
-                                  const std::map<std::string, StoredMember, std::less<>>& members) const;
+  std::shared_ptr<const Plan>
+  For(const StreamerInfo& info,
+      const std::map<std::string, StoredMember, std::less<>>& members) const;
 
 private:
   struct Cache;
@@ -102,7 +107,7 @@ void ReadStoredMembers(ReadBuffer& buffer, const char* className, int version,
                        const std::map<std::string, StoredMember, std::less<>>& members,
                        const StoredPlans& plans, void* object);
 
-}  // namespace detail
+} // namespace detail
 
 /// True when a record of a class must be read through the file's StreamerInfo: its version has
 /// no built-in layout (`builtIn` false), or the file was asked to read everything that way
@@ -120,15 +125,14 @@ bool ReadsThroughStreamerInfo(const ReadBuffer& buffer, bool builtIn);
 /// Members are matched by name and kind: a basic member is converted to the member's type (an int
 /// stored where a short is now, a float where a double is); a record member must have the type
 /// name given.
-template <class T>
-class StoredLayout {
+template <class T> class StoredLayout {
 public:
   /// A basic member stored into `member` (converted to its type).
-  template <class M>
-  StoredLayout& Number(std::string name, M T::*member) {
+  template <class M> StoredLayout& Number(std::string name, M T::*member) {
     static_assert(std::is_arithmetic_v<M>);
     return Values(std::move(name), [member](T& object, const StoredValues& values) {
-      if (values.Size() > 0) object.*member = values.template As<M>();
+      if (values.Size() > 0)
+        object.*member = values.template As<M>();
     });
   }
   /// A basic member (a number or an array) handed to `assign`.
@@ -145,16 +149,18 @@ public:
                        std::function<void(T&, ReadBuffer&, const StreamerElement&)> read) {
     detail::StoredMember& entry = fMembers[std::move(name)];
     entry.typeName = std::move(typeName);
-    entry.read = [read = std::move(read)](void* object, ReadBuffer& buffer, const StreamerElement& element) {
+    entry.read = [read = std::move(read)](void* object, ReadBuffer& buffer,
+                                          const StreamerElement& element) {
       read(*static_cast<T*>(object), buffer, element);
     };
     return *this;
   }
   /// A base class read by `read`.
   StoredLayout& Base(const std::string& className, std::function<void(T&, ReadBuffer&)> read) {
-    return Record(className, className, [read = std::move(read)](T& object, ReadBuffer& buffer, const StreamerElement&) {
-      read(object, buffer);
-    });
+    return Record(className, className,
+                  [read = std::move(read)](T& object, ReadBuffer& buffer, const StreamerElement&) {
+                    read(object, buffer);
+                  });
   }
 
   /// Reads the members of a record of `className` stored at class version `version` into
@@ -168,4 +174,4 @@ private:
   detail::StoredPlans fPlans;
 };
 
-}  // namespace root
+} // namespace root

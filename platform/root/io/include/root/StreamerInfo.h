@@ -24,8 +24,8 @@ struct StreamerInfo {
   /// hash the class name; per base, hash its name then add its checksum (`baseChecksum(name)`,
   /// 0 when unknown); per member, hash its name and type name, each fixed-array dimension,
   /// and the text of a leading `[count]` in the comment.
-  std::uint32_t ComputeChecksum(
-      const std::function<std::uint32_t(const std::string&)>& baseChecksum) const;
+  std::uint32_t
+  ComputeChecksum(const std::function<std::uint32_t(const std::string&)>& baseChecksum) const;
 
   /// Writes the TStreamerInfo record (version 9) with its TObjArray of elements. `buffer`
   /// positions must be in key coordinates (the record is written inside a TList payload).
@@ -39,4 +39,4 @@ struct StreamerInfo {
   bool operator==(const StreamerInfo&) const = default;
 };
 
-}  // namespace root
+} // namespace root

@@ -26,4 +26,4 @@ bool HasStreamerInfo(const std::string& className);
 /// The checksum of `className`'s record, or 0 when unknown.
 std::uint32_t StreamerInfoChecksum(const std::string& className);
 
-}  // namespace root
+} // namespace root

@@ -33,4 +33,4 @@ private:
   std::vector<StreamerInfo> fInfos;
 };
 
-}  // namespace root
+} // namespace root

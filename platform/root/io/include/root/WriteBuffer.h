@@ -38,13 +38,12 @@ public:
   void WriteDouble(double value) { WriteValue(value); }
 
   /// Writes each element big-endian, without a count (fixed arrays, TArray payloads).
-  template <class T>
-  void WriteArray(std::span<const T> values) {
-    for (const T& value : values) WriteValue(value);
+  template <class T> void WriteArray(std::span<const T> values) {
+    for (const T& value : values)
+      WriteValue(value);
   }
   /// A TArrayX as ROOT embeds it: i32 count, then the values.
-  template <class T>
-  void WriteTArray(std::span<const T> values) {
+  template <class T> void WriteTArray(std::span<const T> values) {
     WriteInt(static_cast<std::int32_t>(values.size()));
     WriteArray(values);
   }
@@ -88,24 +87,22 @@ public:
   void PatchUInt(std::size_t offset, std::uint32_t value);
 
 private:
-  template <class T>
-  void WriteValue(T value);
+  template <class T> void WriteValue(T value);
   void WriteClassTag(std::string_view className);
   void PatchByteCount(std::size_t at);
 
   std::vector<std::uint8_t> fData;
-  std::vector<std::size_t> fOpenRecords;                   // offsets of reserved byte counts
-  std::vector<std::size_t> fOpenPointers;                  // same, for StartObjectPointer
-  std::map<std::string, std::uint32_t, std::less<>> fClassTags;  // class -> tag position + 2
-  std::map<const TObject*, std::uint32_t> fObjectTags;     // object -> byte count position + 2
+  std::vector<std::size_t> fOpenRecords;                        // offsets of reserved byte counts
+  std::vector<std::size_t> fOpenPointers;                       // same, for StartObjectPointer
+  std::map<std::string, std::uint32_t, std::less<>> fClassTags; // class -> tag position + 2
+  std::map<const TObject*, std::uint32_t> fObjectTags;          // object -> byte count position + 2
   std::int32_t fKeyLength;
 };
 
-template <class T>
-void WriteBuffer::WriteValue(T value) {
+template <class T> void WriteBuffer::WriteValue(T value) {
   std::uint8_t bytes[sizeof(T)];
   detail::StoreBigEndian(value, bytes);
   fData.insert(fData.end(), bytes, bytes + sizeof(T));
 }
 
-}  // namespace root
+} // namespace root

@@ -244,4 +244,4 @@ Base|TArrayI|0|0|BASE|baseversion=1|Array of ints
 )TABLE";
 }
 
-}  // namespace root::detail
+} // namespace root::detail

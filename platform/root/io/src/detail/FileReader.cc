@@ -13,17 +13,20 @@ namespace root::detail {
 
 FileReader::FileReader(std::string path) : fPath(std::move(path)) {
   fDescriptor = ::open(fPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fDescriptor < 0) throw IOError(fPath, -1, std::string("cannot open for reading: ") + std::strerror(errno));
+  if (fDescriptor < 0)
+    throw IOError(fPath, -1, std::string("cannot open for reading: ") + std::strerror(errno));
   RefreshSize();
 }
 
 FileReader::~FileReader() {
-  if (fDescriptor >= 0) ::close(fDescriptor);
+  if (fDescriptor >= 0)
+    ::close(fDescriptor);
 }
 
 void FileReader::RefreshSize() {
   struct stat status {};
-  if (::fstat(fDescriptor, &status) != 0) throw IOError(fPath, -1, "cannot find the size of the file");
+  if (::fstat(fDescriptor, &status) != 0)
+    throw IOError(fPath, -1, "cannot find the size of the file");
   fSize = static_cast<std::int64_t>(status.st_size);
 }
 
@@ -33,7 +36,8 @@ std::vector<std::uint8_t> FileReader::Read(std::int64_t position, std::int64_t c
   return bytes;
 }
 
-void FileReader::ReadInto(std::int64_t position, std::int64_t count, std::vector<std::uint8_t>& bytes) const {
+void FileReader::ReadInto(std::int64_t position, std::int64_t count,
+                          std::vector<std::uint8_t>& bytes) const {
   if (position < 0 || count < 0 || position > fSize || count > fSize - position)
     throw IOError(fPath, position,
                   "reading " + std::to_string(count) + " bytes at " + std::to_string(position) +
@@ -44,9 +48,12 @@ void FileReader::ReadInto(std::int64_t position, std::int64_t count, std::vector
 }
 
 std::vector<std::uint8_t> FileReader::ReadUpTo(std::int64_t position, std::int64_t count) const {
-  if (position < 0 || count < 0) throw IOError(fPath, position, "negative position or length");
-  if (position >= fSize) return {};
-  if (count > fSize - position) count = fSize - position;
+  if (position < 0 || count < 0)
+    throw IOError(fPath, position, "negative position or length");
+  if (position >= fSize)
+    return {};
+  if (count > fSize - position)
+    count = fSize - position;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
   bytes.resize(ReadAt(position, bytes.data(), bytes.size()));
   return bytes;
@@ -55,13 +62,17 @@ std::vector<std::uint8_t> FileReader::ReadUpTo(std::int64_t position, std::int64
 std::size_t FileReader::ReadAt(std::int64_t position, std::uint8_t* data, std::size_t count) const {
   std::size_t done = 0;
   while (done < count) {
-    const ::ssize_t got = ::pread(fDescriptor, data + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw IOError(fPath, position, std::string("cannot read: ") + std::strerror(errno));
-    if (got == 0) break;
+    const ::ssize_t got = ::pread(fDescriptor, data + done, count - done,
+                                  static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      throw IOError(fPath, position, std::string("cannot read: ") + std::strerror(errno));
+    if (got == 0)
+      break;
     done += static_cast<std::size_t>(got);
   }
   return done;
 }
 
-}  // namespace root::detail
+} // namespace root::detail

@@ -11,14 +11,17 @@ namespace {
 std::int32_t TStringLength(const std::string& text) {
   return static_cast<std::int32_t>(text.size() + (text.size() < 255 ? 1 : 5));
 }
-}  // namespace
+} // namespace
 
 std::int32_t KeyHeaderLength(const std::string& className, const std::string& name,
                              const std::string& title, bool large) {
-  return 18 + (large ? 16 : 8) + TStringLength(className) + TStringLength(name) + TStringLength(title);
+  return 18 + (large ? 16 : 8) + TStringLength(className) + TStringLength(name) +
+         TStringLength(title);
 }
 
-std::int32_t KeyHeader::BaseLength() const { return KeyHeaderLength(className, name, title, IsLarge()); }
+std::int32_t KeyHeader::BaseLength() const {
+  return KeyHeaderLength(className, name, title, IsLarge());
+}
 
 void KeyHeader::Write(WriteBuffer& buffer) const {
   buffer.WriteInt(nbytes);
@@ -58,11 +61,13 @@ KeyHeader KeyHeader::Read(ReadBuffer& buffer) {
   header.className = buffer.ReadTString();
   header.name = buffer.ReadTString();
   header.title = buffer.ReadTString();
-  if (header.keylen < 0 || header.nbytes < header.keylen || header.objlen < 0 || header.seekKey < 0 ||
-      header.seekPdir < 0)
-    buffer.FailAt(start, "corrupt key header of '" + header.name + "': fNbytes " + std::to_string(header.nbytes) +
-                             ", fKeylen " + std::to_string(header.keylen) + ", fObjlen " +
-                             std::to_string(header.objlen) + ", fSeekKey " + std::to_string(header.seekKey));
+  if (header.keylen < 0 || header.nbytes < header.keylen || header.objlen < 0 ||
+      header.seekKey < 0 || header.seekPdir < 0)
+    buffer.FailAt(start, "corrupt key header of '" + header.name + "': fNbytes " +
+                             std::to_string(header.nbytes) + ", fKeylen " +
+                             std::to_string(header.keylen) + ", fObjlen " +
+                             std::to_string(header.objlen) + ", fSeekKey " +
+                             std::to_string(header.seekKey));
   if (static_cast<std::size_t>(header.keylen) < buffer.Offset() - start)
     buffer.FailAt(start, "key header of '" + header.name + "' is longer than its fKeylen " +
                              std::to_string(header.keylen));
@@ -79,8 +84,8 @@ std::uint32_t CurrentDatime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return EncodeDatime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      local.tm_sec);
+  return EncodeDatime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min, local.tm_sec);
 }
 
-}  // namespace root::detail
+} // namespace root::detail

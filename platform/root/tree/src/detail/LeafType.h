@@ -22,21 +22,21 @@ enum class ValueKind {
   kULong64,
   kFloat,
   kDouble,
-  kCharStar,  ///< /C: a zero-terminated string in memory, a TString-like record in baskets
-  kFloat16,   ///< float in memory; u8 exponent + u16 sign and 12-bit mantissa in baskets
-  kDouble32,  ///< double in memory; a float in baskets
+  kCharStar, ///< /C: a zero-terminated string in memory, a TString-like record in baskets
+  kFloat16,  ///< float in memory; u8 exponent + u16 sign and 12-bit mantissa in baskets
+  kDouble32, ///< double in memory; a float in baskets
 };
 
 /// Facts about one ValueKind.
 struct LeafType {
   ValueKind kind;
-  char code;               ///< leaf-list type letter ('I', 'i', 'D', 'C', ...)
-  const char* leafClass;   ///< class of the leaf on file ("TLeafI", ...)
-  const char* typeName;    ///< ROOT type name ("Int_t", ...)
-  std::size_t size;        ///< bytes per element in memory
-  std::size_t fileSize;    ///< bytes per element in baskets
+  char code;             ///< leaf-list type letter ('I', 'i', 'D', 'C', ...)
+  const char* leafClass; ///< class of the leaf on file ("TLeafI", ...)
+  const char* typeName;  ///< ROOT type name ("Int_t", ...)
+  std::size_t size;      ///< bytes per element in memory
+  std::size_t fileSize;  ///< bytes per element in baskets
   bool isUnsigned;
-  int streamerType;        ///< ROOT type code of one element (3 for int, ...)
+  int streamerType; ///< ROOT type code of one element (3 for int, ...)
 };
 
 /// The type of leaf-list letter `code`; throws std::invalid_argument for an unknown letter.
@@ -59,9 +59,12 @@ inline void Swapped(const std::uint8_t* in, std::size_t count, std::uint8_t* out
     T value;
     std::memcpy(&value, in + i * sizeof(T), sizeof(T));
     if constexpr (std::endian::native == std::endian::little) {
-      if constexpr (sizeof(T) == 2) value = __builtin_bswap16(value);
-      if constexpr (sizeof(T) == 4) value = __builtin_bswap32(value);
-      if constexpr (sizeof(T) == 8) value = __builtin_bswap64(value);
+      if constexpr (sizeof(T) == 2)
+        value = __builtin_bswap16(value);
+      if constexpr (sizeof(T) == 4)
+        value = __builtin_bswap32(value);
+      if constexpr (sizeof(T) == 8)
+        value = __builtin_bswap64(value);
     }
     std::memcpy(out + i * sizeof(T), &value, sizeof(T));
   }
@@ -70,12 +73,21 @@ inline void Swapped(const std::uint8_t* in, std::size_t count, std::uint8_t* out
 /// Writes `count` elements from memory at `source` to `out`, big-endian.
 inline void EncodeValues(const LeafType& type, const std::uint8_t* source, std::size_t count,
                          std::uint8_t* out) {
-  if (count == 0) return;
+  if (count == 0)
+    return;
   switch (type.size) {
-    case 1: std::memcpy(out, source, count); break;
-    case 2: Swapped<std::uint16_t>(source, count, out); break;
-    case 4: Swapped<std::uint32_t>(source, count, out); break;
-    default: Swapped<std::uint64_t>(source, count, out); break;
+  case 1:
+    std::memcpy(out, source, count);
+    break;
+  case 2:
+    Swapped<std::uint16_t>(source, count, out);
+    break;
+  case 4:
+    Swapped<std::uint32_t>(source, count, out);
+    break;
+  default:
+    Swapped<std::uint64_t>(source, count, out);
+    break;
   }
 }
 
@@ -86,21 +98,31 @@ void DecodeReduced(const LeafType& type, const std::uint8_t* in, std::size_t cou
 /// Converts `count` big-endian elements at `in` into memory at `target`.
 inline void DecodeValues(const LeafType& type, const std::uint8_t* in, std::size_t count,
                          std::uint8_t* target) {
-  if (count == 0) return;
+  if (count == 0)
+    return;
   if (type.fileSize != type.size) {
     DecodeReduced(type, in, count, target);
     return;
   }
   if (type.kind == ValueKind::kBool) {
     // Any non-zero byte is true; a bool object must only ever hold 0 or 1.
-    for (std::size_t i = 0; i < count; ++i) target[i] = in[i] != 0 ? 1 : 0;
+    for (std::size_t i = 0; i < count; ++i)
+      target[i] = in[i] != 0 ? 1 : 0;
     return;
   }
   switch (type.size) {
-    case 1: std::memcpy(target, in, count); break;
-    case 2: Swapped<std::uint16_t>(in, count, target); break;
-    case 4: Swapped<std::uint32_t>(in, count, target); break;
-    default: Swapped<std::uint64_t>(in, count, target); break;
+  case 1:
+    std::memcpy(target, in, count);
+    break;
+  case 2:
+    Swapped<std::uint16_t>(in, count, target);
+    break;
+  case 4:
+    Swapped<std::uint32_t>(in, count, target);
+    break;
+  default:
+    Swapped<std::uint64_t>(in, count, target);
+    break;
   }
 }
 /// A function that converts `count` big-endian elements at `in` into memory at `target`.
@@ -111,14 +133,21 @@ using Decoder = void (*)(const std::uint8_t* in, std::size_t count, std::uint8_t
 inline Decoder DecoderFor(const LeafType& type) {
   if (type.kind == ValueKind::kBool) {
     return [](const std::uint8_t* in, std::size_t count, std::uint8_t* target) {
-      for (std::size_t i = 0; i < count; ++i) target[i] = in[i] != 0 ? 1 : 0;
+      for (std::size_t i = 0; i < count; ++i)
+        target[i] = in[i] != 0 ? 1 : 0;
     };
   }
   switch (type.size) {
-    case 1: return [](const std::uint8_t* in, std::size_t count, std::uint8_t* target) { std::memcpy(target, in, count); };
-    case 2: return &Swapped<std::uint16_t>;
-    case 4: return &Swapped<std::uint32_t>;
-    default: return &Swapped<std::uint64_t>;
+  case 1:
+    return [](const std::uint8_t* in, std::size_t count, std::uint8_t* target) {
+      std::memcpy(target, in, count);
+    };
+  case 2:
+    return &Swapped<std::uint16_t>;
+  case 4:
+    return &Swapped<std::uint32_t>;
+  default:
+    return &Swapped<std::uint64_t>;
   }
 }
 
@@ -127,4 +156,4 @@ double ValueAsDouble(const LeafType& type, const std::uint8_t* values, std::size
 /// Element `index` as a 64-bit integer (exact for every integer kind; truncates reals).
 std::int64_t ValueAsInteger(const LeafType& type, const std::uint8_t* values, std::size_t index);
 
-}  // namespace root::tree::detail
+} // namespace root::tree::detail

@@ -23,9 +23,9 @@ public:
   static constexpr int exitStatus(int signal) noexcept { return 128 + signal; }
 
 private:
-  struct sigaction previousInterrupt_{};
-  struct sigaction previousTerminate_{};
-  struct sigaction previousHangUp_{};
+  struct sigaction previousInterrupt_ {};
+  struct sigaction previousTerminate_ {};
+  struct sigaction previousHangUp_ {};
 };
 
 } // namespace art

@@ -48,8 +48,8 @@ private:
   std::string writer_;
   std::string replaced_; // the final name, or the file a symbolic link of that name points to
   std::string temporaryName_;
-  bool inPlace_{false};  // a device or pipe, written directly
-  bool pending_{false};  // the temporary file exists and was not moved into place
+  bool inPlace_{false}; // a device or pipe, written directly
+  bool pending_{false}; // the temporary file exists and was not moved into place
 };
 
 } // namespace art

@@ -79,21 +79,29 @@ inline RoundTrip WriteThenRead(const std::string& name, const std::string& produ
                                const std::string& file, int events = 3,
                                const std::string& onlyType = "") {
   const std::string keep = onlyType.empty() ? ""
-                           : " outputCommands: [ \"drop *\", \"keep " + friendlyName(onlyType) +
-                                 "_*_*_*\" ]";
+                                            : " outputCommands: [ \"drop *\", \"keep " +
+                                                  friendlyName(onlyType) + "_*_*_*\" ]";
   const std::string check = onlyType.empty() ? "" : " Check: [ \"" + onlyType + "\" ]";
   RoundTrip trip;
-  trip.write = RunJob(name + "write", "process_name: " + name + "write\n"
-                      "source: { module_type: EmptyEvent maxEvents: " + std::to_string(events) +
-                      " }\nphysics: { producers: { " + label + ": { module_type: " + producer +
-                      " } } p: [ " + label + " ] e: [ out ] }\n"
-                      "outputs: { out: { module_type: RootOutput fileName: \"" + file + "\"" +
-                      keep + " } }\n");
-  if (trip.write.status != 0) return trip;
-  trip.read = RunJob(name + "read", "process_name: " + name + "read\n"
-                     "source: { module_type: RootInput fileNames: [ \"" + file + "\" ] }\n"
-                     "physics: { analyzers: { check: { module_type: " + checker +
-                     " Source: " + label + check + " } } e: [ check ] }\n");
+  trip.write =
+      RunJob(name + "write", "process_name: " + name +
+                                 "write\n"
+                                 "source: { module_type: EmptyEvent maxEvents: " +
+                                 std::to_string(events) + " }\nphysics: { producers: { " + label +
+                                 ": { module_type: " + producer + " } } p: [ " + label +
+                                 " ] e: [ out ] }\n"
+                                 "outputs: { out: { module_type: RootOutput fileName: \"" +
+                                 file + "\"" + keep + " } }\n");
+  if (trip.write.status != 0)
+    return trip;
+  trip.read =
+      RunJob(name + "read", "process_name: " + name +
+                                "read\n"
+                                "source: { module_type: RootInput fileNames: [ \"" +
+                                file +
+                                "\" ] }\n"
+                                "physics: { analyzers: { check: { module_type: " +
+                                checker + " Source: " + label + check + " } } e: [ check ] }\n");
   return trip;
 }
 
@@ -121,4 +129,4 @@ inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-}  // namespace art::testing
+} // namespace art::testing

@@ -20,8 +20,7 @@ namespace root::detail {
 
 /// Converts a content to the storage type: floating types by a plain cast; integers truncated
 /// towards zero and saturated at +-INT_MAX (NaN gives 0), as ROOT's integer histograms clamp.
-template <class T>
-T ToStorage(Double_t value) {
+template <class T> T ToStorage(Double_t value) {
   if constexpr (std::is_floating_point_v<T>) {
     return static_cast<T>(value);
   } else {
@@ -36,8 +35,7 @@ T ToStorage(Double_t value) {
 /// The contents of a histogram whose cells are of type T (Float_t, Double_t or Int_t), stored
 /// after the base (TH1 or TH2) as ROOT stores its TArrayF/TArrayD/TArrayI base: i32 count, then
 /// the values.
-template <class Base, class T>
-class HistogramStorage : public Base {
+template <class Base, class T> class HistogramStorage : public Base {
 public:
   /// The cells (fNcells values, global bin order).
   T* GetArray() { return fArray.data(); }
@@ -78,7 +76,9 @@ protected:
   void ResizeContents() override { fArray.assign(static_cast<std::size_t>(this->fNcells), T(0)); }
 
   /// Writes the TArrayT part.
-  void WriteContents(root::WriteBuffer& buffer) const { buffer.WriteTArray(std::span<const T>(fArray)); }
+  void WriteContents(root::WriteBuffer& buffer) const {
+    buffer.WriteTArray(std::span<const T>(fArray));
+  }
   /// Reads the members of a record of `className` stored at `version` (its header read): the
   /// base histogram's record, then the TArrayT of cells, by the built-in layout when `builtIn`,
   /// else through the file's StreamerInfo. Checks the cell count against the axes.
@@ -86,8 +86,11 @@ protected:
     if (root::ReadsThroughStreamerInfo(buffer, builtIn)) {
       static const root::StoredLayout<HistogramStorage> layout =
           root::StoredLayout<HistogramStorage>()
-              .Base(kTH2 ? "TH2" : "TH1", [](HistogramStorage& h, root::ReadBuffer& in) { h.ReadBaseRecord(in); })
-              .Base(ArrayClass(), [](HistogramStorage& h, root::ReadBuffer& in) { h.fArray = in.template ReadTArray<T>(); });
+              .Base(kTH2 ? "TH2" : "TH1",
+                    [](HistogramStorage& h, root::ReadBuffer& in) { h.ReadBaseRecord(in); })
+              .Base(ArrayClass(), [](HistogramStorage& h, root::ReadBuffer& in) {
+                h.fArray = in.template ReadTArray<T>();
+              });
       layout.ReadMembers(buffer, *this, className, version);
     } else {
       ReadBaseRecord(buffer);

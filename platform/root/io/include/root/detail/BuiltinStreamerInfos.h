@@ -5,4 +5,4 @@ namespace root::detail {
 /// The text table of ROOT's built-in StreamerInfo records (parsed by the registry).
 const char* BuiltinStreamerInfoTable();
 
-}  // namespace root::detail
+} // namespace root::detail

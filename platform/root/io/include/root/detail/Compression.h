@@ -33,6 +33,7 @@ std::vector<std::uint8_t> DecompressPayload(std::span<const std::uint8_t> stored
                                             std::int64_t fileOffset);
 /// The same into `out` (replacing its contents, reusing its storage).
 void DecompressPayload(std::span<const std::uint8_t> stored, std::size_t uncompressedSize,
-                       const std::string& path, std::int64_t fileOffset, std::vector<std::uint8_t>& out);
+                       const std::string& path, std::int64_t fileOffset,
+                       std::vector<std::uint8_t>& out);
 
-}  // namespace root::detail
+} // namespace root::detail

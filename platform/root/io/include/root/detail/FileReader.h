@@ -38,4 +38,4 @@ private:
   std::int64_t fSize = 0;
 };
 
-}  // namespace root::detail
+} // namespace root::detail

@@ -20,15 +20,15 @@ struct KeyRequest {
   /// Bytes stored inside the key header after the three strings (e.g. a basket's fields);
   /// they count in fKeylen and are never compressed.
   std::span<const std::uint8_t> extraHeader;
-  std::int64_t seekPdir = 0;  ///< the directory record this key belongs to
+  std::int64_t seekPdir = 0; ///< the directory record this key belongs to
   std::int16_t cycle = 1;
-  int compression = 0;        ///< algorithm*100 + level for this key
-  bool forceLarge = false;    ///< write 64-bit seeks (version 1004) even in a small file
+  int compression = 0;     ///< algorithm*100 + level for this key
+  bool forceLarge = false; ///< write 64-bit seeks (version 1004) even in a small file
 };
 
 /// Where a key was written and its sizes.
 struct WrittenKey {
-  KeyHeader header;            ///< as written (seekKey, nbytes, keylen, objlen, ...)
+  KeyHeader header; ///< as written (seekKey, nbytes, keylen, objlen, ...)
 };
 
 /// The byte sink of a writable file: appends records at the end of the file and rewrites
@@ -52,7 +52,8 @@ public:
   /// Writes `bytes` at `position` (may extend the file). Throws root::IOError on failure.
   void WriteAt(std::int64_t position, std::span<const std::uint8_t> bytes);
   /// Writes `first` and right after it `second` at `position`, in one system call when it can.
-  void WriteAt(std::int64_t position, std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
+  void WriteAt(std::int64_t position, std::span<const std::uint8_t> first,
+               std::span<const std::uint8_t> second);
 
   /// True when a key written now must use 64-bit seeks.
   bool NextKeyIsLarge() const;
@@ -78,7 +79,7 @@ private:
   int fDescriptor = -1;
   std::int64_t fEnd = 0;
   bool fForceLarge = false;
-  std::vector<std::uint8_t> fScratch;  ///< holds the compressed payload of the key being written
+  std::vector<std::uint8_t> fScratch; ///< holds the compressed payload of the key being written
 };
 
-}  // namespace root::detail
+} // namespace root::detail

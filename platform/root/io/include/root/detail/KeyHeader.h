@@ -8,7 +8,7 @@
 namespace root {
 class ReadBuffer;
 class WriteBuffer;
-}  // namespace root
+} // namespace root
 
 namespace root::detail {
 
@@ -50,7 +50,7 @@ std::uint32_t EncodeDatime(int year, int month, int day, int hour, int minute, i
 /// The packed date of the current local time.
 std::uint32_t CurrentDatime();
 
-}  // namespace root::detail
+} // namespace root::detail
 
 namespace root::detail {
 
@@ -62,4 +62,4 @@ struct KeyRecord {
   std::vector<std::uint8_t> payload;
 };
 
-}  // namespace root::detail
+} // namespace root::detail

@@ -12,7 +12,7 @@
 namespace root {
 class WriteBuffer;
 class ReadBuffer;
-}  // namespace root
+} // namespace root
 
 namespace root::persist {
 
@@ -29,8 +29,7 @@ struct CollectionAccess {
   /// Number of elements.
   std::function<std::size_t(const void* container)> size;
   /// Calls `visit` with the address of each element, in container order.
-  std::function<void(const void* container, const std::function<void(const void*)>& visit)>
-      forEach;
+  std::function<void(const void* container, const std::function<void(const void*)>& visit)> forEach;
   /// Removes every element.
   std::function<void(void* container)> clear;
   /// Appends `count` elements, each default-constructed and then filled by `fill` before the
@@ -103,4 +102,4 @@ private:
   const ClassAccess* fAccess;
 };
 
-}  // namespace root::persist
+} // namespace root::persist

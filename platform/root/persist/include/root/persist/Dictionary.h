@@ -39,8 +39,7 @@ inline DictionaryEntry Described(std::unique_ptr<TClass> description) {
 }
 
 /// The copy constructor and destructor of T, type-erased.
-template <class T>
-std::unique_ptr<ClassAccess> ValueAccess() {
+template <class T> std::unique_ptr<ClassAccess> ValueAccess() {
   auto access = std::make_unique<ClassAccess>();
   access->copyConstruct = [](void* target, const void* source) {
     ::new (target) T(*static_cast<const T*>(source));
@@ -51,8 +50,7 @@ std::unique_ptr<ClassAccess> ValueAccess() {
 
 /// A class registered member by member: TClassBuilder plus the property "ClassVersion" and the
 /// copy constructor. Finish with Entry().
-template <class T>
-class Class {
+template <class T> class Class {
 public:
   /// Class `name` with class `version` (>= 1 for stored classes).
   Class(std::string name, short version) : fBuilder(std::move(name), version) {
@@ -64,8 +62,7 @@ public:
     return *this;
   }
   /// Adds the direct base `Base`, registered as `baseName`.
-  template <class Base>
-  Class& BaseClass(std::string baseName) {
+  template <class Base> Class& BaseClass(std::string baseName) {
     fBuilder.template BaseClass<Base>(std::move(baseName));
     return *this;
   }
@@ -100,44 +97,44 @@ std::unique_ptr<TClass> ContainerDescription(const std::string& name, const std:
                           [](void* object) { delete static_cast<C*>(object); });
   description->SetProperty("collection", kind);
   description->SetProperty("value_type", valueType);
-  for (const auto& alias : aliases) description->AddAlias(alias);
+  for (const auto& alias : aliases)
+    description->AddAlias(alias);
   return description;
 }
 
 /// The element access of a sequence container C (std::vector).
-template <class C>
-CollectionAccess VectorAccess(std::string elementType) {
+template <class C> CollectionAccess VectorAccess(std::string elementType) {
   CollectionAccess access;
   access.kind = "vector";
   access.elementType = std::move(elementType);
   access.size = [](const void* container) { return static_cast<const C*>(container)->size(); };
   access.forEach = [](const void* container, const std::function<void(const void*)>& visit) {
-    for (const auto& element : *static_cast<const C*>(container)) visit(&element);
+    for (const auto& element : *static_cast<const C*>(container))
+      visit(&element);
   };
   access.clear = [](void* container) { static_cast<C*>(container)->clear(); };
-  access.append = [](void* container, std::size_t count,
-                     const std::function<void(void*)>& fill) {
+  access.append = [](void* container, std::size_t count, const std::function<void(void*)>& fill) {
     auto& elements = *static_cast<C*>(container);
     elements.reserve(elements.size() + count);
-    for (std::size_t i = 0; i < count; ++i) fill(&elements.emplace_back());
+    for (std::size_t i = 0; i < count; ++i)
+      fill(&elements.emplace_back());
   };
   return access;
 }
 
 /// The element access of an associative container C (std::map): entries are visited as
 /// std::pair<const K, V> and read into a std::pair<K, V> before insertion.
-template <class C>
-CollectionAccess MapAccess(std::string pairType) {
+template <class C> CollectionAccess MapAccess(std::string pairType) {
   CollectionAccess access;
   access.kind = "map";
   access.elementType = std::move(pairType);
   access.size = [](const void* container) { return static_cast<const C*>(container)->size(); };
   access.forEach = [](const void* container, const std::function<void(const void*)>& visit) {
-    for (const auto& entry : *static_cast<const C*>(container)) visit(&entry);
+    for (const auto& entry : *static_cast<const C*>(container))
+      visit(&entry);
   };
   access.clear = [](void* container) { static_cast<C*>(container)->clear(); };
-  access.append = [](void* container, std::size_t count,
-                     const std::function<void(void*)>& fill) {
+  access.append = [](void* container, std::size_t count, const std::function<void(void*)>& fill) {
     auto& entries = *static_cast<C*>(container);
     for (std::size_t i = 0; i < count; ++i) {
       std::pair<typename C::key_type, typename C::mapped_type> entry{};
@@ -199,8 +196,10 @@ public:
   }
   /// Unregisters in reverse order.
   ~Dictionary() {
-    while (!fAccess.empty()) fAccess.pop_back();
-    while (!fRegistrars.empty()) fRegistrars.pop_back();
+    while (!fAccess.empty())
+      fAccess.pop_back();
+    while (!fRegistrars.empty())
+      fRegistrars.pop_back();
   }
   Dictionary(const Dictionary&) = delete;
   Dictionary& operator=(const Dictionary&) = delete;
@@ -210,4 +209,4 @@ private:
   std::vector<std::unique_ptr<ClassAccessRegistrar>> fAccess;
 };
 
-}  // namespace root::persist
+} // namespace root::persist

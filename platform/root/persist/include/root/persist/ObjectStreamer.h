@@ -16,7 +16,7 @@ class TClass;
 namespace root {
 class WriteBuffer;
 class ReadBuffer;
-}  // namespace root
+} // namespace root
 
 namespace root::persist {
 
@@ -106,7 +106,7 @@ private:
   std::string fStoredFile;
   std::map<const TypePlan*, bool> fChecked;
   const void* fReadContext = nullptr;
-  std::set<std::string> fDynamicClasses;  // classes of ROOT objects written through pointers
+  std::set<std::string> fDynamicClasses; // classes of ROOT objects written through pointers
 };
 
-}  // namespace root::persist
+} // namespace root::persist

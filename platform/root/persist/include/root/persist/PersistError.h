@@ -13,4 +13,4 @@ public:
   explicit PersistError(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace root::persist
+} // namespace root::persist

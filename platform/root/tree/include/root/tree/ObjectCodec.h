@@ -7,7 +7,7 @@ namespace root {
 class WriteBuffer;
 class ReadBuffer;
 class StreamerInfoSet;
-}  // namespace root
+} // namespace root
 
 namespace root::tree {
 
@@ -28,4 +28,4 @@ struct ObjectCodec {
   std::uint32_t checksum = 0;
 };
 
-}  // namespace root::tree
+} // namespace root::tree

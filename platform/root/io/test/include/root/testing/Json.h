@@ -22,7 +22,8 @@ public:
     std::size_t at = 0;
     Json value = ParseValue(text, at);
     SkipSpace(text, at);
-    if (at != text.size()) throw std::runtime_error("JSON: trailing text at offset " + std::to_string(at));
+    if (at != text.size())
+      throw std::runtime_error("JSON: trailing text at offset " + std::to_string(at));
     return value;
   }
 
@@ -37,7 +38,8 @@ public:
   const Json& operator[](const std::string& key) const {
     const Object& members = Members();
     auto found = members.find(key);
-    if (found == members.end()) throw std::runtime_error("JSON: no member " + key);
+    if (found == members.end())
+      throw std::runtime_error("JSON: no member " + key);
     return found->second;
   }
   /// Array element `index`; throws when out of range.
@@ -46,24 +48,28 @@ public:
   /// An array of numbers as doubles.
   std::vector<double> Numbers() const {
     std::vector<double> values;
-    for (const Json& element : Elements()) values.push_back(element.Number());
+    for (const Json& element : Elements())
+      values.push_back(element.Number());
     return values;
   }
 
 private:
-  template <class T>
-  const T& Get(const char* what) const {
-    if (const T* value = std::get_if<T>(&fValue)) return *value;
+  template <class T> const T& Get(const char* what) const {
+    if (const T* value = std::get_if<T>(&fValue))
+      return *value;
     throw std::runtime_error(std::string("JSON: value is not a ") + what);
   }
 
   static void SkipSpace(const std::string& text, std::size_t& at) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+      ++at;
   }
   static void Expect(const std::string& text, std::size_t& at, char c) {
     SkipSpace(text, at);
     if (at >= text.size() || text[at] != c)
-      throw std::runtime_error(std::string("JSON: expected '") + c + "' at offset " + std::to_string(at));
+      throw std::runtime_error(std::string("JSON: expected '") + c + "' at offset " +
+                               std::to_string(at));
     ++at;
   }
   static std::string ParseString(const std::string& text, std::size_t& at) {
@@ -74,18 +80,30 @@ private:
       if (c == '\\' && at < text.size()) {
         const char escaped = text[at++];
         switch (escaped) {
-          case 'n': c = '\n'; break;
-          case 't': c = '\t'; break;
-          case 'r': c = '\r'; break;
-          case 'b': c = '\b'; break;
-          case 'f': c = '\f'; break;
-          case 'u': {
-            const unsigned code = static_cast<unsigned>(std::strtoul(text.substr(at, 4).c_str(), nullptr, 16));
-            at += 4;
-            c = static_cast<char>(code < 0x80 ? code : '?');
-            break;
-          }
-          default: c = escaped;
+        case 'n':
+          c = '\n';
+          break;
+        case 't':
+          c = '\t';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        case 'b':
+          c = '\b';
+          break;
+        case 'f':
+          c = '\f';
+          break;
+        case 'u': {
+          const unsigned code =
+              static_cast<unsigned>(std::strtoul(text.substr(at, 4).c_str(), nullptr, 16));
+          at += 4;
+          c = static_cast<char>(code < 0x80 ? code : '?');
+          break;
+        }
+        default:
+          c = escaped;
         }
       }
       out.push_back(c);
@@ -95,7 +113,8 @@ private:
   }
   static Json ParseValue(const std::string& text, std::size_t& at) {
     SkipSpace(text, at);
-    if (at >= text.size()) throw std::runtime_error("JSON: unexpected end");
+    if (at >= text.size())
+      throw std::runtime_error("JSON: unexpected end");
     Json value;
     const char c = text[at];
     if (c == '{') {
@@ -151,14 +170,17 @@ private:
     } else {
       char* end = nullptr;
       const double number = std::strtod(text.c_str() + at, &end);
-      if (end == text.c_str() + at) throw std::runtime_error("JSON: bad value at offset " + std::to_string(at));
+      if (end == text.c_str() + at)
+        throw std::runtime_error("JSON: bad value at offset " + std::to_string(at));
       at = static_cast<std::size_t>(end - text.c_str());
       value.fValue = number;
     }
     return value;
   }
 
-  std::variant<std::monostate, bool, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>> fValue;
+  std::variant<std::monostate, bool, double, std::string, std::shared_ptr<Array>,
+               std::shared_ptr<Object>>
+      fValue;
 };
 
-}  // namespace root::testing
+} // namespace root::testing

@@ -20,26 +20,30 @@ public:
   void clear() { fSize = 0; }
   /// Makes room for `capacity` bytes in all.
   void reserve(std::size_t capacity) {
-    if (capacity > fCapacity) Grow(capacity);
+    if (capacity > fCapacity)
+      Grow(capacity);
   }
   /// Adds `count` bytes at the end and returns where they start; the caller writes them.
   std::uint8_t* Extend(std::size_t count) {
-    if (count > fCapacity - fSize) Grow(fSize + count);
+    if (count > fCapacity - fSize)
+      Grow(fSize + count);
     std::uint8_t* at = fData.get() + fSize;
     fSize += count;
     return at;
   }
   /// Appends `bytes`.
   void Append(std::span<const std::uint8_t> bytes) {
-    if (!bytes.empty()) std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+    if (!bytes.empty())
+      std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
   }
   std::span<const std::uint8_t> Bytes() const { return {fData.get(), fSize}; }
 
 private:
   void Grow(std::size_t needed) {
     const std::size_t capacity = needed > 2 * fCapacity ? needed : 2 * fCapacity;
-    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);  // not zeroed
-    if (fSize > 0) std::memcpy(grown.get(), fData.get(), fSize);
+    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]); // not zeroed
+    if (fSize > 0)
+      std::memcpy(grown.get(), fData.get(), fSize);
     fData = std::move(grown);
     fCapacity = capacity;
   }
@@ -49,4 +53,4 @@ private:
   std::size_t fCapacity = 0;
 };
 
-}  // namespace root::tree::detail
+} // namespace root::tree::detail

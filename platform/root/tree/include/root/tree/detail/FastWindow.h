@@ -17,7 +17,7 @@ struct FastWindow {
   unsigned long long entries = 0;
   const std::uint8_t* data = nullptr;
   std::size_t bytes = 0;
-  std::size_t word = 0;  // 4 or 8 for one 32- or 64-bit value per entry, decoded inline
+  std::size_t word = 0; // 4 or 8 for one 32- or 64-bit value per entry, decoded inline
   std::size_t count = 0;
   void (*decode)(const std::uint8_t* in, std::size_t count, std::uint8_t* target) = nullptr;
   std::uint8_t* address = nullptr;
@@ -26,7 +26,8 @@ struct FastWindow {
 
   bool Covers(long long entry) const {
     // One unsigned comparison: entries before `first` wrap around to large offsets.
-    return static_cast<unsigned long long>(entry) - static_cast<unsigned long long>(first) < entries;
+    return static_cast<unsigned long long>(entry) - static_cast<unsigned long long>(first) <
+           entries;
   }
   long long End() const { return first + static_cast<long long>(entries); }
   /// Decodes entry `entry` (which the window covers) into the target.
@@ -48,4 +49,4 @@ struct FastWindow {
   }
 };
 
-}  // namespace root::tree::detail
+} // namespace root::tree::detail
