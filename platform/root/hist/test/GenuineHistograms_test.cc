@@ -9,6 +9,7 @@
 #include "TList.h"
 #include "root/IOError.h"
 #include "root/ReadBuffer.h"
+#include "root/testing/GenuineFiles.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
@@ -21,9 +22,7 @@
 
 namespace {
 
-std::string GenuineFile(const std::string& name) {
-  return std::string(VESK_SOURCE_DIR) + "/../shared/rootfiles/" + name;
-}
+using root::testing::GenuineFile;
 
 struct GenuineCase {
   const char* file;
@@ -93,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 class OlderReleaseHistogram : public ::testing::TestWithParam<GenuineCase> {};
 
 TEST_P(OlderReleaseHistogram, AgreesWithJsroot) {
-  ExpectReadsWhatJsrootReads(
-      std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/" + GetParam().file, GetParam());
+  ExpectReadsWhatJsrootReads(GenuineFile(GetParam().file), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A version that neither a built-in layout nor the file's StreamerInfo describes is refused: the
 // StreamerInfo of hpx's TH1F (version 1) is taken out of the file read.
 TEST(OlderReleaseHistogram, VersionWithoutStreamerInfoIsRefused) {
-  TFile file((std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/uproot-hepdata-example.root")
-                 .c_str());
+  TFile file(GenuineFile("uproot-hepdata-example.root").c_str());
   ASSERT_FALSE(file.IsZombie());
   ASSERT_NE(file.FindStoredStreamerInfo("TH1F", 1), nullptr);
   TKey* key = file.GetKey("hpx");

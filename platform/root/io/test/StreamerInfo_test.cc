@@ -2,6 +2,7 @@
 #include "root/StreamerInfo.h"
 #include "root/StreamerInfoRegistry.h"
 #include "root/StreamerInfoSet.h"
+#include "root/testing/GenuineFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::string kRootFiles = VESK_SOURCE_DIR "/../shared/rootfiles/";
+const std::string kRootFiles = root::testing::kGenuineFileDirectory;
 
 // A StreamerInfo as the decoded dump of genuine files lists it.
 struct DumpedElement {

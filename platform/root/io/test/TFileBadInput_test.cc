@@ -1,6 +1,7 @@
 #include "TFile.h"
 #include "TKey.h"
 #include "root/IOError.h"
+#include "root/testing/GenuineFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-const std::string kRootFiles = VESK_SOURCE_DIR "/../shared/rootfiles/";
+const std::string kRootFiles = root::testing::kGenuineFileDirectory;
 
 Bytes ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include "root/WriteBuffer.h"
 #include "root/detail/Endian.h"
 #include "root/detail/FileWriter.h"
+#include "root/testing/GenuineFiles.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
@@ -306,7 +307,7 @@ TEST(TFileModes, NewRefusesAnExistingFileAndCreateIsItsSynonym) {
 // and in an existing subdirectory; jsroot reads both old and new.
 TEST(TFileModes, UpdateAddsKeysToAnExistingFile) {
   const std::string path = Temp("update.root");
-  std::filesystem::copy_file(VESK_SOURCE_DIR "/../shared/rootfiles/gohep-dirs-6.14.00.root", path,
+  std::filesystem::copy_file(root::testing::GenuineFile("gohep-dirs-6.14.00.root"), path,
                              std::filesystem::copy_options::overwrite_existing);
   {
     TFile file(path.c_str(), "UPDATE");
@@ -447,7 +448,7 @@ TEST(TDirectoryRules, ContextOfAClosedFileRestoresNoDirectory) {
 TEST(TDirectoryRules, WritingNeedsAWritableDirectory) {
   TDirectory::SetCurrentDirectory(nullptr);
   EXPECT_EQ(TNamed("n", "").Write(), 0);
-  TFile file(VESK_SOURCE_DIR "/../shared/rootfiles/uproot-simple.root");
+  TFile file(root::testing::GenuineFile("uproot-simple.root").c_str());
   EXPECT_EQ(TNamed("n", "").Write(), 0);
   EXPECT_EQ(file.mkdir("x"), nullptr);
 }

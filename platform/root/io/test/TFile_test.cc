@@ -5,6 +5,7 @@
 #include "TNamed.h"
 #include "root/IOError.h"
 #include "root/detail/Endian.h"
+#include "root/testing/GenuineFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::string kRootFiles = VESK_SOURCE_DIR "/../shared/rootfiles/";
+const std::string kRootFiles = root::testing::kGenuineFileDirectory;
 
 std::vector<std::string> KeyNames(TDirectory* directory) {
   std::vector<std::string> names;

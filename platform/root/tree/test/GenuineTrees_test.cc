@@ -4,6 +4,7 @@
 #include "TLeaf.h"
 #include "TTree.h"
 #include "root/IOError.h"
+#include "root/testing/GenuineFiles.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
@@ -20,9 +21,7 @@ namespace {
 
 using root::testing::Json;
 
-std::string Genuine(const std::string& name) {
-  return std::string(VESK_TEST_SOURCE_DIR) + "/../../../../shared/rootfiles/" + name;
-}
+using root::testing::GenuineFile;
 
 // The numbers of one jsroot value (number, bool, numeric string for 64-bit values, nested
 // arrays), appended in order.
@@ -165,7 +164,7 @@ std::string CaseName(const ::testing::TestParamInfo<GenuineCase>& testCase) {
 class GenuineTree : public ::testing::TestWithParam<GenuineCase> {};
 
 TEST_P(GenuineTree, ReadsTheValuesJsrootReads) {
-  ExpectReadsWhatJsrootReads(Genuine(GetParam().file), GetParam());
+  ExpectReadsWhatJsrootReads(GenuineFile(GetParam().file), GetParam());
 }
 
 const std::set<std::string> kHalfPrecision = {"D16", "D32", "ArrD16", "ArrD32", "SliD16", "SliD32"};
@@ -190,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 class OlderReleaseTree : public ::testing::TestWithParam<GenuineCase> {};
 
 TEST_P(OlderReleaseTree, ReadsTheValuesJsrootReads) {
-  ExpectReadsWhatJsrootReads(
-      std::string(VESK_SOURCE_DIR) + "/platform/root/testdata/" + GetParam().file, GetParam());
+  ExpectReadsWhatJsrootReads(GenuineFile(GetParam().file), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST(GenuineTrees, SampleFollowsItsFormulasInEveryBasket) {
-  TFile file(Genuine("uproot-sample-6.20.04-zlib.root").c_str());
+  TFile file(GenuineFile("uproot-sample-6.20.04-zlib.root").c_str());
   auto* tree = file.Get<TTree>("sample");
   ASSERT_NE(tree, nullptr);
   // Basket layout from the decoded dump of this file (flat-baskets-dump.txt).
@@ -241,7 +239,7 @@ TEST(GenuineTrees, SampleFollowsItsFormulasInEveryBasket) {
 // A count leaf that holds no value (its fLen damaged to 0) leaves the leaves it counts without a
 // count: reading them is refused, not done from nothing.
 TEST(GenuineTrees, CountLeafWithoutAValueIsRefused) {
-  std::ifstream in(Genuine("uproot-sample-6.20.04-uncompressed.root"), std::ios::binary);
+  std::ifstream in(GenuineFile("uproot-sample-6.20.04-uncompressed.root"), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Leaf "n" (title "n"): TNamed strings, then fLen 1 and fLenType 4.
   const std::string leaf("\x01n\x01n\x00\x00\x00\x01\x00\x00\x00\x04", 12);
@@ -264,8 +262,8 @@ TEST(GenuineTrees, CountLeafWithoutAValueIsRefused) {
 }
 
 TEST(GenuineTrees, CompressedAndUncompressedSamplesReadIdentically) {
-  TFile zipped(Genuine("uproot-sample-6.20.04-zlib.root").c_str());
-  TFile plain(Genuine("uproot-sample-6.20.04-uncompressed.root").c_str());
+  TFile zipped(GenuineFile("uproot-sample-6.20.04-zlib.root").c_str());
+  TFile plain(GenuineFile("uproot-sample-6.20.04-uncompressed.root").c_str());
   auto* a = zipped.Get<TTree>("sample");
   auto* b = plain.Get<TTree>("sample");
   ASSERT_NE(a, nullptr);
@@ -287,7 +285,7 @@ TEST(GenuineTrees, CompressedAndUncompressedSamplesReadIdentically) {
 }
 
 TEST(GenuineTrees, SplitObjectBranchNumericMembersMatchJsroot) {
-  const std::string path = Genuine("uproot-small-evnt-tree-fullsplit.root");
+  const std::string path = GenuineFile("uproot-small-evnt-tree-fullsplit.root");
   TFile file(path.c_str());
   auto* tree = file.Get<TTree>("tree");
   ASSERT_NE(tree, nullptr);
@@ -341,7 +339,7 @@ TEST(GenuineTrees, ReducedPrecisionLeavesReadAsTheirFullPrecisionTwins) {
   // gohep-leaves.root fills each Float16_t / Double32_t branch with the values of its float /
   // double twin (0, 1, 2, ... per entry, as the basket bytes show): jsroot cannot decode these
   // two leaf classes, so the twins are the independent reference.
-  TFile file(Genuine("gohep-leaves.root").c_str());
+  TFile file(GenuineFile("gohep-leaves.root").c_str());
   auto* tree = file.Get<TTree>("tree");
   ASSERT_NE(tree, nullptr);
   const std::pair<const char*, const char*> twins[] = {{"D16", "F32"},       {"D32", "F64"},

@@ -9,6 +9,7 @@
 #include "root/ReadBuffer.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
+#include "root/testing/GenuineFiles.h"
 #include "root/testing/Json.h"
 #include "root/testing/JsrootDump.h"
 
@@ -374,8 +375,7 @@ struct EventHead {
 };
 
 TEST(UnsplitBranch, GenuineUnsplitObjectsAreReadThroughACodec) {
-  const std::string path = std::string(VESK_TEST_SOURCE_DIR) +
-                           "/../../../../shared/rootfiles/uproot-small-evnt-tree-nosplit.root";
+  const std::string path = root::testing::GenuineFile("uproot-small-evnt-tree-nosplit.root");
   TFile file(path.c_str());
   auto* tree = file.Get<TTree>("tree");
   ASSERT_NE(tree, nullptr);
