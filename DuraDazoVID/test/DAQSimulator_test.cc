@@ -339,14 +339,15 @@ TEST(DAQSimulatorJob, AnEventAfterARefusedOneHoldsOnlyItsOwnDigits) {
   EXPECT_EQ(Records<daqdataformats::RawEvent>(readWordFile("goon/muon_Events.raw"), 0).size(), 2u);
 }
 
-TEST(DAQSimulatorJob, EventsPastTheFormerFixedRecordSizesAreWrittenWhole) {
+TEST(DAQSimulatorJob, RecordsBeyondTheRoomReservedForThemAreWrittenWhole) {
   // MOLVTest DCM 1 reads the 8 even planes of 32 cells; a nanoslice of version 0 takes 3 words.
-  // Event 1: 5460 digits in bin 0 make one micro-slice of 5 + 5460 * 3 = 16385 words (once
-  // refused above 16384); the event record takes 6 + 13 (header, trigger) + 6 + 4 + 16385
-  // (node 1's block of one micro-block) + 6 (node 2's empty block) = 16420 words. Event 2: one
-  // digit in bin 29123 makes 29124 micro-slices, 9 words each with its micro-block header and 3
-  // more for the nanoslice; the event record takes 6 + 13 + 6 (node 1's empty block) + 6 +
-  // 29124 * 9 + 3 = 262150 words (once refused above 262144).
+  // Event 1: 5460 digits in bin 0 make one micro-slice of 5 + 5460 * 3 = 16385 words (the room
+  // reserved for a micro-slice is 16384); the event record takes 6 + 13 (header, trigger) + 6 +
+  // 4 + 16385 (node 1's block of one micro-block) + 6 (node 2's empty block) = 16420 words.
+  // Event 2: one digit in bin 29123 makes 29124 micro-slices, 9 words each with its micro-block
+  // header and 3 more for the nanoslice; the event record takes 6 + 13 + 6 (node 1's empty
+  // block) + 6 + 29124 * 9 + 3 = 262150 words (the room reserved for an event record, a data
+  // block and a milli-slice is 262144).
   std::string binZero = "[";
   for (int i = 0; i < 5460; ++i)
     binZero += (i ? ", [" : " [") + std::to_string(2 * (i % 8)) + ", " +
@@ -628,7 +629,7 @@ void WalkEvents(const Words& words, WalkedEvents& walked) {
 
 TEST(DAQSimulatorJob, AFarDetectorEventOfOneMillisecondIsWrittenWholeAndReadsBack) {
   // A toy far-detector event with a 1 ms window and 3000 noise hits: 200 micro-slices of
-  // 320 TDC counts per DCM, an event record far beyond the former 262144 words.
+  // 320 TDC counts per DCM, an event record far beyond the 262144 words reserved for it.
   const ToyJob toy = RunToyJob("daqfd1ms", "fd1ms", "fd",
                                "NNoiseHits: 3000 WindowLength: 1000000 NElectronShowers: 1",
                                "FillMilliSlices: true", 1);

@@ -254,9 +254,9 @@ TEST(KalmanTrackModule, GoodChannelsAreTheDetectorsLessItsListedBadOnes) {
 
 TEST(KalmanTrackModule, HitsWithAMalformedPEAreSkippedWithOneWarningPerEvent) {
   // On the lines of the slice's two views: an X hit with PE -5 (plane 8) and a Y hit with an
-  // infinite PE (plane 9). Both where the single-line fit is tried (LargeSliceHits 4: before,
-  // the fit refused the weights and the job ended) and where it is not (before, the hits were
-  // used). The job gives exactly what it gives without the two hits.
+  // infinite PE (plane 9). Both where the single-line fit is tried (LargeSliceHits 4: the fit
+  // refuses such weights and would end the job) and where it is not (the hits would join the
+  // tracks). The job gives exactly what it gives without the two hits.
   auto slurp = [](const std::string& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -104,8 +104,8 @@ TEST(ReadTableDefinition, RefusesBadDefinitionsSayingWhereAndWhy) {
   }
 }
 
-// Files that are well-formed XML in forms a hand-written reader easily misses. Each defines
-// the table "gains" with the columns h (int) and gain (double).
+// Well-formed XML in the spellings it allows beyond plain elements and attributes. Each file
+// defines the table "gains" with the columns h (int) and gain (double).
 TEST(ReadTableDefinition, ReadsEveryWellFormedSpelling) {
   const std::pair<const char*, std::string> cases[] = {
       {"byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
