@@ -49,9 +49,10 @@ bool DictionaryLoader::load(std::string const& typeName) {
   std::string const library = libraryFor(typeName);
   if (library.empty())
     return false;
-  // Global symbols: dictionaries of one package may use those of another (containers of its
-  // classes); the library stays loaded for the rest of the process.
-  if (dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL) == nullptr)
+  // Local symbols: a dictionary exports nothing of its own (it is reached through the
+  // registrations its initialisers make) and links the libraries it uses. The library stays
+  // loaded for the rest of the process.
+  if (dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr)
     throw Exception(errors::DictionaryNotFound)
         << "Cannot load the dictionary of " << typeName << " from \"" << library
         << "\": " << dlerror() << "\n";
