@@ -184,13 +184,12 @@ private:
     return element;
   }
 
-  // The type code ROOT records for the elements of a container.
+  // The type code ROOT records for the elements of a container: a fundamental type's, a
+  // pointer's, else kObject (also for std::string elements, as in ROOT's vector<string>).
   static std::int32_t ContentType(const std::string& valueType) {
     const std::string typeName = Trim(valueType);
     if (auto fundamental = TDataType::Find(typeName))
       return fundamental->GetType();
-    if (IsStdString(typeName))
-      return kSTLstring;
     if (const std::string pointee = Pointee(typeName); !pointee.empty()) {
       if (TClass::GetClass(pointee) != nullptr)
         return kAnyP;

@@ -1,5 +1,7 @@
 #include "TClass.h"
 #include "TClassStreamerInfo.h"
+#include "TFile.h"
+#include "TH1D.h"
 #include "TH2F.h"
 #include "TVector3.h"
 #include "root/ReadBuffer.h"
@@ -8,6 +10,7 @@
 #include "root/persist/Dictionary.h"
 #include "root/persist/ObjectStreamer.h"
 #include "root/persist/PersistError.h"
+#include "root/testing/GenuineFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,37 @@ struct Holder {
   TH1* any = nullptr;
 };
 
+// Classes of the layouts that genuine ROOT files in platform/root/testdata describe: "P3" and
+// the standard-library members of "Event" (the event trees, ROOT 6.08), "ND::TSHAHashValue"
+// (the ND280 file), "DivHist" (jsroot's file, ROOT 6.29).
+struct P3 {
+  int Px = 0;
+  double Py = 0;
+  int Pz = 0;
+};
+
+struct HashValue {
+  unsigned int fHash[5] = {};
+};
+
+struct DivHist : TObject {
+  TH1D* fNum = nullptr;
+  TH1D* fDen = nullptr;
+};
+
+struct EventLibraryMembers {
+  std::string StdStr;
+  std::vector<short> StlVecI16;
+  std::vector<int> StlVecI32;
+  std::vector<long> StlVecI64;
+  std::vector<unsigned short> StlVecU16;
+  std::vector<unsigned int> StlVecU32;
+  std::vector<unsigned long> StlVecU64;
+  std::vector<float> StlVecF32;
+  std::vector<double> StlVecF64;
+  std::vector<std::string> StlVecStr;
+};
+
 using root::persist::Class;
 using root::persist::Map;
 using root::persist::Pair;
@@ -152,6 +186,36 @@ const root::persist::Dictionary gDictionary([] {
                     .Member("borrowed", &Listing::borrowed, "std::vector<test::Simple*>")
                     .Member("histogram", &Listing::histogram, "TH2F*")
                     .Entry());
+  all.push_back(
+      Class<P3>("P3", 1).Member("Px", &P3::Px).Member("Py", &P3::Py).Member("Pz", &P3::Pz).Entry());
+  all.push_back(
+      Class<HashValue>("ND::TSHAHashValue", 1).Member("fHash", &HashValue::fHash).Entry());
+  all.push_back(Class<DivHist>("DivHist", 1)
+                    .BaseClass<TObject>("TObject")
+                    .Member("fNum", &DivHist::fNum, "TH1D*")
+                    .Member("fDen", &DivHist::fDen, "TH1D*")
+                    .Entry());
+  using E = EventLibraryMembers;
+  all.push_back(Class<E>("test::EventLibraryMembers", 1)
+                    .Member("StdStr", &E::StdStr)
+                    .Member("StlVecI16", &E::StlVecI16, "std::vector<short>")
+                    .Member("StlVecI32", &E::StlVecI32, "std::vector<int>")
+                    .Member("StlVecI64", &E::StlVecI64, "std::vector<long>")
+                    .Member("StlVecU16", &E::StlVecU16, "std::vector<unsigned short>")
+                    .Member("StlVecU32", &E::StlVecU32, "std::vector<unsigned int>")
+                    .Member("StlVecU64", &E::StlVecU64, "std::vector<unsigned long>")
+                    .Member("StlVecF32", &E::StlVecF32, "std::vector<float>")
+                    .Member("StlVecF64", &E::StlVecF64, "std::vector<double>")
+                    .Member("StlVecStr", &E::StlVecStr, "std::vector<std::string>")
+                    .Entry());
+  all.push_back(Vector<std::vector<short>>("std::vector<short>", "short"));
+  all.push_back(Vector<std::vector<long>>("std::vector<long>", "long"));
+  all.push_back(
+      Vector<std::vector<unsigned short>>("std::vector<unsigned short>", "unsigned short"));
+  all.push_back(Vector<std::vector<unsigned int>>("std::vector<unsigned int>", "unsigned int"));
+  all.push_back(Vector<std::vector<unsigned long>>("std::vector<unsigned long>", "unsigned long"));
+  all.push_back(Vector<std::vector<double>>("std::vector<double>", "double"));
+  all.push_back(Vector<std::vector<std::string>>("std::vector<std::string>", "std::string"));
   all.push_back(root::persist::Described(
       TClassBuilder<Holder>("test::Holder", 1).Member("any", &Holder::any, "TH1*").Build()));
   all.push_back(Vector<std::vector<float>>("std::vector<float>", "float"));
@@ -388,16 +452,76 @@ TEST(ObjectStreamer, StreamerInfoHasRootsElementsAndChecksum) {
   EXPECT_EQ(shapes.elements[8].contentType, 69);
 }
 
+// Compares an element we make with the one genuine ROOT wrote for the same member or base:
+// everything but the comment, which only ROOT's sources hold. ROOT 6 also keeps a base's
+// checksum in fMaxIndex[1] of its element, which our records leave 0, as ROOT 5 did.
+void ExpectSameElement(const root::StreamerElement& ours, const root::StreamerElement& theirs) {
+  SCOPED_TRACE(theirs.name);
+  EXPECT_EQ(ours.kind, theirs.kind);
+  EXPECT_EQ(ours.name, theirs.name);
+  EXPECT_EQ(ours.type, theirs.type);
+  EXPECT_EQ(ours.size, theirs.size);
+  EXPECT_EQ(ours.typeName, theirs.typeName);
+  EXPECT_EQ(ours.arrayLength, theirs.arrayLength);
+  EXPECT_EQ(ours.arrayDim, theirs.arrayDim);
+  if (theirs.kind != root::StreamerElement::Kind::Base) {
+    EXPECT_EQ(ours.maxIndex, theirs.maxIndex);
+  }
+  EXPECT_EQ(ours.baseVersion, theirs.baseVersion);
+  EXPECT_EQ(ours.stlType, theirs.stlType);
+  EXPECT_EQ(ours.contentType, theirs.contentType);
+}
+
+/// The StreamerInfo record of `className` in the genuine file `name`.
+root::StreamerInfo GenuineRecord(const char* name, const char* className) {
+  TFile file(root::testing::GenuineFile(name).c_str());
+  EXPECT_FALSE(file.IsZombie()) << name;
+  const root::StreamerInfo* record = file.FindStreamerInfo(className);
+  EXPECT_NE(record, nullptr) << className << " in " << name;
+  return record != nullptr ? *record : root::StreamerInfo{};
+}
+
 // Event files (this streamer) and split tree branches (the class registry's builder) describe a
-// class by one record, to the byte.
-TEST(ObjectStreamer, EventFilesAndSplitBranchesShareOneStreamerInfo) {
+// class by the record genuine ROOT writes for it: fundamental members, a fixed array, a TObject
+// base and pointers to ROOT objects.
+TEST(ObjectStreamer, StreamerInfoIsTheRecordGenuineRootWritesForTheSameLayout) {
+  const struct {
+    const char* file;
+    const char* className;
+  } cases[] = {
+      {"uproot-small-evnt-tree-fullsplit.root", "P3"},
+      {"uproot-issue443.root", "ND::TSHAHashValue"},
+      {"jsroot-divhist.root", "DivHist"},
+  };
   ObjectStreamer streamer;
-  for (const char* name : {"test::Simple", "test::Base", "test::Listing"}) {
-    root::WriteBuffer fromStreamer;
-    streamer.MakeStreamerInfo(name).Write(fromStreamer);
-    root::WriteBuffer fromRegistry;
-    root::MakeStreamerInfo(*TClass::GetClass(name)).Write(fromRegistry);
-    EXPECT_EQ(fromStreamer.Data(), fromRegistry.Data()) << name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.className);
+    const root::StreamerInfo genuine = GenuineRecord(c.file, c.className);
+    for (const root::StreamerInfo& made :
+         {streamer.MakeStreamerInfo(c.className),
+          root::MakeStreamerInfo(*TClass::GetClass(c.className))}) {
+      EXPECT_EQ(made.className, genuine.className);
+      EXPECT_EQ(made.classVersion, genuine.classVersion);
+      EXPECT_EQ(made.checksum, genuine.checksum);
+      ASSERT_EQ(made.elements.size(), genuine.elements.size());
+      for (std::size_t i = 0; i < made.elements.size(); ++i)
+        ExpectSameElement(made.elements[i], genuine.elements[i]);
+    }
+  }
+}
+
+// A std::string member and vectors of every integer width, of reals and of strings are
+// described as ROOT 6 describes the members of the same names and types of class "Event".
+TEST(ObjectStreamer, StandardLibraryMembersAreTheElementsGenuineRootWrites) {
+  const root::StreamerInfo genuine =
+      GenuineRecord("uproot-small-evnt-tree-fullsplit.root", "Event");
+  ObjectStreamer streamer;
+  const root::StreamerInfo made = streamer.MakeStreamerInfo("test::EventLibraryMembers");
+  ASSERT_EQ(made.elements.size(), 10u);
+  for (const root::StreamerElement& element : made.elements) {
+    const root::StreamerElement* theirs = genuine.FindElement(element.name);
+    ASSERT_NE(theirs, nullptr) << element.name;
+    ExpectSameElement(element, *theirs);
   }
 }
 
