@@ -209,29 +209,7 @@ TEST_F(CalibrationDictionaryTest, AssociationsWithTracksBothWays) {
   for (const char* product : {"caldp::PCHit", "caldp::TCTrack", "caldp::DCMStat"}) {
     // An association is stored as pairs of Ptrs: the product's Ptr must be storable as well.
     EXPECT_NE(TClass::GetClass(std::string("art::Ptr<") + product + ">"), nullptr) << product;
-    for (const bool trackFirst : {true, false}) {
-      const std::string left = trackFirst ? "rb::Track" : product;
-      const std::string right = trackFirst ? product : "rb::Track";
-      const std::string assns = "art::Assns<" + left + "," + right + ",void>";
-      const std::string ptrPair = "std::pair<art::Ptr<" + left + ">,art::Ptr<" + right + "> >";
-      ExpectRegistered(
-          {assns, 10, {}, {{"pairs_", "std::vector<" + ptrPair + " >", Access::kProtected, 0}}});
-      ExpectRegistered({"art::Wrapper<" + assns + " >",
-                        10,
-                        {"art::EDProduct"},
-                        {{"obj", assns, Access::kPrivate}},
-                        {{"value_type", assns}}});
-      ExpectRegistered({ptrPair,
-                        std::nullopt,
-                        {},
-                        {{"first", "art::Ptr<" + left + ">", Access::kPublic, 0},
-                         {"second", "art::Ptr<" + right + ">"}}});
-      ExpectRegistered(dictionary_test::Vector(ptrPair));
-      ExpectRegistered({"std::pair<" + left + "," + right + ">",
-                        std::nullopt,
-                        {},
-                        {{"first", left, Access::kPublic, 0}, {"second", right}}});
-    }
+    dictionary_test::ExpectAssociationRegistered("rb::Track", product);
   }
   // The framework spells the association types the same way.
   EXPECT_NE(TClass::GetClass(art::typeName<art::Assns<rb::Track, caldp::PCHit>>()), nullptr);

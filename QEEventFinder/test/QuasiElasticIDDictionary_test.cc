@@ -36,29 +36,7 @@ TEST_F(QuasiElasticIDDictionaryTest, ClassContainerAndPointer) {
 }
 
 TEST_F(QuasiElasticIDDictionaryTest, AssociationsBothWaysAndProducts) {
-  for (const auto& [left, right] :
-       {std::pair<std::string, std::string>{"rb::Cluster", "qeef::QePId"},
-        std::pair<std::string, std::string>{"qeef::QePId", "rb::Cluster"}}) {
-    const std::string assns = "art::Assns<" + left + "," + right + ",void>";
-    const std::string ptrPair = "std::pair<art::Ptr<" + left + ">,art::Ptr<" + right + "> >";
-    ExpectRegistered(
-        {assns, 10, {}, {{"pairs_", "std::vector<" + ptrPair + " >", Access::kProtected}}});
-    ExpectRegistered({"art::Wrapper<" + assns + " >",
-                      10,
-                      {"art::EDProduct"},
-                      {{"obj", assns, Access::kPrivate}},
-                      {{"value_type", assns}}});
-    ExpectRegistered(
-        {ptrPair,
-         std::nullopt,
-         {},
-         {{"first", "art::Ptr<" + left + ">"}, {"second", "art::Ptr<" + right + ">"}}});
-    ExpectRegistered(dictionary_test::Vector(ptrPair));
-    ExpectRegistered({"std::pair<" + left + "," + right + ">",
-                      std::nullopt,
-                      {},
-                      {{"first", left}, {"second", right}}});
-  }
+  dictionary_test::ExpectAssociationRegistered("rb::Cluster", "qeef::QePId");
   EXPECT_EQ((art::typeName<art::Wrapper<art::Assns<rb::Cluster, qeef::QePId>>>()),
             "art::Wrapper<art::Assns<rb::Cluster,qeef::QePId,void> >");
   const std::string wrapper = art::typeName<art::Wrapper<std::vector<qeef::QePId>>>();

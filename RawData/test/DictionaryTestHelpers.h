@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dictionary_test {
@@ -99,6 +100,33 @@ inline Class Container(std::string name, std::map<std::string, std::string> prop
 inline Class Vector(const std::string& element) {
   return Container("std::vector<" + element + (element.back() == '>' ? " >" : ">"),
                    {{"collection", "vector"}, {"value_type", element}});
+}
+
+/// Checks what an association of `a` with `b` is stored as, in both directions: the
+/// association (its pairs first), its product wrapper, the pair of Ptrs (first at the start),
+/// the list of such pairs and the pair of the two classes.
+inline void ExpectAssociationRegistered(const std::string& a, const std::string& b) {
+  for (const auto& [left, right] : {std::pair{a, b}, std::pair{b, a}}) {
+    const std::string assns = "art::Assns<" + left + "," + right + ",void>";
+    const std::string ptrPair = "std::pair<art::Ptr<" + left + ">,art::Ptr<" + right + "> >";
+    ExpectRegistered(
+        {assns, 10, {}, {{"pairs_", "std::vector<" + ptrPair + " >", Access::kProtected, 0}}});
+    ExpectRegistered({"art::Wrapper<" + assns + " >",
+                      10,
+                      {"art::EDProduct"},
+                      {{"obj", assns, Access::kPrivate}},
+                      {{"value_type", assns}}});
+    ExpectRegistered({ptrPair,
+                      std::nullopt,
+                      {},
+                      {{"first", "art::Ptr<" + left + ">", Access::kPublic, 0},
+                       {"second", "art::Ptr<" + right + ">"}}});
+    ExpectRegistered(Vector(ptrPair));
+    ExpectRegistered({"std::pair<" + left + "," + right + ">",
+                      std::nullopt,
+                      {},
+                      {{"first", left, Access::kPublic, 0}, {"second", right}}});
+  }
 }
 
 /// The type names the dictionary index assigns to the library file `library` (every library

@@ -96,29 +96,8 @@ TEST_F(LikelihoodIDDictionaryTest, AssociationsBothWaysAndProducts) {
                                                               {"rb::Cluster", "slid::ShowerLID"},
                                                               {"rb::Shower", "slid::ShowerLID"},
                                                               {"slid::LID", "slid::ShowerLID"}};
-  for (const auto& [a, b] : associations) {
-    for (const auto& [left, right] : {std::pair{a, b}, std::pair{b, a}}) {
-      const std::string assns = "art::Assns<" + left + "," + right + ",void>";
-      const std::string ptrPair = "std::pair<art::Ptr<" + left + ">,art::Ptr<" + right + "> >";
-      ExpectRegistered(
-          {assns, 10, {}, {{"pairs_", "std::vector<" + ptrPair + " >", Access::kProtected}}});
-      ExpectRegistered({"art::Wrapper<" + assns + " >",
-                        10,
-                        {"art::EDProduct"},
-                        {{"obj", assns, Access::kPrivate}},
-                        {{"value_type", assns}}});
-      ExpectRegistered(
-          {ptrPair,
-           std::nullopt,
-           {},
-           {{"first", "art::Ptr<" + left + ">"}, {"second", "art::Ptr<" + right + ">"}}});
-      ExpectRegistered(dictionary_test::Vector(ptrPair));
-      ExpectRegistered({"std::pair<" + left + "," + right + ">",
-                        std::nullopt,
-                        {},
-                        {{"first", left}, {"second", right}}});
-    }
-  }
+  for (const auto& [a, b] : associations)
+    dictionary_test::ExpectAssociationRegistered(a, b);
   EXPECT_NE(TClass::GetClass(art::typeName<art::Assns<rb::Shower, slid::ShowerLID>>()), nullptr);
   EXPECT_NE(TClass::GetClass(art::typeName<art::Assns<slid::ShowerLID, slid::LID>>()), nullptr);
 
