@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using kalmantest::CellV;
 using kalmantest::HitLayout;
@@ -454,57 +457,109 @@ TEST(KalmanRefit, SinglePlaneInCellModeGivesCellCentres) {
   }
 }
 
-TEST(KalmanGapCheck, SplitsAfterTwoImprobableMisses) {
-  // Hits on cell 5 of planes 0, 2 and 10, 12; the line misses cell 5 of planes 4, 6, 8, each
-  // crossed over 6 cm, so each miss has a probability of about exp(-80).
-  struct Case {
-    const char* what;
-    std::vector<HitLayout::Place> places;
-    double minGapProb;
-    Mask expectedNear;
-    Mask expectedFar;
-    bool badChannels = false;
-  };
-  const Case cases[] = {
-      {"three missed planes",
-       {{0, 5}, {2, 5}, {10, 5}, {12, 5}},
-       1e-4,
-       {true, true, false, false},
-       {false, false, true, true}},
-      {"test disabled",
-       {{0, 5}, {2, 5}, {10, 5}, {12, 5}},
-       0.,
-       {true, true, true, true},
-       {false, false, false, false}},
-      {"one missed plane never splits",
-       {{0, 5}, {2, 5}, {6, 5}, {8, 5}},
-       1e-4,
-       {true, true, true, true},
-       {false, false, false, false}},
-      // Cell 5 of planes 4, 6 and 8 is on the bad-channel list of the fixture.
-      {"missed cells are bad channels",
-       {{0, 5}, {2, 5}, {10, 5}, {12, 5}},
-       1e-4,
-       {true, true, true, true},
-       {false, false, false, false},
-       true},
-  };
-  for (const auto& c : cases) {
-    auto module = MakeModule({{"MinGapProb", std::to_string(c.minGapProb)},
-                              {"BadChannels", c.badChannels ? "true" : "false"}});
-    const HitLayout layout(geo::kX, c.places);
-    layout.Load(*module);
-    module->avgY = 0.;
-    Mask mask(4, true);
-    Table trajs(4);
-    for (int h = 0; h < 4; ++h)
-      trajs[h] = {-18., PlaneZ(c.places[h].plane)};
-    Mask far;
-    module->CheckTrack(mask, trajs, true, far);
-    EXPECT_EQ(mask, c.expectedNear) << c.what;
-    EXPECT_EQ(far, c.expectedFar) << c.what;
-  }
+namespace {
+
+// The gap check of a candidate: its hits in the X view, the refitted point of each hit, and
+// which hits stay with the candidate (near) and which start a new one (far).
+struct GapCase {
+  const char* name;
+  std::vector<HitLayout::Place> places;
+  Table trajs;
+  Mask expectedNear;
+  Mask expectedFar;
+  double minGapProb = 1e-4;
+  bool badChannels = false;
+  friend void PrintTo(const GapCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The refitted points on the centres of the hits' cells.
+Table OnTheCells(const std::vector<HitLayout::Place>& places) {
+  Table trajs;
+  for (const auto& place : places)
+    trajs.push_back({CellV(place.cell), PlaneZ(place.plane)});
+  return trajs;
 }
+
+// Hits on cell 5 (v = -18) of planes 0, 2 and 10, 12: the line misses cell 5 of planes 4, 6, 8,
+// each crossed over 6 cm, so each miss has a probability of about exp(-80).
+const std::vector<HitLayout::Place> kThreeMissedPlanes{{0, 5}, {2, 5}, {10, 5}, {12, 5}};
+const std::vector<HitLayout::Place> kOneMissedPlane{{0, 5}, {2, 5}, {6, 5}, {8, 5}};
+
+const GapCase kGapCases[] = {
+    {"SplitsAfterTwoImprobableMisses",
+     kThreeMissedPlanes,
+     OnTheCells(kThreeMissedPlanes),
+     {true, true, false, false},
+     {false, false, true, true}},
+    {"NeverSplitsWhenDisabled",
+     kThreeMissedPlanes,
+     OnTheCells(kThreeMissedPlanes),
+     {true, true, true, true},
+     {false, false, false, false},
+     0.},
+    {"NeverSplitsAtOneMissedPlane",
+     kOneMissedPlane,
+     OnTheCells(kOneMissedPlane),
+     {true, true, true, true},
+     {false, false, false, false}},
+    // Cell 5 of planes 4, 6 and 8 is on the bad-channel list of the fixture.
+    {"MissedBadChannelsDoNotCount",
+     kThreeMissedPlanes,
+     OnTheCells(kThreeMissedPlanes),
+     {true, true, true, true},
+     {false, false, false, false},
+     1e-4,
+     true},
+    // The first point lies three cells off its hit (0,5): the segment to the second point falls
+    // through cells 8 and 7 of plane 0 before any hit of the candidate. The split at cell 7
+    // after a falling segment would move both hits to the far part, so it is not made.
+    {"NoSplitThatWouldLeaveNothingBehind",
+     {{0, 5}, {2, 5}},
+     {{-6., PlaneZ(0)}, {-18., PlaneZ(2)}},
+     {true, true},
+     {false, false}},
+    // Hits on cell 5 of planes 0, 2 and 4 with the refitted point of the plane-2 hit in cell 6
+    // (v = -14). The first segment ends in cell 6 of plane 2 (one miss); the second starts in
+    // the same cell, which must not count again: one miss never splits. Counted twice, the
+    // two improbable misses would split the track after plane 0.
+    {"CellCarriedOverIsNotCountedTwice",
+     {{0, 5}, {2, 5}, {4, 5}},
+     {{-18., PlaneZ(0)}, {-14., PlaneZ(2)}, {-18., PlaneZ(4)}},
+     {true, true, true},
+     {false, false, false}},
+    // Cells 5 and 6 of plane 0 share the point (-16.5, 3.5); the line falls to (-34, 59.5) at
+    // (8,1), missing cells of planes 2, 4 and 6. The split is at (0,5), the last track hit met;
+    // since the segment falls, cell 6 of plane 0 stays with the near part (with a rising line
+    // the higher cell would go to the far part).
+    {"AfterAFallingSegmentTheSplitPlaneKeepsItsHigherCells",
+     {{0, 5}, {0, 6}, {8, 1}},
+     {{-16.5, PlaneZ(0)}, {-16.5, PlaneZ(0)}, {-34., PlaneZ(8)}},
+     {true, true, false},
+     {false, false, true}},
+};
+
+class KalmanGapCheckSplit : public testing::TestWithParam<GapCase> {};
+
+} // namespace
+
+TEST_P(KalmanGapCheckSplit, KeepsTheNearHitsAndMovesTheFarOnes) {
+  const GapCase& c = GetParam();
+  auto module = MakeModule({{"MinGapProb", std::to_string(c.minGapProb)},
+                            {"BadChannels", c.badChannels ? "true" : "false"}});
+  const HitLayout layout(geo::kX, c.places);
+  layout.Load(*module);
+  module->avgY = 0.;
+  Mask mask(c.places.size(), true);
+  Mask far;
+  module->CheckTrack(mask, c.trajs, true, far);
+  EXPECT_EQ(mask, c.expectedNear);
+  EXPECT_EQ(far, c.expectedFar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KalmanGapCheckSplit, testing::ValuesIn(kGapCases),
+                         [](const testing::TestParamInfo<GapCase>& gapCase) {
+                           return std::string(gapCase.param.name);
+                         });
 
 TEST(KalmanGapCheck, MeanPositionLookup) {
   auto module = MakeModule();
@@ -735,21 +790,6 @@ TEST(KalmanRefit, HitsWithoutLightWeighEqually) {
   EXPECT_LT(std::abs(trajs[3][0] + 16.), 2.);
 }
 
-TEST(KalmanGapCheck, NoSplitThatWouldLeaveNothingBehind) {
-  // The first point lies three cells off its hit (0,5): the segment to the second point falls
-  // through cells 8 and 7 of plane 0 before any hit of the candidate. The split at cell 7 after
-  // a falling segment would move both hits to the far part, so it is not made.
-  auto module = MakeModule({{"MinGapProb", "1e-4"}});
-  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}});
-  layout.Load(*module);
-  Mask mask(2, true);
-  const Table trajs{{-6., PlaneZ(0)}, {-18., PlaneZ(2)}};
-  Mask far;
-  module->CheckTrack(mask, trajs, true, far);
-  EXPECT_EQ(mask, (Mask{true, true}));
-  EXPECT_EQ(far, (Mask{false, false}));
-}
-
 TEST(KalmanFindTracks, RemoveHitsFromSignalKeepsTheOrderOfTheRest) {
   auto module = MakeModule();
   const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}, {6, 9}});
@@ -970,40 +1010,6 @@ TEST(KalmanRefit, CellModeCombinationWithATwoHitCell) {
   EXPECT_NEAR(cov[0], 0.5531503973, 1e-9);
   EXPECT_NEAR(cov[1], -0.0515749982, 1e-9);
   EXPECT_NEAR(cov[2], 0.0111920311, 1e-9);
-}
-
-TEST(KalmanGapCheck, CellCarriedOverIsNotCountedTwice) {
-  // Hits on cell 5 of planes 0, 2 and 4 with the refitted point of the plane-2 hit in cell 6
-  // (v = -14). The first segment ends in cell 6 of plane 2 (one miss); the second starts in
-  // the same cell, which must not count again: one miss never splits. Counted twice, the
-  // two improbable misses would split the track after plane 0.
-  auto module = MakeModule({{"MinGapProb", "1e-4"}});
-  const HitLayout layout(geo::kX, {{0, 5}, {2, 5}, {4, 5}});
-  layout.Load(*module);
-  module->avgY = 0.;
-  Mask mask(3, true);
-  const Table trajs{{-18., PlaneZ(0)}, {-14., PlaneZ(2)}, {-18., PlaneZ(4)}};
-  Mask far;
-  module->CheckTrack(mask, trajs, true, far);
-  EXPECT_EQ(mask, (Mask{true, true, true}));
-  EXPECT_EQ(far, (Mask{false, false, false}));
-}
-
-TEST(KalmanGapCheck, AfterAFallingSegmentTheSplitPlaneKeepsItsHigherCells) {
-  // Cells 5 and 6 of plane 0 share the point (-16.5, 3.5); the line falls to (-34, 59.5) at
-  // (8,1), missing cells of planes 2, 4 and 6. The split is at (0,5), the last track hit met;
-  // since the segment falls, cell 6 of plane 0 stays with the near part (with a rising line
-  // the higher cell would go to the far part).
-  auto module = MakeModule({{"MinGapProb", "1e-4"}});
-  const HitLayout layout(geo::kX, {{0, 5}, {0, 6}, {8, 1}});
-  layout.Load(*module);
-  module->avgY = 0.;
-  Mask mask(3, true);
-  const Table trajs{{-16.5, PlaneZ(0)}, {-16.5, PlaneZ(0)}, {-34., PlaneZ(8)}};
-  Mask far;
-  module->CheckTrack(mask, trajs, true, far);
-  EXPECT_EQ(mask, (Mask{true, true, false}));
-  EXPECT_EQ(far, (Mask{false, false, true}));
 }
 
 TEST(KalmanFilter, BadChannelsWidenTheWindowOfALayer) {
