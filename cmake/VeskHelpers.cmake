@@ -26,6 +26,43 @@ function(vesk_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# Applies vesk_test_code to `target` when one of its sources lies in a test/ folder.
+function(vesk_test_code_if_in_test_folder target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path MATCHES "/test/")
+      vesk_test_code(${target})
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# vesk_add_header_checks(<library> [RECURSE] [LIBS ...]): when VESK_HEADER_CHECKS is on, the
+# object library <library>_header_checks compiles each public header of <library> (include/*.h,
+# with RECURSE also those of its subfolders) on its own, with <library> and LIBS linked.
+function(vesk_add_header_checks library)
+  cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
+  if(NOT VESK_HEADER_CHECKS)
+    return()
+  endif()
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/include
+       ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
+  set(checks "")
+  foreach(header IN LISTS headers)
+    string(MAKE_C_IDENTIFIER ${header} id)
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/header_checks/${id}.cc)
+    file(GENERATE OUTPUT ${check} CONTENT "#include \"${header}\"\n")
+    list(APPEND checks ${check})
+  endforeach()
+  add_library(${library}_header_checks OBJECT ${checks})
+  vesk_warnings(${library}_header_checks)
+  target_link_libraries(${library}_header_checks PRIVATE ${library} ${ARG_LIBS})
+endfunction()
+
 # vesk_add_plugin(<target> KIND module|source|service|output NAME <type name> SOURCES ... [LIBS ...])
 # A run-time loaded plug-in holding one module, source or service, entered in the plug-in index
 # under the name a job uses in module_type / service name.
@@ -33,6 +70,7 @@ function(vesk_add_plugin target)
   cmake_parse_arguments(ARG "" "KIND;NAME" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   vesk_warnings(${target})
+  vesk_test_code_if_in_test_folder(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY VESK_PLUGIN_ENTRIES "${ARG_KIND}\t${ARG_NAME}\t$<TARGET_FILE:${target}>")
 endfunction()
@@ -44,6 +82,7 @@ function(vesk_add_dictionary target)
   cmake_parse_arguments(ARG "" "" "TYPES;SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   vesk_warnings(${target})
+  vesk_test_code_if_in_test_folder(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   # Nothing calls into a dictionary, so it exports nothing: no other library can bind to its
   # copies of inline functions and keep it mapped after dlclose. The static objects of the
@@ -66,6 +105,7 @@ function(vesk_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   vesk_warnings(${name})
+  vesk_test_code(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -76,9 +116,10 @@ function(vesk_add_test name)
     "FHICL_FILE_PATH=${CMAKE_SOURCE_DIR}/job:${CMAKE_CURRENT_SOURCE_DIR};VESK_PLUGIN_INDEX=${VESK_PLUGIN_INDEX};VESK_DICTIONARY_INDEX=${VESK_DICTIONARY_INDEX}")
 endfunction()
 
-# vesk_add_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (not a test).
+# vesk_add_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program (not a test),
+# built when VESK_BENCHMARKS is on.
 function(vesk_add_benchmark name)
-  if(NOT benchmark_FOUND)
+  if(NOT VESK_BENCHMARKS OR NOT benchmark_FOUND)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

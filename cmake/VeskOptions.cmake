@@ -1,5 +1,9 @@
 # Build options shared by every target of the project.
 option(VESK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# Steps that one build of a checkout is enough for (./run test makes them in build/test only, or
+# in build/release only for the benchmarks, which run optimised).
+option(VESK_HEADER_CHECKS "Compile every public header of the platform libraries on its own" ON)
+option(VESK_BENCHMARKS "Build the benchmarks in bench/ (needs Google Benchmark)" ON)
 
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
@@ -21,6 +25,14 @@ if(VESK_FUZZ)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Test programs, test plug-ins and test dictionaries (the targets whose sources lie in a test/
+# folder) are compiled at -O1 in the optimised builds: what they test (libraries, modules,
+# programs) keeps the build type's optimisation, and the tests compile in little more than half
+# the time of -O3.
+function(vesk_test_code target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+endfunction()
 
 # Warnings are errors for our own code; applied per target so that third-party headers stay quiet.
 function(vesk_warnings target)
