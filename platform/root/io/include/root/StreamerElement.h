@@ -88,7 +88,7 @@ struct StreamerElement {
   std::string countName;         ///< BasicPointer/Loop: name of the count member
   std::string countClass;        ///< BasicPointer/Loop: class holding the count member
   std::int32_t stlType = 0;      ///< STL: container code (STLType)
-  std::int32_t contentType = 0;  ///< STL: type code of the elements (61 for objects, 365 string)
+  std::int32_t contentType = 0;  ///< STL: elements' type code (61 objects, strings); 365 STLString
 
   /// A base-class element (`type` is kTObject, kTNamed or kBase for other classes).
   static StreamerElement MakeBase(const std::string& baseClass, std::int32_t version,
