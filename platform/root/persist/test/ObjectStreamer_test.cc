@@ -516,12 +516,15 @@ TEST(ObjectStreamer, StandardLibraryMembersAreTheElementsGenuineRootWrites) {
   const root::StreamerInfo genuine =
       GenuineRecord("uproot-small-evnt-tree-fullsplit.root", "Event");
   ObjectStreamer streamer;
-  const root::StreamerInfo made = streamer.MakeStreamerInfo("test::EventLibraryMembers");
-  ASSERT_EQ(made.elements.size(), 10u);
-  for (const root::StreamerElement& element : made.elements) {
-    const root::StreamerElement* theirs = genuine.FindElement(element.name);
-    ASSERT_NE(theirs, nullptr) << element.name;
-    ExpectSameElement(element, *theirs);
+  for (const root::StreamerInfo& made :
+       {streamer.MakeStreamerInfo("test::EventLibraryMembers"),
+        root::MakeStreamerInfo(*TClass::GetClass("test::EventLibraryMembers"))}) {
+    ASSERT_EQ(made.elements.size(), 10u);
+    for (const root::StreamerElement& element : made.elements) {
+      const root::StreamerElement* theirs = genuine.FindElement(element.name);
+      ASSERT_NE(theirs, nullptr) << element.name;
+      ExpectSameElement(element, *theirs);
+    }
   }
 }
 
