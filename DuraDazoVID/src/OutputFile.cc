@@ -1,5 +1,6 @@
 #include "DuraDazoVID/OutputFile.h"
 
+#include "cetlib/replacement_file.h"
 #include "cetlib_except/exception.h"
 
 #include <fcntl.h>
@@ -16,7 +17,14 @@ namespace mcdatadaq {
 OutputFile OutputFile::open(const std::string& path) {
   OutputFile file;
   file.fName = path;
-  file.fDescriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  try {
+    file.fReplacement = std::make_unique<cet::replacement_file>(path);
+  } catch (const cet::exception& e) {
+    throw cet::exception("DAQSimulator")
+        << "cannot open output file " << path << ": " << e.message() << "\n";
+  }
+  const std::string& written = file.fReplacement->temporary_name();
+  file.fDescriptor = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (file.fDescriptor < 0)
     throw cet::exception("DAQSimulator")
         << "cannot open output file " << path << ": " << std::strerror(errno) << "\n";
@@ -24,17 +32,25 @@ OutputFile OutputFile::open(const std::string& path) {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fName(std::move(other.fName)), fDescriptor(std::exchange(other.fDescriptor, -1)),
-      fHeldBack(std::move(other.fHeldBack)) {}
+    : fName(std::move(other.fName)), fReplacement(std::move(other.fReplacement)),
+      fWriteFailed(std::exchange(other.fWriteFailed, false)),
+      fDescriptor(std::exchange(other.fDescriptor, -1)), fHeldBack(std::move(other.fHeldBack)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     closeReportingFailure();
     fName = std::move(other.fName);
+    fReplacement = std::move(other.fReplacement);
+    fWriteFailed = std::exchange(other.fWriteFailed, false);
     fDescriptor = std::exchange(other.fDescriptor, -1);
     fHeldBack = std::move(other.fHeldBack);
   }
   return *this;
+}
+
+const std::string& OutputFile::writtenName() const {
+  static const std::string none;
+  return fReplacement ? fReplacement->temporary_name() : none;
 }
 
 OutputFile::~OutputFile() {
@@ -82,11 +98,13 @@ void OutputFile::writeAll(const std::uint32_t* data, std::size_t words) {
     const ssize_t result = ::write(fDescriptor, bytes + written, total - written);
     if (result < 0 && errno == EINTR)
       continue;
-    if (result <= 0)
+    if (result <= 0) {
+      fWriteFailed = true;
       throw cet::exception("DAQSimulator")
           << "writing " << words << " words to " << fName << " failed after "
           << written / sizeof(std::uint32_t)
           << " words: " << std::strerror(result < 0 ? errno : EIO) << "\n";
+    }
     written += static_cast<std::size_t>(result);
   }
 }
@@ -103,6 +121,20 @@ void OutputFile::close() {
   if (::close(std::exchange(fDescriptor, -1)) != 0 && failure.empty())
     failure = "closing output file " + fName + " failed: " + std::strerror(errno) + "\n";
   fHeldBack = {};
+  const std::unique_ptr<cet::replacement_file> replacement = std::move(fReplacement);
+  const bool writeFailed = std::exchange(fWriteFailed, false);
+  if (failure.empty() && writeFailed) {
+    failure = "output file " + fName + " is incomplete: a write to it failed";
+    failure +=
+        replacement->in_place() ? "\n" : "; the previous file of that name was left as it was\n";
+  }
+  if (failure.empty()) {
+    try {
+      replacement->commit();
+    } catch (const cet::exception& e) {
+      failure = "output file " + fName + ": " + e.message() + "\n";
+    }
+  }
   if (!failure.empty())
     throw cet::exception("DAQSimulator") << failure;
 }

@@ -240,15 +240,18 @@ TEST(Configuration, FilesThatCannotBeOpenedOrWrittenAreReported) {
 
 TEST(OutputFile, WordsReachTheFileAtFlushAndCloseAllClosesEveryFile) {
   const std::uint32_t words[] = {1, 2, 3};
+  std::filesystem::remove("held_back.raw");
   OutputFile good = OutputFile::open("held_back.raw");
+  const std::string written = good.writtenName();
+  EXPECT_FALSE(std::filesystem::exists("held_back.raw")) << "before close";
   good.write(words, 3);
-  EXPECT_EQ(std::filesystem::file_size("held_back.raw"), 0u);
+  EXPECT_EQ(std::filesystem::file_size(written), 0u);
   good.flush();
-  EXPECT_EQ(std::filesystem::file_size("held_back.raw"), 12u);
+  EXPECT_EQ(std::filesystem::file_size(written), 12u);
   // A large record with nothing held back goes out at once.
   const std::vector<std::uint32_t> large(OutputFile::kWriteAtOnceWords, 9);
   good.write(large.data(), large.size());
-  EXPECT_EQ(std::filesystem::file_size("held_back.raw"), 12u + 4u * large.size());
+  EXPECT_EQ(std::filesystem::file_size(written), 12u + 4u * large.size());
   good.write(words, 2);
 
   // Two full disks around the good file: all three are closed, the good one with its last two
@@ -268,6 +271,7 @@ TEST(OutputFile, WordsReachTheFileAtFlushAndCloseAllClosesEveryFile) {
   EXPECT_FALSE(first.isOpen());
   EXPECT_FALSE(good.isOpen());
   EXPECT_FALSE(last.isOpen());
+  EXPECT_FALSE(std::filesystem::exists(written));
   const std::string bytes = art::testing::Slurp("held_back.raw");
   ASSERT_EQ(bytes.size(), 20u + 4u * large.size());
   EXPECT_EQ(bytes.substr(0, 12), std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0", 12));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -509,32 +510,75 @@ struct ToyJob {
 
 /// A job of `events` events of detector `detector` simulated by ToyDetSim (with the keys
 /// `toyKeys`) through the driver, with the settings of the prolog changed by `settings`,
-/// writing into the folder `dir` made afresh.
+/// writing into the folder `dir`.
+std::string ToyJobDocument(const std::string& name, const std::string& dir,
+                           const std::string& detector, const std::string& toyKeys,
+                           const std::string& settings, int events) {
+  return "#include \"daqsimulator.fcl\"\n"
+         "process_name: " +
+         name + "\nsource: { module_type: EmptyEvent maxEvents: " + std::to_string(events) +
+         " }\nservices: { Geometry: { Detector: \"" + detector +
+         "\" } CMap: {} }\n"
+         "physics: {\n"
+         "  producers: { toysim: { module_type: ToyDetSim " +
+         toyKeys +
+         " } }\n"
+         "  analyzers: { daqsim: { module_type: DAQSimulatorDriver DigitLabel: \"toysim\"\n"
+         "    Settings: { @table::daqsimulator_settings OutputDir: \"" +
+         dir + "\" " + settings +
+         " } } }\n"
+         "  p: [ toysim ]\n  e: [ daqsim ]\n}\n";
+}
+
+/// The job of ToyJobDocument in the folder `dir` made afresh.
 ToyJob RunToyJob(const std::string& name, const std::string& dir, const std::string& detector,
                  const std::string& toyKeys, const std::string& settings, int events) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   ToyJob toy;
-  toy.result = RunJob(
-      name, "#include \"daqsimulator.fcl\"\n"
-            "process_name: " +
-                name + "\nsource: { module_type: EmptyEvent maxEvents: " + std::to_string(events) +
-                " }\nservices: { Geometry: { Detector: \"" + detector +
-                "\" } CMap: {} }\n"
-                "physics: {\n"
-                "  producers: { toysim: { module_type: ToyDetSim " +
-                toyKeys +
-                " } }\n"
-                "  analyzers: { daqsim: { module_type: DAQSimulatorDriver DigitLabel: \"toysim\"\n"
-                "    Settings: { @table::daqsimulator_settings OutputDir: \"" +
-                dir + "\" " + settings +
-                " } } }\n"
-                "  p: [ toysim ]\n  e: [ daqsim ]\n}\n");
+  toy.result = RunJob(name, ToyJobDocument(name, dir, detector, toyKeys, settings, events));
   const std::string marker = "DAQSimulatorDriver: ";
   const std::size_t at = toy.result.out.find(marker);
   if (at != std::string::npos)
     toy.digits = std::stoul(toy.result.out.substr(at + marker.size()));
   return toy;
+}
+
+/// The files of the folder `dir` by name, with their bytes.
+std::map<std::string, std::string> FilesOf(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files[entry.path().filename().string()] = art::testing::Slurp(entry.path().string());
+  return files;
+}
+
+TEST(DAQSimulatorJob, AFileThatCannotBeWrittenWholeLeavesThePreviousFileOfItsName) {
+  // The files of a complete job, then each overwritten with a text of its own.
+  const ToyJob complete = RunToyJob("daqlimitref", "limited", "nd", "", "", 3);
+  ASSERT_EQ(complete.result.status, 0) << complete.result.Text();
+  const std::map<std::string, std::string> written = FilesOf("limited");
+  std::map<std::string, std::string> previous;
+  for (const auto& [name, bytes] : written) {
+    previous[name] = "previous " + name;
+    std::ofstream{"limited/" + name} << previous[name];
+  }
+  // The same job where no file may grow beyond 32 KiB (a write past that fails with EFBIG, as
+  // on a full disk): the events file (about 90 KB) cannot be written whole.
+  constexpr std::size_t kLimitBytes = 64 * 512;
+  ASSERT_GT(written.at("muon_Events.raw").size(), kLimitBytes);
+  const JobResult limited = art::testing::detail::RunVesk(
+      "sh -c 'trap \"\" XFSZ; ulimit -f 64; exec \"$0\" \"$@\"' ", "daqlimit",
+      ToyJobDocument("daqlimit", "limited", "nd", "", "", 3), "");
+  EXPECT_NE(limited.status, 0) << limited.Text();
+  EXPECT_TRUE(Contains(limited.err, "limited/muon_Events.raw")) << limited.err;
+  EXPECT_FALSE(Contains(limited.err, "vesk-partial")) << limited.err;
+  const std::map<std::string, std::string> after = FilesOf("limited");
+  ASSERT_EQ(after.size(), written.size()) << "a temporary file is left, or a file is gone";
+  for (const auto& [name, bytes] : written) {
+    if (bytes.size() > kLimitBytes) {
+      EXPECT_TRUE(after.at(name) == previous.at(name)) << name << " was not kept";
+    }
+  }
 }
 
 TEST(DAQSimulatorJob, ToySimulationLosesNoDigit) {

@@ -4,14 +4,14 @@
 #include "TH2F.h"
 #include "TKey.h"
 #include "TTree.h"
+#include "cetlib/replacement_file.h"
+#include "cetlib_except/exception.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace om {
@@ -150,8 +150,7 @@ std::string FEBRateAnalysis::SummaryFileName(int run, int subrun) const {
 void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
   std::cout << "FEBRateAnalysis " << run << ":" << subrun << " " << f.GetName() << std::endl;
   const std::string summaryName = SummaryFileName(run, subrun);
-  std::error_code noSuchFile;
-  if (std::filesystem::equivalent(summaryName, f.GetName(), noSuchFile))
+  if (cet::same_file(summaryName, f.GetName()))
     throw std::runtime_error("FEBRateAnalysis: the summary file '" + summaryName +
                              "' is the input file '" + f.GetName() +
                              "' itself: not overwritten, no summary written");
@@ -159,10 +158,20 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
   // existing summary of the same name as it was.
   std::vector<DCMHistograms> dcms = ReadAllDCMs(f);
 
-  TFile summary(summaryName.c_str(), "RECREATE", "", 1);
+  // The summary replaces an existing one of the same name only once it is written whole.
+  std::unique_ptr<cet::replacement_file> replacement;
+  try {
+    replacement = std::make_unique<cet::replacement_file>(summaryName);
+  } catch (const cet::exception& e) {
+    throw std::runtime_error("FEBRateAnalysis: cannot create summary file '" + summaryName +
+                             "' for input '" + f.GetName() + "': " + e.message());
+  }
+  const std::unique_ptr<TFile> summaryFile =
+      TFile::RecreateAs(replacement->temporary_name(), summaryName.c_str(), "", 1);
+  TFile& summary = *summaryFile;
   if (summary.IsZombie())
     throw std::runtime_error("FEBRateAnalysis: cannot create summary file '" + summaryName +
-                             "' for input '" + f.GetName() + "'");
+                             "' for input '" + f.GetName() + "': " + summary.GetErrorMessage());
   fNtStorage = std::make_unique<RateSummaryNt>();
   fNt = fNtStorage.get();
   fRatesTree = new TTree("PyrlSummary", "Pyrl Summary Tree", 99); // owned by the summary file
@@ -189,6 +198,11 @@ void FEBRateAnalysis::AnaFile(TFile const& f, int run, int subrun) {
   if (written <= 0)
     throw std::runtime_error("FEBRateAnalysis: cannot write the tree \"PyrlSummary\" to '" +
                              summaryName + "'");
+  try {
+    replacement->commit();
+  } catch (const cet::exception& e) {
+    throw std::runtime_error("FEBRateAnalysis: " + e.message());
+  }
 }
 
 std::vector<FEBRateAnalysis::DCMHistograms> FEBRateAnalysis::ReadAllDCMs(TFile const& input) {

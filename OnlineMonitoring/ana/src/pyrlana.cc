@@ -7,14 +7,13 @@
 #include "OnlineMonitoring/ana/RunNumbers.h"
 
 #include "TFile.h"
+#include "cetlib/replacement_file.h"
 
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -30,8 +29,7 @@ void Usage() {
 /// The input among `inputs` that is the same file as `path`, or null.
 const char* SameFileAmong(const std::string& path, const std::vector<const char*>& inputs) {
   for (const char* input : inputs) {
-    std::error_code noSuchFile;
-    if (std::filesystem::equivalent(path, input, noSuchFile))
+    if (cet::same_file(path, input))
       return input;
   }
   return nullptr;

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using root::testing::Json;
@@ -52,10 +54,14 @@ protected:
   }
   void TearDown() override { fs::remove_all(fDir); }
 
-  /// Runs pyrlana in the test folder with `arguments`.
-  RunResult Run(const std::string& arguments) const {
-    const std::string command = "cd '" + fDir.string() + "' && '" PYRLANA_PROGRAM "' " + arguments +
-                                " > out.txt 2> err.txt";
+  /// Runs pyrlana in the test folder with `arguments`; with `fileBlocks`, files it writes may
+  /// grow to that many 512-byte blocks, and a write beyond fails (SIGXFSZ is ignored), as on a
+  /// full disk.
+  RunResult Run(const std::string& arguments, int fileBlocks = 0) const {
+    const std::string limit =
+        fileBlocks > 0 ? "trap '' XFSZ && ulimit -f " + std::to_string(fileBlocks) + " && " : "";
+    const std::string command = "cd '" + fDir.string() + "' && " + limit +
+                                "'" PYRLANA_PROGRAM "' " + arguments + " > out.txt 2> err.txt";
     const int raw = std::system(command.c_str());
     RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(fDir / "out.txt"),
                      Slurp(fDir / "err.txt")};
@@ -227,6 +233,36 @@ TEST_F(PyrlanaTest, ASummaryFileThatCannotBeCreatedFailsTheRun) {
             std::string::npos)
       << result.err;
   EXPECT_TRUE(fs::exists(fDir / "KIRP-Summary-pyrlana-subrun-04-05.root"));
+}
+
+TEST_F(PyrlanaTest, ASummaryThatCannotBeWrittenWholeLeavesThePreviousOneAsItWas) {
+  WriteMonitoringFile("m_r4_s4.root");
+  ASSERT_EQ(Run("-d kirp m_r4_s4.root").status, 0);
+  const fs::path summary = fDir / "KIRP-Summary-pyrlana-subrun-04-04.root";
+  const std::string previous = Slurp(summary);
+  ASSERT_GT(previous.size(), 1024u);
+  // The same run again, where no file may grow beyond 1 KiB.
+  const RunResult result = Run("-d kirp m_r4_s4.root", 2);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("KIRP-Summary-pyrlana-subrun-04-04.root"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("vesk-partial"), std::string::npos) << result.err;
+  EXPECT_EQ(Slurp(summary), previous);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(fDir))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"KIRP-Summary-pyrlana-subrun-04-04.root", "m_r4_s4.root"}));
+}
+
+TEST_F(PyrlanaTest, ASummaryStoresItsOwnNameNotThatOfItsTemporaryFile) {
+  WriteMonitoringFile("m_r4_s4.root");
+  ASSERT_EQ(Run("-d kirp m_r4_s4.root").status, 0);
+  const std::string bytes = Slurp(fDir / "KIRP-Summary-pyrlana-subrun-04-04.root");
+  // The file's header record (at byte 100, never compressed) names the file.
+  EXPECT_NE(bytes.find("KIRP-Summary-pyrlana-subrun-04-04.root"), std::string::npos);
+  EXPECT_EQ(bytes.find("vesk-partial"), std::string::npos);
 }
 
 TEST_F(PyrlanaTest, UnknownDetectorFailsBeforeAnyFile) {

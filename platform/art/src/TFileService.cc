@@ -16,13 +16,12 @@ TFileService::TFileService(fhicl::ParameterSet const& pset, ActivityRegistry& ac
       partial_{std::make_unique<PartialOutputFile>(
           fileName_, "TFileService (services.TFileService.fileName)")} {
   TDirectory::TContext keepCurrent;
-  file_ = std::make_unique<TFile>(partial_->temporaryName().c_str(), "RECREATE");
+  // The file, its errors, and the paths of booked objects name the file the user asked for.
+  file_ = TFile::RecreateAs(partial_->temporaryName(), fileName_.c_str());
   if (file_->IsZombie())
     throw Exception(errors::Configuration)
         << "TFileService cannot create the file \"" << fileName_ << "\" (services.TFileService."
         << "fileName): " << file_->GetErrorMessage() << "\n";
-  // Paths of booked objects, and messages about them, name the file the user asked for.
-  file_->SetName(fileName_.c_str());
   activities.sPreModuleConstruction.watch(this, &TFileService::enterModule);
   activities.sPostModuleConstruction.watch(this, &TFileService::leaveModule);
   activities.sPreModule.watch(this, &TFileService::enterModule);

@@ -53,7 +53,9 @@ std::string FailureOf(std::function<void()> const& call) {
 
 TEST(PartialOutputFile, WritesBesideTheFinalNameAndReplacesItWhenClosed) {
   std::string const folder = FolderWithPreviousFile("partial_replaced");
-  fs::permissions(folder + "/out.bin", fs::perms::owner_read | fs::perms::owner_write);
+  // Permissions no umask gives a new file.
+  fs::permissions(folder + "/out.bin",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   art::PartialOutputFile file{folder + "/out.bin", "Writer"};
   EXPECT_EQ(file.temporaryName(), PartialName(folder + "/out.bin"));
   EXPECT_EQ(Read(file.temporaryName()), "");
@@ -65,12 +67,10 @@ TEST(PartialOutputFile, WritesBesideTheFinalNameAndReplacesItWhenClosed) {
   });
   EXPECT_EQ(Read(folder + "/out.bin"), "new");
   EXPECT_FALSE(fs::exists(file.temporaryName()));
-  // The new file has a new file's permissions, whatever the previous one had.
-  mode_t const mask = ::umask(0);
-  ::umask(mask);
+  // The replaced file keeps the permissions the previous one had.
   struct stat status {};
   ASSERT_EQ(::stat((folder + "/out.bin").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+  EXPECT_EQ(status.st_mode & 07777, 0604);
 }
 
 TEST(PartialOutputFile, AFileNotClosedProperlyLeavesTheFinalNameAsItWas) {

@@ -74,7 +74,8 @@ RootOutputFile::RootOutputFile(const std::string& fileName, int compressionLevel
       fCompression(compressionLevel <= 0 ? 0 : 100 + std::min(compressionLevel, 9)),
       fKeep(std::move(keep)),
       fPartial(std::make_unique<PartialOutputFile>(fileName, "RootOutput")) {
-  fFile = std::make_unique<TFile>(fPartial->temporaryName().c_str(), "RECREATE", "", fCompression);
+  // The file, and its errors, name the final name rather than the temporary one.
+  fFile = TFile::RecreateAs(fPartial->temporaryName(), fileName.c_str(), "", fCompression);
   if (fFile->IsZombie()) {
     throw Exception(errors::FileOpenError)
         << "RootOutput cannot create " << fileName << ": " << fFile->GetErrorMessage() << "\n";

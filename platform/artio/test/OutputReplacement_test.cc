@@ -119,6 +119,17 @@ mode_t ModeOf(const std::string& file) {
   return status.st_mode & 07777;
 }
 
+TEST(OutputReplacement, EachFileStoresItsFinalNameNotThatOfItsTemporaryFile) {
+  const std::string folder = FolderWithPreviousFiles("stored_name");
+  // The name is in the file's header record at byte 100 (never compressed), and the top
+  // directory's keys name it again.
+  for (const std::string name : {"events.root", "hist.root"}) {
+    const std::string bytes = Slurp(folder + "/" + name);
+    EXPECT_TRUE(Contains(bytes, folder + "/" + name)) << name;
+    EXPECT_FALSE(Contains(bytes, "vesk-partial")) << name;
+  }
+}
+
 TEST(OutputReplacement, AKilledJobLeavesThePreviousFilesUntouched) {
   const std::string folder = FolderWithPreviousFiles("killed");
   const std::vector<std::string> previous = Bytes(folder);
@@ -150,7 +161,7 @@ TEST(OutputReplacement, AJobThatEndsOrIsStoppedReplacesThePreviousFilesWithNewOn
   for (const Case& c : {Case{"ended", 0}, Case{"stopped", SIGINT}}) {
     const std::string folder = FolderWithPreviousFiles("replaced_" + c.name);
     const std::vector<std::string> previous = Bytes(folder);
-    // A file the user made private is replaced by a file with a new file's permissions.
+    // A file the user made private stays private; a new file gets a new file's permissions.
     fs::permissions(folder + "/events.root", fs::perms::owner_read | fs::perms::owner_write);
 
     long events = 5;
@@ -172,7 +183,7 @@ TEST(OutputReplacement, AJobThatEndsOrIsStoppedReplacesThePreviousFilesWithNewOn
       EXPECT_GE(events, 4);
     }
     EXPECT_EQ(Contents(folder), (std::vector<long>{events, 1, 1, events})) << c.name;
-    EXPECT_EQ(ModeOf(folder + "/events.root"), NewFileMode()) << c.name;
+    EXPECT_EQ(ModeOf(folder + "/events.root"), 0600u) << c.name;
     EXPECT_EQ(ModeOf(folder + "/hist.root"), NewFileMode()) << c.name;
     EXPECT_EQ(PartialFiles(folder), std::vector<std::string>{}) << c.name;
   }

@@ -1,5 +1,6 @@
 #include "dbi/Table.h"
 
+#include "cetlib/replacement_file.h"
 #include "dbi/detail/Csv.h"
 #include "dbi/detail/OutputFile.h"
 #include "dbi/detail/Sql.h"
@@ -178,12 +179,12 @@ const Table::Value& Table::GetValue(std::size_t row, std::size_t column) const {
 }
 
 bool Table::WriteToCSV(const std::string& fileName, bool appendToFile, bool writeColNames) {
-  if (detail::IsSameFile(fileName, fDefinitionFile)) {
+  if (cet::same_file(fileName, fDefinitionFile)) {
     return Fail("CSV file " + fileName + " is the table-definition file " + fDefinitionFile +
                 "; not overwritten");
   }
   const char* databaseFile = DatabaseFile();
-  if (databaseFile != nullptr && detail::IsSameFile(fileName, databaseFile)) {
+  if (databaseFile != nullptr && cet::same_file(fileName, databaseFile)) {
     return Fail("CSV file " + fileName + " is the database " + databaseFile + "; not overwritten");
   }
   std::string csv;

@@ -324,11 +324,12 @@ TEST_F(TableTest, WriteToCSVReportsFailures) {
   const std::string noFolder = (folder / "missing" / "out.csv").string();
   EXPECT_FALSE(table.WriteToCSV(noFolder));
   EXPECT_EQ(table.LastError(), "table gains: writing CSV file " + noFolder +
-                                   " failed: cannot create a temporary file in " +
-                                   (folder / "missing").string() + ": No such file or directory");
+                                   " failed: cannot write \"" + noFolder + "\": the folder \"" +
+                                   (folder / "missing").string() + "\" does not exist");
   EXPECT_FALSE(table.WriteToCSV(folder.string()));
-  EXPECT_EQ(table.LastError(),
-            "table gains: writing CSV file " + folder.string() + " failed: it is a directory");
+  EXPECT_EQ(table.LastError(), "table gains: writing CSV file " + folder.string() +
+                                   " failed: cannot write \"" + folder.string() +
+                                   "\": it is a folder");
   // /dev/full accepts the open but refuses every write.
   ASSERT_TRUE(table.SetDetector("FarDet"));
   table.SetMinTSVld(99);

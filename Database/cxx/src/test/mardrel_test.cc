@@ -372,9 +372,9 @@ TEST_F(MardrelTest, SuccessfulRunReplacesThePreviousFile) {
 TEST_F(MardrelTest, FailedWriteEndsWithStatus3) {
   const std::string noFolder = (folder / "missing" / "gains.csv").string();
   const std::pair<std::string, std::string> cases[] = {
-      {noFolder, "mardrel: table gains: writing CSV file " + noFolder +
-                     " failed: cannot create a temporary file in " + (folder / "missing").string() +
-                     ": No such file or directory\n"},
+      {noFolder, "mardrel: table gains: writing CSV file " + noFolder + " failed: cannot write \"" +
+                     noFolder + "\": the folder \"" + (folder / "missing").string() +
+                     "\" does not exist\n"},
       {"/dev/full", "mardrel: table gains: writing CSV file /dev/full failed: No space left on "
                     "device\n"},
   };

@@ -41,6 +41,12 @@ public:
   /// owns the file.
   static TFile* Open(const char* name, const char* option = "READ", const char* title = "",
                      int compress = 101);
+  /// Creates a file at `path`, as RECREATE does, that names itself `name`: GetName(), the name
+  /// its header and top directory store, and the file its errors name. A file written under a
+  /// temporary name and then moved over its final name carries the final one. A zombie when it
+  /// cannot be created, as the constructor makes.
+  static std::unique_ptr<TFile> RecreateAs(const std::string& path, const char* name,
+                                           const char* title = "", int compress = 101);
 
   bool IsZombie() const { return fZombie; }
   bool IsOpen() const { return !fZombie && fOpen; }
@@ -107,6 +113,8 @@ public:
   root::detail::FileWriter* GetWriter() const { return fWriter.get(); }
 
 private:
+  /// The constructor's work, for the file at `path` named `name`.
+  TFile(std::string path, const char* name, const char* option, const char* title, int compress);
   void OpenForReading();
   void CreateNew();
   void OpenForUpdate();
@@ -118,6 +126,7 @@ private:
   /// Returns the file to the state of a closed file (no reader/writer, contents deleted).
   void Release();
 
+  std::string fPath; ///< where the file is on disk (its name unless made by RecreateAs)
   std::string fOption;
   std::string fStoredName; ///< the name in the top directory record (kept by UPDATE)
   std::string fErrorMessage;

@@ -36,7 +36,12 @@ std::int32_t TStringBytes(const std::string& text) {
 } // namespace
 
 TFile::TFile(const char* name, const char* option, const char* title, int compress)
-    : TDirectory(this, nullptr, name ? name : "", title ? title : ""), fCompress(compress) {
+    : TFile(name ? name : "", name, option, title, compress) {}
+
+TFile::TFile(std::string path, const char* name, const char* option, const char* title,
+             int compress)
+    : TDirectory(this, nullptr, name ? name : "", title ? title : ""), fPath(std::move(path)),
+      fCompress(compress) {
   const std::string mode = Upper(option);
   try {
     if (mode.empty() || mode == "READ") {
@@ -47,14 +52,14 @@ TFile::TFile(const char* name, const char* option, const char* title, int compre
       CreateNew();
     } else if (mode == "NEW" || mode == "CREATE") {
       fOption = "CREATE";
-      if (std::filesystem::exists(GetName())) {
+      if (std::filesystem::exists(fPath)) {
         MakeZombie("file already exists; NEW and CREATE do not overwrite it");
         return;
       }
       CreateNew();
     } else if (mode == "UPDATE") {
       fOption = "UPDATE";
-      if (std::filesystem::exists(GetName()))
+      if (std::filesystem::exists(fPath))
         OpenForUpdate();
       else
         CreateNew();
@@ -85,6 +90,11 @@ TFile* TFile::Open(const char* name, const char* option, const char* title, int 
   return file.release();
 }
 
+std::unique_ptr<TFile> TFile::RecreateAs(const std::string& path, const char* name,
+                                         const char* title, int compress) {
+  return std::unique_ptr<TFile>(new TFile(path, name, "RECREATE", title, compress));
+}
+
 void TFile::MakeZombie(const std::string& message) {
   fZombie = true;
   fOpen = false;
@@ -101,12 +111,12 @@ std::int64_t TFile::GetEND() const {
 
 std::int64_t TFile::GetSize() const {
   std::error_code error;
-  const auto size = std::filesystem::file_size(GetName(), error);
+  const auto size = std::filesystem::file_size(fPath, error);
   return error ? -1 : static_cast<std::int64_t>(size);
 }
 
 void TFile::OpenForReading() {
-  fReader = std::make_unique<root::detail::FileReader>(GetName());
+  fReader = std::make_unique<root::detail::FileReader>(fPath, GetName());
   ReadHeader();
   const root::detail::KeyRecord top = ReadKeyRecord(fBegin);
   root::ReadBuffer buffer(top.payload, top.header.keylen, GetName(), fBegin);
@@ -199,8 +209,8 @@ void TFile::ReadStreamerInfoRecord() {
 }
 
 void TFile::CreateNew() {
-  fWriter = std::make_unique<root::detail::FileWriter>(GetName(), false);
-  fReader = std::make_unique<root::detail::FileReader>(GetName());
+  fWriter = std::make_unique<root::detail::FileWriter>(fPath, false, GetName());
+  fReader = std::make_unique<root::detail::FileReader>(fPath, GetName());
   fVersion = kReleaseVersion;
   fStoredName = GetName();
   fBegin = 100;
@@ -218,7 +228,7 @@ void TFile::CreateNew() {
 
 void TFile::OpenForUpdate() {
   OpenForReading();
-  fWriter = std::make_unique<root::detail::FileWriter>(GetName(), true);
+  fWriter = std::make_unique<root::detail::FileWriter>(fPath, true, GetName());
   fWriter->SetEnd(fEnd);
   fWriter->SetForceLarge(fLargeHeader); // a file in the 64-bit layout stays in it
   for (const root::StreamerInfo& info : fStoredInfos)

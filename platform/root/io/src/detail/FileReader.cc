@@ -11,8 +11,9 @@
 
 namespace root::detail {
 
-FileReader::FileReader(std::string path) : fPath(std::move(path)) {
-  fDescriptor = ::open(fPath.c_str(), O_RDONLY | O_CLOEXEC);
+FileReader::FileReader(const std::string& path, std::string name)
+    : fPath(name.empty() ? path : std::move(name)) {
+  fDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fDescriptor < 0)
     throw IOError(fPath, -1, std::string("cannot open for reading: ") + std::strerror(errno));
   RefreshSize();

@@ -20,9 +20,10 @@ namespace {
 constexpr std::int64_t kMaxSmallSeek = std::numeric_limits<std::int32_t>::max();
 }
 
-FileWriter::FileWriter(std::string path, bool keepContents) : fPath(std::move(path)) {
+FileWriter::FileWriter(const std::string& path, bool keepContents, std::string name)
+    : fPath(name.empty() ? path : std::move(name)) {
   fDescriptor =
-      ::open(fPath.c_str(), O_RDWR | O_CLOEXEC | (keepContents ? 0 : O_CREAT | O_TRUNC), 0666);
+      ::open(path.c_str(), O_RDWR | O_CLOEXEC | (keepContents ? 0 : O_CREAT | O_TRUNC), 0666);
   if (fDescriptor < 0)
     throw IOError(fPath, -1, std::string("cannot open for writing: ") + std::strerror(errno));
 }

@@ -11,8 +11,9 @@ namespace root::detail {
 /// file size. Errors throw root::IOError with the path and the position.
 class FileReader {
 public:
-  /// Opens `path` for reading; throws root::IOError when it cannot be opened.
-  explicit FileReader(std::string path);
+  /// Opens `path` for reading; throws root::IOError when it cannot be opened. Errors name the
+  /// file `name` (`path` when empty): a file written under a temporary name says its own.
+  explicit FileReader(const std::string& path, std::string name = {});
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
   ~FileReader();
@@ -27,6 +28,7 @@ public:
   /// Up to `count` bytes at `position` (fewer at the end of the file).
   std::vector<std::uint8_t> ReadUpTo(std::int64_t position, std::int64_t count) const;
 
+  /// The name errors give the file.
   const std::string& Path() const { return fPath; }
 
 private:

@@ -37,8 +37,9 @@ struct WrittenKey {
 class FileWriter {
 public:
   /// Opens `path` for writing: truncated (RECREATE/NEW) or, with `keepContents`, for update.
-  /// Throws root::IOError when the file cannot be opened.
-  FileWriter(std::string path, bool keepContents);
+  /// Throws root::IOError when the file cannot be opened. Errors name the file `name` (`path`
+  /// when empty): a file written under a temporary name says its own.
+  FileWriter(const std::string& path, bool keepContents, std::string name = {});
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
   ~FileWriter();
@@ -72,6 +73,7 @@ public:
   /// header.nbytes - header.keylen bytes (rewriting directory headers in place).
   void WriteKeyAt(const KeyHeader& header, std::span<const std::uint8_t> storedPayload);
 
+  /// The name errors give the file.
   const std::string& Path() const { return fPath; }
 
 private:
