@@ -1,10 +1,13 @@
 // The socket input source in whole vesk jobs: a small TCP server on 127.0.0.1, run in a thread
 // of this program, sends framed events; the jobs read them, write them with RootOutput and read
 // the file back with RootInput. Malformed frames, stalled peers and bad input names must end the
-// job with a clear error, never a crash or a hang (jobs that could hang run with a time limit).
+// job with a clear error, never a crash or a hang (jobs that could hang run with a time limit). A
+// stop signal ends a job wherever the source waits, keeping the events already received.
 #include "FrameServer.h"
+#include "art/testing/BackgroundJob.h"
 #include "art/testing/RunJob.h"
 #include "canvas/Utilities/Exception.h"
+#include "root/testing/JsrootDump.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -12,10 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -275,6 +284,121 @@ physics: { analyzers: { dump: { module_type: FlatDAQDataDump Source: daq } } e: 
   EXPECT_EQ(job.status, art::errors::Configuration) << job.Text();
   EXPECT_TRUE(Contains(job.Text(), "fileNames is empty")) << job.Text();
   EXPECT_TRUE(DumpLines(job.out).empty()) << job.Text();
+}
+
+/// Whether the process `pid` has a socket open (vesk has begun to connect).
+bool HasSocket(pid_t pid) {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable).string().starts_with("socket:"))
+      return true;
+  }
+  return false;
+}
+
+/// The number of entries jsroot reads in the tree Events of `file` (-1 when it reads none).
+long JsrootEvents(const std::string& file) {
+  const std::string dump = root::testing::JsrootDump(file, {"Events"});
+  std::smatch match;
+  if (!std::regex_search(dump, match, std::regex{"\"entries\": (\\d+)"}))
+    return -1;
+  return std::stol(match[1]);
+}
+
+TEST(VeskSocketInput, AStopSignalEndsTheInputWhereverTheSourceWaits) {
+  const std::string threeFrames =
+      Bytes(Concat({Frame(3, 0, 1, {0x31u}), Frame(3, 0, 2, {0x32u}), Frame(3, 0, 3, {0x33u})}));
+  struct Case {
+    std::string name;
+    std::function<std::string()> startPeer; // returns the peer's input name
+    long events;                            // events the job received before the stop
+  };
+  std::unique_ptr<sockettest::ScriptedPeer> peer;
+  std::unique_ptr<sockettest::FullListener> listener;
+  const std::vector<Case> cases{
+      // Three frames, then silence between frames (no idle limit: the default).
+      {"socketstopsilent",
+       [&] {
+         peer = std::make_unique<sockettest::ScriptedPeer>(
+             std::vector<sockettest::Step>{sockettest::Send(threeFrames), sockettest::Hold()});
+         return peer->Name();
+       },
+       3},
+      // Three frames and 6 bytes of the fourth, then silence inside that frame.
+      {"socketstopstalled",
+       [&] {
+         peer = std::make_unique<sockettest::ScriptedPeer>(std::vector<sockettest::Step>{
+             sockettest::Send(threeFrames + Bytes(Frame(3, 0, 4, {0x34u}), 6)),
+             sockettest::Hold()});
+         return peer->Name();
+       },
+       3},
+      // A peer that never accepts the connection.
+      {"socketstopunconnected",
+       [&] {
+         listener = std::make_unique<sockettest::FullListener>();
+         return listener->Name();
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    const std::string file = c.name + ".root";
+    std::remove(file.c_str());
+    const std::string input = c.startPeer();
+    art::testing::BackgroundJob job{c.name, SocketJob(c.name, input,
+                                                      "ConnectTimeoutSeconds: 100 "
+                                                      "FrameTimeoutSeconds: 100",
+                                                      file)};
+    // Once the job waits for what does not come: after the third event, or once connecting.
+    if (c.events > 0) {
+      ASSERT_TRUE(job.WaitForError("Begin processing the 3rd record")) << c.name << job.Err();
+    } else {
+      for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+           !HasSocket(job.Pid()) && job.Running() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(job.Running()) << c.name << job.Err();
+    const auto signalled = std::chrono::steady_clock::now();
+    job.Signal(SIGINT);
+    // A generous bound on "ended at all": the job waits on a peer that sends nothing for 20 s.
+    const int status = job.Wait(std::chrono::seconds(15));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    ASSERT_NE(status, -1) << c.name << ": still running 15 s after SIGINT\n" << job.Err();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        << c.name << " wait status " << status << "\n"
+        << job.Err();
+    EXPECT_TRUE(Contains(job.Err(), "the outputs are closed")) << c.name << job.Err();
+    std::printf("%s: ended %.3f s after SIGINT\n", c.name.c_str(), seconds);
+
+    EXPECT_EQ(JsrootEvents(file), c.events) << c.name;
+    const JobResult back = RunJob(c.name + "back", "process_name: back\n"
+                                                   "source: { module_type: RootInput fileNames: "
+                                                   "[ \"" +
+                                                       file +
+                                                       "\" ] }\n"
+                                                       "physics: { analyzers: { dump: { "
+                                                       "module_type: FlatDAQDataDump Source: daq "
+                                                       "} } e: [ dump ] }\n");
+    ASSERT_EQ(back.status, 0) << c.name << back.Text();
+    std::vector<std::string> events;
+    for (const std::string& line : DumpLines(back.out))
+      if (line.starts_with("dump event"))
+        events.push_back(line);
+    std::vector<std::string> expected;
+    for (long event = 1; event <= c.events; ++event)
+      expected.push_back("dump event 3 0 " + std::to_string(event) + " records 1 bytes 3" +
+                         std::to_string(event) + " 00 00 00");
+    EXPECT_EQ(events, expected) << c.name;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(file + ".vesk-partial"))
+          << entry.path();
+    peer.reset();
+    listener.reset();
+  }
 }
 
 } // namespace

@@ -740,6 +740,9 @@ void EventProcessor::Impl::eventLoop() {
       break;
     }
   }
+  // A stop that reached the source while it waited ends its input: the job stopped all the same.
+  if (stopSignal == 0)
+    stopSignal = StopSignals::received();
   if (sourceEnded && skipEvents > 0 && eventsProcessed == 0)
     mf::LogWarning("EventProcessor")
         << "--nskip " << skipEvents << " (source.skipEvents) skipped all " << eventsRead

@@ -54,9 +54,15 @@ std::string exitStatuses() {
   for (int code = errors::OtherArt; code <= errors::TypeConversion; ++code)
     text << "  " << std::setw(5) << code << "  " << codeName(static_cast<errors::ErrorCodes>(code))
          << " error\n";
-  text << "  128+N  the job was stopped by signal N and ended cleanly: "
+  text << "Stop signals: the first SIGINT (Ctrl-C), SIGTERM or SIGHUP stops the job cleanly: the\n"
+          "event in progress is finished, the outputs are closed and the summary printed, then\n"
+          "the job ends by that same signal, so that a shell loop or make running it stops too\n"
+          "(shells report 128+N: "
        << StopSignals::exitStatus(SIGHUP) << " SIGHUP, " << StopSignals::exitStatus(SIGINT)
-       << " SIGINT (Ctrl-C), " << StopSignals::exitStatus(SIGTERM) << " SIGTERM\n";
+       << " SIGINT, " << StopSignals::exitStatus(SIGTERM)
+       << " SIGTERM). A second signal ends the job at once,\n"
+          "leaving the previous output files as they were. A signal ignored when the job starts\n"
+          "(nohup, a background job of a script) stays ignored.\n";
   return text.str();
 }
 

@@ -38,6 +38,10 @@ extern "C" void onStopSignal(int signal) {
 }
 
 void install(int signal, struct sigaction* previous) {
+  ::sigaction(signal, nullptr, previous);
+  // An ignored signal stays ignored: the user who started the job asked for that.
+  if (previous->sa_handler == SIG_IGN)
+    return;
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
@@ -45,7 +49,7 @@ void install(int signal, struct sigaction* previous) {
     sigaddset(&action.sa_mask, other);
   // Slow system calls (a socket source waiting for data) resume instead of failing.
   action.sa_flags = SA_RESTART;
-  ::sigaction(signal, &action, previous);
+  ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -69,6 +73,26 @@ StopSignals::~StopSignals() {
 
 int StopSignals::received() noexcept {
   return gReceived;
+}
+
+int StopSignals::signalOfExitStatus(int status) noexcept {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    if (status == exitStatus(signal))
+      return signal;
+  return 0;
+}
+
+void StopSignals::endBy(int signal) noexcept {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signal, &fallback, nullptr);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigaddset(&unblocked, signal);
+  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  ::raise(signal);
+  ::_exit(exitStatus(signal));
 }
 
 char const* StopSignals::name(int signal) noexcept {

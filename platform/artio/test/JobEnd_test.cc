@@ -7,10 +7,15 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,26 +84,27 @@ outputs: {
 struct StopCase {
   int signal;
   const char* name;
-  int status;
 };
 
-TEST(JobEnd, TheFirstStopSignalEndsTheJobCleanlyAfterTheEventInProgress) {
-  for (const StopCase& c : {StopCase{SIGINT, "SIGINT", 130}, StopCase{SIGTERM, "SIGTERM", 143},
-                            StopCase{SIGHUP, "SIGHUP", 129}}) {
+TEST(JobEnd, TheFirstStopSignalEndsTheJobCleanlyAfterTheEventInProgressThenBySignal) {
+  for (const StopCase& c :
+       {StopCase{SIGINT, "SIGINT"}, StopCase{SIGTERM, "SIGTERM"}, StopCase{SIGHUP, "SIGHUP"}}) {
     const std::string name = std::string("stopped_") + c.name;
     const std::string file = name + ".root";
     std::remove(file.c_str());
     BackgroundJob job{name, SlowJob(file, 100000, 20)};
     ASSERT_TRUE(job.WaitForError("Begin processing the 3rd record")) << c.name << "\n" << job.Err();
     job.Signal(c.signal);
+    // After the clean stop the job ends by the same signal, as a shell or make must see it.
     const int status = job.Wait();
-    ASSERT_TRUE(WIFEXITED(status)) << c.name << " wait status " << status << "\n" << job.Err();
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name << "\n" << job.Err();
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " wait status " << status << "\n" << job.Err();
+    EXPECT_EQ(WTERMSIG(status), c.signal) << c.name << "\n" << job.Err();
 
     std::smatch match;
     const std::string err = job.Err();
-    ASSERT_TRUE(std::regex_search(
-        err, match, std::regex{std::string("interrupted by ") + c.name + " after (\\d+) events"}))
+    ASSERT_TRUE(std::regex_search(err, match,
+                                  std::regex{std::string("interrupted by ") + c.name +
+                                             " after (\\d+) events; .* the outputs are closed"}))
         << err;
     const long events = std::stol(match[1]);
     EXPECT_GE(events, 3) << c.name;
@@ -120,8 +126,9 @@ TEST(JobEnd, TheFirstStopSignalEndsTheJobCleanlyAfterTheEventInProgress) {
 }
 
 TEST(JobEnd, ASecondStopSignalEndsTheJobAtOnce) {
-  // Each event takes 5 s: a job that waited for the event in progress would exit with status
-  // 130 rather than die of the signal.
+  // Each event takes 5 s: a job that waited for the event in progress would close its output
+  // and say so before it ends.
+  std::remove("stopped_twice.root");
   BackgroundJob job{"stopped_twice", SlowJob("stopped_twice.root", 10, 5000)};
   ASSERT_TRUE(job.WaitForError("Begin processing the 1st record")) << job.Err();
   job.Signal(SIGINT);
@@ -130,6 +137,64 @@ TEST(JobEnd, ASecondStopSignalEndsTheJobAtOnce) {
   const int status = job.Wait();
   ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status << "\n" << job.Err();
   EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_FALSE(Contains(job.Err(), "outputs are closed")) << job.Err();
+  EXPECT_FALSE(std::filesystem::exists("stopped_twice.root"));
+}
+
+TEST(JobEnd, ASignalIgnoredWhenTheJobStartsStaysIgnored) {
+  // As under nohup: SIGHUP is ignored when vesk starts, so a hang-up does not stop the job.
+  std::remove("nohup.root");
+  BackgroundJob job{"nohup", SlowJob("nohup.root", 30, 20), "trap '' HUP;"};
+  ASSERT_TRUE(job.WaitForError("Begin processing the 3rd record")) << job.Err();
+  job.Signal(SIGHUP);
+  const int status = job.Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status << "\n" << job.Err();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << job.Err();
+  EXPECT_TRUE(Contains(job.Out(), "TrigReport Events total = 30 ")) << job.Out();
+  EXPECT_EQ(JsrootEntries("nohup.root"), (std::vector<long>{30, 1, 1}));
+}
+
+TEST(JobEnd, CtrlCStopsAShellLoopOfJobsAfterTheJobInProgress) {
+  // Ctrl-C reaches the whole foreground process group: the shell running the loop and the job.
+  // A shell goes on with its loop when the job merely exits; it stops when the job ends by the
+  // signal.
+  for (const char* name : {"loop_1", "loop_2"}) {
+    std::ofstream{std::string(name) + ".fcl"} << SlowJob(std::string(name) + ".root", 100000, 20);
+    std::remove((std::string(name) + ".root").c_str());
+    std::remove((std::string(name) + ".err").c_str());
+  }
+  const std::string loop = "for job in loop_1 loop_2; do FHICL_FILE_PATH=. " VESK_PROGRAM
+                           " -c $job.fcl >$job.out 2>$job.err; done";
+  const pid_t shell = ::fork();
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    ::setpgid(0, 0);
+    ::execl("/bin/bash", "bash", "-c", loop.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::setpgid(shell, shell);
+  bool begun = false;
+  for (auto end = std::chrono::steady_clock::now() + BackgroundJob::kDeadline;
+       !begun && std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+    begun = Contains(art::testing::Slurp("loop_1.err"), "Begin processing the 3rd record");
+  ASSERT_TRUE(begun) << art::testing::Slurp("loop_1.err");
+  ::kill(-shell, SIGINT);
+  int status = 0;
+  bool ended = false;
+  for (auto end = std::chrono::steady_clock::now() + BackgroundJob::kDeadline;
+       !ended && std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+    ended = ::waitpid(shell, &status, WNOHANG) == shell;
+  if (!ended) {
+    ::kill(-shell, SIGKILL);
+    ::waitpid(shell, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the loop did not end";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "wait status " << status;
+  EXPECT_TRUE(Contains(art::testing::Slurp("loop_1.err"), "the outputs are closed"));
+  EXPECT_FALSE(std::filesystem::exists("loop_2.err")) << "the second job started";
+  EXPECT_FALSE(std::filesystem::exists("loop_2.root"));
 }
 
 } // namespace

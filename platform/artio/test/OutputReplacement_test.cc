@@ -174,8 +174,8 @@ TEST(OutputReplacement, AJobThatEndsOrIsStoppedReplacesThePreviousFilesWithNewOn
       EXPECT_EQ(Bytes(folder), previous) << "while the job runs";
       job.Signal(c.stopSignal);
       const int status = job.Wait();
-      ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status << "\n" << job.Err();
-      EXPECT_EQ(WEXITSTATUS(status), 130) << job.Err();
+      ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status << "\n" << job.Err();
+      EXPECT_EQ(WTERMSIG(status), SIGINT) << job.Err();
       std::smatch match;
       const std::string err = job.Err();
       ASSERT_TRUE(std::regex_search(err, match, std::regex{"after (\\d+) events"})) << err;

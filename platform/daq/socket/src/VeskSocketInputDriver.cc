@@ -1,9 +1,11 @@
 #include "daq2raw/VeskSocketInputDriver.h"
 
 #include "RawData/FlatDAQData.h"
+#include "art/Framework/EventProcessor/StopSignals.h"
 #include "art/Framework/IO/Sources/put_product_in_principal.h"
 #include "canvas/Persistency/Provenance/Timestamp.h"
 #include "canvas/Utilities/Exception.h"
+#include "messagefacility/MessageLogger/MessageLogger.h"
 
 #include <boost/asio/connect.hpp>
 
@@ -116,7 +118,7 @@ void VeskSocketInputDriver::readFile(std::string const& name, art::FileBlock*& f
   boost::system::error_code error;
   boost::asio::ip::tcp::resolver resolver{fIoService};
   const auto endpoints = resolver.resolve(host, port, error);
-  bool inTime = true;
+  Wait wait = Wait::kDone;
   if (!error) {
     bool done = false;
     boost::asio::async_connect(
@@ -125,9 +127,17 @@ void VeskSocketInputDriver::readFile(std::string const& name, art::FileBlock*& f
           error = result;
           done = true;
         });
-    inTime = waitFor(done, Clock::now() + fConnectTimeout);
+    wait = waitFor(done, Clock::now() + fConnectTimeout);
   }
-  if (!inTime) {
+  fCurrentFilename = name;
+  fFramesInInput = 0;
+  if (wait == Wait::kStopped) {
+    mf::LogWarning("VeskSocketInput")
+        << "stop requested while connecting to \"" << name << "\": the input ends";
+    fileBlock = std::make_unique<art::FileBlock>(name).release(); // the framework owns it
+    return;
+  }
+  if (wait == Wait::kTimedOut) {
     closeSocket();
     throw art::Exception(art::errors::FileOpenError)
         << "VeskSocketInput: cannot connect to \"" << name << "\": no connection within "
@@ -138,8 +148,6 @@ void VeskSocketInputDriver::readFile(std::string const& name, art::FileBlock*& f
     throw art::Exception(art::errors::FileOpenError)
         << "VeskSocketInput: cannot connect to \"" << name << "\": " << error.message() << "\n";
   }
-  fCurrentFilename = name;
-  fFramesInInput = 0;
   enableKeepAlive();
   fileBlock = std::make_unique<art::FileBlock>(name).release(); // the framework owns it
 }
@@ -164,6 +172,8 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
   const std::size_t firstBytes = readSome(headerBytes, sizeof header, idleDeadline, error);
   fCurrentEventHeader.clear();
   if (firstBytes == 0) {
+    if (error == boost::asio::error::operation_aborted)
+      return endAfterStop(0);
     if (error == boost::asio::error::eof) {
       closeSocket();
       return false;
@@ -177,7 +187,8 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
   }
   ++fFramesInInput;
   const auto frameDeadline = Clock::now() + fFrameTimeout;
-  readFrameBytes(headerBytes, firstBytes, sizeof header, frameDeadline, "event header");
+  if (!readFrameBytes(headerBytes, firstBytes, sizeof header, frameDeadline, "event header"))
+    return endAfterStop(firstBytes);
   const std::uint32_t payloadWords = header[0];
   const std::uint32_t run = header[1];
   const std::uint32_t subRun = header[2];
@@ -198,8 +209,9 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
   if (fSocketBuffer.size() < payloadWords)
     fSocketBuffer.resize(payloadWords);
   fCurrentEventCapacity = fSocketBuffer.size() * kWordBytes;
-  readFrameBytes(reinterpret_cast<char*>(fSocketBuffer.data()), 0, payloadBytes, frameDeadline,
-                 "event payload");
+  if (!readFrameBytes(reinterpret_cast<char*>(fSocketBuffer.data()), 0, payloadBytes, frameDeadline,
+                      "event payload"))
+    return endAfterStop(sizeof header);
   fConsecutiveBadReadCount = 0;
   fConsecutiveCorruptEventCount = 0;
 
@@ -234,13 +246,15 @@ void VeskSocketInputDriver::closeCurrentFile() {
   closeSocket();
 }
 
-void VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
+bool VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
                                            Clock::time_point deadline, const char* what) {
   while (have < wanted) {
     boost::system::error_code error;
     have += readSome(destination + have, wanted - have, deadline, error);
     if (!error)
       continue;
+    if (error == boost::asio::error::operation_aborted)
+      return false;
     const std::string progress = std::to_string(have) + " of " + std::to_string(wanted) +
                                  " bytes of the " + what + " of " + frameDescription();
     if (error == boost::asio::error::eof)
@@ -253,6 +267,7 @@ void VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have, 
     failRead("reading from \"" + fCurrentFilename + "\" failed after " + progress + ": " +
              error.message());
   }
+  return true;
 }
 
 std::size_t VeskSocketInputDriver::readSome(char* destination, std::size_t size,
@@ -266,24 +281,57 @@ std::size_t VeskSocketInputDriver::readSome(char* destination, std::size_t size,
                             received = bytes;
                             done = true;
                           });
-  // On the deadline the connection is given up, even for a read that completed meanwhile.
-  if (!waitFor(done, deadline))
+  // On the deadline or a stop the connection is given up, even for a read that completed
+  // meanwhile.
+  switch (waitFor(done, deadline)) {
+  case Wait::kDone:
+    break;
+  case Wait::kTimedOut:
     error = boost::asio::error::timed_out;
+    break;
+  case Wait::kStopped:
+    error = boost::asio::error::operation_aborted;
+    break;
+  }
   return received;
 }
 
-bool VeskSocketInputDriver::waitFor(const bool& done, std::optional<Clock::time_point> deadline) {
+VeskSocketInputDriver::Wait
+VeskSocketInputDriver::waitFor(const bool& done, std::optional<Clock::time_point> deadline) {
   fIoService.restart();
-  if (!deadline) {
-    fIoService.run();
-    return true;
+  Wait wait = Wait::kDone;
+  // The service runs in slices, so that a stop is seen however long the peer keeps silent.
+  while (!done) {
+    if (art::StopSignals::received() != 0) {
+      wait = Wait::kStopped;
+      break;
+    }
+    const Clock::time_point now = Clock::now();
+    if (deadline && now >= *deadline) {
+      wait = Wait::kTimedOut;
+      break;
+    }
+    Clock::time_point sliceEnd = now + kStopPollInterval;
+    if (deadline && *deadline < sliceEnd)
+      sliceEnd = *deadline;
+    fIoService.run_until(sliceEnd);
+    if (fIoService.stopped())
+      fIoService.restart();
   }
-  fIoService.run_until(*deadline);
-  if (done)
-    return true;
+  if (wait == Wait::kDone)
+    return wait;
   closeSocket(); // cancels the operation, whose handler then runs with operation_aborted
   fIoService.restart();
   fIoService.run();
+  return wait;
+}
+
+bool VeskSocketInputDriver::endAfterStop(std::size_t bytesOfFrame) {
+  closeSocket();
+  if (bytesOfFrame > 0)
+    mf::LogWarning("VeskSocketInput")
+        << "stop requested while " << frameDescription() << " from \"" << fCurrentFilename
+        << "\" was arriving: the frame is dropped and the input ends";
   return false;
 }
 

@@ -54,6 +54,11 @@ namespace daq2raw {
 /// peer every kKeepAliveIntervalSeconds, and after kKeepAliveProbes unanswered probes the read
 /// fails (FileReadError).
 ///
+/// Stops: every wait (connecting, between frames, inside a frame) looks at the framework's stop
+/// request (art::StopSignals) at least every kStopPollInterval. A stop ends the input cleanly: the
+/// connection is closed, a frame not yet complete is dropped (with a warning), and readNext
+/// returns false, so that the job closes its outputs with every event already received.
+///
 /// Product: each event gets one std::vector<rawdata::FlatDAQData> under the label "daq" holding
 /// one record with the payload bytes (empty when DoFillFlatDAQData is false).
 ///
@@ -75,6 +80,8 @@ public:
   /// Seconds between two keep-alive probes, and unanswered probes after which the peer is dead.
   static constexpr int kKeepAliveIntervalSeconds = 10;
   static constexpr int kKeepAliveProbes = 6;
+  /// Longest time a wait goes without looking at the framework's stop request.
+  static constexpr std::chrono::milliseconds kStopPollInterval{50};
 
   /// Reads the keys above from the source's parameter set and declares the product.
   VeskSocketInputDriver(fhicl::ParameterSet const& pset, art::ProductRegistryHelper& products,
@@ -84,10 +91,12 @@ public:
 
   /// Connects to `name` ("host:port") and hands back a new file block owned by the caller.
   /// Throws art::Exception (FileOpenError) for a malformed name, a failed connection or one not
-  /// made within ConnectTimeoutSeconds.
+  /// made within ConnectTimeoutSeconds. A stop while connecting gives a file block of an input
+  /// that has ended.
   void readFile(std::string const& name, art::FileBlock*& fileBlock);
   /// Reads one frame and hands over a new run and subrun when their numbers change, and the
-  /// event; false when the peer closed the connection cleanly between frames. The three
+  /// event; false when the peer closed the connection cleanly between frames, or a stop was
+  /// requested while waiting for the frame. The three
   /// out-parameters are set on every call: null for anything not handed over. Waits for the
   /// next frame without limit unless IdleTimeoutSeconds is set.
   bool readNext(art::RunPrincipal const* inRun, art::SubRunPrincipal const* inSubRun,
@@ -103,20 +112,27 @@ public:
 
 private:
   using Clock = std::chrono::steady_clock;
+  /// How a wait ended.
+  enum class Wait { kDone, kTimedOut, kStopped };
 
   /// Reads the remaining bytes [`have`, `wanted`) of the `what` ("event header" or "event
   /// payload") of the current frame into `destination`; throws FileReadError when the
-  /// connection ends or fails, or when `deadline` passes first.
-  void readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
+  /// connection ends or fails, or when `deadline` passes first. False when a stop was requested
+  /// first (the connection is then closed).
+  bool readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
                       Clock::time_point deadline, const char* what);
   /// One read of at most `size` bytes into `destination`: returns the bytes read and sets
-  /// `error` (timed_out, the connection closed, when `deadline` passed first; no deadline waits
-  /// as long as it takes).
+  /// `error` (timed_out, the connection closed, when `deadline` passed first; operation_aborted,
+  /// the connection closed, when a stop was requested first; no deadline waits as long as it
+  /// takes).
   std::size_t readSome(char* destination, std::size_t size,
                        std::optional<Clock::time_point> deadline, boost::system::error_code& error);
-  /// Runs the I/O service until the pending operation sets `done` or `deadline` passes; on the
-  /// deadline the socket is closed (cancelling the operation) and false is returned.
-  bool waitFor(const bool& done, std::optional<Clock::time_point> deadline);
+  /// Runs the I/O service until the pending operation sets `done`, `deadline` passes or a stop
+  /// is requested; in the last two cases the socket is closed (cancelling the operation).
+  Wait waitFor(const bool& done, std::optional<Clock::time_point> deadline);
+  /// Ends the input after a stop request: closes the connection and warns about a frame begun
+  /// and not complete. Returns false, for readNext.
+  bool endAfterStop(std::size_t bytesOfFrame);
   /// Turns on TCP keep-alive with the probe timing above.
   void enableKeepAlive();
   /// "frame <n>", followed by " (event <run>/<subrun>/<event>)" once its header is known.

@@ -5,8 +5,10 @@
 namespace art {
 
 /// Turns SIGINT, SIGTERM and SIGHUP into a clean stop while it exists: the first one asks the job
-/// to stop after the event in progress (the event loop polls received()); a second one ends the
-/// process at once. The previous handlers come back when it is destroyed. One at a time.
+/// to stop (the event loop, and every blocking wait of a source, polls received()); a second one
+/// ends the process at once. A signal ignored when it is made (nohup, a background job of a
+/// script that ignores SIGINT) stays ignored. The previous handlers come back when it is
+/// destroyed. One at a time.
 class StopSignals {
 public:
   /// Installs the handlers; LogicError when another StopSignals exists.
@@ -21,6 +23,12 @@ public:
   static char const* name(int signal) noexcept;
   /// The exit status of a job that a signal stopped: 128 + its number, as shells report it.
   static constexpr int exitStatus(int signal) noexcept { return 128 + signal; }
+  /// The stop signal whose exitStatus() `status` is, 0 for any other status.
+  static int signalOfExitStatus(int status) noexcept;
+  /// Ends the process by `signal` after a clean stop, as interactive programs do, so that a
+  /// shell loop or make running the job stops too: the default disposition comes back and the
+  /// signal is raised (the process exits with exitStatus(signal) should it survive that).
+  [[noreturn]] static void endBy(int signal) noexcept;
 
 private:
   struct sigaction previousInterrupt_ {};
