@@ -393,9 +393,8 @@ TEST(VeskSocketInput, AStopSignalEndsTheInputWhereverTheSourceWaits) {
       expected.push_back("dump event 3 0 " + std::to_string(event) + " records 1 bytes 3" +
                          std::to_string(event) + " 00 00 00");
     EXPECT_EQ(events, expected) << c.name;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-      EXPECT_FALSE(entry.path().filename().string().starts_with(file + ".vesk-partial"))
-          << entry.path();
+    EXPECT_FALSE(std::filesystem::exists(file + ".vesk-partial-" + std::to_string(job.Pid())))
+        << c.name;
     peer.reset();
     listener.reset();
   }

@@ -247,7 +247,7 @@ TEST_F(PyrlanaTest, ASummaryThatCannotBeWrittenWholeLeavesThePreviousOneAsItWas)
   EXPECT_NE(result.err.find("KIRP-Summary-pyrlana-subrun-04-04.root"), std::string::npos)
       << result.err;
   EXPECT_EQ(result.err.find("vesk-partial"), std::string::npos) << result.err;
-  EXPECT_EQ(Slurp(summary), previous);
+  EXPECT_TRUE(Slurp(summary) == previous) << "the previous summary changed";
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(fDir))
     files.push_back(entry.path().filename().string());

@@ -43,6 +43,10 @@ errors::ErrorCodes codeOf(cet::exception const& error) {
     return framework->categoryCode();
   if (dynamic_cast<fhicl::exception const*>(&error) != nullptr)
     return errors::Configuration;
+  // A module's own exception of a framework category ("Configuration", say) is that error.
+  for (int code = errors::OtherArt; code <= errors::TypeConversion; ++code)
+    if (error.category() == codeName(static_cast<errors::ErrorCodes>(code)))
+      return static_cast<errors::ErrorCodes>(code);
   return errors::OtherArt;
 }
 
@@ -212,6 +216,9 @@ std::string EventProcessor::Impl::processName() const {
 }
 
 void EventProcessor::Impl::build() {
+  // The message settings come first, so that every message of the job honours them.
+  if (job.is_key_to_table("services.message"))
+    configureMessages(job.get<fhicl::ParameterSet>("services.message"));
   std::vector<std::string> triggerNames;
   std::vector<std::string> endNames;
   std::map<std::string, std::vector<std::string>> pathLabels;
@@ -271,7 +278,7 @@ void EventProcessor::Impl::build() {
   for (auto const& [label, kind] : order)
     if (kind == ModuleKind::Output)
       outputLabels.push_back(label);
-  detail::refuseClashingOutputFiles(job, outputLabels);
+  detail::refuseClashingFiles(detail::inputFilesOf(job), detail::outputFilesOf(job, outputLabels));
 
   makeServices();
   makeSource();
@@ -379,8 +386,6 @@ void EventProcessor::Impl::makeServices() {
   auto const table = job.get<fhicl::ParameterSet>("services");
   std::vector<std::pair<std::string, fhicl::ParameterSet>> entries;
   for (std::string const& name : table.get_pset_names()) {
-    if (name == "message")
-      configureMessages(table.get<fhicl::ParameterSet>(name));
     if (name == "message" || name == "scheduler")
       continue; // framework settings, not services
     if (name == "user") {
@@ -417,14 +422,15 @@ void EventProcessor::Impl::configureMessages(fhicl::ParameterSet const& message)
     return;
   auto const destinations = message.get<fhicl::ParameterSet>("destinations");
   std::optional<mf::Severity> lowest;
+  std::vector<std::string> unsupported;
   for (std::string const& name : destinations.get_pset_names()) {
     std::string const key = "services.message.destinations." + name;
     auto const destination = destinations.get<fhicl::ParameterSet>(name);
     std::string const type = withContext(
         "Reading " + key + ".type", [&] { return destination.get<std::string>("type", "cout"); });
     if (type != "cout" && type != "cerr") {
-      mf::LogWarning("MessageFacility") << key << ": destinations of type \"" << type
-                                        << "\" are not supported; messages go to standard error";
+      unsupported.push_back(key + ": destinations of type \"" + type +
+                            "\" are not supported; messages go to standard error");
       continue;
     }
     std::string const threshold = withContext("Reading " + key + ".threshold", [&] {
@@ -438,11 +444,21 @@ void EventProcessor::Impl::configureMessages(fhicl::ParameterSet const& message)
   }
   if (lowest)
     mf::setThreshold(*lowest);
+  for (std::string const& warning : unsupported)
+    mf::LogWarning("MessageFacility") << warning;
 }
 
 void EventProcessor::Impl::makeSource() {
-  fhicl::ParameterSet const pset =
-      job.has_key("source") ? job.get<fhicl::ParameterSet>("source") : fhicl::ParameterSet{};
+  if (!job.is_key_to_table("source"))
+    throw Exception(errors::Configuration)
+        << "The job has no source: add a table \"source\" naming where its events come from, "
+           "e.g. source: { module_type: EmptyEvent maxEvents: 10 } or source: { module_type: "
+           "RootInput fileNames: [ \"in.root\" ] }\n";
+  fhicl::ParameterSet const pset = job.get<fhicl::ParameterSet>("source");
+  if (!pset.has_key("module_type"))
+    throw Exception(errors::Configuration)
+        << "source.module_type is missing: name the type of the input source (EmptyEvent, "
+           "RootInput, ...)\n";
   std::string const type = withContext("Reading source.module_type",
                                        [&] { return pset.get<std::string>("module_type"); });
   sourceDescription = ModuleDescription{"source", type, ModuleKind::Source, registry.processName()};
@@ -853,6 +869,35 @@ void writeJobDocument(fhicl::ParameterSet const& job, std::string const& path,
   }
 }
 
+/// Refuses, before anything is written, a command line whose outputs clash: every file the job
+/// writes (--debug-config, --config-out, each output module's fileName, TFileService's file) is
+/// compared with every file it reads (the job document, the files it includes, the source's
+/// files) and with the others.
+void refuseClashingFiles(fhicl::ParameterSet const& job, JobOptions const& options) {
+  detail::RoleOfKey const roleOfKey = [&](std::string const& key) {
+    return options.roleOf(key, job);
+  };
+  std::vector<std::string> const documents = fhicl::document_files(options.jobDocumentPath());
+  std::vector<detail::JobFile> inputs;
+  for (std::size_t index = 0; index < documents.size(); ++index)
+    inputs.push_back({index == 0 ? "the job document" : "a file included by the job document",
+                      documents[index]});
+  for (detail::JobFile& input : detail::inputFilesOf(job, roleOfKey))
+    inputs.push_back(std::move(input));
+  std::vector<detail::JobFile> outputs;
+  if (!options.debugConfig.empty())
+    outputs.push_back({"--debug-config", options.debugConfig});
+  if (!options.configOut.empty())
+    outputs.push_back({"--config-out", options.configOut});
+  // Every configured output module counts, on a path or not, so that no path needs reading.
+  std::vector<std::string> const outputLabels =
+      job.is_key_to_table("outputs") ? job.get<fhicl::ParameterSet>("outputs").get_pset_names()
+                                     : std::vector<std::string>{};
+  for (detail::JobFile& output : detail::outputFilesOf(job, outputLabels, roleOfKey))
+    outputs.push_back(std::move(output));
+  detail::refuseClashingFiles(inputs, outputs);
+}
+
 } // namespace
 
 int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostream& out,
@@ -873,6 +918,7 @@ int runJobFromCommandLine(std::vector<std::string> const& arguments, std::ostrea
           << " defines nothing outside BEGIN_PROLOG/END_PROLOG: is it a file of defaults rather "
              "than a job?\n";
     options.applyTo(job);
+    refuseClashingFiles(job, options);
     for (std::string const& path : {options.debugConfig, options.configOut})
       if (!path.empty())
         writeJobDocument(job, path, options.configFile);

@@ -129,4 +129,18 @@ void JobOptions::applyTo(fhicl::ParameterSet& job) const {
   }
 }
 
+std::string JobOptions::roleOf(std::string const& key, fhicl::ParameterSet const& job) const {
+  char const* option = nullptr;
+  if (key == "source.fileNames" && !sourceFiles.empty())
+    option = "-s";
+  else if (key == "services.TFileService.fileName" && !histogramFile.empty())
+    option = "-T";
+  else if (!outputFile.empty() && job.is_key_to_table("outputs")) {
+    auto const labels = job.get<fhicl::ParameterSet>("outputs").get_pset_names();
+    if (!labels.empty() && key == "outputs." + labels.front() + ".fileName")
+      option = "-o";
+  }
+  return option == nullptr ? key : std::string{option} + " (" + key + ")";
+}
+
 } // namespace art

@@ -247,7 +247,7 @@ TEST(EventProcessor, AFailureStillHasTheOutputsWriteTheOpenSubRunAndRunOnceAndCl
     {
       art::EventProcessor processor{fhicl::parse_document_string(R"(
         services: { TestRecorder: { WatchSignals: false } }
-        source: { module_type: ListSource fileNames: [ a ]
+        source: { module_type: ListSource fileNames: [ input ]
                   Events: [ [ 1, 0, 1 ], [ 1, 1, 2 ], [ 1, 1, 3 ] ] }
         physics: { )" + c.failing + R"( e: [ one, two ] }
         outputs: {

@@ -224,6 +224,55 @@ TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
   EXPECT_TRUE(std::filesystem::is_directory("config_folder"));
 }
 
+TEST(Vesk, MessagesSayWhatToDo) {
+  std::string const unused = "physics: { producers: { idle: { module_type: NumberProducer } } }\n";
+  std::string const quiet =
+      "services: { message: { destinations: { console: { type: cerr threshold: ERROR } } } }\n";
+  struct Case {
+    std::string name;
+    std::string document;
+    int status;
+    std::vector<std::string> mentions;
+    std::vector<std::string> absent;
+  };
+  std::vector<Case> const cases{
+      {"no_source", "process_name: nosource\n", 9, {"The job has no source", "EmptyEvent"}, {}},
+      {"no_source_type",
+       "process_name: notype\nsource: { maxEvents: 1 }\n",
+       9,
+       {"source.module_type is missing"},
+       {}},
+      // A module that refuses its settings is a configuration error, like the framework's own.
+      {"module_refuses_settings",
+       "process_name: refuse\nsource: { module_type: EmptyEvent maxEvents: 1 }\n"
+       "physics: { producers: { bad: { module_type: Misbehaving Mode: RefuseSettings } } "
+       "p: [ bad ] }\n",
+       9,
+       {"Misbehaving: its settings are refused", "Misbehaving/bad"},
+       {}},
+      // A warning given while the job is built honours the threshold of services.message.
+      {"warning_shown",
+       "process_name: shown\nsource: { module_type: EmptyEvent maxEvents: 1 }\n" + unused,
+       0,
+       {"\"idle\" (physics.producers) is on no path"},
+       {}},
+      {"warning_below_threshold",
+       "process_name: quiet\nsource: { module_type: EmptyEvent maxEvents: 1 }\n" + unused + quiet,
+       0,
+       {"Events total = 1 "},
+       {"is on no path"}},
+  };
+  for (Case const& c : cases) {
+    Result const result = runDocument("message_" + c.name, c.document);
+    EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.err;
+    for (std::string const& mention : c.mentions)
+      EXPECT_TRUE(contains(result.out + result.err, mention)) << c.name << ": " << mention << "\n"
+                                                              << result.err;
+    for (std::string const& text : c.absent)
+      EXPECT_FALSE(contains(result.err, text)) << c.name << ": " << text << "\n" << result.err;
+  }
+}
+
 TEST(Vesk, JobDocumentIsLookedForInTheCurrentFolderFirst) {
   // A prolog on the search path with the name of the user's job, which must not be read instead.
   std::filesystem::create_directories("lookup_path");

@@ -84,6 +84,14 @@ public:
     WarnAboutRepeatedFiles(fileNames_);
     // The first file's products are known before the modules are made.
     openNext();
+    // A process-name clash in any later file is found before any event is processed. A file that
+    // cannot be opened now fails when its turn comes, as it would have.
+    TDirectory::TContext keepCurrent;
+    for (std::size_t later = 1; later < fileNames_.size(); ++later) {
+      TFile file(fileNames_[later].c_str(), "READ");
+      if (!file.IsZombie())
+        RefuseProcessNameClash(fileNames_[later], root_io::FileMetadata::Read(file));
+    }
   }
 
   /// The three trees are walked in step, in file order: each entry of Runs opens a run, which
@@ -235,6 +243,22 @@ private:
 
   const std::string& currentName() const { return fileNames_[nextFile_ - 1]; }
 
+  /// A process name already in the history of the file `name` would make this job's products
+  /// collide with the stored ones of that process: Configuration error.
+  void RefuseProcessNameClash(const std::string& name,
+                              const root_io::FileMetadata& metadata) const {
+    const std::vector<std::string>& history = metadata.processHistory;
+    if (std::find(history.begin(), history.end(), registry_.processName()) == history.end())
+      return;
+    std::string processes;
+    for (const std::string& process : history)
+      processes += (processes.empty() ? "" : ", ") + process;
+    throw Exception(errors::Configuration)
+        << "This job's process name \"" << registry_.processName()
+        << "\" is already in the process history of " << name << " (" << processes
+        << "): give the job another process_name (--process-name NAME)\n";
+  }
+
   void openNext() {
     const std::string& name = fileNames_[nextFile_++];
     auto file = std::make_unique<TFile>(name.c_str(), "READ");
@@ -243,19 +267,8 @@ private:
           << "RootInput cannot open " << name << ": " << file->GetErrorMessage() << "\n";
     }
     root_io::FileMetadata metadata = root_io::FileMetadata::Read(*file);
-    // A process name already in the history would make this job's products collide with the
-    // stored ones of that process.
-    const std::vector<std::string>& history = metadata.processHistory;
-    if (std::find(history.begin(), history.end(), registry_.processName()) != history.end()) {
-      std::string processes;
-      for (const std::string& process : history)
-        processes += (processes.empty() ? "" : ", ") + process;
-      throw Exception(errors::Configuration)
-          << "This job's process name \"" << registry_.processName()
-          << "\" is already in the process history of " << name << " (" << processes
-          << "): give the job another process_name (--process-name NAME)\n";
-    }
-    registry_.addProcessHistory(history);
+    RefuseProcessNameClash(name, metadata);
+    registry_.addProcessHistory(metadata.processHistory);
     std::vector<InputProduct> products;
     for (const root_io::StoredProduct& stored : metadata.products) {
       const std::string wrapperName = root_io::WrapperName(stored.className);

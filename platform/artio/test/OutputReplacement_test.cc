@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -128,6 +129,22 @@ TEST(OutputReplacement, EachFileStoresItsFinalNameNotThatOfItsTemporaryFile) {
     EXPECT_TRUE(Contains(bytes, folder + "/" + name)) << name;
     EXPECT_FALSE(Contains(bytes, "vesk-partial")) << name;
   }
+}
+
+TEST(OutputReplacement, AFileThatCannotBeWrittenWholeIsNamedByItsFinalNameAndLeftAsItWas) {
+  const std::string folder = FolderWithPreviousFiles("limited");
+  const std::string previousEvents = Slurp(folder + "/events.root");
+  // No file may grow beyond 5 KiB (a write past that fails, as on a full disk): the event file
+  // (about 14 KB) cannot be finished.
+  ASSERT_GT(previousEvents.size(), 10u * 512u);
+  const JobResult job =
+      art::testing::detail::RunVesk("sh -c 'trap \"\" XFSZ; ulimit -f 10; exec \"$0\" \"$@\"' ",
+                                    "limited_job", Job(folder, 2), "");
+  EXPECT_NE(job.status, 0) << job.err;
+  EXPECT_TRUE(Contains(job.err, "RootOutput could not finish \"limited/events.root\"")) << job.err;
+  EXPECT_FALSE(Contains(job.err, "vesk-partial")) << job.err;
+  EXPECT_TRUE(Slurp(folder + "/events.root") == previousEvents) << "the previous file changed";
+  EXPECT_EQ(PartialFiles(folder), std::vector<std::string>{});
 }
 
 TEST(OutputReplacement, AKilledJobLeavesThePreviousFilesUntouched) {
@@ -252,6 +269,11 @@ TEST(OutputReplacement, OutputsThatClashWithAnInputOrWithEachOtherAreRefusedAtTh
   fs::create_symlink("in.root", "clash/link.root");
   fs::create_directory("clash/folder.root");
   const std::string inputBytes = Slurp("clash/in.root");
+  // Previous outputs of the job's names, and a prolog that a job document includes.
+  std::ofstream{"clash/events.root"} << "previous events";
+  const std::string histogramBytes = Slurp("clash/hist.root");
+  std::ofstream{"clash/prolog.fcl"} << "BEGIN_PROLOG\nmaxEvents: 1\nEND_PROLOG\n";
+  const std::string included = "#include \"clash/prolog.fcl\"\n";
   // A job reading clash/in.root under another process name than the one that wrote it.
   const std::string reads = "process_name: reread\n"
                             "source: { module_type: RootInput fileNames: [ \"clash/in.root\" ] }\n";
@@ -269,18 +291,20 @@ TEST(OutputReplacement, OutputsThatClashWithAnInputOrWithEachOtherAreRefusedAtTh
   };
   const std::vector<Case> cases{
       {"output_is_input", Job("clash", kUntilStopped) + reads, "-o ./clash/in.root", 9,
-       "outputs.out.fileName \"./clash/in.root\" is the input file \"clash/in.root\" of "
-       "source.fileNames: the job would replace its own input"},
+       "-o (outputs.out.fileName) \"./clash/in.root\" is the input file of source.fileNames "
+       "\"clash/in.root\": the job would replace its own input, so nothing was written"},
       {"output_links_to_input", Job("clash", kUntilStopped) + reads, "-o clash/link.root", 9,
-       "outputs.out.fileName \"clash/link.root\" is the input file \"clash/in.root\""},
+       "-o (outputs.out.fileName) \"clash/link.root\" is the input file of source.fileNames "
+       "\"clash/in.root\""},
       {"histograms_are_input", Job("clash", kUntilStopped) + reads, "-T clash/in.root", 9,
-       "services.TFileService.fileName \"clash/in.root\" is the input file \"clash/in.root\""},
+       "-T (services.TFileService.fileName) \"clash/in.root\" is the input file of "
+       "source.fileNames \"clash/in.root\""},
       {"two_outputs",
        "process_name: two\nsource: { module_type: EmptyEvent maxEvents: 1 }\n" + twoOutputs, "", 9,
        "outputs.b.fileName \"clash/../clash/two.root\" is also written by outputs.a.fileName "
        "(\"clash/two.root\"): every output needs a file of its own"},
       {"events_and_histograms", Job("clash", 1), "-T clash/events.root", 9,
-       "services.TFileService.fileName \"clash/events.root\" is also written by "
+       "-T (services.TFileService.fileName) \"clash/events.root\" is also written by "
        "outputs.out.fileName (\"clash/events.root\")"},
       {"missing_folder", Job("clash", 1), "-o clash/missing/events.root", 20,
        "RootOutput cannot write \"clash/missing/events.root\": the folder \"clash/missing\" does "
@@ -288,12 +312,49 @@ TEST(OutputReplacement, OutputsThatClashWithAnInputOrWithEachOtherAreRefusedAtTh
       {"output_is_a_folder", Job("clash", 1), "-T clash/folder.root", 9,
        "TFileService (services.TFileService.fileName) cannot write \"clash/folder.root\": it is "
        "a folder"},
+      // The resolved job document is an output like the others.
+      {"config_out_is_input", Job("clash", kUntilStopped) + reads, "--config-out clash/in.root", 9,
+       "--config-out \"clash/in.root\" is the input file of source.fileNames \"clash/in.root\""},
+      {"debug_config_is_input", Job("clash", 1) + reads, "--debug-config ./clash/link.root", 9,
+       "--debug-config \"./clash/link.root\" is the input file of source.fileNames "
+       "\"clash/in.root\""},
+      {"debug_config_is_output", Job("clash", 1), "--debug-config clash/events.root", 9,
+       "outputs.out.fileName \"clash/events.root\" is also written by --debug-config "
+       "(\"clash/events.root\")"},
+      {"config_out_is_debug_config", Job("clash", 1),
+       "--debug-config clash/doc.fcl --config-out clash/./doc.fcl", 9,
+       "--config-out \"clash/./doc.fcl\" is also written by --debug-config (\"clash/doc.fcl\")"},
+      // The job document and the files it includes are inputs.
+      {"histograms_are_job", Job("clash", 1), "-T clash_histograms_are_job.fcl", 9,
+       "-T (services.TFileService.fileName) \"clash_histograms_are_job.fcl\" is the job "
+       "document \"./clash_histograms_are_job.fcl\""},
+      {"output_is_job", Job("clash", 1), "-o ../test/clash_output_is_job.fcl", 9,
+       "-o (outputs.out.fileName) \"../test/clash_output_is_job.fcl\" is the job document"},
+      {"config_out_is_job", Job("clash", 1), "--config-out clash_config_out_is_job.fcl", 9,
+       "--config-out \"clash_config_out_is_job.fcl\" is the job document"},
+      {"config_out_is_included", included + Job("clash", 1), "--config-out clash/prolog.fcl", 9,
+       "--config-out \"clash/prolog.fcl\" is a file included by the job document "
+       "\"./clash/prolog.fcl\""},
+      {"output_is_included", included + Job("clash", 1), "-o clash/prolog.fcl", 9,
+       "-o (outputs.out.fileName) \"clash/prolog.fcl\" is a file included by the job document"},
+      // Outputs of their own run.
+      {"runs_reading_the_input", Job("clash", 1) + reads,
+       "-o clash/other.root -T clash/other_hist.root --config-out clash/as_run.fcl", 0, ""},
   };
   for (const Case& c : cases) {
+    const std::string jobFile = "clash_" + c.name + ".fcl";
     const JobResult job = RunJob("clash_" + c.name, c.document, c.arguments);
     EXPECT_EQ(job.status, c.status) << c.name << "\n" << job.err;
     EXPECT_TRUE(Contains(job.err, c.message)) << c.name << "\n" << job.err;
-    EXPECT_EQ(Slurp("clash/in.root"), inputBytes) << c.name;
+    EXPECT_TRUE(Slurp("clash/in.root") == inputBytes) << c.name << ": the input changed";
+    EXPECT_EQ(Slurp(jobFile), c.document) << c.name;
+    EXPECT_EQ(Slurp("clash/prolog.fcl"), "BEGIN_PROLOG\nmaxEvents: 1\nEND_PROLOG\n") << c.name;
+    if (c.status != 0) {
+      EXPECT_TRUE(Slurp("clash/events.root") == "previous events")
+          << c.name << ": events.root changed";
+      EXPECT_TRUE(Slurp("clash/hist.root") == histogramBytes) << c.name << ": hist.root changed";
+      EXPECT_FALSE(fs::exists("clash/doc.fcl")) << c.name;
+    }
     EXPECT_TRUE(fs::is_symlink("clash/link.root")) << c.name;
     EXPECT_FALSE(fs::exists("clash/two.root")) << c.name;
     EXPECT_EQ(PartialFiles("clash"), std::vector<std::string>{}) << c.name;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace {
 using art::testing::Contains;
 using art::testing::JobResult;
 using art::testing::RunJob;
+using art::testing::Slurp;
 using artiotest::Lines;
 using artiotest::ReadLines;
 
@@ -232,6 +234,21 @@ outputs: { out: { module_type: RootOutput fileName: "runs_copy_history.root" } }
              "-s runs_copy_history.root");
   EXPECT_EQ(third.status, 9) << third.err;
   EXPECT_TRUE(Contains(third.err, "history of runs_copy_history.root (write, copy)")) << third.err;
+
+  // The clash is in the second input: found before the first file's events are processed, and
+  // the previous output of the job is left as it was.
+  std::ofstream{"runs_second_clash.root"} << "previous output";
+  const JobResult second =
+      RunJob("runs_second_clash",
+             "process_name: copy\nsource: { module_type: RootInput }\nphysics: { e: [ out ] }\n"
+             "outputs: { out: { module_type: RootOutput fileName: \"runs_second_clash.root\" } }\n",
+             "-s runs_all.root runs_copy_history.root");
+  EXPECT_EQ(second.status, 9) << second.err;
+  EXPECT_TRUE(Contains(second.err, "history of runs_copy_history.root (write, copy)"))
+      << second.err;
+  EXPECT_FALSE(Contains(second.err, "Begin processing")) << second.err;
+  EXPECT_TRUE(Slurp("runs_second_clash.root") == "previous output")
+      << "the previous output changed";
 }
 
 TEST_F(StoredRuns, AnInputFileGivenTwiceIsReportedAndReadTwice) {

@@ -1,12 +1,15 @@
 // A producer that fails in the way its Mode says, for the error-path tests:
-//   ThrowInConstructor, PutTwice, PutUndeclared, ReadMissing, UseMissingService, ThrowStd,
-//   ThrowAtEvent (at the event numbered Event; the others put an empty product), None.
+//   ThrowInConstructor, RefuseSettings (a cet::exception of category "Configuration" from the
+//   constructor, as modules report bad settings), PutTwice, PutUndeclared, ReadMissing,
+//   UseMissingService, ThrowStd, ThrowAtEvent (at the event numbered Event; the others put an empty
+//   product), None.
 #include "Recorder.h"
 
 #include "art/Framework/Core/EDProducer.h"
 #include "art/Framework/Core/ModuleMacros.h"
 #include "art/Framework/Services/Registry/ServiceHandle.h"
 #include "canvas/Utilities/Exception.h"
+#include "cetlib_except/exception.h"
 
 #include <memory>
 #include <stdexcept>
@@ -22,6 +25,8 @@ public:
         failingEvent_{pset.get<unsigned>("Event", 0)} {
     if (mode_ == "ThrowInConstructor")
       throw art::Exception(art::errors::Configuration) << "Misbehaving refuses to be built\n";
+    if (mode_ == "RefuseSettings")
+      throw cet::exception("Configuration") << "Misbehaving: its settings are refused\n";
     produces<std::vector<int>>();
   }
 

@@ -3,6 +3,7 @@
 #include "fhiclcpp/ParameterSet.h"
 
 #include <string>
+#include <vector>
 
 namespace fhicl {
 
@@ -15,6 +16,11 @@ namespace fhicl {
 /// when a file is missing, "Parse error" (naming file, line and column) for bad text, an include
 /// cycle, or nesting deeper than max_nesting_depth.
 ParameterSet parse_document_file(std::string const& path);
+
+/// The files parse_document_file(path) reads, as it finds them: the document, then every file it
+/// includes, in the order they are read, each once. Throws as parse_document_file does when a
+/// file cannot be found or an #include line is malformed.
+std::vector<std::string> document_files(std::string const& path);
 
 /// Parses FHiCL text; `origin` names it in error messages and source locations.
 ParameterSet parse_document_string(std::string const& text, std::string const& origin = "<string>");

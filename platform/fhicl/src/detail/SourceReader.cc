@@ -3,6 +3,7 @@
 #include "fhiclcpp/exception.h"
 #include "fhiclcpp/parse.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,7 +117,7 @@ std::optional<std::string> include_target(std::string const& line, OpenSource co
   return name;
 }
 
-std::vector<SourceLine> expand(OpenSource root) {
+std::vector<SourceLine> expand(OpenSource root, std::vector<std::string>* files) {
   std::vector<SourceLine> out;
   std::size_t total_bytes = 0;
   std::vector<OpenSource> stack;
@@ -159,6 +160,8 @@ std::vector<SourceLine> expand(OpenSource root) {
     included.name = std::make_shared<std::string const>(path);
     included.identity = identity;
     included.lines = split_lines(read_whole_file(path, context));
+    if (files != nullptr && std::find(files->begin(), files->end(), path) == files->end())
+      files->push_back(path);
     stack.push_back(std::move(included)); // invalidates `source`, not used below
   }
   return out;
@@ -199,7 +202,8 @@ std::string SourceReader::resolve(std::string const& name, std::string const& co
       << context;
 }
 
-std::vector<SourceLine> SourceReader::read_file(std::string const& path) {
+std::vector<SourceLine> SourceReader::read_file(std::string const& path,
+                                                std::vector<std::string>* files) {
   if (path.empty()) {
     throw fhicl::exception(error::cant_open_file) << "empty document file name";
   }
@@ -208,7 +212,9 @@ std::vector<SourceLine> SourceReader::read_file(std::string const& path) {
   root.name = std::make_shared<std::string const>(resolved);
   root.identity = identity_of(resolved);
   root.lines = split_lines(read_whole_file(resolved, ""));
-  return expand(std::move(root));
+  if (files != nullptr)
+    files->push_back(resolved);
+  return expand(std::move(root), files);
 }
 
 std::vector<SourceLine> SourceReader::read_string(std::string const& text,
@@ -216,7 +222,7 @@ std::vector<SourceLine> SourceReader::read_string(std::string const& text,
   OpenSource root;
   root.name = std::make_shared<std::string const>(origin);
   root.lines = split_lines(text);
-  return expand(std::move(root));
+  return expand(std::move(root), nullptr);
 }
 
 } // namespace fhicl::detail

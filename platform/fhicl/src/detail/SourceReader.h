@@ -18,8 +18,10 @@ struct SourceLine {
 /// file (recursively, refusing cycles and chains deeper than max_include_depth).
 class SourceReader {
 public:
-  /// Lines of the document file at `path` (looked up as parse_document_file describes).
-  static std::vector<SourceLine> read_file(std::string const& path);
+  /// Lines of the document file at `path` (looked up as parse_document_file describes). With
+  /// `files`, the path of every file read is added to it, each once, in the order read.
+  static std::vector<SourceLine> read_file(std::string const& path,
+                                           std::vector<std::string>* files = nullptr);
   /// Lines of in-memory text; `origin` names it in messages.
   static std::vector<SourceLine> read_string(std::string const& text, std::string const& origin);
 

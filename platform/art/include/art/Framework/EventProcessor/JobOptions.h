@@ -31,6 +31,9 @@ struct JobOptions {
   static std::string usage();
   /// Applies the options to a job document (the overridden keys are replaced or added).
   void applyTo(fhicl::ParameterSet& job) const;
+  /// How messages name the key `key` of `job` after applyTo: "-o (outputs.out.fileName)" when an
+  /// option set it, else the key.
+  std::string roleOf(std::string const& key, fhicl::ParameterSet const& job) const;
   /// Where the job document is: `configFile` itself when it names a file relative to the
   /// current folder (or an absolute one), else the name for a FHICL_FILE_PATH lookup.
   std::string jobDocumentPath() const;
