@@ -314,6 +314,7 @@ TEST(VeskSocketInput, AStopSignalEndsTheInputWhereverTheSourceWaits) {
     std::string name;
     std::function<std::string()> startPeer; // returns the peer's input name
     long events;                            // events the job received before the stop
+    std::string keys = "";                  // further source keys
   };
   std::unique_ptr<sockettest::ScriptedPeer> peer;
   std::unique_ptr<sockettest::FullListener> listener;
@@ -326,6 +327,14 @@ TEST(VeskSocketInput, AStopSignalEndsTheInputWhereverTheSourceWaits) {
          return peer->Name();
        },
        3},
+      // The same with a limit on the silence between frames: the stop comes first.
+      {"socketstopidle",
+       [&] {
+         peer = std::make_unique<sockettest::ScriptedPeer>(
+             std::vector<sockettest::Step>{sockettest::Send(threeFrames), sockettest::Hold()});
+         return peer->Name();
+       },
+       3, "IdleTimeoutSeconds: 100"},
       // Three frames and 6 bytes of the fourth, then silence inside that frame.
       {"socketstopstalled",
        [&] {
@@ -349,7 +358,8 @@ TEST(VeskSocketInput, AStopSignalEndsTheInputWhereverTheSourceWaits) {
     const std::string input = c.startPeer();
     art::testing::BackgroundJob job{c.name, SocketJob(c.name, input,
                                                       "ConnectTimeoutSeconds: 100 "
-                                                      "FrameTimeoutSeconds: 100",
+                                                      "FrameTimeoutSeconds: 100 " +
+                                                          c.keys,
                                                       file)};
     // Once the job waits for what does not come: after the third event, or once connecting.
     if (c.events > 0) {

@@ -178,7 +178,9 @@ TEST(Vesk, CommandLinesGiveTheirExitStatusAndMessage) {
                                       " 9  Configuration error",
                                       "130 SIGINT",
                                       "143 SIGTERM",
-                                      "129 SIGHUP"};
+                                      "129 SIGHUP",
+                                      "the job ends by that same signal",
+                                      "stays ignored"};
   struct Case {
     std::string arguments;
     int status;
