@@ -14,16 +14,48 @@ int ProductRegistry::processRank(std::string const& process) const {
   return static_cast<int>(found - processes_.begin());
 }
 
+BranchDescription const* ProductRegistry::same(BranchDescription const& description) const {
+  return find(description.branchType(), description.producedClassName(), description.moduleLabel(),
+              description.productInstanceName(), description.processName());
+}
+
 BranchDescription const& ProductRegistry::add(BranchDescription description) {
-  if (BranchDescription const* same = byProductID(description.productID())) {
-    if (same->branchName() == description.branchName() &&
-        same->branchType() == description.branchType())
-      return *same;
-    throw Exception(errors::ProductRegistrationFailure)
-        << "The branch names \"" << same->branchName() << "\" and \"" << description.branchName()
-        << "\" have the same product id " << description.productID().value()
-        << "; change a module label or instance name\n";
+  if (BranchDescription const* existing = same(description))
+    return *existing;
+  for (unsigned attempt = 0;; ++attempt) {
+    ProductID const id = productIDCandidate(description.branchName(), attempt);
+    if (id.isValid() && byProductID(id) == nullptr) {
+      description.setProductID(id);
+      return store(std::move(description));
+    }
   }
+}
+
+BranchDescription const& ProductRegistry::addStored(BranchDescription description,
+                                                    ProductID storedID) {
+  if (BranchDescription const* existing = same(description)) {
+    if (existing->productID() == storedID)
+      return *existing;
+    throw Exception(errors::ProductRegistrationFailure)
+        << "The " << branchTypeName(description.branchType()) << " product \""
+        << description.branchName() << "\" has the product id " << existing->productID().value()
+        << " in this job, and is stored with the product id " << storedID.value() << "\n";
+  }
+  if (BranchDescription const* other = byProductID(storedID)) {
+    throw Exception(errors::ProductRegistrationFailure)
+        << "The " << branchTypeName(other->branchType()) << " product \"" << other->branchName()
+        << "\" and the stored " << branchTypeName(description.branchType()) << " product \""
+        << description.branchName() << "\" have the same product id " << storedID.value() << "\n";
+  }
+  if (!storedID.isValid())
+    throw Exception(errors::ProductRegistrationFailure)
+        << "The " << branchTypeName(description.branchType()) << " product \""
+        << description.branchName() << "\" is stored with the invalid product id 0\n";
+  description.setProductID(storedID);
+  return store(std::move(description));
+}
+
+BranchDescription const& ProductRegistry::store(BranchDescription description) {
   if (description.producedClassName().empty() || description.moduleLabel().empty())
     throw Exception(errors::ProductRegistrationFailure)
         << "A product needs a type and a module label (branch \"" << description.branchName()

@@ -281,16 +281,21 @@ private:
             << stored.moduleLabel << ":" << stored.instanceName << ":" << stored.processName
             << "), which has no dictionary\n";
       }
-      BranchDescription const& description =
-          registry_.add(BranchDescription(stored.branchType, stored.className, stored.moduleLabel,
-                                          stored.instanceName, stored.processName, typeid(void)));
-      if (description.productID().value() != stored.productID ||
-          description.branchName() != stored.branchName) {
-        throw Exception(errors::FileReadError)
-            << "file " << name << ": product " << stored.branchName << " is stored with ProductID "
-            << stored.productID << ", this job gives it " << description.productID() << "\n";
+      BranchDescription const* description = nullptr;
+      try {
+        description = &registry_.addStored(
+            BranchDescription(stored.branchType, stored.className, stored.moduleLabel,
+                              stored.instanceName, stored.processName, typeid(void)),
+            ProductID{stored.productID});
+      } catch (const Exception& error) {
+        throw Exception(errors::FileReadError) << "file " << name << ": " << error.message();
       }
-      products.push_back({&description, stored, wrapper});
+      if (description->branchName() != stored.branchName) {
+        throw Exception(errors::FileReadError)
+            << "file " << name << ": product " << stored.branchName << " is named "
+            << description->branchName() << " by its type, label, instance and process\n";
+      }
+      products.push_back({description, stored, wrapper});
     }
     auto streamer = std::make_unique<root::persist::ObjectStreamer>();
     streamer->SetStoredStreamerInfos(&file->GetStreamerInfoList(), name);

@@ -13,8 +13,9 @@
 namespace art {
 
 /// Every product kind a job knows: declared by its modules or found in its input files.
-/// Gives each a ProductID (hash of the branch name) and a dense slot index, and answers lookups by
-/// (branch type, type name, label, instance[, process]) and by ProductID.
+/// Gives each a ProductID that no other product of the job holds (see ProductID) and a dense slot
+/// index, and answers lookups by (branch type, type name, label, instance[, process]) and by
+/// ProductID.
 class ProductRegistry {
 public:
   /// A registry whose current process is `processName` (lookups without a process name prefer it,
@@ -25,10 +26,14 @@ public:
 
   std::string const& processName() const noexcept { return processName_; }
 
-  /// Adds a product kind and returns the stored description. Registering an identical
-  /// description again returns the existing one; a ProductID collision with a different branch
-  /// name is a ProductRegistrationFailure.
+  /// Adds a product kind with the first of its candidate ids that is free and returns the stored
+  /// description. Registering the same product (branch type, type, label, instance and process)
+  /// again returns the existing one.
   BranchDescription const& add(BranchDescription description);
+  /// Adds a product kind read from a file with the id the file stores. Registering the same
+  /// product again with that id returns the existing one; another id, or an id that another
+  /// product holds, is a ProductRegistrationFailure naming both.
+  BranchDescription const& addStored(BranchDescription description, ProductID storedID);
 
   /// The description with exactly these keys, or nullptr.
   BranchDescription const* find(BranchType branchType, std::string_view typeName,
@@ -80,6 +85,8 @@ private:
     }
   };
   int processRank(std::string const& process) const;
+  BranchDescription const* same(BranchDescription const& description) const;
+  BranchDescription const& store(BranchDescription description);
 
   std::string processName_;
   std::deque<BranchDescription> descriptions_;

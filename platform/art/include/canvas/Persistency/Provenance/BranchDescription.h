@@ -25,7 +25,9 @@ public:
   std::string const& processName() const noexcept { return processName_; }
   /// "<friendly type>_<label>_<instance>_<process>." (with the trailing dot, as ROOT branches).
   std::string const& branchName() const noexcept { return branchName_; }
+  /// The product's id: its first candidate (productIDCandidate) until the registry gives it one.
   ProductID productID() const noexcept { return productID_; }
+  void setProductID(ProductID id) noexcept { productID_ = id; }
   /// The run-time C++ type (std::type_index(typeid(void)) when known only by name, e.g. from a
   /// file).
   std::type_index runtimeType() const noexcept { return runtimeType_; }
