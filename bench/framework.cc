@@ -1,6 +1,7 @@
 // Framework overhead per event: the event loop with no module, and with a path of three modules
 // that do nothing (EmptyEvent source; plug-ins found through the build's plug-in index). And the
-// cost of a module that declares many products: its declarations and their registration.
+// cost of a module that declares many products: its declarations and their registration, and a
+// whole job that declares, puts and writes them to an event file.
 #include "art/Framework/Core/EDFilter.h"
 #include "art/Framework/EventProcessor/EventProcessor.h"
 #include "art/Framework/Principal/ProductRegistry.h"
@@ -8,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -73,9 +78,41 @@ void DeclareAndRegisterProducts(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/// A job of one event whose producer puts state.range(0) run products (ManyProducts, the
+/// event-file tests' plug-in), written by RootOutput: declaration, registration, put, the
+/// output file's branches, entries and metadata.
+void DeclarePutAndWriteProducts(benchmark::State& state) {
+  std::string const file = (std::filesystem::temp_directory_path() /
+                            ("bench_framework_" + std::to_string(::getpid()) + ".root"))
+                               .string();
+  std::string const document =
+      "process_name: BENCH\n"
+      "source: { module_type: EmptyEvent maxEvents: 1 }\n"
+      "services: { message: { destinations: { console: { threshold: WARNING } } } }\n"
+      "physics: {\n"
+      "  producers: { many: { module_type: ManyProducts count: " +
+      std::to_string(state.range(0)) +
+      " branchTypes: [ Run ] } }\n"
+      "  p: [ many ]\n"
+      "  e: [ out ]\n"
+      "}\n"
+      "outputs: { out: { module_type: RootOutput fileName: \"" +
+      file + "\" } }\n";
+  runJob(state, document);
+  std::remove(file.c_str());
+  state.counters["time/product"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(EmptyPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThreeTrivialModules)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeclareAndRegisterProducts)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DeclarePutAndWriteProducts)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

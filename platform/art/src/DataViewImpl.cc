@@ -35,11 +35,9 @@ std::shared_ptr<art::Exception const> DataViewImpl::notFound(std::string const& 
 
 BranchDescription const& DataViewImpl::declared(std::string const& typeName,
                                                 std::string const& instance) const {
-  for (BranchDescription const* description : module_.producedProducts())
-    if (description->branchType() == principal_.branchType() &&
-        description->producedClassName() == typeName &&
-        description->productInstanceName() == instance)
-      return *description;
+  if (BranchDescription const* description =
+          module_.producedProduct(principal_.branchType(), typeName, instance))
+    return *description;
   throw Exception(errors::ProductRegistrationFailure)
       << "The module with label \"" << module_.moduleLabel() << "\" (type " << module_.moduleName()
       << ") did not declare the " << branchTypeName(principal_.branchType()) << " product of type "

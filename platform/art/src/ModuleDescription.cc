@@ -18,4 +18,18 @@ char const* moduleKindName(ModuleKind kind) {
   return "unknown";
 }
 
+void ModuleDescription::addProducedProduct(BranchDescription const* description) {
+  produced_.push_back(description);
+  producedByKey_.emplace(std::tuple{description->branchType(), description->producedClassName(),
+                                    description->productInstanceName()},
+                         description);
+}
+
+BranchDescription const* ModuleDescription::producedProduct(BranchType branchType,
+                                                            std::string const& typeName,
+                                                            std::string const& instance) const {
+  auto const found = producedByKey_.find(std::tuple{branchType, typeName, instance});
+  return found == producedByKey_.end() ? nullptr : found->second;
+}
+
 } // namespace art

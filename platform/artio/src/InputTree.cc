@@ -45,10 +45,8 @@ bool InputTree::HasBranch(const std::string& branchName) const {
 }
 
 InputTree::BranchState& InputTree::State(const std::string& branchName) {
-  for (auto& state : fStates) {
-    if (state->name == branchName)
-      return *state;
-  }
+  if (const auto found = fStates.find(branchName); found != fStates.end())
+    return *found->second;
   TBranch* branch = fTree->GetBranch(branchName.c_str());
   if (branch == nullptr) {
     throw root::IOError(fFile.GetName(), -1, "tree " + fName + " has no branch " + branchName);
@@ -56,8 +54,7 @@ InputTree::BranchState& InputTree::State(const std::string& branchName) {
   auto state = std::make_unique<BranchState>();
   state->name = branchName;
   state->branch = branch;
-  fStates.push_back(std::move(state));
-  return *fStates.back();
+  return *fStates.emplace(branchName, std::move(state)).first->second;
 }
 
 void InputTree::LoadBasket(BranchState& state, int index) {

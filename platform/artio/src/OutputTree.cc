@@ -29,19 +29,28 @@ std::size_t OutputTree::AddBranch(const std::string& branchName, const std::stri
   }
   const std::string storedClassName = root::persist::ObjectStreamer::StoredName(className);
   root::tree::ObjectCodec codec;
-  root::StreamerInfoSet infos;
-  fStreamer.CollectStreamerInfos(className, infos); // refuses a type that cannot be stored
-  for (const auto& info : infos.Infos()) {
-    if (info.className == storedClassName) {
-      codec.checksum = info.checksum;
-      codec.classVersion = static_cast<std::int16_t>(info.classVersion);
+  auto known = fStoredClasses.find(className);
+  if (known == fStoredClasses.end()) {
+    StoredClass stored;
+    fStreamer.CollectStreamerInfos(className, stored.infos); // refuses a type that cannot be stored
+    for (const auto& info : stored.infos.Infos()) {
+      if (info.className == storedClassName) {
+        stored.checksum = info.checksum;
+        stored.classVersion = static_cast<std::int16_t>(info.classVersion);
+      }
     }
+    known = fStoredClasses.emplace(className, std::move(stored)).first;
   }
+  codec.checksum = known->second.checksum;
+  codec.classVersion = known->second.classVersion;
   codec.write = [this, className](root::WriteBuffer& buffer, const void* object) {
     fStreamer.WriteMembers(buffer, className, object);
   };
-  codec.collectStreamerInfos = [this, className](root::StreamerInfoSet& set) {
-    fStreamer.CollectStreamerInfos(className, set);
+  // Every branch of a class adds the same records: the first one's are merged once.
+  const root::StreamerInfoSet& infos = known->second.infos;
+  codec.collectStreamerInfos = [&infos, storedClassName](root::StreamerInfoSet& set) {
+    if (!set.Contains(storedClassName))
+      set.Merge(infos);
   };
   const void*& slot = fObjects.emplace_back(nullptr);
   TBranch* branch = fTree->Branch(branchName.c_str(), storedClassName.c_str(),

@@ -10,7 +10,6 @@
 #include "messagefacility/MessageLogger/MessageLogger.h"
 
 #include <algorithm>
-#include <set>
 
 namespace art::root_io {
 
@@ -62,7 +61,6 @@ struct RootOutputFile::TreeState {
   std::vector<const TClass*> wrappers;
   std::vector<void*> emptyWrappers; // written for absent products
   std::size_t registrySize = 0;     // registry size when the branches were last compared
-  std::set<std::string> warned;     // products reported as not stored
   ~TreeState() {
     for (std::size_t i = 0; i < emptyWrappers.size(); ++i)
       wrappers[i]->Destructor(emptyWrappers[i]);
@@ -131,16 +129,15 @@ void RootOutputFile::Write(Principal const& principal, const void* auxiliary) {
   TreeState& state = Prepare(principal);
   // Product kinds that appear after the tree's first entry (a later input file) cannot get a
   // branch any more: say so once rather than drop them silently.
-  if (principal.productRegistry().size() != state.registrySize) {
-    state.registrySize = principal.productRegistry().size();
-    for (BranchDescription const& description : principal.productRegistry().all()) {
+  const auto& registered = principal.productRegistry().all();
+  if (registered.size() != state.registrySize) {
+    // The registry only grows: the kinds after the first state.registrySize are new.
+    const std::size_t known = state.registrySize;
+    state.registrySize = registered.size();
+    for (std::size_t index = known; index < registered.size(); ++index) {
+      BranchDescription const& description = registered[index];
       if (description.branchType() != state.branchType || !fKeep(description))
         continue;
-      if (std::find(state.products.begin(), state.products.end(), &description) !=
-              state.products.end() ||
-          !state.warned.insert(description.branchName()).second) {
-        continue;
-      }
       mf::LogWarning("RootOutput")
           << "product " << description.branchName() << " appeared after the first entry of tree "
           << TreeName(state.branchType) << " in " << fFileName << "; it is not stored";

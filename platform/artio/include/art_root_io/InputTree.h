@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 class TFile;
 class TTree;
@@ -46,7 +46,7 @@ private:
   TFile& fFile;
   std::string fName;
   std::unique_ptr<TTree> fTree;
-  std::vector<std::unique_ptr<BranchState>> fStates;
+  std::unordered_map<std::string, std::unique_ptr<BranchState>> fStates; // by branch name
 };
 
 } // namespace art::root_io

@@ -2,7 +2,9 @@
 
 #include "root/persist/ObjectStreamer.h"
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,19 @@ public:
 
 private:
   std::string fName;
-  TTree* fTree;                     // owned by the file
+  TTree* fTree; // owned by the file
+  /// What the branches of one class share: the StreamerInfo records the class needs, and its
+  /// stored checksum and version.
+  struct StoredClass {
+    root::StreamerInfoSet infos;
+    std::uint32_t checksum = 0;
+    std::int16_t classVersion = 0;
+  };
+
   std::deque<const void*> fObjects; // what each branch writes at the next Fill (stable slots)
   bool fFinished = false;
   root::persist::ObjectStreamer fStreamer;
+  std::map<std::string, StoredClass> fStoredClasses; // by class name; entries never move
 };
 
 } // namespace art::root_io

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 class TDirectory;
@@ -120,6 +121,8 @@ private:
   void ReadBranches(root::ReadBuffer& buffer);
   TBranch* AddBranch(std::unique_ptr<TBranch> branch);
   void CollectLeaves(TBranch& branch);
+  /// Enters `branch` and its sub-branches in fBranchIndex (an earlier branch of a name stays).
+  void IndexBranch(TBranch& branch);
   static std::string FundamentalLeafList(const std::string& name, char code, std::size_t length);
 
   template <class E> static constexpr char LeafCode();
@@ -133,6 +136,8 @@ private:
   long long fEntries = 0;
   int fSplitLevel = 99;
   std::vector<std::unique_ptr<TBranch>> fBranches;
+  // Every branch at any depth by name: the first in depth-first order, as GetBranch finds it.
+  std::unordered_map<std::string, TBranch*> fBranchIndex;
   // The read plan, valid for entries [fPlanFirst, fPlanEnd) while fPlanGeneration is
   // fReadGeneration (an empty window when the branches cannot all be read through it).
   std::vector<root::tree::detail::FastWindow> fPlan;

@@ -98,7 +98,14 @@ TBranch* TTree::AddBranch(std::unique_ptr<TBranch> branch) {
   TBranch* added = fBranches.back().get();
   fBranchList.Add(added);
   CollectLeaves(*added);
+  IndexBranch(*added);
   return added;
+}
+
+void TTree::IndexBranch(TBranch& branch) {
+  fBranchIndex.emplace(branch.GetName(), &branch);
+  for (TObject* sub : *branch.GetListOfBranches())
+    IndexBranch(static_cast<TBranch&>(*sub));
 }
 
 void TTree::CollectLeaves(TBranch& branch) {
@@ -154,11 +161,8 @@ int TTree::Fill() {
 }
 
 TBranch* TTree::GetBranch(const char* name) const {
-  for (const auto& branch : fBranches) {
-    if (TBranch* found = branch->FindBranch(name))
-      return found;
-  }
-  return nullptr;
+  const auto found = fBranchIndex.find(name);
+  return found == fBranchIndex.end() ? nullptr : found->second;
 }
 
 TLeaf* TTree::GetLeaf(const char* name) const {
@@ -405,6 +409,7 @@ void TTree::ReadMembers(root::ReadBuffer& buffer, int version) {
     branch->AttachRead(this, nullptr);
     fBranchList.Add(branch.get());
     CollectLeaves(*branch);
+    IndexBranch(*branch);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include "canvas/Persistency/Provenance/BranchDescription.h"
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace art {
@@ -34,9 +36,10 @@ public:
   std::vector<BranchDescription const*> const& producedProducts() const noexcept {
     return produced_;
   }
-  void addProducedProduct(BranchDescription const* description) {
-    produced_.push_back(description);
-  }
+  void addProducedProduct(BranchDescription const* description);
+  /// The product this module declared in `branchType` with this type and instance, or nullptr.
+  BranchDescription const* producedProduct(BranchType branchType, std::string const& typeName,
+                                           std::string const& instance) const;
 
 private:
   std::string moduleLabel_;
@@ -44,6 +47,8 @@ private:
   ModuleKind kind_{ModuleKind::Producer};
   std::string processName_;
   std::vector<BranchDescription const*> produced_;
+  std::map<std::tuple<BranchType, std::string, std::string>, BranchDescription const*>
+      producedByKey_;
 };
 
 } // namespace art
