@@ -85,8 +85,12 @@ void FileMetadata::Write(TFile& file) const {
   for (const std::string& process : processHistory)
     history += process + "\n";
   file.WriteObject(TNamed(kFormatName, kFormatText));
-  file.WriteObject(TNamed("ProductRegistry", registry.c_str()));
-  file.WriteObject(TNamed("ProcessHistory", history.c_str()));
+  // The texts go in the objects' payloads, which may be of any size; a key's header, which
+  // would repeat a title, holds at most 32,767 bytes, so the keys get short titles of their own.
+  file.WriteObject(TNamed("ProductRegistry", registry.c_str()), nullptr,
+                   "product registry: branch type, class, label, instance, process, id, branch");
+  file.WriteObject(TNamed("ProcessHistory", history.c_str()), nullptr,
+                   "process history: one process name a line");
 }
 
 FileMetadata FileMetadata::Read(TFile& file) {

@@ -95,6 +95,16 @@ TEST_F(EventFiles, ProductsSurviveTwoJobsMemberByMember) {
       << third.out;
 }
 
+TEST(EventFileForms, AFileWrittenByAnEarlierVersionReadsWithItsProductIds) {
+  // The copies and associations of the kept file refer to the first job's products by the ids
+  // that file stores.
+  const Result kept =
+      RunJob("kept", kCheckJob, "-s " VESK_TEST_SOURCE_DIR "/testdata/shapes-copied-9d59e28.root");
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_TRUE(Contains(kept.out, "ShapesChecker checked 4 events; subrun 2 subrun 2 run 4"))
+      << kept.out;
+}
+
 TEST_F(EventFiles, ReadsSeveralFilesInSequenceWithLimits) {
   ASSERT_EQ(second.status, 0) << second.err;
   struct Case {

@@ -23,8 +23,9 @@ struct StoredProduct {
 
 /// The metadata an event file carries besides its trees: the product registry (which product
 /// is in which branch, with its ProductID) and the process history. They are stored as TNamed
-/// keys whose titles hold the text ("FileFormat", "ProductRegistry", "ProcessHistory"), so that
-/// any ROOT reader can show them.
+/// objects whose titles hold the text ("FileFormat", "ProductRegistry", "ProcessHistory"), so
+/// that any ROOT reader can show them; the keys of the registry and the history have short titles
+/// of their own, so that neither limits the number of products or processes.
 struct FileMetadata {
   std::vector<StoredProduct> products;
   std::vector<std::string> processHistory;
