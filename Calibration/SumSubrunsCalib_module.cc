@@ -25,12 +25,13 @@ namespace calib {
 ///
 /// An input with a profile whose range differs from the sum it is added to is refused whole,
 /// with an error naming label, block, subrun and channel; the run goes on. At the end of every
-/// run one message accounts, block by block, for the inputs added and refused and names the
-/// blocks that had no input.
+/// run an informational message accounts, block by block, for the inputs added and refused and
+/// names the blocks that had no input; a warning then names the blocks whose inputs were refused.
 class SumSubrunsCalib : public art::EDFilter {
 public:
   /// Reads the configuration and declares one run product per block, in ascending order. A
-  /// range of more than kManyBlocks blocks, or an empty one, is accepted with a warning.
+  /// range of more than kManyBlocks blocks, or an empty one, is accepted with a warning, given
+  /// before the blocks are declared.
   explicit SumSubrunsCalib(fhicl::ParameterSet const& pset);
 
   /// Reads AttenHistsMapLabel, MinBlock and MaxBlock (a negative MaxBlock means 27); a negative
@@ -59,8 +60,8 @@ private:
   static std::string BlockRange(int first, int last);
   /// Adds `input` of `block` into that block's sum, or refuses all of it (logged, counted).
   void AddInput(caldp::AttenProfilesMap const& input, int block, art::SubRun const& subRun);
-  /// One message: the inputs of the run block by block, neighbouring blocks of equal counts
-  /// together.
+  /// The account of the run's inputs block by block, neighbouring blocks of equal counts
+  /// together (Info), and a warning naming the blocks with refused inputs, if any.
   void ReportInputs(art::Run const& run) const;
 
   std::string fAttenHistsMapLabel;
@@ -85,12 +86,7 @@ constexpr std::int64_t kManyBlocks = 1000;
 
 SumSubrunsCalib::SumSubrunsCalib(fhicl::ParameterSet const& pset) : art::EDFilter{pset} {
   reconfigure(pset);
-  // A 64-bit counter, so that a MaxBlock of the largest int ends the loop.
-  for (std::int64_t block = fMinBlock; block <= fMaxBlock; ++block) {
-    produces<caldp::AttenProfilesMap, art::InRun>(BlockInstance(static_cast<int>(block)));
-  }
-  fBlocksDeclared = true;
-
+  // Said before the blocks are declared, which for a very large range may take long or fail.
   const std::int64_t blocks = std::int64_t{fMaxBlock} - fMinBlock + 1;
   if (blocks <= 0) {
     mf::LogWarning("SumSubrunsCalib") << "MinBlock " << fMinBlock << " lies above the last block "
@@ -101,6 +97,11 @@ SumSubrunsCalib::SumSubrunsCalib(fhicl::ParameterSet const& pset) : art::EDFilte
         << " (more than " << kManyBlocks
         << "): every one is declared, looked for in every subrun and accounted for in every run";
   }
+  // A 64-bit counter, so that a MaxBlock of the largest int ends the loop.
+  for (std::int64_t block = fMinBlock; block <= fMaxBlock; ++block) {
+    produces<caldp::AttenProfilesMap, art::InRun>(BlockInstance(static_cast<int>(block)));
+  }
+  fBlocksDeclared = true;
 }
 
 void SumSubrunsCalib::reconfigure(fhicl::ParameterSet const& pset) {
@@ -194,13 +195,18 @@ void SumSubrunsCalib::ReportInputs(art::Run const& run) const {
   if (fMaxBlock < fMinBlock) {
     return;
   }
-  std::ostringstream text;
-  text << run.id() << ", inputs \"" << fAttenHistsMapLabel << "\": ";
-  bool complete = true;
   const auto countOf = [this](int block) {
     const auto found = fInputCounts.find(block);
     return found == fInputCounts.end() ? InputCount{} : found->second;
   };
+  const std::string head = [&] {
+    std::ostringstream text;
+    text << run.id() << ", inputs \"" << fAttenHistsMapLabel << "\"";
+    return text.str();
+  }();
+  // Every block, neighbouring blocks of equal counts together.
+  std::string account;
+  std::string refused;
   std::int64_t first = fMinBlock;
   while (first <= fMaxBlock) {
     const InputCount count = countOf(static_cast<int>(first));
@@ -208,20 +214,20 @@ void SumSubrunsCalib::ReportInputs(art::Run const& run) const {
     while (last < fMaxBlock && countOf(static_cast<int>(last + 1)) == count) {
       ++last;
     }
-    text << (first == fMinBlock ? "" : "; ")
-         << BlockRange(static_cast<int>(first), static_cast<int>(last)) << ": ";
-    if (count == InputCount{}) {
-      text << "no input";
-    } else {
-      text << count.added << " added, " << count.refused << " refused";
+    const std::string blocks = BlockRange(static_cast<int>(first), static_cast<int>(last));
+    account += (account.empty() ? "" : "; ") + blocks + ": " +
+               (count == InputCount{} ? std::string{"no input"}
+                                      : std::to_string(count.added) + " added, " +
+                                            std::to_string(count.refused) + " refused");
+    if (count.refused > 0) {
+      refused += (refused.empty() ? "" : "; ") + blocks + ": " + std::to_string(count.refused) +
+                 " refused, " + std::to_string(count.added) + " added";
     }
-    complete = complete && count.added > 0 && count.refused == 0;
     first = last + 1;
   }
-  if (complete) {
-    mf::LogInfo("SumSubrunsCalib") << text.str();
-  } else {
-    mf::LogWarning("SumSubrunsCalib") << text.str();
+  mf::LogInfo("SumSubrunsCalib") << head << ": " << account;
+  if (!refused.empty()) {
+    mf::LogWarning("SumSubrunsCalib") << head << " refused: " << refused;
   }
 }
 

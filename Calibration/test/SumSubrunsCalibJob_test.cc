@@ -27,19 +27,23 @@ std::string Slurp(std::string const& path) {
   return text.str();
 }
 
-/// Runs vesk on the job file `fcl` (found through FHICL_FILE_PATH or in the working directory).
-JobResult RunVesk(std::string const& name, std::string const& fcl) {
-  std::string const command = "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR
-                              "/test:. " VESK_BINARY_DIR "/bin/vesk -c " +
-                              fcl + " >" + name + ".out 2>" + name + ".err";
+/// Runs vesk on the job file `fcl` (found through FHICL_FILE_PATH or in the working directory),
+/// through `launcher` (e.g. "prlimit --as=N ") when given.
+JobResult RunVesk(std::string const& name, std::string const& fcl,
+                  std::string const& launcher = "") {
+  std::string const command =
+      "FHICL_FILE_PATH=" VESK_SOURCE_DIR "/job:" VESK_TEST_SOURCE_DIR "/test:. " + launcher +
+      VESK_BINARY_DIR "/bin/vesk -c " + fcl + " >" + name + ".out 2>" + name + ".err";
   int const raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(name + ".out"), Slurp(name + ".err")};
 }
 
 /// A job of one run with two subruns of one event each: the producer's Inputs, the filter's
-/// MinBlock and MaxBlock, the dump of the blocks listed.
+/// MinBlock and MaxBlock, the dump of the blocks listed; with `output`, the events file it
+/// writes.
 JobResult RunGenerated(std::string const& name, std::string const& inputs, int minBlock,
-                       int maxBlock, std::string const& dumpBlocks) {
+                       int maxBlock, std::string const& dumpBlocks, std::string const& output = "",
+                       std::string const& launcher = "") {
   std::ofstream{name + ".fcl"} << "process_name: SumTest\n"
                                << "source: { module_type: EmptyEvent maxEvents: 2 "
                                   "numberEventsInSubRun: 1 }\n"
@@ -53,8 +57,13 @@ JobResult RunGenerated(std::string const& name, std::string const& inputs, int m
                                << "  analyzers: { dump: { module_type: AttenProfilesDump "
                                   "SumLabel: sum Blocks: ["
                                << dumpBlocks << "] } }\n"
-                               << "  p: [ maker, sum ]\n  e: [ dump ]\n}\n";
-  return RunVesk(name, name + ".fcl");
+                               << "  p: [ maker, sum ]\n  e: [ dump"
+                               << (output.empty() ? "" : ", out") << " ]\n}\n"
+                               << (output.empty() ? ""
+                                                  : "outputs: { out: { module_type: RootOutput "
+                                                    "fileName: \"" +
+                                                        output + "\" } }\n");
+  return RunVesk(name, name + ".fcl", launcher);
 }
 
 /// The lines of `text` that start with `prefix`, in order.
@@ -192,7 +201,13 @@ TEST(SumSubrunsCalibJob, AnInputOfAnotherRangeIsRefusedAndTheRunIsStillSummed) {
   for (std::string const part :
        {"%MSG-Error SumSubrunsCalib", "\"maker\" block1 of run: 1 subRun: 1", "plane 3, cell 7"})
     EXPECT_TRUE(Contains(result.err, part)) << part << " in " << result.err;
-  EXPECT_TRUE(Contains(result.err, "block1: 1 added, 1 refused; block2: 1 added, 0 refused"))
+  // The account of the run is informational; the warning names the refused input alone.
+  EXPECT_TRUE(Contains(result.err, "%MSG-Info SumSubrunsCalib: run: 1, inputs \"maker\": block0: "
+                                   "no input; block1: 1 added, 1 refused; block2: 1 added, 0 "
+                                   "refused; block3: no input\n"))
+      << result.err;
+  EXPECT_TRUE(Contains(result.err, "%MSG-Warning SumSubrunsCalib: run: 1, inputs \"maker\" "
+                                   "refused: block1: 1 refused, 1 added\n"))
       << result.err;
   std::vector<std::string> const expected = {
       "dump run 1 block1 range 0 400 channels 1",
@@ -201,6 +216,48 @@ TEST(SumSubrunsCalibJob, AnInputOfAnotherRangeIsRefusedAndTheRunIsStillSummed) {
       "dump run 1 block2 chan 1 2 WPE bin 0 count 1 sum 2 sqsum 4",
   };
   EXPECT_EQ(LinesStartingWith(result.out, "dump "), expected) << result.out;
+}
+
+TEST(SumSubrunsCalibJob, AHundredThousandBlocksAreSummedWrittenAndReadBack) {
+  // block3 and block99999 in subrun 0, one fill each of 2 at w=1 (bin 0); the other blocks have no
+  // input.
+  std::string const inputs =
+      "{ Run: 1 SubRun: 0 Block: 3 MinW: 0 MaxW: 400 Fills: [ [1, 2, 0, 1, 2] ] }, "
+      "{ Run: 1 SubRun: 0 Block: 99999 MinW: 0 MaxW: 400 Fills: [ [1, 2, 0, 1, 2] ] }";
+  std::remove("hundred_thousand.root");
+  JobResult const write =
+      RunGenerated("hundred_thousand", inputs, 0, 99999, "3, 99999", "hundred_thousand.root");
+  ASSERT_EQ(write.status, 0) << write.err;
+  EXPECT_TRUE(Contains(write.err, "the block range holds 100000 blocks")) << write.err;
+  std::ofstream{"read_hundred_thousand.fcl"}
+      << "process_name: ReadSums\n"
+      << "source: { module_type: RootInput fileNames: [ \"hundred_thousand.root\" ] }\n"
+      << "physics: { analyzers: { dump: { module_type: AttenProfilesDump SumLabel: sum "
+         "Blocks: [ 0, 3, 99999 ] } }\n  e: [ dump ]\n}\n";
+  JobResult const read = RunVesk("read_hundred_thousand", "read_hundred_thousand.fcl");
+  ASSERT_EQ(read.status, 0) << read.err;
+  std::vector<std::string> const expected = {
+      "dump run 1 block3 range 0 400 channels 1",
+      "dump run 1 block3 chan 1 2 WPE bin 0 count 1 sum 2 sqsum 4",
+      "dump run 1 block99999 range 0 400 channels 1",
+      "dump run 1 block99999 chan 1 2 WPE bin 0 count 1 sum 2 sqsum 4",
+  };
+  EXPECT_EQ(LinesStartingWith(read.out, "dump "), expected) << read.out;
+}
+
+TEST(SumSubrunsCalibJob, ARangeTooLargeToDeclareIsNamedBeforeTheJobFails) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space limit this test sets leaves no room for the sanitizer";
+#else
+  // 2^31 blocks do not fit in 1 GiB of address space: the job fails while declaring them, after
+  // the warning about the range.
+  JobResult const result =
+      RunGenerated("largest_range", "", 0, 2147483647, "0", "", "prlimit --as=1073741824 ");
+  EXPECT_GT(result.status, 0) << result.err;
+  EXPECT_TRUE(Contains(result.err, "the block range holds 2147483648 blocks, block0 to "
+                                   "block2147483647 (more than 1000)"))
+      << result.err;
+#endif
 }
 
 TEST(SumSubrunsCalibJob, ABlockRangeEndingBeforeItsStartIsAConfigurationError) {

@@ -380,11 +380,14 @@ TEST(SumSubrunsCalib, AnInputOfAnotherRangeIsRefusedWholeAndTheRunGoesOn) {
     for (std::string const part :
          {"\"maker\"", "block1", "run: 1 subRun: 1", c.channel, "nothing of it was added"})
       EXPECT_TRUE(Contains(errors[0], part)) << part << " in " << errors[0];
-    // The account of the run: one message.
-    auto const account = Texts(capture, mf::Severity::Warning);
-    ASSERT_EQ(account.size(), 1u);
-    EXPECT_EQ(account[0], "run: 1, inputs \"maker\": block0: no input; block1: 2 added, 1 refused; "
-                          "block2: 2 added, 0 refused; block3: no input");
+    // The account of the run, and a warning about the refused input alone.
+    EXPECT_EQ(Texts(capture, mf::Severity::Info),
+              std::vector<std::string>{
+                  "run: 1, inputs \"maker\": block0: no input; block1: 2 added, 1 refused; "
+                  "block2: 2 added, 0 refused; block3: no input"});
+    EXPECT_EQ(
+        Texts(capture, mf::Severity::Warning),
+        std::vector<std::string>{"run: 1, inputs \"maker\" refused: block1: 1 refused, 2 added"});
 
     // block1 holds subruns 0 and 2: (3,7) WPE got 1 at w=10 (bin 2) and 4 at w=11 (bin 2).
     AttenProfilesMap const* sum = job.Sum(1);
@@ -412,9 +415,12 @@ TEST(SumSubrunsCalib, AFirstInputWhoseProfilesDisagreeWithItsOwnRangeLeavesNoSum
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(Contains(errors[0], "block3")) << errors[0];
   EXPECT_TRUE(Contains(errors[0], "plane 2, cell 2")) << errors[0];
-  EXPECT_EQ(Texts(capture, mf::Severity::Warning),
+  EXPECT_EQ(Texts(capture, mf::Severity::Info),
             std::vector<std::string>{"run: 1, inputs \"maker\": block0 to block2: no input; "
                                      "block3: 0 added, 1 refused"});
+  EXPECT_EQ(
+      Texts(capture, mf::Severity::Warning),
+      std::vector<std::string>{"run: 1, inputs \"maker\" refused: block3: 1 refused, 0 added"});
 }
 
 TEST(SumSubrunsCalib, TheRunsAccountGroupsNeighbouringBlocksWithTheSameCounts) {
@@ -428,19 +434,23 @@ TEST(SumSubrunsCalib, TheRunsAccountGroupsNeighbouringBlocksWithTheSameCounts) {
   job.EndSubRun(inputs);
   job.EndSubRun(inputs);
   job.EndRun();
-  EXPECT_EQ(Texts(capture, mf::Severity::Warning),
+  // A normal run, blocks without input among them: the account is informational, no warning.
+  EXPECT_EQ(Texts(capture, mf::Severity::Info),
             std::vector<std::string>{"run: 3, inputs \"maker\": block0 to block9: 2 added, 0 "
                                      "refused; block10 to block11: no input; block12: 2 added, 0 "
                                      "refused; block13 to block27: no input"});
-  // Every block with an input in every subrun: the account is informational.
+  EXPECT_TRUE(Texts(capture, mf::Severity::Warning).empty());
+  // Every block with an input in every subrun: the same.
+  mf::ScopedCapture fullCapture;
   SummingJob full{Keys(4, 6)};
   full.BeginRun(1);
   full.EndSubRun(
       {{4, AttenProfilesMap{0, 1}}, {5, AttenProfilesMap{0, 1}}, {6, AttenProfilesMap{0, 1}}});
   full.EndRun();
   EXPECT_EQ(
-      Texts(capture, mf::Severity::Info),
+      Texts(fullCapture, mf::Severity::Info),
       std::vector<std::string>{"run: 1, inputs \"maker\": block4 to block6: 1 added, 0 refused"});
+  EXPECT_TRUE(Texts(fullCapture, mf::Severity::Warning).empty());
 }
 
 TEST(SumSubrunsCalib, EachRunIsSummedOnItsOwn) {
