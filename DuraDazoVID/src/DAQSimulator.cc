@@ -101,20 +101,29 @@ bool DAQSimulator::processEvent(const std::vector<rawdata::RawDigit>& digits) {
     throw cet::exception("DAQSimulator")
         << "processEvent called " << (fClosed ? "after close" : "before init")
         << ": the chain is not open\n";
-  std::cout << "Producing Microslices\n";
-  fillMicroSlices(digits);
-  std::cout << "End of Producing Microslices\n";
-  if (!Configuration::getInstance()->isProducingJustMicroSlices()) {
-    std::cout << "Producing MilliSlices\n";
-    std::vector<daqdataformats::RawMilliSlice*> milliSlices;
-    fillMilliSlices(milliSlices);
-    std::cout << "Producing Trigger\n";
-    daqdataformats::RawTrigger* trigger = fGlobalTrigger->getNewTrigger();
-    std::cout << "Producing DataBlocks!!!!!!!!!!!!!\n";
-    std::vector<daqdataformats::RawDataBlock*> dataBlocks;
-    fillDataBlocks(milliSlices, trigger, dataBlocks);
-    std::cout << "Producing Events!!!!!!!!!!!!!!!!!!!!!!!!!\n";
-    fillEventAndRun(dataBlocks, trigger);
+  try {
+    std::cout << "Producing Microslices\n";
+    fillMicroSlices(digits);
+    std::cout << "End of Producing Microslices\n";
+    if (!Configuration::getInstance()->isProducingJustMicroSlices()) {
+      std::cout << "Producing MilliSlices\n";
+      std::vector<daqdataformats::RawMilliSlice*> milliSlices;
+      fillMilliSlices(milliSlices);
+      std::cout << "Producing Trigger\n";
+      daqdataformats::RawTrigger* trigger = fGlobalTrigger->getNewTrigger();
+      std::cout << "Producing DataBlocks!!!!!!!!!!!!!\n";
+      std::vector<daqdataformats::RawDataBlock*> dataBlocks;
+      fillDataBlocks(milliSlices, trigger, dataBlocks);
+      std::cout << "Producing Events!!!!!!!!!!!!!!!!!!!!!!!!!\n";
+      fillEventAndRun(dataBlocks, trigger);
+    }
+  } catch (...) {
+    // An event that failed once its nanoslices were filed (e.g. a file that cannot be written)
+    // has used its time and left its hits in the stages: the chain still moves on, so that the
+    // next event starts empty at its own time.
+    if (fEventBegun)
+      nextEvent();
+    throw;
   }
   nextEvent();
   return true;
@@ -180,6 +189,7 @@ bool DAQSimulator::fillMicroSlices(const std::vector<rawdata::RawDigit>& digits)
   for (const std::string& warning : skipped)
     std::cout << warning;
   fSkippedDigits += skipped.size();
+  fEventBegun = true;
   const bool versionOne = settings->getNanoSliceVersion() == 1;
   for (const std::uint32_t index : order) {
     const PreparedDigit& entry = prepared[index];
@@ -221,6 +231,7 @@ bool DAQSimulator::fillEventAndRun(const std::vector<daqdataformats::RawDataBloc
 }
 
 bool DAQSimulator::nextEvent() {
+  fEventBegun = false;
   GlobalEventTime::getInstance()->advanceEventTime();
   for (const auto& row : fDCMs)
     for (const auto& dcm : row)

@@ -72,7 +72,9 @@ bool DataLoggerSimulator::writeRun() {
 bool DataLoggerSimulator::nextEvent() {
   daqdataformats::RawEventHeader header = fCurrentEvent.getHeader();
   header.setDataBlockNumber(0);
-  header.setEventSize(header.sizeofdata() + fCurrentEvent.getTrigger().sizeofdata());
+  // An event that failed before its trigger was made leaves the record without one.
+  header.setEventSize(header.sizeofdata() +
+                      (fCurrentEvent.hasTrigger() ? fCurrentEvent.getTrigger().sizeofdata() : 0));
   header.advanceEventNumber();
   header.setCRCCalculationUsed(false);
   return true;

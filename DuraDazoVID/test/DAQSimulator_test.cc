@@ -324,12 +324,14 @@ TEST(DAQSimulatorJob, ARefusedDigitStopsTheJobWithoutAHalfMadeEvent) {
 
 TEST(DAQSimulatorJob, AnEventAfterARefusedOneHoldsOnlyItsOwnDigits) {
   // As above, but the driver goes on after the refusal: event 3 must not hold event 2's good
-  // digit (pixel 2). Event 2 did not move the clock, so event 3 starts at 1000000.
+  // digit (pixel 2). Event 2 did not move the clock, so event 3 starts at 1000000. The job still
+  // ends with an error naming the refused event.
   const JobResult result =
       RunHandJob("daqgoon", "goon", "",
                  "[ [ [0, 1, 5, 12] ], [ [0, 2, 5, 12], [2, 3, 6, 9, 1] ], [ [0, 4, 7, 13] ] ]", 3,
                  "ContinueAfterRefusedEvent: true");
-  ASSERT_EQ(result.status, 0) << result.Text();
+  EXPECT_NE(result.status, 0);
+  EXPECT_TRUE(Contains(result.err, "the chain refused events 2 ")) << result.Text();
   EXPECT_TRUE(Contains(result.out,
                        "DAQSimulatorDriver: event 2 refused: NanoSlice Version 1 is not allowed\n"))
       << result.out;
@@ -338,6 +340,77 @@ TEST(DAQSimulatorJob, AnEventAfterARefusedOneHoldsOnlyItsOwnDigits) {
   EXPECT_EQ(Hits(slices[0]), (std::vector<Hit>{{0, 5, 1, 12}}));
   EXPECT_EQ(Hits(slices[1]), (std::vector<Hit>{{0, 1000007, 4, 13}}));
   EXPECT_EQ(Records<daqdataformats::RawEvent>(readWordFile("goon/muon_Events.raw"), 0).size(), 2u);
+}
+
+TEST(DAQSimulatorJob, EventsAfterAFailedWriteHoldOnlyTheirOwnHitsAtTheirOwnTime) {
+  // The hand events with the events file on a full disk and the driver going on after each
+  // refusal: every event's micro-slices, milli-slices and trigger are those of a job without the
+  // full disk (HandJob's, read word for word), and each event record the chain tried to write
+  // had its own size: 91, 31 and 52 words (HandJob). No event reached the events file, so the
+  // closing run record counts none.
+  const std::string settings = "FillMilliSlices: true FillRunObject: true";
+  const JobResult reference = RunHandJob("daqfailref", "failref", settings);
+  ASSERT_EQ(reference.status, 0) << reference.Text();
+  std::filesystem::remove_all("failevents");
+  std::filesystem::create_directories("failevents");
+  std::filesystem::create_symlink("/dev/full", "failevents/muon_Events.raw");
+  const JobResult result =
+      RunJob("daqfailevents", HandJobDocument("daqfailevents", "failevents", settings, kHandEvents,
+                                              3, "ContinueAfterRefusedEvent: true"));
+  EXPECT_NE(result.status, 0);
+  EXPECT_TRUE(Contains(result.err, "the chain refused events 1, 2, 3 ")) << result.Text();
+  const std::uint32_t sizes[] = {91, 31, 52};
+  for (int k = 0; k < 3; ++k) {
+    const std::string refusal = "DAQSimulatorDriver: event " + std::to_string(k + 1) +
+                                " refused: writing " + std::to_string(sizes[k]) +
+                                " words to failevents/muon_Events.raw failed after 0 words";
+    EXPECT_TRUE(Contains(result.out, refusal)) << refusal << "\n" << result.out;
+  }
+  for (const char* part :
+       {"MicroSlices_Diblock1_Dcmnum1", "MicroSlices_Diblock1_Dcmnum2",
+        "MilliSlices_Diblock1_Dcmnum1", "MilliSlices_Diblock1_Dcmnum2", "TriggerBlocks"}) {
+    const std::string name = std::string("muon_") + part + ".raw";
+    EXPECT_EQ(readWordFile("failevents/" + name), readWordFile("failref/" + name)) << name;
+  }
+  // Event 3's one digit (DCM 2, time 400): micro-slices at 2000000 and 2000320, no other hit.
+  const auto dcm2 = MicroSlices(readWordFile("failevents/muon_MicroSlices_Diblock1_Dcmnum2.raw"));
+  ASSERT_EQ(dcm2.size(), 3u);
+  EXPECT_EQ(dcm2[1].getTime(), 2000000u);
+  EXPECT_EQ(dcm2[1].getNumNanoSlices(), 0u);
+  EXPECT_EQ(Hits(dcm2[2]), (std::vector<Hit>{{0, 2000400, 31, 5}}));
+  const auto runs =
+      Records<daqdataformats::RawRunHeader>(readWordFile("failevents/muon_Run.raw"), 0);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].isClosed());
+  EXPECT_EQ(runs[0].getEventNumber(), 0u);
+  EXPECT_EQ(runs[0].getRunSize(), 0u);
+}
+
+TEST(DAQSimulatorJob, AnEventAfterOneFailedBeforeItsTriggerIsWrittenAloneAtItsOwnTime) {
+  // DCM 2's micro-slice file is a full disk: events 1 and 3, which have hits of DCM 2, fail
+  // there, before their trigger; event 2 (no digits) gives DCM 2 nothing to write and goes
+  // through. Its record is event 2's alone: header, the first trigger (number 1, at event 2's
+  // time 1000000) and two empty blocks, 6 + 13 + 6 + 6 = 31 words.
+  std::filesystem::remove_all("failtrigger");
+  std::filesystem::create_directories("failtrigger");
+  std::filesystem::create_symlink("/dev/full", "failtrigger/muon_MicroSlices_Diblock1_Dcmnum2.raw");
+  const JobResult result =
+      RunJob("daqfailtrigger", HandJobDocument("daqfailtrigger", "failtrigger", "", kHandEvents, 3,
+                                               "ContinueAfterRefusedEvent: true"));
+  EXPECT_NE(result.status, 0);
+  EXPECT_TRUE(Contains(result.err, "the chain refused events 1, 3 ")) << result.Text();
+  const Words words = readWordFile("failtrigger/muon_Events.raw");
+  ASSERT_EQ(words.size(), 31u);
+  auto event = daqdataformats::RawEvent::parse(words);
+  EXPECT_EQ(event.getHeader().getEventNumber(), 2u);
+  EXPECT_EQ(event.getTrigger().getHeader().getTriggerNumber(), 1u);
+  EXPECT_EQ(event.getTrigger().getTime().getTriggerTimeStamp(), 1000000u);
+  ASSERT_EQ(event.getDataBlockNumber(), 2u);
+  EXPECT_EQ(event.getDataBlock(0).getNumMicroBlocks(), 0u);
+  EXPECT_EQ(event.getDataBlock(1).getNumMicroBlocks(), 0u);
+  // DCM 1 wrote event 1's four micro-slices before DCM 2 failed, and nothing after.
+  EXPECT_EQ(MicroSlices(readWordFile("failtrigger/muon_MicroSlices_Diblock1_Dcmnum1.raw")).size(),
+            4u);
 }
 
 TEST(DAQSimulatorJob, RecordsBeyondTheRoomReservedForThemAreWrittenWhole) {

@@ -43,7 +43,9 @@ public:
   /// (DCMSimulator::kMaxMicroSlicesPerEvent) is skipped with a warning naming its channel and
   /// time, and counted; the rest of the event goes on. A digit whose pulse height cannot be
   /// formed by its version refuses the whole event: it throws before anything of the event is
-  /// filed or written. Throws cet::exception ("DAQSimulator") before init() and after close().
+  /// filed or written. An event that fails later (a file that cannot be written) has its error
+  /// thrown after the chain is moved on to the next event, which starts empty at its own time.
+  /// Throws cet::exception ("DAQSimulator") before init() and after close().
   bool processEvent(const std::vector<rawdata::RawDigit>& digits);
   /// Appends the digits' indices in nanoslice order to `order`; throws cet::exception
   /// ("ChannelMap") for a digit whose channel the detector lacks.
@@ -94,6 +96,8 @@ private:
   std::unique_ptr<GlobalTriggerSimulator> fGlobalTrigger;
   std::unique_ptr<DataLoggerSimulator> fDataLoggerSimulator;
   std::size_t fSkippedDigits = 0;
+  /// Whether the current event has filed nanoslices (the chain holds some of its state).
+  bool fEventBegun = false;
   bool fClosed = false;
 };
 

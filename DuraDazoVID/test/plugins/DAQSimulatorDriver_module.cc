@@ -5,7 +5,8 @@
 // processEvent; at the end of the job the simulator's close(), which finishes the files (a
 // failure ends the job with an error), then its deletion.
 // Keys: DigitLabel, Settings, ContinueAfterRefusedEvent (default false: an event the chain
-// refuses ends the job; true: the refusal is printed and the next event goes on).
+// refuses ends the job; true: the refusal is printed, the next event goes on, and the job ends
+// with an error listing the refused events once the files are finished).
 #include "DuraDazoVID/Configuration.h"
 #include "DuraDazoVID/DAQSimulator.h"
 #include "RawData/RawDigit.h"
@@ -55,6 +56,7 @@ public:
       const std::string text = framed ? framed->message() : e.what();
       std::cout << "DAQSimulatorDriver: event " << event.event()
                 << " refused: " << text.substr(0, text.find('\n')) << "\n";
+      fRefusedEvents += (fRefusedEvents.empty() ? "" : ", ") + std::to_string(event.event());
       return;
     }
     fDigits += digits->size();
@@ -63,9 +65,20 @@ public:
 
   void endJob() override {
     const std::unique_ptr<mcdatadaq::DAQSimulator> simulator = std::move(fSimulator);
-    if (simulator)
-      simulator->close();
+    const std::string refused =
+        fRefusedEvents.empty()
+            ? ""
+            : "the chain refused events " + fRefusedEvents + " (their errors are printed above)\n";
+    try {
+      if (simulator)
+        simulator->close();
+    } catch (cet::exception& e) {
+      e << refused;
+      throw;
+    }
     std::cout << "DAQSimulatorDriver: " << fDigits << " digits in " << fEvents << " events\n";
+    if (!refused.empty())
+      throw cet::exception("DAQSimulatorDriver") << refused;
   }
 
 private:
@@ -74,6 +87,7 @@ private:
   std::unique_ptr<mcdatadaq::DAQSimulator> fSimulator;
   std::size_t fDigits = 0;
   std::size_t fEvents = 0;
+  std::string fRefusedEvents; ///< numbers of the events the chain refused, comma-separated
 };
 
 } // namespace mcdatadaqtest
