@@ -1,6 +1,7 @@
 #include "DuraDazoVID/DataLoggerSimulator.h"
 
 #include "DuraDazoVID/Configuration.h"
+#include "cetlib_except/exception.h"
 
 #include <exception>
 #include <iostream>
@@ -45,6 +46,17 @@ bool DataLoggerSimulator::produceEvent(const std::vector<daqdataformats::RawData
   std::uint64_t words = fCurrentEvent.sizeofdata();
   for (const daqdataformats::RawDataBlock* block : dataBlocks)
     words += block->sizeofdata();
+  if (words > kMaxEventWords)
+    throw cet::exception("DAQSimulator")
+        << "the event record of " << words << " words is beyond the chain's limit of "
+        << kMaxEventWords << " words (1 GiB); the event is not written\n";
+  if (Configuration::getInstance()->isProducingRunObject() && !fCurrentRunHeader.hasRoomFor(words))
+    throw cet::exception("DAQSimulator")
+        << "the run record cannot count an event of " << words << " words: after "
+        << fCurrentRunHeader.getEventNumber() << " events its RunSize of "
+        << fCurrentRunHeader.getRunSize() << " words would pass "
+        << daqdataformats::RawDAQData::kMaxWords
+        << " (2^32 - 1), the most its 32-bit field holds; the event is not written\n";
   fCurrentEvent.reserve(words);
   for (const daqdataformats::RawDataBlock* block : dataBlocks)
     fCurrentEvent.addDataBlock(block->getBuffer());

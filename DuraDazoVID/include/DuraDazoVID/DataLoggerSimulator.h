@@ -19,6 +19,10 @@ class DataLoggerSimulator {
 public:
   /// Room reserved for the event record when it first grows, in 32-bit words (it grows beyond).
   static constexpr std::uint32_t kEventRoom = 0x40000;
+  /// The largest event record the chain writes, in 32-bit words: 2^28 (1 GiB), what the socket
+  /// input accepts by default. A far-detector event whose 168 DCMs each fill the whole event
+  /// window takes some 75.6 million words before its hits, leaving room for 64 million more.
+  static constexpr std::uint32_t kMaxEventWords = 1u << 28;
 
   /// Event record (run, subrun and event number 1) and run record; opens the files the
   /// settings ask for; throws cet::exception ("DAQSimulator") when one cannot be opened.
@@ -28,7 +32,10 @@ public:
   ~DataLoggerSimulator();
 
   /// Sets the trigger, adds every block (empty ones too), closes and writes the event, and
-  /// writes the run record when wanted; returns true.
+  /// writes the run record when wanted; returns true. Throws cet::exception ("DAQSimulator"),
+  /// before the event is assembled or written, when it would take more than kMaxEventWords or,
+  /// with the run record, when the run's summed size would pass the 2^32 - 1 words its RunSize
+  /// holds.
   bool produceEvent(const std::vector<daqdataformats::RawDataBlock*>& dataBlocks,
                     daqdataformats::RawTrigger* trigger);
   /// Writes the event record to the events file and flushes it.

@@ -33,6 +33,11 @@ RawRunHeader RawRunHeader::parse(std::span<const std::uint32_t> words) {
 }
 
 bool RawRunHeader::addRunSize(std::uint32_t words) {
+  if (!hasRoomFor(words))
+    DAQDATAFORMATS_FAIL(kClass, "RunSize " + std::to_string(getRunSize()) + " plus " +
+                                    std::to_string(words) + " words would pass " +
+                                    std::to_string(kMaxWords) +
+                                    " (2^32 - 1), the most its 32-bit field holds");
   fWords[2] += words;
   return true;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace daqdataformats {
 namespace {
@@ -164,6 +165,25 @@ TEST(RawRunHeader, CountsEventsAndSizes) {
   EXPECT_EQ(back.getEventNumber(), 1u);
   EXPECT_TRUE(back.isClosed());
   EXPECT_EQ(run.getBuffer()[0], 0x52558000u);
+}
+
+TEST(RawRunHeader, RunSizeStopsAtItsLimitInsteadOfWrapping) {
+  // 4294967295 = 2^32 - 1 is the most RunSize holds: three additions of 1431655765 reach it
+  // exactly; one more word is refused and leaves the record as it was.
+  RawRunHeader run(0);
+  for (int i = 0; i < 3; ++i)
+    run.addRunSize(1431655765u);
+  EXPECT_EQ(run.getRunSize(), 4294967295u);
+  EXPECT_FALSE(run.hasRoomFor(1));
+  try {
+    run.addRunSize(1);
+    ADD_FAILURE() << "RunSize wrapped to " << run.getRunSize();
+  } catch (const DataFormatException& e) {
+    EXPECT_NE(std::string(e.what()).find("would pass 4294967295 (2^32 - 1)"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(run.getRunSize(), 4294967295u);
+  EXPECT_EQ(run.getBuffer()[2], 4294967295u);
 }
 
 } // namespace
