@@ -205,30 +205,53 @@ TEST_F(DriverTest, FailedPutLeavesNothingBehind) {
   EXPECT_EQ(newEvent, nullptr);
 }
 
-TEST_F(DriverTest, RefusesBadSettings) {
+TEST_F(DriverTest, SettingsAreAcceptedOrRefused) {
+  // Times below one millisecond are refused, naming the setting, except IdleTimeoutSeconds 0
+  // (no limit); a refusal is a Configuration error, "" marks an accepted setting.
   const struct {
     const char* keys;
     const char* error;
   } cases[] = {
+      {"", ""},
       {"fileNames: []", "fileNames is empty: name at least one \"host:port\" to read from"},
       {"MaxReadAttempts: 0", "MaxReadAttempts must be 1 or more, not 0"},
-      {"FrameTimeoutSeconds: 0",
-       "FrameTimeoutSeconds must be more than 0 and at most 1e9 seconds, not 0"},
+      {"MaxReadAttempts: 1", ""},
+      {"ConnectTimeoutSeconds: 0.001", ""},
+      {"ConnectTimeoutSeconds: 1e9", ""},
+      {"ConnectTimeoutSeconds: 0.0009",
+       "ConnectTimeoutSeconds must be from 0.001 (one millisecond) to 1e9 seconds, not 0.0009"},
+      {"ConnectTimeoutSeconds: 1e-12",
+       "ConnectTimeoutSeconds must be from 0.001 (one millisecond) to 1e9 seconds, not 1e-12"},
       {"ConnectTimeoutSeconds: -1",
-       "ConnectTimeoutSeconds must be more than 0 and at most 1e9 seconds, not -1"},
+       "ConnectTimeoutSeconds must be from 0.001 (one millisecond) to 1e9 seconds, not -1"},
       {"ConnectTimeoutSeconds: 2e9",
-       "ConnectTimeoutSeconds must be more than 0 and at most 1e9 seconds, not 2e+09"},
-      {"IdleTimeoutSeconds: -0.5",
-       "IdleTimeoutSeconds must be 0 or more and at most 1e9 seconds, not -0.5"},
+       "ConnectTimeoutSeconds must be from 0.001 (one millisecond) to 1e9 seconds, not 2e+09"},
+      {"FrameTimeoutSeconds: 0.25", ""},
+      {"FrameTimeoutSeconds: 0",
+       "FrameTimeoutSeconds must be from 0.001 (one millisecond) to 1e9 seconds, not 0"},
+      {"FrameTimeoutSeconds: 1e-300",
+       "FrameTimeoutSeconds must be from 0.001 (one millisecond) to 1e9 seconds, not 1e-300"},
+      {"IdleTimeoutSeconds: 0", ""},
+      {"IdleTimeoutSeconds: 0.001", ""},
+      {"IdleTimeoutSeconds: 1e-300", "IdleTimeoutSeconds must be 0 (no limit) or from 0.001 (one "
+                                     "millisecond) to 1e9 seconds, not 1e-300"},
+      {"IdleTimeoutSeconds: 0.0005", "IdleTimeoutSeconds must be 0 (no limit) or from 0.001 (one "
+                                     "millisecond) to 1e9 seconds, not 0.0005"},
+      {"IdleTimeoutSeconds: -0.5", "IdleTimeoutSeconds must be 0 (no limit) or from 0.001 (one "
+                                   "millisecond) to 1e9 seconds, not -0.5"},
+      {"KeepAliveSeconds: 1", ""},
+      {"KeepAliveSeconds: 32767", ""},
       {"KeepAliveSeconds: 0", "KeepAliveSeconds must be from 1 to 32767, not 0"},
       {"KeepAliveSeconds: 32768", "KeepAliveSeconds must be from 1 to 32767, not 32768"},
+      {"MaxEventSizeBytes: 16", ""},
   };
   for (const auto& c : cases) {
     try {
       MakeDriver(c.keys);
-      ADD_FAILURE() << c.keys << ": no exception";
+      EXPECT_STREQ(c.error, "") << c.keys << ": accepted";
     } catch (const art::Exception& error) {
       EXPECT_EQ(error.categoryCode(), art::errors::Configuration) << c.keys;
+      EXPECT_NE(std::string(c.error), "") << c.keys << ": refused with " << error.what();
       EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
     }
   }
@@ -404,7 +427,7 @@ TEST_F(DriverTest, EveryKindOfPeerEndsWithinTheDeadlines) {
        "",
        {},
        art::errors::DataCorruption,
-       "event 1/0/1 announces 17179869180 payload bytes, more than MaxEventSizeBytes 1048576"},
+       "event 1/0/1 announces 17179869180 payload bytes, more than MaxEventSizeBytes 1073741824"},
       {"garbage (an HTTP request)",
        kScripted,
        {Send(garbage), Hold()},

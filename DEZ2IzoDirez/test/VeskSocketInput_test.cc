@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "announces 20 payload bytes, more than MaxEventSizeBytes 16"},
         // The largest word count: 4294967295 * 4 bytes; nothing of it is allocated.
         BadStream{"hugecount", Bytes({0xffffffffu, 1u, 0u, 2u}), "",
-                  "announces 17179869180 payload bytes, more than MaxEventSizeBytes 1048576"},
+                  "announces 17179869180 payload bytes, more than MaxEventSizeBytes 1073741824"},
         BadStream{"header", Bytes({2u, 1u, 0u}), "",
                   "closed after 12 of 16 bytes of the event header"},
         BadStream{"payload", Bytes(Frame(1, 0, 2, {7u, 8u, 9u}), 16 + 8), "",

@@ -2,7 +2,9 @@
 // framed as the input's driver expects, arrives whole as the event's DAQ record.
 #include "DAQDataFormats/RawEvent.h"
 #include "DAQDataFormats/WordFile.h"
+#include "DuraDazoVID/DataLoggerSimulator.h"
 #include "art/testing/RunJob.h"
+#include "daq2raw/VeskSocketInputDriver.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,8 +16,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -23,6 +27,10 @@
 #include <vector>
 
 namespace {
+
+// Every event record the chain writes fits what the socket input takes by default.
+static_assert(daq2raw::VeskSocketInputDriver::kDefaultMaxEventSizeBytes >=
+              std::size_t{mcdatadaq::DataLoggerSimulator::kMaxEventWords} * 4);
 
 using art::testing::Contains;
 using art::testing::JobResult;
@@ -126,6 +134,62 @@ physics: {
                                  "raw event 2 blocks 2 nanoslices 0\n"
                                  "raw event 3 blocks 2 nanoslices 1\n"))
       << read.out;
+}
+
+TEST(SocketInput, OneMillisecondFarDetectorEventsArriveWordForWordWithTheDefaults) {
+  // Three toy far-detector events of 1 ms with 3000 noise hits: records of some 300,000 words
+  // (1.2 MB) each, served by daqframeserver to the socket input with its built-in defaults and
+  // with those of its prolog. The records the input hands over, written one after another, are
+  // the events file word for word.
+  std::filesystem::remove_all("fd1mssocket");
+  std::filesystem::create_directories("fd1mssocket");
+  const JobResult simulated = RunJob("daqfd1mssocket", R"(#include "daqsimulator.fcl"
+process_name: daqfd1mssocket
+source: { module_type: EmptyEvent maxEvents: 3 }
+services: { Geometry: { Detector: "fd" } CMap: {} }
+physics: {
+  producers: { toysim: { module_type: ToyDetSim NNoiseHits: 3000 WindowLength: 1000000
+                         NElectronShowers: 1 } }
+  analyzers: { daqsim: { module_type: DAQSimulatorDriver DigitLabel: "toysim"
+    Settings: { @table::daqsimulator_settings OutputDir: "fd1mssocket" } } }
+  p: [ toysim ]
+  e: [ daqsim ]
+}
+)");
+  ASSERT_EQ(simulated.status, 0) << simulated.Text();
+  const std::vector<std::uint32_t> events =
+      daqdataformats::readWordFile("fd1mssocket/muon_Events.raw");
+  std::size_t records = 0;
+  for (std::size_t at = 0; at < events.size(); ++records) {
+    const std::uint32_t size = events.at(at + 1);
+    EXPECT_GT(size * 4u, 1048576u) << "event " << records + 1 << " is not beyond 1 MiB";
+    at += size;
+  }
+  ASSERT_EQ(records, 3u);
+
+  const char* const sources[] = {"module_type: VeskSocketInput", "@table::vesksocketinput"};
+  for (int k = 0; k < 2; ++k) {
+    FILE* server = popen(DAQ_FRAME_SERVER " fd1mssocket/muon_Events.raw 0", "r");
+    ASSERT_NE(server, nullptr);
+    char line[256] = {};
+    const std::string announced = std::fgets(line, sizeof line, server) ? line : "";
+    std::smatch match;
+    const bool listening = std::regex_search(
+        announced, match, std::regex(R"(serving 3 events on (127\.0\.0\.1:\d+))"));
+    const std::string name = "daqfd1msread" + std::to_string(k);
+    JobResult read{-1, "", ""};
+    if (listening)
+      read = RunJob(name, "#include \"vesksocketinput.fcl\"\nprocess_name: " + name +
+                              "\nsource: { " + sources[k] + " fileNames: [ \"" + match[1].str() +
+                              "\" ] }\nphysics: { analyzers: { dump: { module_type: RawEventDump "
+                              "Source: \"daq\" RecordsFile: \"" +
+                              name + ".raw\" } } e: [ dump ] }\n");
+    EXPECT_EQ(pclose(server), 0) << sources[k];
+    ASSERT_TRUE(listening) << announced;
+    ASSERT_EQ(read.status, 0) << sources[k] << "\n" << read.Text();
+    EXPECT_TRUE(Contains(read.out, "raw event 3 blocks 200")) << read.out;
+    EXPECT_TRUE(daqdataformats::readWordFile(name + ".raw") == events) << sources[k];
+  }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // RawEventDump: reads each event's DAQ records (std::vector<rawdata::FlatDAQData>, label
 // Source) as event records of the DAQ data formats and writes one line per record:
 //   "raw event <event number> blocks <data blocks> nanoslices <nanoslices in all blocks>"
-// A record that is not a whole number of words or not an event record ends the job.
+// With RecordsFile (optional) it also writes every record's bytes, one after another, to that
+// file. A record that is not a whole number of words or not an event record ends the job.
 #include "DAQDataFormats/RawEvent.h"
 #include "RawData/FlatDAQData.h"
 #include "art/Framework/Core/EDAnalyzer.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,7 +24,14 @@ namespace mcdatadaqtest {
 class RawEventDump : public art::EDAnalyzer {
 public:
   explicit RawEventDump(fhicl::ParameterSet const& pset)
-      : art::EDAnalyzer(pset), fSource(pset.get<std::string>("Source")) {}
+      : art::EDAnalyzer(pset), fSource(pset.get<std::string>("Source")) {
+    const std::string recordsFile = pset.get<std::string>("RecordsFile", "");
+    if (!recordsFile.empty()) {
+      fRecords.open(recordsFile, std::ios::binary | std::ios::trunc);
+      if (!fRecords)
+        throw cet::exception("RawEventDump") << "cannot write " << recordsFile << "\n";
+    }
+  }
 
   void analyze(art::Event const& event) override {
     for (const rawdata::FlatDAQData& record :
@@ -30,6 +39,10 @@ public:
       if (record.fRawBuffer.size() % 4 != 0)
         throw cet::exception("RawEventDump")
             << "a record of " << record.fRawBuffer.size() << " bytes\n";
+      if (fRecords.is_open() &&
+          !fRecords.write(reinterpret_cast<const char*>(record.fRawBuffer.data()),
+                          static_cast<std::streamsize>(record.fRawBuffer.size())))
+        throw cet::exception("RawEventDump") << "writing the records file failed\n";
       std::vector<std::uint32_t> words(record.fRawBuffer.size() / 4);
       if (!words.empty())
         std::memcpy(words.data(), record.fRawBuffer.data(), record.fRawBuffer.size());
@@ -45,8 +58,17 @@ public:
     }
   }
 
+  void endJob() override {
+    if (!fRecords.is_open())
+      return;
+    fRecords.close();
+    if (!fRecords)
+      throw cet::exception("RawEventDump") << "finishing the records file failed\n";
+  }
+
 private:
   std::string fSource;
+  std::ofstream fRecords;
 };
 
 } // namespace mcdatadaqtest

@@ -48,16 +48,16 @@ std::pair<std::string, std::string> SplitHostPort(const std::string& name) {
   return {name.substr(0, colon), port};
 }
 
-/// A key of seconds as a duration; throws Configuration unless it is more than 0 (or 0 itself
-/// when `zeroAllowed`) and at most 1e9.
+/// A key of seconds as a duration; throws Configuration unless it is from 0.001 (one
+/// millisecond) to 1e9, or 0 itself when `zeroMeansNoLimit`.
 std::chrono::steady_clock::duration Seconds(fhicl::ParameterSet const& pset, const char* key,
-                                            double fallback, bool zeroAllowed) {
+                                            double fallback, bool zeroMeansNoLimit) {
   const double seconds = pset.get<double>(key, fallback);
-  const bool inRange = (zeroAllowed ? seconds >= 0.0 : seconds > 0.0) && seconds <= 1e9;
+  const bool inRange = (seconds >= 1e-3 && seconds <= 1e9) || (zeroMeansNoLimit && seconds == 0.0);
   if (!inRange) {
     throw art::Exception(art::errors::Configuration)
-        << "VeskSocketInput: " << key << " must be " << (zeroAllowed ? "0 or more" : "more than 0")
-        << " and at most 1e9 seconds, not " << seconds << "\n";
+        << "VeskSocketInput: " << key << " must be " << (zeroMeansNoLimit ? "0 (no limit) or " : "")
+        << "from 0.001 (one millisecond) to 1e9 seconds, not " << seconds << "\n";
   }
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(seconds));
@@ -75,8 +75,8 @@ std::string SecondsText(std::chrono::steady_clock::duration duration) {
 VeskSocketInputDriver::VeskSocketInputDriver(fhicl::ParameterSet const& pset,
                                              art::ProductRegistryHelper& products,
                                              art::SourceHelper const& sourceHelper)
-    : fSourceHelper{sourceHelper}, fSocket{fIoService}, fMaxEventSizeBytes{pset.get<std::size_t>(
-                                                            "MaxEventSizeBytes", 1048576)},
+    : fSourceHelper{sourceHelper}, fSocket{fIoService},
+      fMaxEventSizeBytes{pset.get<std::size_t>("MaxEventSizeBytes", kDefaultMaxEventSizeBytes)},
       fFilterCorruptedNanoslices{pset.get<bool>("FilterCorruptedNanoslices", false)},
       fDoFillFlatDAQData{pset.get<bool>("DoFillFlatDAQData", true)},
       fMaxReadAttempts{pset.get<int>("MaxReadAttempts", 3)}, trigmask_word1{pset.get<std::uint32_t>(

@@ -64,10 +64,11 @@ namespace daq2raw {
 ///
 /// Keys (all optional): ConnectTimeoutSeconds (default 10), FrameTimeoutSeconds (default 10),
 /// IdleTimeoutSeconds (default 0: no limit), KeepAliveSeconds (default 60, 1 to 32767),
-/// MaxEventSizeBytes (default 1048576), MaxReadAttempts (default 3, 1 or more),
-/// FilterCorruptedNanoslices (default false), DoFillFlatDAQData (default true),
+/// MaxEventSizeBytes (default kDefaultMaxEventSizeBytes), MaxReadAttempts (default 3, 1 or
+/// more), FilterCorruptedNanoslices (default false), DoFillFlatDAQData (default true),
 /// TriggerMaskWord1..3 (default 0), TransmitDelay (default 0). The timeouts take fractions of a
-/// second and at most 1e9 s. The framing carries no nanoslices or trigger masks, so
+/// second from 0.001 (one millisecond; a shorter one would be no deadline a network can keep)
+/// to 1e9 s, IdleTimeoutSeconds also 0. The framing carries no nanoslices or trigger masks, so
 /// FilterCorruptedNanoslices, the trigger-mask words and TransmitDelay are only kept for
 /// configurations written for other DAQ inputs; MaxReadAttempts too, as reads interrupted by a
 /// signal are resumed by the I/O service itself.
@@ -77,6 +78,20 @@ public:
   static constexpr std::size_t kHeaderWords = 4;
   /// Module label of the product put into every event.
   static constexpr const char* kProductLabel = "daq";
+  /// The default MaxEventSizeBytes: 2^30 bytes (1 GiB, 2^28 words), the largest event record
+  /// the simulated DAQ chain writes, which refuses any larger one. It holds every event of the
+  /// detectors the chain knows: the largest, the far detector, has 896 planes in 14 diblocks of
+  /// 12 DCMs (6 columns of 64 cells per view), 168 DCMs; a DCM fills at most 50,000 micro-slices
+  /// per event (the chain's event window), each 5 words with a 4-word micro-block header in the
+  /// event record. An event whose every DCM spans the whole window thus takes 6 (event header)
+  /// + 13 (trigger) + 6 x 1023 (a block header for each of at most 1023 buffer nodes) + 168 x
+  /// 50,000 x 9 = 75,606,157 words (302 MB) before its hits, leaving 192,829,299 words for 64
+  /// million hits of 3 words (32 million with the 4 values of nano-slice version 1): 186 for
+  /// each of the detector's 344,064 channels. A 1 ms far-detector event with 3000 noise hits
+  /// takes about 300,000 words (1.2 MB). Announced sizes beyond it, such as a text read as a
+  /// header (e.g. 2,169,574,684 bytes for "GET ") or the largest count (4 x (2^32 - 1) bytes), are
+  /// refused before anything is allocated.
+  static constexpr std::size_t kDefaultMaxEventSizeBytes = std::size_t{1} << 30;
   /// Seconds between two keep-alive probes, and unanswered probes after which the peer is dead.
   static constexpr int kKeepAliveIntervalSeconds = 10;
   static constexpr int kKeepAliveProbes = 6;
