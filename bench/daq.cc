@@ -1,15 +1,18 @@
-// The simulated DAQ chain (tarnwick) against a plain writer of the same bytes.
-//   BM_DaqChain: toy far-detector events (1 ms window, 3000 noise hits, a beam and a cosmic
-//     muon, an electron shower) through a running chain that writes every file (micro- and
-//     milli-slices of each DCM, trigger blocks, events, run), kEvents events per iteration.
-//     Building the chain and opening its files, once per job, is not timed.
-//   BM_PlainWriter: the same files with the same bytes, those a chain wrote for the kEvents
-//     events, by plain write() calls: one per file and event, as the chain flushes them.
+// The simulated DAQ chain (tarnwick) against a plain writer of the same bytes, both as whole
+// jobs on the same folder.
+//   BM_DaqChainJob: kEvents toy far-detector events (500 us window, a beam and a cosmic muon, an
+//     electron shower, 3000 noise hits) through the chain with milli-slice and run files: every
+//     iteration builds the chain (which opens its files, truncating the previous iteration's),
+//     runs the events and closes it; some 400 MB in 339 files.
+//   BM_PlainWriterJob: every iteration writes the same files in the same folder, each replacing
+//     the previous one as the chain's do (cet::replacement_file: written under a temporary name,
+//     synced and renamed over the old file when complete), with the bytes the chain wrote, in
+//     one write() per file and event as the chain flushes them.
 //   BM_DaqTimeBins/N: one event whose one digit lies in time bin N (the DCM writes N + 1
-//     micro-slices); the cost of an event against N.
-// At the end the program prints the chain's share of the plain writer's throughput and the cost
-// per time bin between consecutive N (the same for every pair when the cost is linear).
-// Counters: MB/s of the bytes written and events/s; micro-slices/s for BM_DaqTimeBins.
+//     micro-slices) through a running chain; the cost of an event against N.
+// Making the digits (the toy simulation) is not timed. At the end the program prints the two
+// jobs' times, their bytes, files and write calls (the chain's counted by the system), the
+// chain's share of the plain writer's speed, and the cost per time bin between consecutive N.
 #include "CMap/CMap.h"
 #include "DuraDazoVID/Configuration.h"
 #include "DuraDazoVID/DAQSimulator.h"
@@ -18,6 +21,7 @@
 #include "RawData/RawDigit.h"
 #include "ToySim/ToySimulator.h"
 #include "art/Framework/Services/Registry/ServiceRegistry.h"
+#include "cetlib/replacement_file.h"
 #include "fhiclcpp/parse.h"
 
 #include <benchmark/benchmark.h>
@@ -40,13 +44,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEvents = 20;
+constexpr int kEvents = 300;
 
 const fs::path& WorkDir() {
   static const fs::path dir = [] {
     const fs::path path = fs::temp_directory_path() / ("bench_daq_" + std::to_string(getpid()));
-    fs::create_directories(path / "chain");
-    fs::create_directories(path / "plain");
+    fs::create_directories(path);
     return path;
   }();
   return dir;
@@ -61,7 +64,7 @@ void SetUpOnce() {
     mcdatadaq::Configuration::setInstance(fhicl::parse_document_string(
         "NumberOfMicroslicesInMilliSlice: 1000 MicrosliceDT: 320 NumberOfBufferNodes: 200 "
         "OutputDir: \"" +
-        (WorkDir() / "chain").string() +
+        WorkDir().string() +
         "\" FileName: \"bench\" EventTimeDifference: 128000000 ProduceJustMicroSlices: false "
         "FillRunObject: true FillMilliSlices: true NanoSliceVersion: 0 MicroBlockVersion: 0"));
     if (!mcdatadaq::Configuration::getInstance()->init())
@@ -97,7 +100,6 @@ const std::vector<std::vector<rawdata::RawDigit>>& ToyEvents() {
     config.seed = 2026;
     config.nElectronShowers = 1;
     config.nNoiseHits = 3000;
-    config.windowLength = 1000000;
     evgen::ToySimulator simulator(config, geometry);
     std::vector<std::vector<rawdata::RawDigit>> all;
     for (int k = 0; k < kEvents; ++k) {
@@ -116,14 +118,37 @@ const std::vector<std::vector<rawdata::RawDigit>>& ToyEvents() {
   return events;
 }
 
+/// Write calls this process has made so far, as the system counts them (syscw of /proc/self/io).
+std::uint64_t WriteCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "syscw:")
+      return value;
+  throw std::runtime_error("bench_daq: /proc/self/io has no write-call count");
+}
+
+/// One job of the chain: the chain built (its files opened), every event, the chain closed.
+void RunChainJob() {
+  QuietOutput quiet;
+  mcdatadaq::DAQSimulator chain;
+  chain.init();
+  for (const auto& digits : ToyEvents())
+    chain.processEvent(digits);
+  chain.close();
+}
+
 /// The chain's output files: each one's bytes, cut where the chain flushed them (after each
-/// event, and once more when it closed).
+/// event, and once more when it closed), and the write calls the chain made for them.
 struct WrittenFiles {
   std::vector<std::string> names;
   std::vector<std::string> bytes;
   /// cuts[f][k]: bytes of file f written by the end of event k; the last entry, by the close.
   std::vector<std::vector<std::size_t>> cuts;
   std::size_t total = 0;
+  std::uint64_t chainWriteCalls = 0;
+  std::uint64_t plainWriteCalls = 0;
 };
 
 std::string Slurp(const fs::path& path) {
@@ -131,34 +156,44 @@ std::string Slurp(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-/// Runs the toy events through a chain once, noting the file sizes after every event.
+/// Runs the toy events through a chain once, noting the file sizes after every event and the
+/// write calls of the whole job.
 const WrittenFiles& ChainOutput() {
   static const WrittenFiles written = [] {
     const auto& events = ToyEvents();
     std::vector<std::map<std::string, std::size_t>> sizes;
+    // The chain writes each file under a temporary name until it closes it.
     auto note = [&sizes] {
       std::map<std::string, std::size_t>& now = sizes.emplace_back();
-      for (const auto& entry : fs::directory_iterator(WorkDir() / "chain"))
-        now[entry.path().filename().string()] = entry.file_size();
+      for (const auto& entry : fs::directory_iterator(WorkDir())) {
+        const std::string name = entry.path().filename().string();
+        now[name.substr(0, name.find(".vesk-partial-"))] = entry.file_size();
+      }
     };
+    WrittenFiles files;
     {
       QuietOutput quiet;
       mcdatadaq::DAQSimulator chain;
       chain.init();
       for (const auto& digits : events) {
+        const std::uint64_t before = WriteCalls();
         chain.processEvent(digits);
+        files.chainWriteCalls += WriteCalls() - before;
         note();
       }
+      const std::uint64_t before = WriteCalls();
       chain.close();
+      files.chainWriteCalls += WriteCalls() - before;
       note();
     }
-    WrittenFiles files;
     for (const auto& [name, size] : sizes.back()) {
       files.names.push_back(name);
-      files.bytes.push_back(Slurp(WorkDir() / "chain" / name));
+      files.bytes.push_back(Slurp(WorkDir() / name));
       std::vector<std::size_t>& cuts = files.cuts.emplace_back();
       for (const auto& after : sizes)
         cuts.push_back(after.count(name) ? after.at(name) : 0);
+      for (std::size_t k = 0; k < cuts.size(); ++k)
+        files.plainWriteCalls += cuts[k] > (k == 0 ? 0 : cuts[k - 1]) ? 1 : 0;
       files.total += size;
     }
     return files;
@@ -172,6 +207,52 @@ void SetCounters(benchmark::State& state, double bytesPerIteration, double event
       benchmark::Counter(bytesPerIteration * iterations / 1e6, benchmark::Counter::kIsRate);
   state.counters["events/s"] =
       benchmark::Counter(eventsPerIteration * iterations, benchmark::Counter::kIsRate);
+}
+
+void BM_DaqChainJob(benchmark::State& state) {
+  const WrittenFiles& written = ChainOutput();
+  for (auto _ : state)
+    RunChainJob();
+  SetCounters(state, static_cast<double>(written.total), kEvents);
+}
+
+void BM_PlainWriterJob(benchmark::State& state) {
+  const WrittenFiles& written = ChainOutput();
+  const std::size_t files = written.names.size();
+  std::vector<int> descriptors(files);
+  auto writeAll = [](int descriptor, const char* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t done = ::write(descriptor, data, size);
+      if (done <= 0)
+        throw std::runtime_error("bench_daq: a plain write failed");
+      data += done;
+      size -= static_cast<std::size_t>(done);
+    }
+  };
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<cet::replacement_file>> replacements;
+    for (std::size_t f = 0; f < files; ++f) {
+      replacements.push_back(
+          std::make_unique<cet::replacement_file>((WorkDir() / written.names[f]).string()));
+      descriptors[f] = ::open(replacements.back()->temporary_name().c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (descriptors[f] < 0)
+        throw std::runtime_error("bench_daq: cannot open a plain file");
+    }
+    const std::size_t flushes = written.cuts.front().size();
+    for (std::size_t k = 0; k < flushes; ++k)
+      for (std::size_t f = 0; f < files; ++f) {
+        const std::size_t from = k == 0 ? 0 : written.cuts[f][k - 1];
+        if (written.cuts[f][k] > from)
+          writeAll(descriptors[f], written.bytes[f].data() + from, written.cuts[f][k] - from);
+      }
+    for (std::size_t f = 0; f < files; ++f) {
+      if (::close(descriptors[f]) != 0)
+        throw std::runtime_error("bench_daq: closing a plain file failed");
+      replacements[f]->commit();
+    }
+  }
+  SetCounters(state, static_cast<double>(written.total), kEvents);
 }
 
 /// A chain that runs batches of events as a job does, started afresh (new files, outside the
@@ -217,49 +298,6 @@ private:
   int fBatches = 0;
 };
 
-void BM_DaqChain(benchmark::State& state) {
-  const auto& events = ToyEvents();
-  const WrittenFiles& written = ChainOutput();
-  QuietOutput quiet;
-  RunningChain chain(state, events, 3);
-  for (auto _ : state)
-    chain.Process(events);
-  SetCounters(state, static_cast<double>(written.total), kEvents);
-}
-
-void BM_PlainWriter(benchmark::State& state) {
-  const WrittenFiles& written = ChainOutput();
-  const std::size_t files = written.names.size();
-  std::vector<int> descriptors(files);
-  auto writeAll = [](int descriptor, const char* data, std::size_t size) {
-    while (size > 0) {
-      const ssize_t done = ::write(descriptor, data, size);
-      if (done <= 0)
-        throw std::runtime_error("bench_daq: a plain write failed");
-      data += done;
-      size -= static_cast<std::size_t>(done);
-    }
-  };
-  for (auto _ : state) {
-    for (std::size_t f = 0; f < files; ++f) {
-      descriptors[f] = ::open((WorkDir() / "plain" / written.names[f]).c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (descriptors[f] < 0)
-        throw std::runtime_error("bench_daq: cannot open a plain file");
-    }
-    const std::size_t flushes = written.cuts.front().size();
-    for (std::size_t k = 0; k < flushes; ++k)
-      for (std::size_t f = 0; f < files; ++f) {
-        const std::size_t from = k == 0 ? 0 : written.cuts[f][k - 1];
-        writeAll(descriptors[f], written.bytes[f].data() + from, written.cuts[f][k] - from);
-      }
-    for (const int descriptor : descriptors)
-      if (::close(descriptor) != 0)
-        throw std::runtime_error("bench_daq: closing a plain file failed");
-  }
-  SetCounters(state, static_cast<double>(written.total), kEvents);
-}
-
 void BM_DaqTimeBins(benchmark::State& state) {
   SetUpOnce();
   const geo::Geometry geometry(veskdaq::cnv::kFARDET);
@@ -277,10 +315,9 @@ void BM_DaqTimeBins(benchmark::State& state) {
       (bin + 1.0) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Three repetitions each, reported by their median: the summary compares runs of a shared
-// machine.
-BENCHMARK(BM_DaqChain)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(BM_PlainWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+// Repetitions, reported by their median: the summary compares runs of a shared machine.
+BENCHMARK(BM_DaqChainJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_PlainWriterJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_DaqTimeBins)
     ->Arg(1000)
     ->Arg(4000)
@@ -301,20 +338,24 @@ public:
         continue;
       const std::string name =
           run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-      if (const auto rate = run.counters.find("MB/s"); rate != run.counters.end())
-        fMegabytesPerSecond[name] = rate->second.value;
       fMilliseconds[name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintSummary() const {
-    const auto chain = fMegabytesPerSecond.find("BM_DaqChain");
-    const auto plain = fMegabytesPerSecond.find("BM_PlainWriter");
-    if (chain != fMegabytesPerSecond.end() && plain != fMegabytesPerSecond.end())
-      std::printf("bench_daq: the chain writes %.0f MB/s, the plain writer %.0f MB/s of the same "
-                  "bytes: %.0f%%\n",
-                  chain->second, plain->second, 100. * chain->second / plain->second);
+    const auto chain = fMilliseconds.find("BM_DaqChainJob");
+    const auto plain = fMilliseconds.find("BM_PlainWriterJob");
+    if (chain != fMilliseconds.end() && plain != fMilliseconds.end()) {
+      const WrittenFiles& written = ChainOutput();
+      std::printf("bench_daq: a job of %d far-detector events, %.0f MB in %zu files: the chain "
+                  "%.0f ms (%llu write calls), plain writes of the same bytes %.0f ms (%llu "
+                  "write calls): the chain at %.0f%% of plain writes\n",
+                  kEvents, static_cast<double>(written.total) / 1e6, written.names.size(),
+                  chain->second, static_cast<unsigned long long>(written.chainWriteCalls),
+                  plain->second, static_cast<unsigned long long>(written.plainWriteCalls),
+                  100. * plain->second / chain->second);
+    }
     const int bins[] = {1000, 4000, 16000, 29000};
     for (int i = 0; i + 1 < 4; ++i) {
       const auto low = fMilliseconds.find(BinsName(bins[i]));
@@ -330,7 +371,6 @@ public:
 private:
   static std::string BinsName(int bin) { return "BM_DaqTimeBins/" + std::to_string(bin); }
 
-  std::map<std::string, double> fMegabytesPerSecond;
   std::map<std::string, double> fMilliseconds;
 };
 
