@@ -44,7 +44,7 @@ int16_t RawDigit::ADC() const {
   const auto& convention = versionConvention();
   const uint32_t nSamples = convention.getNSamples(fVersion);
   const uint32_t nPretrig = convention.getNPretriggeredSamples(fVersion);
-  const std::string function = __PRETTY_FUNCTION__;
+  const char* const function = __PRETTY_FUNCTION__; // made a string only when refusing
   const auto refuse = [&](const std::string& why) {
     return daqdataformats::DataFormatException(
         function, __FILE__, __LINE__,

@@ -59,21 +59,17 @@ void WordBuffer::reserve(std::size_t words) {
     moveTo(words);
 }
 
-void WordBuffer::append(std::span<const std::uint32_t> words) {
+void WordBuffer::appendGrowing(std::span<const std::uint32_t> words) {
+  // New memory first: `words` may lie in the old memory.
   const std::size_t needed = fSize + words.size();
-  if (needed > fCapacity) {
-    // New memory first: `words` may lie in the old memory.
-    const std::size_t capacity = std::max(needed, 2 * fCapacity);
-    std::unique_ptr<std::uint32_t[]> target(new std::uint32_t[capacity]);
-    std::memcpy(target.get(), fData, fSize * sizeof(std::uint32_t));
-    std::memcpy(target.get() + fSize, words.data(), words.size_bytes());
-    if (!isInline())
-      delete[] fData;
-    fData = target.release();
-    fCapacity = capacity;
-  } else if (!words.empty()) {
-    std::memmove(fData + fSize, words.data(), words.size_bytes());
-  }
+  const std::size_t capacity = std::max(needed, 2 * fCapacity);
+  std::unique_ptr<std::uint32_t[]> target(new std::uint32_t[capacity]);
+  std::memcpy(target.get(), fData, fSize * sizeof(std::uint32_t));
+  std::memcpy(target.get() + fSize, words.data(), words.size_bytes());
+  if (!isInline())
+    delete[] fData;
+  fData = target.release();
+  fCapacity = capacity;
   fSize = needed;
 }
 

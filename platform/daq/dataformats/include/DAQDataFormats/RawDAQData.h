@@ -36,7 +36,9 @@ protected:
   /// them, memory for `room` words is reserved at once (it may still grow beyond).
   RawDAQData(const char* className, std::uint32_t room, std::uint32_t headerWords);
   RawDAQData(const RawDAQData&) = default;
+  RawDAQData(RawDAQData&&) noexcept = default;
   RawDAQData& operator=(const RawDAQData&) = default;
+  RawDAQData& operator=(RawDAQData&&) noexcept = default;
 
   /// Keeps the first `words` words (used when a size field says the record is shorter).
   void truncate(std::uint32_t words) {

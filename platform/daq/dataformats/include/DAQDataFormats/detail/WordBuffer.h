@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -34,8 +35,16 @@ public:
   void reserve(std::size_t words);
   /// Keeps the first `words` words (`words` not above size()).
   void shrink(std::size_t words) { fSize = words; }
-  /// Appends `words` (room made by reserve as needed).
-  void append(std::span<const std::uint32_t> words);
+  /// Appends `words` (room made as needed). Records grow by a few words at a time, once per
+  /// nanoslice or micro-slice, so the case with room is handled here.
+  void append(std::span<const std::uint32_t> words) {
+    if (fSize + words.size() > fCapacity) {
+      appendGrowing(words);
+      return;
+    }
+    std::copy(words.begin(), words.end(), fData + fSize);
+    fSize += words.size();
+  }
   /// Replaces the words by `words`.
   void assign(std::span<const std::uint32_t> words);
   /// Gives back the memory beyond the words held (or all of it when they fit inside).
@@ -43,6 +52,8 @@ public:
 
 private:
   bool isInline() const { return fData == fInline; }
+  /// append() when the words held and `words` need more memory than there is.
+  void appendGrowing(std::span<const std::uint32_t> words);
   /// Moves the words to memory for `capacity` words (inside when they fit).
   void moveTo(std::size_t capacity);
 

@@ -1,18 +1,15 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
 namespace daqdataformats::detail {
 
-/// Index of the lowest set bit of `mask` (0 for an empty mask).
+/// Index of the lowest set bit of `mask` (0 for an empty mask); one instruction, or none when
+/// the mask is a constant.
 constexpr std::uint32_t lowestBit(std::uint32_t mask) {
-  std::uint32_t bit = 0;
-  while (mask != 0 && (mask & 1u) == 0) {
-    mask >>= 1;
-    ++bit;
-  }
-  return bit;
+  return mask == 0 ? 0 : static_cast<std::uint32_t>(std::countr_zero(mask));
 }
 
 /// The field `mask` of `word`, shifted down to bit 0.
