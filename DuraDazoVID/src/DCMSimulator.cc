@@ -19,8 +19,9 @@ DCMSimulator::DCMSimulator(daqchannelmap::diblock_t diblock, daqchannelmap::dcm_
         << " does not fit the milli-slice header (diblock up to 255, DCM up to 31, detector up to "
            "7)\n";
   const daqdataformats::version_t version = settings->getNanoSliceVersion();
-  for (std::uint32_t feb = 0; feb < fFrontEndBoards.size(); ++feb)
-    fFrontEndBoards[feb] = std::make_unique<daqdataformats::FEBSimulator>(feb, version);
+  fFrontEndBoards.reserve(64);
+  for (std::uint32_t feb = 0; feb < 64; ++feb)
+    fFrontEndBoards.emplace_back(feb, version);
 
   daqdataformats::RawMilliSliceHeader header = fMilliSlice.getHeader();
   header.setDetId(static_cast<std::uint32_t>(detector));
@@ -82,7 +83,7 @@ daqdataformats::FEBSimulator* DCMSimulator::getFEBSimulator(daqchannelmap::feb_t
     throw cet::exception("DAQSimulator")
         << "FEB " << feb << " requested from diblock " << fDiblockNumber << " DCM " << fDCMNumber
         << ", which has 64 boards\n";
-  return fFrontEndBoards[feb].get();
+  return &fFrontEndBoards[feb];
 }
 
 bool DCMSimulator::fillMicroSlice(std::uint32_t bin, daqdataformats::RawNanoSlice* nanoSlice) {
@@ -96,39 +97,52 @@ bool DCMSimulator::fillMicroSlice(std::uint32_t bin, daqdataformats::RawNanoSlic
     for (std::uint32_t i = fMicroSliceCount; i <= bin; ++i) {
       // A micro-slice kept from an earlier event is emptied and reused, else one is made.
       if (i < fMicroSlice.size()) {
-        fMicroSlice[i]->clear();
-        fMicroSlice[i]->setTime(eventTime + i * width);
+        fMicroSlice[i].clear();
+        fMicroSlice[i].setTime(eventTime + i * width);
       } else {
         fMicroSlice.push_back(createMicroSlice(i));
       }
     }
     fMicroSliceCount = bin + 1;
   }
-  fMicroSlice[bin]->addNanoSlice(nanoSlice->getBuffer(), true);
+  fMicroSlice[bin].addNanoSlice(nanoSlice->getBuffer(), true);
+  fPacked = false;
   return true;
 }
 
-std::shared_ptr<daqdataformats::RawMicroSlice>
-DCMSimulator::createMicroSlice(std::uint32_t bin) const {
-  auto microSlice = std::make_shared<daqdataformats::RawMicroSlice>(kMicroSliceRoom, false, -1);
-  microSlice->setMonteCarloFlag(true);
+daqdataformats::RawMicroSlice DCMSimulator::createMicroSlice(std::uint32_t bin) const {
+  daqdataformats::RawMicroSlice microSlice(kMicroSliceRoom, false, -1);
+  microSlice.setMonteCarloFlag(true);
   const std::uint32_t offset = bin * Configuration::getInstance()->getMicrosliceDT();
-  microSlice->setTime(GlobalEventTime::getInstance()->getGlobalEventTime() + offset);
+  microSlice.setTime(GlobalEventTime::getInstance()->getGlobalEventTime() + offset);
   return microSlice;
 }
 
 daqdataformats::RawMilliSlice* DCMSimulator::fillMilliSlice() {
   fMilliSlice.getHeader().setTimeStart(GlobalEventTime::getInstance()->getGlobalEventTime());
-  for (std::uint32_t bin = 0; bin < fMicroSliceCount; ++bin)
-    fMilliSlice.addMicroSlice(fMicroSlice[bin]->getBuffer(), false, false);
+  packMicroSlices();
   fMilliSlice.close(false);
   return &fMilliSlice;
 }
 
-bool DCMSimulator::writeMicroSlices() {
-  Configuration* settings = Configuration::getInstance();
+void DCMSimulator::packMicroSlices() {
+  if (fPacked)
+    return;
+  daqdataformats::RawMilliSliceHeader header = fMilliSlice.getHeader();
+  header.setSliceSize(daqdataformats::RawMilliSliceHeader::kHeaderWords);
+  header.setMicrosliceNumber(0);
   for (std::uint32_t bin = 0; bin < fMicroSliceCount; ++bin)
-    settings->writeToFile(fOutputMicroslicesFile, *fMicroSlice[bin]);
+    fMilliSlice.addMicroSlice(fMicroSlice[bin].getBuffer(), false, false);
+  fPacked = true;
+}
+
+bool DCMSimulator::writeMicroSlices() {
+  // The micro-slices in bin order are the milli-slice's words after its header: one copy
+  // serves both files.
+  packMicroSlices();
+  const std::span<const std::uint32_t> packed = fMilliSlice.words();
+  const auto header = daqdataformats::RawMilliSliceHeader::kHeaderWords;
+  fOutputMicroslicesFile.write(packed.data() + header, packed.size() - header);
   fOutputMicroslicesFile.flush();
   return true;
 }
@@ -146,6 +160,7 @@ bool DCMSimulator::nextEvent() {
   daqdataformats::RawMilliSliceHeader header = fMilliSlice.getHeader();
   header.setSliceSize(daqdataformats::RawMilliSliceHeader::kHeaderWords);
   header.setMicrosliceNumber(0);
+  fPacked = false;
   header.advanceMilliSliceSEQ();
   // The destination goes round the configured buffer nodes 1 to N, so that every event's
   // milli-slices reach a node; without buffer nodes it just steps within its 10 bits.
@@ -155,7 +170,7 @@ bool DCMSimulator::nextEvent() {
   // The event's micro-slices are kept for the bins of the next events; beyond twice what this
   // event needed, they are let go.
   if (fMicroSlice.size() > 2 * std::size_t{fMicroSliceCount})
-    fMicroSlice.resize(fMicroSliceCount);
+    fMicroSlice.erase(fMicroSlice.begin() + fMicroSliceCount, fMicroSlice.end());
   fMicroSliceCount = 0;
   return true;
 }

@@ -6,7 +6,6 @@
 #include "DAQDataFormats/RawMilliSlice.h"
 #include "DuraDazoVID/OutputFile.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -61,10 +60,11 @@ public:
   bool fillMicroSlice(std::uint32_t bin, daqdataformats::RawNanoSlice* nanoSlice);
   /// A new empty micro-slice of bin `bin`, starting at event time + bin * MicrosliceDT (the
   /// product in 32 bits).
-  std::shared_ptr<daqdataformats::RawMicroSlice> createMicroSlice(std::uint32_t bin) const;
+  daqdataformats::RawMicroSlice createMicroSlice(std::uint32_t bin) const;
   /// Fills the milli-slice with the event's micro-slices and its start time; the DCM keeps it.
   daqdataformats::RawMilliSlice* fillMilliSlice();
-  /// Writes the event's micro-slices, in bin order, to the micro-slice file and flushes it.
+  /// Writes the event's micro-slices, in bin order, to the micro-slice file and flushes it. They
+  /// are packed into the milli-slice for that, which fillMilliSlice then only completes.
   bool writeMicroSlices();
   /// Writes the milli-slice when milli-slices are wanted and flushes its file.
   bool writeMilliSlices();
@@ -82,13 +82,21 @@ public:
   std::size_t getNumberOfMicroSlices() const { return fMicroSliceCount; }
 
 private:
+  /// Packs the event's micro-slices, in bin order, into the milli-slice after its header, unless
+  /// they are already (no nanoslice filed since).
+  void packMicroSlices();
+
   daqchannelmap::diblock_t fDiblockNumber;
   daqchannelmap::dcm_id_t fDCMNumber;
-  std::array<std::unique_ptr<daqdataformats::FEBSimulator>, 64> fFrontEndBoards;
-  /// The micro-slices by time bin: the first fMicroSliceCount are the current event's, the
-  /// others are kept, emptied when reused, for the bins of later events.
-  std::vector<std::shared_ptr<daqdataformats::RawMicroSlice>> fMicroSlice;
+  /// The 64 boards, FEB i at index i, side by side in memory: the digits of an event reach
+  /// them in no particular order.
+  std::vector<daqdataformats::FEBSimulator> fFrontEndBoards;
+  /// The micro-slices by time bin, side by side in memory: the first fMicroSliceCount are the
+  /// current event's, the others are kept, emptied when reused, for the bins of later events.
+  std::vector<daqdataformats::RawMicroSlice> fMicroSlice;
   std::uint32_t fMicroSliceCount = 0;
+  /// Whether the milli-slice holds the event's micro-slices as they stand.
+  bool fPacked = false;
   daqdataformats::RawMilliSlice fMilliSlice;
   OutputFile fOutputMicroslicesFile;
   OutputFile fOutputMillislicesFile;
