@@ -27,7 +27,8 @@ class FileWriter;
 /// current directory was inside this file. Nothing is written without Write(): Close only
 /// writes the StreamerInfo, key lists, free segments and header (as ROOT does).
 /// UPDATE appends: the replaced key lists and StreamerInfo record stay in the file as unused
-/// space; a file opened for update and not changed is left untouched.
+/// space; a file opened for update and not changed is left untouched. The new StreamerInfo record
+/// holds every (class, version) record the file had, and those of the versions written.
 /// Payloads are written with zlib at the setting's level whatever its algorithm; reading takes
 /// zlib, LZMA, LZ4 and ZSTD.
 class TFile : public TDirectory {

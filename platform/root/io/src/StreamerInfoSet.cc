@@ -28,31 +28,38 @@ std::vector<std::string> ReferencedClasses(const std::string& typeName) {
 } // namespace
 
 void StreamerInfoSet::AddClass(const std::string& className) {
-  if (Contains(className))
-    return;
   StreamerInfo info;
   if (!FindStreamerInfo(className, info))
     throw std::out_of_range("no StreamerInfo registered for class " + className);
+  Add(info);
+}
+
+void StreamerInfoSet::Add(const StreamerInfo& info) {
+  if (Contains(info.className, info.classVersion))
+    return;
   fInfos.push_back(info);
   AddDependencies(info);
 }
 
-void StreamerInfoSet::Add(const StreamerInfo& info) {
-  if (Contains(info.className))
-    return;
-  fInfos.push_back(info);
-  AddDependencies(info);
+void StreamerInfoSet::Keep(const StreamerInfo& info) {
+  if (!Contains(info.className, info.classVersion))
+    fInfos.push_back(info);
 }
 
 void StreamerInfoSet::Merge(const StreamerInfoSet& other) {
   for (const StreamerInfo& info : other.fInfos)
-    if (!Contains(info.className))
-      fInfos.push_back(info);
+    Keep(info);
 }
 
 bool StreamerInfoSet::Contains(const std::string& className) const {
   return std::any_of(fInfos.begin(), fInfos.end(),
                      [&](const StreamerInfo& info) { return info.className == className; });
+}
+
+bool StreamerInfoSet::Contains(const std::string& className, std::int32_t version) const {
+  return std::any_of(fInfos.begin(), fInfos.end(), [&](const StreamerInfo& info) {
+    return info.classVersion == version && info.className == className;
+  });
 }
 
 void StreamerInfoSet::AddDependencies(const StreamerInfo& info) {
@@ -78,7 +85,7 @@ void StreamerInfoSet::AddDependencies(const StreamerInfo& info) {
       break;
     }
     for (const std::string& name : names)
-      if (!Contains(name) && HasStreamerInfo(name))
+      if (HasStreamerInfo(name))
         AddClass(name);
   }
 }

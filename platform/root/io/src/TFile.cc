@@ -231,8 +231,10 @@ void TFile::OpenForUpdate() {
   fWriter = std::make_unique<root::detail::FileWriter>(fPath, true, GetName());
   fWriter->SetEnd(fEnd);
   fWriter->SetForceLarge(fLargeHeader); // a file in the 64-bit layout stays in it
+  // Every stored class version keeps its record; writes add the records of the versions they
+  // write.
   for (const root::StreamerInfo& info : fStoredInfos)
-    fInfosToWrite.Add(info);
+    fInfosToWrite.Keep(info);
   // The key list, StreamerInfo and free segments are written anew on close, when something
   // was written (see Close).
 }
@@ -251,7 +253,7 @@ const std::vector<root::StreamerInfo>& TFile::GetStreamerInfoList() const {
   for (const root::StreamerInfo& info : fInfosToWrite.Infos()) {
     const bool stored =
         std::any_of(fAllInfos.begin(), fAllInfos.end(), [&](const root::StreamerInfo& known) {
-          return known.className == info.className;
+          return known.classVersion == info.classVersion && known.className == info.className;
         });
     if (!stored)
       fAllInfos.push_back(info);

@@ -45,6 +45,16 @@ public:
   /// Array element `index`; throws when out of range.
   const Json& operator[](std::size_t index) const { return Elements().at(index); }
   bool Has(const std::string& key) const { return IsObject() && Members().count(key) != 0; }
+  /// Equal values: same kind, and arrays and objects equal element by element.
+  friend bool operator==(const Json& a, const Json& b) {
+    if (a.fValue.index() != b.fValue.index())
+      return false;
+    if (const auto* array = std::get_if<std::shared_ptr<Array>>(&a.fValue))
+      return **array == b.Elements();
+    if (const auto* object = std::get_if<std::shared_ptr<Object>>(&a.fValue))
+      return **object == b.Members();
+    return a.fValue == b.fValue;
+  }
   /// An array of numbers as doubles.
   std::vector<double> Numbers() const {
     std::vector<double> values;
