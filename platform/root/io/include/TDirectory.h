@@ -67,7 +67,9 @@ public:
   /// that name first, otherwise the highest (or given) cycle read from its key. A read object
   /// is offered to DirectoryAutoAdd (histograms and trees attach to this directory and belong
   /// to it); others belong to the caller. A subdirectory name returns the directory (owned by
-  /// its mother). nullptr when not found or not readable (an error is printed).
+  /// its mother). A key's record must name the object, class and cycle its key-list entry
+  /// names. nullptr when not found (with an error when the key list does not match the records
+  /// it names) or not readable (an error is printed).
   TObject* Get(const char* namecycle);
   /// Get with a checked cast: nullptr when the object is not a T (that object is then deleted
   /// unless it attached itself to a directory).
@@ -120,6 +122,9 @@ public:
   std::string GetPath() const;
   /// Position of this directory's record (key position for subdirectories, fBEGIN for the file).
   std::int64_t GetSeekDir() const { return fSeekDir; }
+  /// Position and size of this directory's key list on file (0 when it has none yet).
+  std::int64_t GetSeekKeys() const { return fSeekKeys; }
+  std::int32_t GetNbytesKeys() const { return fNbytesKeys; }
   /// True when keys can be written (file opened for writing and still open).
   bool IsWritable() const;
 
@@ -133,6 +138,10 @@ protected:
   std::vector<std::uint8_t> DirectoryRecord(bool large) const;
   /// Reads this directory's key list from the file.
   void ReadKeys();
+  /// Called when `missing` is not in the key list: compares every entry of the list with the
+  /// record header at its position (once) and prints an error naming both sides of each
+  /// mismatch, if any (a damaged list may have lost the name looked for).
+  void ReportKeyListDamage(const std::string& missing);
   /// Writes the key lists and records of this directory and its loaded subdirectories
   /// (subdirectories first); on close.
   void WriteKeysAndRecords();
@@ -162,4 +171,6 @@ protected:
   std::array<std::uint8_t, 16> fUUID{};
   root::detail::KeyHeader fSelfKey; ///< the key of a subdirectory (its record is rewritten there)
   bool fModified = false;           ///< keys changed since opened: key list must be rewritten
+  bool fKeyListChecked = false;     ///< the key list was compared with the records it names
+  std::vector<std::string> fKeyListDamage; ///< the mismatches found then
 };

@@ -86,6 +86,10 @@ public:
   const root::StreamerInfo* FindStreamerInfo(const std::string& className) const;
   /// The StreamerInfo of `className` at class version `version` read from the file, or nullptr.
   const root::StreamerInfo* FindStoredStreamerInfo(std::string_view className, int version) const;
+  /// What was wrong with the file's StreamerInfo record ("" when it was read whole). A file whose
+  /// record is damaged opens for reading with a warning, keeping the class records that could be
+  /// read; it is not opened for update.
+  const std::string& GetStreamerInfoDamage() const { return fStreamerInfoDamage; }
   /// Reads every object whose class has a built-in layout for its version through the file's
   /// StreamerInfo instead (as objects of other versions always are): a check of one reading
   /// against the other, and slower.
@@ -95,6 +99,9 @@ public:
   /// object; the tree layer may add more).
   void AddStreamerInfos(const root::StreamerInfoSet& infos);
 
+  /// Reads the header of the key record at `seekKey` alone. Throws root::IOError when it is not
+  /// a key header.
+  root::detail::KeyHeader ReadKeyHeader(std::int64_t seekKey) const;
   /// Reads the key record at `seekKey` (a basket): header, extra header bytes, decompressed
   /// payload. When `expectedNbytes` >= 0 it must equal the key's fNbytes. Throws
   /// root::IOError on any inconsistency.
@@ -134,6 +141,7 @@ private:
   std::unique_ptr<root::detail::FileReader> fReader;
   std::unique_ptr<root::detail::FileWriter> fWriter;
   std::vector<root::StreamerInfo> fStoredInfos;      ///< read from the file
+  std::string fStreamerInfoDamage;                   ///< see GetStreamerInfoDamage
   root::StreamerInfoSet fInfosToWrite;               ///< recorded by writes
   mutable std::vector<root::StreamerInfo> fAllInfos; ///< cache of the union
   mutable std::vector<std::uint8_t> fKeyBytes;       ///< the key record being read, as stored

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TDirectory;
@@ -33,10 +34,16 @@ public:
   const root::detail::KeyHeader& Header() const { return fHeader; }
   TDirectory* GetMotherDir() const { return fMotherDir; }
 
-  /// The payload, decompressed (exactly GetObjlen() bytes). Reads the key header at
-  /// GetSeekKey() again and checks it against this key. Throws root::IOError on any
-  /// inconsistency (file and byte offset in the message).
+  /// The record at GetSeekKey(): its header, which must name the same object, class and cycle as
+  /// this key (the key list's entry), and its payload, decompressed. Throws root::IOError on any
+  /// inconsistency, naming the file, the byte offset and both sides of a mismatch.
+  root::detail::KeyRecord ReadRecord() const;
+  /// Reads the record's header alone and checks it as ReadRecord does.
+  void CheckRecordHeader() const;
+  /// The payload of ReadRecord().
   std::vector<std::uint8_t> ReadPayload() const;
+  /// "'name' (class, cycle N)" of a key header, for messages.
+  static std::string Describe(const root::detail::KeyHeader& header);
   /// Reads the object with the reader registered for its class. Throws root::IOError on bad
   /// data; returns nullptr (and prints an error) when no reader is registered for the class.
   std::unique_ptr<TObject> ReadObject() const;
@@ -47,6 +54,10 @@ public:
   void ls(const char* option = "") const override;
 
 private:
+  /// Throws root::IOError naming both when `stored` (a record header) names another object,
+  /// class or cycle than this key.
+  void CheckAgainst(const root::detail::KeyHeader& stored) const;
+
   root::detail::KeyHeader fHeader;
   TDirectory* fMotherDir;
 };

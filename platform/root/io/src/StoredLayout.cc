@@ -337,9 +337,12 @@ void ReadStoredMembers(ReadBuffer& buffer, const char* className, int version,
   const TFile* file = buffer.GetFile();
   const StreamerInfo* info =
       file != nullptr ? file->FindStoredStreamerInfo(className, version) : nullptr;
-  if (info == nullptr)
+  if (info == nullptr) {
+    const std::string damage = file != nullptr ? file->GetStreamerInfoDamage() : std::string{};
     buffer.Fail(std::string(className) + " class version " + std::to_string(version) +
-                " is not supported (the file has no StreamerInfo of that version)");
+                " is not supported (the file has no StreamerInfo of that version" +
+                (damage.empty() ? "" : "; its StreamerInfo record is damaged: " + damage) + ")");
+  }
   const std::shared_ptr<const StoredPlans::Plan> plan = plans.For(*info, members);
   std::vector<std::int64_t> integers(plan->counted ? plan->steps.size()
                                                    : 0); // counts of [count] arrays

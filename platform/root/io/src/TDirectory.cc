@@ -133,12 +133,18 @@ TDirectory* TDirectory::GetDirectory(const char* path) {
           child = subdirectory.get();
       if (child == nullptr) {
         TKey* key = directory->GetKey(part.c_str());
-        if (key == nullptr || !IsDirectoryClass(key->GetClassName()))
+        if (key == nullptr) {
+          directory->ReportKeyListDamage(part);
           return nullptr;
+        }
+        if (!IsDirectoryClass(key->GetClassName())) {
+          // Not a directory, unless the key list is damaged there.
+          key->CheckRecordHeader();
+          return nullptr;
+        }
         auto loaded = std::unique_ptr<TDirectory>(
             new TDirectory(directory->fFile, directory, part.c_str(), key->GetTitle()));
-        const root::detail::KeyRecord record =
-            directory->fFile->ReadKeyRecord(key->GetSeekKey(), key->GetNbytes());
+        const root::detail::KeyRecord record = key->ReadRecord();
         loaded->fSelfKey = key->Header();
         loaded->ReadDirectoryRecord(record.payload, key->GetSeekKey() + key->GetKeylen());
         loaded->ReadKeys();
@@ -223,8 +229,10 @@ TObject* TDirectory::Get(const char* namecycle) {
       return attached;
   }
   TKey* key = GetKey(name.c_str(), cycle);
-  if (key == nullptr)
+  if (key == nullptr) {
+    ReportKeyListDamage(text);
     return nullptr;
+  }
   if (IsDirectoryClass(key->GetClassName())) {
     try {
       return GetDirectory(name.c_str());
@@ -489,7 +497,43 @@ void TDirectory::ReadKeys() {
     buffer.SetOffset(start + static_cast<std::size_t>(header.BaseLength()));
     fKeys->Add(new TKey(this, header));
   }
+  // A count too small would leave keys out unseen.
+  if (buffer.Remaining() > 0)
+    std::fprintf(stderr,
+                 "Warning in <TDirectory::ReadKeys>: %s: the key list at byte %lld holds %d keys "
+                 "and %zu more bytes, which are not read\n",
+                 GetPath().c_str(), static_cast<long long>(fSeekKeys), count, buffer.Remaining());
+  fKeyListChecked = false;
+  fKeyListDamage.clear();
   fModified = false;
+}
+
+void TDirectory::ReportKeyListDamage(const std::string& missing) {
+  if (!fKeyListChecked) {
+    fKeyListChecked = true;
+    for (const TObject* element : *fKeys) {
+      const auto& listed = static_cast<const TKey*>(element)->Header();
+      try {
+        const root::detail::KeyHeader stored = fFile->ReadKeyHeader(listed.seekKey);
+        if (stored.name != listed.name || stored.className != listed.className ||
+            stored.cycle != listed.cycle)
+          fKeyListDamage.push_back(TKey::Describe(listed) + " at byte " +
+                                   std::to_string(listed.seekKey) + ", where the record holds " +
+                                   TKey::Describe(stored));
+      } catch (const root::IOError& error) {
+        fKeyListDamage.push_back(TKey::Describe(listed) + ": " + error.what());
+      }
+    }
+  }
+  if (fKeyListDamage.empty())
+    return;
+  std::string damage;
+  for (const std::string& entry : fKeyListDamage)
+    damage += (damage.empty() ? "" : "; ") + entry;
+  std::fprintf(stderr,
+               "Error in <TDirectory::Get>: %s has no key %s, and its key list does not match "
+               "the records it names: %s\n",
+               GetPath().c_str(), missing.c_str(), damage.c_str());
 }
 
 void TDirectory::WriteKeysAndRecords() {

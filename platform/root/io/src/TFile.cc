@@ -178,34 +178,55 @@ void TFile::ReadHeader() {
 
 void TFile::ReadStreamerInfoRecord() {
   fStoredInfos.clear();
+  fStreamerInfoDamage.clear();
   if (fSeekInfo <= 0)
     return;
-  const root::detail::KeyRecord record =
-      ReadKeyRecord(fSeekInfo, fNbytesInfo > 0 ? fNbytesInfo : -1);
-  root::ReadBuffer buffer(record.payload, record.header.keylen, GetName(), fSeekInfo, this);
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TList");
-  if (header.version < 4)
-    buffer.Fail("unsupported TList version " + std::to_string(header.version));
-  buffer.ReadTObjectBase();
-  buffer.ReadTString();
-  const std::int32_t count = buffer.ReadInt();
-  if (count < 0 || static_cast<std::size_t>(count) > buffer.Remaining() / 5)
-    buffer.Fail("bad StreamerInfo count " + std::to_string(count));
-  for (std::int32_t i = 0; i < count; ++i) {
-    const root::PointerHeader pointer = buffer.ReadPointerHeader();
-    if (pointer.kind == root::PointerHeader::Kind::NewObject) {
-      if (pointer.className == "TStreamerInfo") {
-        const root::ObjectHeader infoHeader = buffer.ReadObjectHeader("TStreamerInfo");
-        fStoredInfos.push_back(root::StreamerInfo::Read(buffer, infoHeader.version));
-        buffer.EndObject(infoHeader, "TStreamerInfo");
+  // A damaged record spoils only the objects that need it: the records read before (or around)
+  // the damage are kept, and the file opens with a warning.
+  const auto noteDamage = [this](const std::string& what) {
+    fStreamerInfoDamage += (fStreamerInfoDamage.empty() ? "" : "; ") + what;
+  };
+  try {
+    const root::detail::KeyRecord record =
+        ReadKeyRecord(fSeekInfo, fNbytesInfo > 0 ? fNbytesInfo : -1);
+    root::ReadBuffer buffer(record.payload, record.header.keylen, GetName(), fSeekInfo, this);
+    const root::ObjectHeader header = buffer.ReadObjectHeader("TList");
+    if (header.version < 4)
+      buffer.Fail("unsupported TList version " + std::to_string(header.version));
+    buffer.ReadTObjectBase();
+    buffer.ReadTString();
+    const std::int32_t count = buffer.ReadInt();
+    if (count < 0 || static_cast<std::size_t>(count) > buffer.Remaining() / 5)
+      buffer.Fail("bad StreamerInfo count " + std::to_string(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+      const root::PointerHeader pointer = buffer.ReadPointerHeader();
+      if (pointer.kind == root::PointerHeader::Kind::NewObject) {
+        if (pointer.className == "TStreamerInfo") {
+          try {
+            const root::ObjectHeader infoHeader = buffer.ReadObjectHeader("TStreamerInfo");
+            root::StreamerInfo info = root::StreamerInfo::Read(buffer, infoHeader.version);
+            buffer.EndObject(infoHeader, "TStreamerInfo");
+            if (buffer.Offset() > pointer.end)
+              buffer.Fail("StreamerInfo record runs past its byte count");
+            fStoredInfos.push_back(std::move(info));
+          } catch (const root::IOError& error) {
+            noteDamage("record " + std::to_string(i) + ": " + error.what());
+          }
+        }
+        buffer.SetOffset(pointer.end); // other records (schema rules) are skipped
       }
-      if (buffer.Offset() > pointer.end)
-        buffer.Fail("StreamerInfo record runs past its byte count");
-      buffer.SetOffset(pointer.end); // other records (schema rules) are skipped
+      buffer.ReadRaw(buffer.ReadUChar()); // option string
     }
-    buffer.ReadRaw(buffer.ReadUChar()); // option string
+    buffer.EndObject(header, "TList");
+  } catch (const root::IOError& error) {
+    noteDamage(error.what());
   }
-  buffer.EndObject(header, "TList");
+  if (!fStreamerInfoDamage.empty()) {
+    std::fprintf(stderr,
+                 "Warning in <TFile::TFile>: %s: the StreamerInfo record is damaged (%s); %zu "
+                 "class records were read, objects that need another cannot be read\n",
+                 GetName(), fStreamerInfoDamage.c_str(), fStoredInfos.size());
+  }
 }
 
 void TFile::CreateNew() {
@@ -228,6 +249,10 @@ void TFile::CreateNew() {
 
 void TFile::OpenForUpdate() {
   OpenForReading();
+  // Writing would replace the damaged record with the records that could be read.
+  if (!fStreamerInfoDamage.empty())
+    throw root::IOError(GetName(), fSeekInfo,
+                        "the StreamerInfo record is damaged, the file is not opened for update");
   fWriter = std::make_unique<root::detail::FileWriter>(fPath, true, GetName());
   fWriter->SetEnd(fEnd);
   fWriter->SetForceLarge(fLargeHeader); // a file in the 64-bit layout stays in it
@@ -278,6 +303,31 @@ const root::StreamerInfo* TFile::FindStoredStreamerInfo(std::string_view classNa
 
 void TFile::AddStreamerInfos(const root::StreamerInfoSet& infos) {
   fInfosToWrite.Merge(infos);
+}
+
+root::detail::KeyHeader TFile::ReadKeyHeader(std::int64_t seekKey) const {
+  if (fReader == nullptr)
+    throw root::IOError(GetName(), seekKey, "file is closed");
+  if (fWriter != nullptr)
+    fReader->RefreshSize();
+  const std::int64_t size = fReader->Size();
+  constexpr std::int64_t kFixedPart = 18; // fNbytes ... fCycle
+  if (seekKey < 0 || seekKey > size - kFixedPart)
+    throw root::IOError(GetName(), seekKey,
+                        "key header position is outside the file (" + std::to_string(size) +
+                            " bytes)");
+  const std::vector<std::uint8_t> fixed = fReader->Read(seekKey, kFixedPart);
+  const auto keylen = root::detail::LoadBigEndian<std::int16_t>(fixed.data() + 14);
+  if (keylen < kFixedPart || keylen > size - seekKey)
+    throw root::IOError(GetName(), seekKey,
+                        "key header of " + std::to_string(keylen) + " bytes does not fit");
+  const std::vector<std::uint8_t> bytes = fReader->Read(seekKey, keylen);
+  try {
+    root::ReadBuffer buffer(bytes, 0, GetName());
+    return root::detail::KeyHeader::Read(buffer);
+  } catch (const root::IOError& error) {
+    throw root::IOError(GetName(), seekKey, "corrupt key header: " + error.Message());
+  }
 }
 
 root::detail::KeyRecord TFile::ReadKeyRecord(std::int64_t seekKey,
