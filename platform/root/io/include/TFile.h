@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,9 @@ public:
   void ReadKeyRecord(std::int64_t seekKey, std::int32_t expectedNbytes,
                      root::detail::KeyRecord& record) const;
 
+  /// Prints `text` to standard error the first time this file is given `topic`.
+  void WarnOnce(const std::string& topic, const std::string& text) const;
+
   /// Writes every later key, directory and the header with 64-bit seeks, as a file over 2 GB
   /// would be written (tests of the large-file layout). Call right after creating the file.
   void SetForceLargeFile(bool force);
@@ -142,6 +146,7 @@ private:
   std::unique_ptr<root::detail::FileWriter> fWriter;
   std::vector<root::StreamerInfo> fStoredInfos;      ///< read from the file
   std::string fStreamerInfoDamage;                   ///< see GetStreamerInfoDamage
+  mutable std::set<std::string> fWarnedTopics;       ///< see WarnOnce
   root::StreamerInfoSet fInfosToWrite;               ///< recorded by writes
   mutable std::vector<root::StreamerInfo> fAllInfos; ///< cache of the union
   mutable std::vector<std::uint8_t> fKeyBytes;       ///< the key record being read, as stored

@@ -1,9 +1,11 @@
 #include "root/ReadBuffer.h"
 
 #include "TDirectory.h"
+#include "TFile.h"
 #include "TObject.h"
 #include "root/ClassFactory.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace root {
@@ -141,6 +143,7 @@ std::unique_ptr<TObject> ReadBuffer::ReadObjectOfClass(const std::string& classN
   const ObjectHeader header = ReadObjectHeader(className.c_str());
   ObjectReader reader = FindReader(className);
   if (!reader) {
+    ReportUnreadable(className, static_cast<std::size_t>(header.start));
     SkipObject(header, className.c_str());
     return nullptr;
   }
@@ -196,7 +199,22 @@ PointerHeader ReadBuffer::ReadPointerHeader() {
   return pointer;
 }
 
-ObjectRef ReadBuffer::ReadObjectPointer() {
+void ReadBuffer::ReportUnreadable(const std::string& className, std::size_t offset) const {
+  const std::string where = fKeySeek >= 0
+                                ? "the key at byte " + std::to_string(fKeySeek) + ", offset " +
+                                      std::to_string(offset) + " of its payload"
+                                : "buffer offset " + std::to_string(offset);
+  const std::string text = "Warning in <TBufferFile::ReadObject>: " + fPath +
+                           ": objects of class " + className +
+                           " have no reader here and are left out (the first in " + where + ")";
+  TFile* file = GetFile();
+  if (file != nullptr)
+    file->WarnOnce(fPath + "\t" + className, text);
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+ObjectRef ReadBuffer::ReadObjectPointer(bool reportUnreadable) {
   ObjectRef ref;
   const std::size_t countAt = fOffset;
   PointerHeader pointer = ReadPointerHeader();
@@ -213,6 +231,8 @@ ObjectRef ReadBuffer::ReadObjectPointer() {
 
   ObjectReader reader = FindReader(className);
   if (!reader) {
+    if (reportUnreadable)
+      ReportUnreadable(className, countAt);
     fOffset = end;
     return ref;
   }

@@ -264,6 +264,11 @@ void TFile::OpenForUpdate() {
   // was written (see Close).
 }
 
+void TFile::WarnOnce(const std::string& topic, const std::string& text) const {
+  if (fWarnedTopics.insert(topic).second)
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 void TFile::SetForceLargeFile(bool force) {
   if (fWriter)
     fWriter->SetForceLarge(force);

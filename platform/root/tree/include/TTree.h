@@ -6,6 +6,7 @@
 #include "root/tree/ObjectCodec.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -56,7 +57,8 @@ public:
   /// Number of entries.
   long long GetEntries() const { return fEntries; }
   /// Binds branch `name` (at any depth) to `address`: 0 on success, -5 (and an error line)
-  /// when there is no such branch. For an object branch, `address` is the address of a
+  /// when there is no such branch or it is one this reader left out (a warning named it when
+  /// the tree was read). For an object branch, `address` is the address of a
   /// pointer to the object; a null pointer gets a new object (owned by the caller).
   int SetBranchAddress(const char* name, void* address);
   /// Reads entry `entry` of every branch into the leaves and the addresses set; returns the
@@ -138,6 +140,8 @@ private:
   std::vector<std::unique_ptr<TBranch>> fBranches;
   // Every branch at any depth by name: the first in depth-first order, as GetBranch finds it.
   std::unordered_map<std::string, TBranch*> fBranchIndex;
+  // Top-level branches of the tree on file that this reader left out: name -> class.
+  std::map<std::string, std::string> fUnreadableBranches;
   // The read plan, valid for entries [fPlanFirst, fPlanEnd) while fPlanGeneration is
   // fReadGeneration (an empty window when the branches cannot all be read through it).
   std::vector<root::tree::detail::FastWindow> fPlan;

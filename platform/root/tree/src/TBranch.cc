@@ -3,6 +3,7 @@
 #include "TDirectory.h"
 #include "TFile.h"
 #include "TTree.h"
+#include "detail/BranchPointer.h"
 #include "detail/LeafListParser.h"
 #include "detail/LeafType.h"
 #include "detail/LoadedBasket.h"
@@ -43,7 +44,8 @@ void WriteIOFeatures(root::WriteBuffer& buffer) {
 
 // An embedded TObjArray whose elements go to `take`.
 void ReadObjectArray(root::ReadBuffer& buffer, const char* what,
-                     const std::function<void(root::ObjectRef)>& take) {
+                     const std::function<void(root::ObjectRef)>& take,
+                     const std::function<root::ObjectRef()>& readPointer = nullptr) {
   const root::ObjectHeader header = buffer.ReadObjectHeader("TObjArray");
   buffer.ReadTObjectBase();
   buffer.ReadTString();
@@ -52,7 +54,7 @@ void ReadObjectArray(root::ReadBuffer& buffer, const char* what,
   if (count < 0)
     buffer.Fail(std::string("negative size of ") + what);
   for (std::int32_t i = 0; i < count; ++i)
-    take(buffer.ReadObjectPointer());
+    take(readPointer ? readPointer() : buffer.ReadObjectPointer());
   buffer.EndObject(header, "TObjArray");
 }
 
@@ -736,15 +738,20 @@ void TBranch::ReadBranchMembersBuiltIn(root::ReadBuffer& buffer, int version) {
 }
 
 void TBranch::ReadSubBranches(root::ReadBuffer& buffer) {
-  ReadObjectArray(buffer, "fBranches", [&](root::ObjectRef ref) {
-    if (ref.object == nullptr)
-      return;
-    auto* branch = dynamic_cast<TBranch*>(ref.object);
-    if (branch == nullptr || !ref.owned)
-      buffer.Fail("fBranches holds a " + ref.className);
-    ref.owned.release();
-    AddSubBranch(std::unique_ptr<TBranch>(branch));
-  });
+  const std::string owner = "branch '" + std::string(GetName()) + "'";
+  std::string skipped;
+  ReadObjectArray(
+      buffer, "fBranches",
+      [&](root::ObjectRef ref) {
+        if (ref.object == nullptr)
+          return;
+        auto* branch = dynamic_cast<TBranch*>(ref.object);
+        if (branch == nullptr || !ref.owned)
+          buffer.Fail("fBranches holds a " + ref.className);
+        ref.owned.release();
+        AddSubBranch(std::unique_ptr<TBranch>(branch));
+      },
+      [&] { return root::tree::detail::ReadBranchPointer(buffer, owner, skipped); });
 }
 
 void TBranch::ReadLeaves(root::ReadBuffer& buffer) {

@@ -4,6 +4,7 @@
 #include "TDirectory.h"
 #include "TFile.h"
 #include "TLeaf.h"
+#include "detail/BranchPointer.h"
 #include "root/ClassFactory.h"
 #include "root/ReadBuffer.h"
 #include "root/StoredLayout.h"
@@ -181,7 +182,15 @@ TLeaf* TTree::GetLeaf(const char* name) const {
 int TTree::SetBranchAddress(const char* name, void* address) {
   TBranch* branch = GetBranch(name);
   if (branch == nullptr) {
-    std::fprintf(stderr, "Error in <TTree::SetBranchAddress>: unknown branch -> %s\n", name);
+    if (const auto unreadable = fUnreadableBranches.find(name);
+        unreadable != fUnreadableBranches.end()) {
+      std::fprintf(stderr,
+                   "Error in <TTree::SetBranchAddress>: branch %s of tree %s is a %s, which "
+                   "this reader does not read\n",
+                   name, GetName(), unreadable->second.c_str());
+    } else {
+      std::fprintf(stderr, "Error in <TTree::SetBranchAddress>: unknown branch -> %s\n", name);
+    }
     return -5;
   }
   branch->SetAddress(address);
@@ -467,7 +476,11 @@ void TTree::ReadBranches(root::ReadBuffer& buffer) {
   if (count < 0)
     buffer.Fail("negative number of branches");
   for (std::int32_t i = 0; i < count; ++i) {
-    root::ObjectRef ref = buffer.ReadObjectPointer();
+    std::string skipped;
+    root::ObjectRef ref = root::tree::detail::ReadBranchPointer(
+        buffer, "tree '" + std::string(GetName()) + "'", skipped);
+    if (!skipped.empty())
+      fUnreadableBranches.emplace(skipped, ref.className);
     if (ref.object == nullptr)
       continue;
     auto* branch = dynamic_cast<TBranch*>(ref.object);

@@ -100,14 +100,16 @@ public:
 
   /// Reads an object pointer (null, new object with class tag, or back-reference) and builds a
   /// new object with the reader registered for its class (root/ClassFactory.h). Objects of
-  /// classes without a reader are skipped through their byte count and yield object == nullptr.
-  ObjectRef ReadObjectPointer();
+  /// classes without a reader are skipped through their byte count and yield object == nullptr,
+  /// with a warning naming the file and the class (once per file and class) unless
+  /// `reportUnreadable` is false (the caller reports them).
+  ObjectRef ReadObjectPointer(bool reportUnreadable = true);
   /// Reads an object pointer up to its class tag only: the caller reads the object's record
   /// and then moves to `end` (StreamerInfo elements, which are not TObjects here).
   PointerHeader ReadPointerHeader();
   /// Reads a record of `className` whose header comes next (an embedded member written
   /// inline, or a key's payload) with the class's registered reader; nullptr when the class
-  /// has no reader (the record is skipped).
+  /// has no reader (the record is skipped, with a warning as ReadObjectPointer gives).
   std::unique_ptr<TObject> ReadObjectOfClass(const std::string& className);
 
   /// Buffer offset of the next byte.
@@ -134,6 +136,8 @@ private:
       FailShort(count, what);
   }
   [[noreturn]] void FailShort(std::size_t count, const char* what) const;
+  /// Warns that an object of `className` at buffer offset `offset` has no reader and is skipped.
+  void ReportUnreadable(const std::string& className, std::size_t offset) const;
   template <class T> T ReadValue();
 
   std::span<const std::uint8_t> fData;
