@@ -22,7 +22,9 @@ using ObjectReader = std::function<std::unique_ptr<TObject>(ReadBuffer& buffer, 
 void RegisterReader(const std::string& className, ObjectReader reader);
 /// Forgets the reader of `className`.
 void UnregisterReader(const std::string& className);
-/// The reader of `className`, or an empty function when none is registered.
+/// The reader of `className`, or an empty function when none is registered. The first time a
+/// class has none, the ROOT libraries that register readers (histograms, trees) are loaded, so
+/// that their classes are read also in a program that links them without calling them.
 ObjectReader FindReader(std::string_view className);
 
 /// Registers a reader for the lifetime of a static object (unregisters it when the library
