@@ -55,13 +55,4 @@ std::uint32_t HardwareChannelMap::EncodeDaqChannel(HardwareChannel const& addres
   return address.pixel | (address.feb << 5) | (address.dcm << 11) | (address.diblock << 17);
 }
 
-HardwareChannel HardwareChannelMap::DecodeDaqChannel(std::uint32_t daqChannel) {
-  HardwareChannel address;
-  address.pixel = daqChannel & 0x1Fu;
-  address.feb = (daqChannel >> 5) & 0x3Fu;
-  address.dcm = (daqChannel >> 11) & 0x3Fu;
-  address.diblock = (daqChannel >> 17) & 0x3Fu;
-  return address;
-}
-
 } // namespace geo

@@ -48,19 +48,6 @@ dchan DAQChannelMap::encodeDChan(int /*detId*/, diblock_t diblock, dcm_id_t dcm,
   return geo::HardwareChannelMap::EncodeDaqChannel(geo::HardwareChannel{diblock, dcm, feb, pixel});
 }
 
-diblock_t DAQChannelMap::getDiBlock(dchan daqChannel) {
-  return geo::HardwareChannelMap::DecodeDaqChannel(daqChannel).diblock;
-}
-dcm_id_t DAQChannelMap::getDCM(dchan daqChannel) {
-  return geo::HardwareChannelMap::DecodeDaqChannel(daqChannel).dcm;
-}
-feb_t DAQChannelMap::getFEB(dchan daqChannel) {
-  return geo::HardwareChannelMap::DecodeDaqChannel(daqChannel).feb;
-}
-pixel_t DAQChannelMap::getPixel(dchan daqChannel) {
-  return geo::HardwareChannelMap::DecodeDaqChannel(daqChannel).pixel;
-}
-
 std::uint32_t DAQChannelMap::getTotalNumberOfDiblocks() const {
   unsigned int const perDiblock = fGeometry.Description().planesPerDiblock;
   return (fGeometry.NPlanes() + perDiblock - 1) / perDiblock;

@@ -86,9 +86,12 @@ bool RawDataBlock::addMicroBlock(const void* milliSlice, const void* microSlice,
     DAQDATAFORMATS_FAIL(kClass, "a micro-block needs a milli-slice and one of its micro-slices");
   const std::array<std::uint32_t, RawMicroBlock::kHeaderWords> microBlockHeader =
       RawMicroBlock::header(milli, micro, version);
-  truncate(sizeofdata());
   const std::uint32_t count = getNumMicroBlocks();
-  fMicroBlockOffsets.keep(count, sizeofdata());
+  // Words and offsets beyond what the header counts (a block emptied through its header) go.
+  if (header().getDataSize() != fWords.size() || fMicroBlockOffsets.size() != count) {
+    truncate(RawDataBlock::sizeofdata());
+    fMicroBlockOffsets.keep(count, RawDataBlock::sizeofdata());
+  }
   requireRoom(microBlockHeader[1]);
   fMicroBlockOffsets.add(static_cast<std::uint32_t>(fWords.size()));
   append(microBlockHeader);
@@ -110,7 +113,8 @@ RawMicroBlock RawDataBlock::getMicroBlock(std::uint32_t i) const {
   if (i >= getNumMicroBlocks())
     DAQDATAFORMATS_FAIL(kClass, "micro-block " + std::to_string(i) + " of " +
                                     std::to_string(getNumMicroBlocks()) + " requested");
-  const std::optional<std::uint32_t> offset = fMicroBlockOffsets.find(i, sizeofdata());
+  const std::optional<std::uint32_t> offset =
+      fMicroBlockOffsets.find(i, RawDataBlock::sizeofdata());
   if (!offset)
     DAQDATAFORMATS_FAIL(kClass, "micro-block " + std::to_string(i) +
                                     " is counted in the header but not held");

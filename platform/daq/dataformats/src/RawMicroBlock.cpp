@@ -2,13 +2,11 @@
 #include "DAQDataFormats/RawMilliSliceHeader.h"
 #include "DAQDataFormats/detail/Words.h"
 
-#include <array>
 #include <string>
 
 namespace daqdataformats {
 
 using detail::getField;
-using detail::setField;
 
 namespace {
 constexpr const char* kClass = "RawMicroBlock";
@@ -18,23 +16,12 @@ constexpr std::uint32_t kMaskVersion = 0x00000FFF;
 
 RawMicroBlock::RawMicroBlock() : RawDAQData(kClass, kHeaderWords, kHeaderWords) {}
 
-std::array<std::uint32_t, RawMicroBlock::kHeaderWords>
-RawMicroBlock::header(const std::uint32_t* milliSlice, const std::uint32_t* microSlice,
-                      version_t version) {
+void RawMicroBlock::refuseHeader(std::uint32_t microSliceWords, version_t version) {
   if (version < 0 || version > 0xFFF)
     DAQDATAFORMATS_FAIL(kClass, "version " + std::to_string(version) + " does not fit 12 bits");
-  const std::uint64_t size = std::uint64_t{kHeaderWords} + microSlice[1];
-  if (size > kMaxWords)
-    DAQDATAFORMATS_FAIL(kClass, "a micro-slice of " + std::to_string(microSlice[1]) +
-                                    " words leaves no room for the micro-block's header in its "
-                                    "32-bit size field");
-  std::array<std::uint32_t, kHeaderWords> head{};
-  setField(head[0], kMaskMarker, kMarker);
-  setField(head[0], kMaskVersion, static_cast<std::uint32_t>(version));
-  head[1] = static_cast<std::uint32_t>(size);
-  head[2] = milliSlice[2];
-  head[3] = milliSlice[3];
-  return head;
+  DAQDATAFORMATS_FAIL(kClass, "a micro-slice of " + std::to_string(microSliceWords) +
+                                  " words leaves no room for the micro-block's header in its "
+                                  "32-bit size field");
 }
 
 RawMicroBlock RawMicroBlock::parse(std::span<const std::uint32_t> words) {

@@ -63,11 +63,6 @@ version_t RawMicroSlice::getVersion() const {
   return static_cast<version_t>(getField(fWords[0], kMaskVersion));
 }
 
-bool RawMicroSlice::setTime(std::uint64_t time) {
-  fWords[3] = static_cast<std::uint32_t>(time);
-  fWords[4] = static_cast<std::uint32_t>(time >> 32);
-  return true;
-}
 std::uint64_t RawMicroSlice::getTime() const {
   return (static_cast<std::uint64_t>(fWords[4]) << 32) | fWords[3];
 }
@@ -82,13 +77,6 @@ bool RawMicroSlice::addNanoSlice(const void* nanoSlice, bool check) {
   return true;
 }
 
-bool RawMicroSlice::clear() {
-  truncate(kHeaderWords);
-  fWords[2] = 0;
-  updateSize();
-  return true;
-}
-
 RawNanoSlice RawMicroSlice::getNanoSlice(std::uint32_t i) const {
   if (i >= getNumNanoSlices())
     DAQDATAFORMATS_FAIL(kClass, "nanoslice " + std::to_string(i) + " of " +
@@ -97,10 +85,6 @@ RawNanoSlice RawMicroSlice::getNanoSlice(std::uint32_t i) const {
   for (std::uint32_t k = 0; k < i; ++k)
     offset += RawNanoSlice::sizeFromHeader(fWords[offset]);
   return RawNanoSlice::parse(words().subspan(offset));
-}
-
-void RawMicroSlice::updateSize() {
-  fWords[1] = static_cast<std::uint32_t>(fWords.size());
 }
 
 } // namespace daqdataformats

@@ -62,11 +62,15 @@ bool RawMilliSlice::addMicroSlice(const void* microSlice, bool check, bool takeT
   const auto* words = static_cast<const std::uint32_t*>(microSlice);
   if (check && detail::getField(words[0], 0xFFFF0000) != RawMicroSlice::kMarker)
     DAQDATAFORMATS_FAIL(kClass, "the record to add is not a micro-slice");
-  truncate(sizeofdata());
   const std::uint32_t count = getMicrosliceNumber();
   if (count >= kMaxMicroSlices)
     DAQDATAFORMATS_FAIL(kClass, "MicrosliceNumber field is full");
-  fMicroSliceOffsets.keep(count, sizeofdata());
+  // Words and offsets beyond what the header counts (a milli-slice emptied through its header)
+  // go.
+  if (header().getSliceSize() != fWords.size() || fMicroSliceOffsets.size() != count) {
+    truncate(RawMilliSlice::sizeofdata());
+    fMicroSliceOffsets.keep(count, RawMilliSlice::sizeofdata());
+  }
   const auto offset = static_cast<std::uint32_t>(fWords.size());
   append({words, words[1]});
   fMicroSliceOffsets.add(offset);
@@ -86,24 +90,12 @@ bool RawMilliSlice::close(bool withCRC) {
   return true;
 }
 
-std::uint32_t RawMilliSlice::offsetOf(std::uint32_t i) const {
+void RawMilliSlice::refuseOffset(std::uint32_t i) const {
   if (i >= getMicrosliceNumber())
     DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) + " of " +
                                     std::to_string(getMicrosliceNumber()) + " requested");
-  const std::optional<std::uint32_t> offset = fMicroSliceOffsets.find(i, sizeofdata());
-  if (!offset)
-    DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) +
-                                    " is counted in the header but not held");
-  return *offset;
-}
-
-bool RawMilliSlice::setFloatingMicroSlice(std::uint32_t i) {
-  fFloatingOffset = offsetOf(i);
-  return true;
-}
-
-const std::uint32_t* RawMilliSlice::getFloatingMicroSlice() const {
-  return fWords.data() + fFloatingOffset;
+  DAQDATAFORMATS_FAIL(kClass, "micro-slice " + std::to_string(i) +
+                                  " is counted in the header but not held");
 }
 
 RawMicroSlice RawMilliSlice::getMicroSlice(std::uint32_t i) const {

@@ -48,7 +48,10 @@ public:
   /// a field does not fit (pixel 32 or more, FEB, DCM or diblock 64 or more).
   static std::uint32_t EncodeDaqChannel(HardwareChannel const& address);
   /// The address of a packed DAQ channel (bits above 22 are ignored).
-  static HardwareChannel DecodeDaqChannel(std::uint32_t daqChannel);
+  static HardwareChannel DecodeDaqChannel(std::uint32_t daqChannel) {
+    return HardwareChannel{(daqChannel >> 17) & 0x3Fu, (daqChannel >> 11) & 0x3Fu,
+                           (daqChannel >> 5) & 0x3Fu, daqChannel & 0x1Fu};
+  }
   /// The packed logical channel of (plane, cell).
   static std::uint32_t LogicalChannel(OfflineChan const& channel) {
     return (static_cast<std::uint32_t>(channel.Plane()) << 16) | channel.Cell();

@@ -52,10 +52,18 @@ public:
   static dchan encodeDChan(int detId, diblock_t diblock, dcm_id_t dcm, feb_t feb, pixel_t pixel);
 
   /// Fields of a DAQ channel.
-  static diblock_t getDiBlock(dchan daqChannel);
-  static dcm_id_t getDCM(dchan daqChannel);
-  static feb_t getFEB(dchan daqChannel);
-  static pixel_t getPixel(dchan daqChannel);
+  static diblock_t getDiBlock(dchan daqChannel) {
+    return geo::HardwareChannelMap::DecodeDaqChannel(daqChannel).diblock;
+  }
+  static dcm_id_t getDCM(dchan daqChannel) {
+    return geo::HardwareChannelMap::DecodeDaqChannel(daqChannel).dcm;
+  }
+  static feb_t getFEB(dchan daqChannel) {
+    return geo::HardwareChannelMap::DecodeDaqChannel(daqChannel).feb;
+  }
+  static pixel_t getPixel(dchan daqChannel) {
+    return geo::HardwareChannelMap::DecodeDaqChannel(daqChannel).pixel;
+  }
 
   /// Number of diblocks of the detector (planes divided by planes per diblock, rounded up).
   std::uint32_t getTotalNumberOfDiblocks() const;

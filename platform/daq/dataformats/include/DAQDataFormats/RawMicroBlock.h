@@ -29,7 +29,12 @@ public:
   /// micro-slice's words); throws DataFormatException for a version outside 12 bits or a
   /// micro-slice too large for the size field.
   static std::array<std::uint32_t, kHeaderWords>
-  header(const std::uint32_t* milliSlice, const std::uint32_t* microSlice, version_t version);
+  header(const std::uint32_t* milliSlice, const std::uint32_t* microSlice, version_t version) {
+    if (version < 0 || version > 0xFFF || std::uint64_t{kHeaderWords} + microSlice[1] > kMaxWords)
+      refuseHeader(microSlice[1], version);
+    return {(kMarker << 16) | static_cast<std::uint32_t>(version), kHeaderWords + microSlice[1],
+            milliSlice[2], milliSlice[3]};
+  }
 
   version_t getVersion() const;
   std::uint32_t getDiblockId() const;
@@ -40,6 +45,9 @@ public:
 
 private:
   RawMicroBlock();
+  /// Throws the DataFormatException of header() for a micro-slice of `microSliceWords` words and
+  /// micro-block format `version`.
+  [[noreturn]] static void refuseHeader(std::uint32_t microSliceWords, version_t version);
 };
 
 } // namespace daqdataformats

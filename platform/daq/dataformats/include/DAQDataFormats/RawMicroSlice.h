@@ -33,7 +33,11 @@ public:
   bool getMonteCarloFlag() const;
   version_t getVersion() const;
   /// Start time of the time bin.
-  bool setTime(std::uint64_t time);
+  bool setTime(std::uint64_t time) {
+    fWords[3] = static_cast<std::uint32_t>(time);
+    fWords[4] = static_cast<std::uint32_t>(time >> 32);
+    return true;
+  }
   std::uint64_t getTime() const;
   /// Appends a copy of the nanoslice whose words start at `nanoSlice`; with `check` the marker
   /// is verified first. Throws DataFormatException when the micro-slice would outgrow its size
@@ -41,13 +45,18 @@ public:
   bool addNanoSlice(const void* nanoSlice, bool check);
   /// Drops the nanoslices: the header alone remains (flag, version and time kept), and the
   /// memory stays for the nanoslices to come.
-  bool clear();
+  bool clear() {
+    truncate(kHeaderWords);
+    fWords[2] = 0;
+    updateSize();
+    return true;
+  }
   std::uint32_t getNumNanoSlices() const { return fWords[2]; }
   /// Nanoslice i (a copy); throws DataFormatException when i is out of range.
   RawNanoSlice getNanoSlice(std::uint32_t i) const;
 
 private:
-  void updateSize();
+  void updateSize() { fWords[1] = static_cast<std::uint32_t>(fWords.size()); }
 };
 
 } // namespace daqdataformats

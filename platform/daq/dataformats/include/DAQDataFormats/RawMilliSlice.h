@@ -6,7 +6,9 @@
 #include "DAQDataFormats/RawMilliSliceHeader.h"
 #include "DAQDataFormats/detail/RecordOffsets.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace daqdataformats {
@@ -40,15 +42,29 @@ public:
   /// Makes micro-slice i the floating micro-slice (at once: the offsets of the micro-slices are
   /// kept as they are added); throws DataFormatException when i is not below
   /// getMicrosliceNumber().
-  bool setFloatingMicroSlice(std::uint32_t i);
+  bool setFloatingMicroSlice(std::uint32_t i) {
+    fFloatingOffset = offsetOf(i);
+    return true;
+  }
   /// Start of the floating micro-slice's words.
-  const std::uint32_t* getFloatingMicroSlice() const;
+  const std::uint32_t* getFloatingMicroSlice() const { return fWords.data() + fFloatingOffset; }
   /// Micro-slice i (a copy); throws DataFormatException when i is out of range.
   RawMicroSlice getMicroSlice(std::uint32_t i) const;
 
 private:
-  /// Word offset of micro-slice i.
-  std::uint32_t offsetOf(std::uint32_t i) const;
+  /// Word offset of micro-slice i (called for every micro-slice a buffer node takes).
+  std::uint32_t offsetOf(std::uint32_t i) const {
+    const std::optional<std::uint32_t> offset =
+        i < header().getMicrosliceNumber()
+            ? fMicroSliceOffsets.find(
+                  i, std::min(header().getSliceSize(), static_cast<std::uint32_t>(fWords.size())))
+            : std::nullopt;
+    if (!offset)
+      refuseOffset(i);
+    return *offset;
+  }
+  /// Throws the DataFormatException of offsetOf(i).
+  [[noreturn]] void refuseOffset(std::uint32_t i) const;
   RawMilliSliceHeader header() const {
     return RawMilliSliceHeader(const_cast<std::uint32_t*>(fWords.data()));
   }

@@ -20,6 +20,8 @@ public:
       --kept;
     fOffsets.resize(kept);
   }
+  /// Number of offsets kept.
+  std::size_t size() const { return fOffsets.size(); }
   /// Records the next sub-record at `offset`.
   void add(std::uint32_t offset) { fOffsets.push_back(offset); }
   /// Offset of sub-record i when it is known and lies below `size`.
