@@ -20,9 +20,8 @@ bool Configuration::setInstance(const fhicl::ParameterSet& pset) {
   return true;
 }
 
-Configuration* Configuration::getInstance() {
-  if (!finstanceID)
-    finstanceID = std::make_unique<Configuration>();
+Configuration* Configuration::makeDefaultInstance() {
+  finstanceID = std::make_unique<Configuration>();
   return finstanceID.get();
 }
 

@@ -191,8 +191,14 @@ bool DAQSimulator::fillMicroSlices(const std::vector<rawdata::RawDigit>& digits)
   fSkippedDigits += skipped.size();
   fEventBegun = true;
   const bool versionOne = settings->getNanoSliceVersion() == 1;
+  // The order goes DCM by DCM: each DCM's micro-slices are packed once its last digit is filed,
+  // while they are still in the cache.
+  DCMSimulator* filling = nullptr;
   for (const std::uint32_t index : order) {
     const PreparedDigit& entry = prepared[index];
+    if (filling && entry.dcm != filling)
+      filling->packMicroSlices();
+    filling = entry.dcm;
     const std::uint32_t values[] = {pulseHeights[index], 1u, 2u, 1234u};
     entry.dcm->generateNanoSlice(entry.daqChannel, entry.time,
                                  std::span<const std::uint32_t>(values, versionOne ? 4 : 1));

@@ -142,17 +142,14 @@ bool DCMSimulator::writeMicroSlices() {
   packMicroSlices();
   const std::span<const std::uint32_t> packed = fMilliSlice.words();
   const auto header = daqdataformats::RawMilliSliceHeader::kHeaderWords;
-  fOutputMicroslicesFile.write(packed.data() + header, packed.size() - header);
-  fOutputMicroslicesFile.flush();
+  fOutputMicroslicesFile.writeAndFlush(packed.data() + header, packed.size() - header);
   return true;
 }
 
 bool DCMSimulator::writeMilliSlices() {
-  Configuration* settings = Configuration::getInstance();
-  if (!settings->isProducingMilliSlices())
+  if (!Configuration::getInstance()->isProducingMilliSlices())
     return true;
-  settings->writeToFile(fOutputMillislicesFile, fMilliSlice);
-  fOutputMillislicesFile.flush();
+  fOutputMillislicesFile.writeAndFlush(fMilliSlice.getBuffer(), fMilliSlice.sizeofdata());
   return true;
 }
 

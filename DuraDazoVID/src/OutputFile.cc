@@ -90,6 +90,17 @@ void OutputFile::flush() {
   fHeldBack.clear();
 }
 
+void OutputFile::writeAndFlush(const void* data, std::size_t words) {
+  if (!isOpen())
+    return;
+  if (!fHeldBack.empty()) {
+    write(data, words);
+    flush();
+  } else if (words != 0) {
+    writeAll(static_cast<const std::uint32_t*>(data), words);
+  }
+}
+
 void OutputFile::writeAll(const std::uint32_t* data, std::size_t words) {
   const auto* bytes = reinterpret_cast<const char*>(data);
   const std::size_t total = words * sizeof(std::uint32_t);

@@ -28,8 +28,11 @@ public:
   /// Makes a new object from `pset` the current settings, replacing any earlier one; when the
   /// construction fails the current settings stay and the error propagates. Returns true.
   static bool setInstance(const fhicl::ParameterSet& pset);
-  /// The current settings; made with the defaults when there are none yet.
-  static Configuration* getInstance();
+  /// The current settings; made with the defaults when there are none yet. (Asked for several
+  /// times per digit.)
+  static Configuration* getInstance() {
+    return finstanceID ? finstanceID.get() : makeDefaultInstance();
+  }
 
   /// The defaults; prints them.
   Configuration();
@@ -79,6 +82,9 @@ public:
   bool writeToFile(OutputFile& file, const daqdataformats::RawDAQData& record) const;
 
 private:
+  /// Makes the settings with the defaults the current ones and returns them.
+  static Configuration* makeDefaultInstance();
+
   static std::unique_ptr<Configuration> finstanceID;
 
   int fDetector;

@@ -81,11 +81,12 @@ public:
   /// Micro-slices held for the current event.
   std::size_t getNumberOfMicroSlices() const { return fMicroSliceCount; }
 
-private:
   /// Packs the event's micro-slices, in bin order, into the milli-slice after its header, unless
-  /// they are already (no nanoslice filed since).
+  /// they are already (no nanoslice filed since). writeMicroSlices and fillMilliSlice do it when
+  /// needed; the driver does it early, once the DCM has its digits.
   void packMicroSlices();
 
+private:
   daqchannelmap::diblock_t fDiblockNumber;
   daqchannelmap::dcm_id_t fDCMNumber;
   /// The 64 boards, FEB i at index i, side by side in memory: the digits of an event reach

@@ -48,6 +48,9 @@ public:
   /// Hands the words held back to the system; throws cet::exception ("DAQSimulator") naming the
   /// file when that fails (e.g. a full disk). Does nothing without a file.
   void flush();
+  /// write() then flush(), in the one write flush() makes; with nothing held back the words go
+  /// from `data` to the system without a copy.
+  void writeAndFlush(const void* data, std::size_t words);
   /// Flushes and closes the file, which then replaces the file of its name; throws
   /// cet::exception ("DAQSimulator") when that fails or a write failed before (the previous file
   /// of the name is then left as it was). The object holds no file afterwards, whatever happened.
