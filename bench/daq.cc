@@ -2,7 +2,7 @@
 // jobs on the same folder.
 //   BM_DaqChainJob: kEvents toy far-detector events (500 us window, a beam and a cosmic muon, an
 //     electron shower, 3000 noise hits) through the chain with milli-slice and run files: every
-//     iteration builds the chain (which opens its files, truncating the previous iteration's),
+//     iteration builds the chain (which opens its files, to replace the previous iteration's),
 //     runs the events and closes it; some 400 MB in 339 files.
 //   BM_PlainWriterJob: every iteration writes the same files in the same folder, each replacing
 //     the previous one as the chain's do (cet::replacement_file: written under a temporary name,
@@ -13,6 +13,8 @@
 // Making the digits (the toy simulation) is not timed. At the end the program prints the two
 // jobs' times, their bytes, files and write calls (the chain's counted by the system), the
 // chain's share of the plain writer's speed, and the cost per time bin between consecutive N.
+// The folder lies under TMPDIR: on a disk, writing back the replaced files weighs on both jobs;
+// on a tmpfs (TMPDIR=/dev/shm) the two differ by the chain's own work alone.
 #include "CMap/CMap.h"
 #include "DuraDazoVID/Configuration.h"
 #include "DuraDazoVID/DAQSimulator.h"
