@@ -3,7 +3,7 @@
 #include "canvas/Persistency/Provenance/BranchDescription.h"
 
 #include <deque>
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -74,14 +74,22 @@ private:
     std::string_view label;
     std::string_view instance;
   };
-  struct KeyLess {
+  template <class K>
+  static std::tuple<int, std::string_view, std::string_view, std::string_view> tied(K const& k) {
+    return {k.branchType, k.typeName, k.label, k.instance};
+  }
+  struct KeyHash {
+    using is_transparent = void;
+    template <class K> std::size_t operator()(K const& k) const {
+      std::hash<std::string_view> const text;
+      return ((text(k.typeName) * 31 + text(k.label)) * 31 + text(k.instance)) * 31 +
+             static_cast<std::size_t>(k.branchType);
+    }
+  };
+  struct KeyEqual {
     using is_transparent = void;
     template <class A, class B> bool operator()(A const& a, B const& b) const {
-      return tied(a) < tied(b);
-    }
-    template <class K>
-    static std::tuple<int, std::string_view, std::string_view, std::string_view> tied(K const& k) {
-      return {k.branchType, k.typeName, k.label, k.instance};
+      return tied(a) == tied(b);
     }
   };
   int processRank(std::string const& process) const;
@@ -90,7 +98,7 @@ private:
 
   std::string processName_;
   std::deque<BranchDescription> descriptions_;
-  std::map<Key, std::vector<BranchDescription const*>, KeyLess> byKey_;
+  std::unordered_map<Key, std::vector<BranchDescription const*>, KeyHash, KeyEqual> byKey_;
   std::unordered_map<ProductID, BranchDescription const*> byID_;
   std::vector<std::string> processes_;
 };
