@@ -38,9 +38,11 @@ endfunction()
 function(vesk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
   # GCC 12's flow-based warnings fire falsely inside libstdc++ at -O2/-O3 (std::string's
-  # operator+ and vector growth); they stay on in the unoptimised sanitizer build.
+  # operator+ and vector growth) and Boost.Container (moving a small_vector whose words lie
+  # inside it); they stay on in the unoptimised sanitizer build.
   if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND NOT CMAKE_BUILD_TYPE STREQUAL Debug)
     target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow
-                                             -Wno-array-bounds -Wno-maybe-uninitialized)
+                                             -Wno-stringop-overread -Wno-array-bounds
+                                             -Wno-maybe-uninitialized)
   endif()
 endfunction()

@@ -3,6 +3,7 @@
 #include "DAQDataFormats/detail/Words.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace daqdataformats {
@@ -25,7 +26,21 @@ void RawDAQData::reserve(std::uint64_t words) {
 
 void RawDAQData::releaseRoom() {
   truncate(sizeofdata());
-  fWords.releaseMemory();
+  if (fWords.capacity() <= std::max(fWords.size(), kInlineWords))
+    return;
+  // A copy holds the words in as little memory as they need (inside it when they fit). The
+  // words are made anew around it: assigning or swapping would move words that fit inside into
+  // the memory held, and keep it.
+  Words kept(fWords.begin(), fWords.end());
+  std::destroy_at(&fWords);
+  std::construct_at(&fWords, std::move(kept));
+}
+
+void RawDAQData::makeRoom(std::size_t added) {
+  const std::size_t needed = fWords.size() + added;
+  const std::size_t capacity = fWords.capacity();
+  fWords.reserve(capacity < fRoom ? std::max<std::size_t>(fRoom, needed)
+                                  : std::max(needed, 2 * capacity));
 }
 
 void RawDAQData::failRoom(std::uint64_t added) const {

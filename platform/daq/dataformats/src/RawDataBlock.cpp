@@ -37,7 +37,7 @@ RawDataBlock RawDataBlock::parse(std::span<const std::uint32_t> words) {
     DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " is below the header's");
   requireWords(kClass, words, size);
   RawDataBlock block(size, static_cast<version_t>(head.getVersion()), head.getPartition());
-  block.fWords.assign(words.first(size));
+  block.assignWords(words.first(size));
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < head.getNumMicroBlocks(); ++i) {
     if (offset >= size)

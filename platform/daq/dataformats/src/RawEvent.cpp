@@ -31,7 +31,7 @@ RawEvent RawEvent::parse(std::span<const std::uint32_t> words) {
   if (size < kHeaderWords + RawTrigger::kWords)
     DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " cannot hold a trigger");
   RawEvent event(size, static_cast<version_t>(head.getVersion()));
-  event.fWords.assign(words.first(size));
+  event.assignWords(words.first(size));
   std::uint32_t offset = kHeaderWords;
   offset += RawTrigger::parse(words.subspan(offset, size - offset)).sizeofdata();
   for (std::uint32_t i = 0; i < head.getDataBlockNumber(); ++i) {

@@ -38,7 +38,7 @@ RawMicroBlock RawMicroBlock::parse(std::span<const std::uint32_t> words) {
   if (microSlice.sizeofdata() != size - kHeaderWords)
     DAQDATAFORMATS_FAIL(kClass, "micro-slice does not fill the size " + std::to_string(size));
   RawMicroBlock block;
-  block.fWords.assign(words.first(size));
+  block.assignWords(words.first(size));
   return block;
 }
 

@@ -38,7 +38,7 @@ RawMicroSlice RawMicroSlice::parse(std::span<const std::uint32_t> words) {
     DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " is below the header's");
   requireWords(kClass, words, size);
   RawMicroSlice microSlice(size, false, static_cast<version_t>(getField(words[0], kMaskVersion)));
-  microSlice.fWords.assign(words.first(size));
+  microSlice.assignWords(words.first(size));
   // The nanoslices must fill the size exactly.
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < microSlice.getNumNanoSlices(); ++i) {

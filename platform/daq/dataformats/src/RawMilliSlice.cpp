@@ -33,7 +33,7 @@ RawMilliSlice RawMilliSlice::parse(std::span<const std::uint32_t> words) {
     DAQDATAFORMATS_FAIL(kClass, "size " + std::to_string(size) + " is below the header's");
   requireWords(kClass, words, size);
   RawMilliSlice milliSlice(size, static_cast<version_t>(head.getVersion()));
-  milliSlice.fWords.assign(words.first(size));
+  milliSlice.assignWords(words.first(size));
   std::uint32_t offset = kHeaderWords;
   for (std::uint32_t i = 0; i < head.getMicrosliceNumber(); ++i) {
     if (offset >= size)

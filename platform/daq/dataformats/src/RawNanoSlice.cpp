@@ -48,7 +48,7 @@ RawNanoSlice RawNanoSlice::parse(std::span<const std::uint32_t> words) {
   const std::uint32_t size = sizeFromHeader(words[0]);
   requireWords(kClass, words, size);
   RawNanoSlice nanoSlice;
-  nanoSlice.fWords.assign(words.first(size));
+  nanoSlice.assignWords(words.first(size));
   return nanoSlice;
 }
 

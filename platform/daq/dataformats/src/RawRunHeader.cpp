@@ -28,7 +28,7 @@ RawRunHeader RawRunHeader::parse(std::span<const std::uint32_t> words) {
                         "size " + std::to_string(words[1]) + " is not " + std::to_string(kWords));
   requireWords(kClass, words, kWords);
   RawRunHeader run(static_cast<version_t>(detail::getField(words[0], 0x00000FFF)));
-  run.fWords.assign(words.first(kWords));
+  run.assignWords(words.first(kWords));
   return run;
 }
 

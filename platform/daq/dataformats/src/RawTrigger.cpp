@@ -27,7 +27,7 @@ RawTrigger RawTrigger::parse(std::span<const std::uint32_t> words) {
                         "size " + std::to_string(words[1]) + " is not " + std::to_string(kWords));
   requireWords(kClass, words, kWords);
   RawTrigger trigger(static_cast<version_t>(detail::getField(words[0], 0x00000FFF)));
-  trigger.fWords.assign(words.first(kWords));
+  trigger.assignWords(words.first(kWords));
   return trigger;
 }
 

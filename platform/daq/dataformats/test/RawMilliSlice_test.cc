@@ -218,5 +218,33 @@ TEST(RawDAQData, CopiesAndMovesKeepTheWordsOfSmallAndLargeRecords) {
   EXPECT_EQ(micro.getTime(), 11u);
 }
 
+TEST(RawDAQData, GivenBackMemoryIsWhatTheWordsNeed) {
+  // A milli-slice of 9 + 5 * 1000 words keeps memory for exactly those; cut to its 9 header
+  // words through its size field, for those 9, more than fit inside the record. An emptied
+  // micro-slice of 5 header words keeps none beyond the 8 words inside the record.
+  RawMicroSlice micro(0, false, -1);
+  RawMilliSlice milli(16, 0);
+  for (int i = 0; i < 1000; ++i)
+    milli.addMicroSlice(micro.getBuffer(), true, false);
+  ASSERT_GE(milli.capacity(), 9u + 5u * 1000u);
+  milli.releaseRoom();
+  EXPECT_EQ(milli.capacity(), 9u + 5u * 1000u);
+  milli.getHeader().setSliceSize(9);
+  milli.releaseRoom();
+  EXPECT_EQ(milli.capacity(), 9u);
+  EXPECT_EQ(milli.sizeofdata(), 9u);
+
+  const std::vector<std::uint32_t> values{1, 2, 3};
+  for (int i = 0; i < 1000; ++i) {
+    const RawNanoSlice nano(0, 0, 0, 0, values);
+    micro.addNanoSlice(nano.getBuffer(), true);
+  }
+  ASSERT_GE(micro.capacity(), 5u + 5u * 1000u);
+  micro.clear();
+  micro.releaseRoom();
+  EXPECT_EQ(micro.capacity(), RawDAQData::kInlineWords);
+  EXPECT_EQ(micro.sizeofdata(), 5u);
+}
+
 } // namespace
 } // namespace daqdataformats
