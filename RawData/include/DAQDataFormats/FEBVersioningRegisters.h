@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DAQDataFormats/Version.h"
+
 #include <cstdint>
 #include <ostream>
 
@@ -7,9 +9,6 @@ namespace daqdataformats {
 
 /// Sample encoding of a front-end board.
 enum Encode_Type { DCSENCODE_12_in_16 = 0, RAWENCODE_12_in_16 = 1, ENCODE_UNKNOWN = 0xFFFFF };
-
-/// Signed nano-slice version number.
-typedef int32_t version_t;
 
 /// One row of the nano-slice version table: encoding, samples per hit, pre-triggered samples.
 class FEBVersioningRegisters {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DAQDataFormats/FEBVersioningRegisters.h"
 #include "DAQDataFormats/RawDAQData.h"
 #include "DAQDataFormats/RawDataBlockHeader.h"
 #include "DAQDataFormats/RawMicroBlock.h"
+#include "DAQDataFormats/Version.h"
 #include "DAQDataFormats/detail/RecordOffsets.h"
 
 #include <cstdint>

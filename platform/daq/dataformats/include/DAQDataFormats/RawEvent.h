@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DAQDataFormats/FEBVersioningRegisters.h"
 #include "DAQDataFormats/RawDAQData.h"
 #include "DAQDataFormats/RawDataBlock.h"
 #include "DAQDataFormats/RawEventHeader.h"
 #include "DAQDataFormats/RawTrigger.h"
+#include "DAQDataFormats/Version.h"
 #include "DAQDataFormats/detail/RecordOffsets.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DAQDataFormats/FEBVersioningRegisters.h"
 #include "DAQDataFormats/RawDAQData.h"
 #include "DAQDataFormats/RawMicroSlice.h"
+#include "DAQDataFormats/Version.h"
 
 #include <array>
 #include <cstdint>

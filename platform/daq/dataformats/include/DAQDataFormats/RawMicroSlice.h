@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DAQDataFormats/FEBVersioningRegisters.h"
 #include "DAQDataFormats/RawDAQData.h"
 #include "DAQDataFormats/RawNanoSlice.h"
+#include "DAQDataFormats/Version.h"
 
 #include <cstdint>
 #include <span>

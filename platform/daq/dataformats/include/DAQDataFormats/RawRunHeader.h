@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DAQDataFormats/FEBVersioningRegisters.h"
 #include "DAQDataFormats/RawDAQData.h"
+#include "DAQDataFormats/Version.h"
 
 #include <cstdint>
 #include <span>

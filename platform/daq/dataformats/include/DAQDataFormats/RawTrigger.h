@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DAQDataFormats/FEBVersioningRegisters.h"
 #include "DAQDataFormats/RawDAQData.h"
 #include "DAQDataFormats/RawTriggerHeader.h"
 #include "DAQDataFormats/RawTriggerMask.h"
 #include "DAQDataFormats/RawTriggerRange.h"
 #include "DAQDataFormats/RawTriggerTime.h"
+#include "DAQDataFormats/Version.h"
 
 #include <cstdint>
 #include <span>
