@@ -48,16 +48,23 @@ std::pair<std::string, std::string> SplitHostPort(const std::string& name) {
   return {name.substr(0, colon), port};
 }
 
-/// A key of seconds as a duration; throws Configuration unless it is from 0.001 (one
-/// millisecond) to 1e9, or 0 itself when `zeroMeansNoLimit`.
+/// Refuses a setting: throws Configuration saying `why`.
+[[noreturn]] void RefuseSetting(const std::string& why) {
+  throw art::Exception(art::errors::Configuration) << "VeskSocketInput: " << why << "\n";
+}
+
+/// A key of seconds as a duration (`fallback` when absent); refuses it unless it is from 0.001
+/// (one millisecond) to 1e9, or 0 itself when `zeroMeansNoLimit`.
 std::chrono::steady_clock::duration Seconds(fhicl::ParameterSet const& pset, const char* key,
-                                            double fallback, bool zeroMeansNoLimit) {
-  const double seconds = pset.get<double>(key, fallback);
+                                            std::chrono::steady_clock::duration fallback,
+                                            bool zeroMeansNoLimit) {
+  const double seconds = pset.get<double>(key, std::chrono::duration<double>(fallback).count());
   const bool inRange = (seconds >= 1e-3 && seconds <= 1e9) || (zeroMeansNoLimit && seconds == 0.0);
   if (!inRange) {
-    throw art::Exception(art::errors::Configuration)
-        << "VeskSocketInput: " << key << " must be " << (zeroMeansNoLimit ? "0 (no limit) or " : "")
-        << "from 0.001 (one millisecond) to 1e9 seconds, not " << seconds << "\n";
+    std::ostringstream why;
+    why << key << " must be " << (zeroMeansNoLimit ? "0 (no limit) or " : "")
+        << "from 0.001 (one millisecond) to 1e9 seconds, not " << seconds;
+    RefuseSetting(why.str());
   }
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(seconds));
@@ -72,38 +79,50 @@ std::string SecondsText(std::chrono::steady_clock::duration duration) {
 
 } // namespace
 
+VeskSocketInputDriver::Config VeskSocketInputDriver::ReadConfig(fhicl::ParameterSet const& pset) {
+  Config config;
+  config.connectTimeout = Seconds(pset, "ConnectTimeoutSeconds", config.connectTimeout, false);
+  config.frameTimeout = Seconds(pset, "FrameTimeoutSeconds", config.frameTimeout, false);
+  if (const auto idle = Seconds(pset, "IdleTimeoutSeconds", Clock::duration::zero(), true);
+      idle != Clock::duration::zero())
+    config.idleTimeout = idle;
+  config.keepAliveSeconds = pset.get<int>("KeepAliveSeconds", config.keepAliveSeconds);
+  if (config.keepAliveSeconds < 1 || config.keepAliveSeconds > 32767)
+    RefuseSetting("KeepAliveSeconds must be from 1 to 32767, not " +
+                  std::to_string(config.keepAliveSeconds));
+  config.maxEventSizeBytes = pset.get<std::size_t>("MaxEventSizeBytes", config.maxEventSizeBytes);
+  config.maxReadAttempts = pset.get<int>("MaxReadAttempts", config.maxReadAttempts);
+  if (config.maxReadAttempts < 1)
+    RefuseSetting("MaxReadAttempts must be 1 or more, not " +
+                  std::to_string(config.maxReadAttempts));
+  config.filterCorruptedNanoslices =
+      pset.get<bool>("FilterCorruptedNanoslices", config.filterCorruptedNanoslices);
+  config.doFillFlatDAQData = pset.get<bool>("DoFillFlatDAQData", config.doFillFlatDAQData);
+  config.triggerMaskWord1 = pset.get<std::uint32_t>("TriggerMaskWord1", config.triggerMaskWord1);
+  config.triggerMaskWord2 = pset.get<std::uint32_t>("TriggerMaskWord2", config.triggerMaskWord2);
+  config.triggerMaskWord3 = pset.get<std::uint32_t>("TriggerMaskWord3", config.triggerMaskWord3);
+  config.transmitDelay = pset.get<int>("TransmitDelay", config.transmitDelay);
+  if (pset.get<std::vector<std::string>>("fileNames", {}).empty())
+    RefuseSetting("fileNames is empty: name at least one \"host:port\" to read from");
+  return config;
+}
+
 VeskSocketInputDriver::VeskSocketInputDriver(fhicl::ParameterSet const& pset,
                                              art::ProductRegistryHelper& products,
                                              art::SourceHelper const& sourceHelper)
+    : VeskSocketInputDriver(ReadConfig(pset), products, sourceHelper) {}
+
+VeskSocketInputDriver::VeskSocketInputDriver(Config const& config,
+                                             art::ProductRegistryHelper& products,
+                                             art::SourceHelper const& sourceHelper)
     : fSourceHelper{sourceHelper}, fSocket{fIoService},
-      fMaxEventSizeBytes{pset.get<std::size_t>("MaxEventSizeBytes", kDefaultMaxEventSizeBytes)},
-      fFilterCorruptedNanoslices{pset.get<bool>("FilterCorruptedNanoslices", false)},
-      fDoFillFlatDAQData{pset.get<bool>("DoFillFlatDAQData", true)},
-      fMaxReadAttempts{pset.get<int>("MaxReadAttempts", 3)}, trigmask_word1{pset.get<std::uint32_t>(
-                                                                 "TriggerMaskWord1", 0)},
-      trigmask_word2{pset.get<std::uint32_t>("TriggerMaskWord2", 0)},
-      trigmask_word3{pset.get<std::uint32_t>("TriggerMaskWord3", 0)}, fTransmitDelay{pset.get<int>(
-                                                                          "TransmitDelay", 0)},
-      fConnectTimeout{Seconds(pset, "ConnectTimeoutSeconds", 10.0, false)},
-      fFrameTimeout{Seconds(pset, "FrameTimeoutSeconds", 10.0, false)},
-      fKeepAliveSeconds{pset.get<int>("KeepAliveSeconds", 60)} {
-  if (const auto idle = Seconds(pset, "IdleTimeoutSeconds", 0.0, true);
-      idle != Clock::duration::zero())
-    fIdleTimeout = idle;
-  if (pset.get<std::vector<std::string>>("fileNames", {}).empty()) {
-    throw art::Exception(art::errors::Configuration)
-        << "VeskSocketInput: fileNames is empty: name at least one \"host:port\" to read from\n";
-  }
-  if (fMaxReadAttempts < 1) {
-    throw art::Exception(art::errors::Configuration)
-        << "VeskSocketInput: MaxReadAttempts must be 1 or more, not " << fMaxReadAttempts << "\n";
-  }
-  // The largest idle time Linux accepts for keep-alive.
-  if (fKeepAliveSeconds < 1 || fKeepAliveSeconds > 32767) {
-    throw art::Exception(art::errors::Configuration)
-        << "VeskSocketInput: KeepAliveSeconds must be from 1 to 32767, not " << fKeepAliveSeconds
-        << "\n";
-  }
+      fMaxEventSizeBytes{config.maxEventSizeBytes},
+      fFilterCorruptedNanoslices{config.filterCorruptedNanoslices},
+      fDoFillFlatDAQData{config.doFillFlatDAQData}, fMaxReadAttempts{config.maxReadAttempts},
+      trigmask_word1{config.triggerMaskWord1}, trigmask_word2{config.triggerMaskWord2},
+      trigmask_word3{config.triggerMaskWord3}, fTransmitDelay{config.transmitDelay},
+      fConnectTimeout{config.connectTimeout}, fFrameTimeout{config.frameTimeout},
+      fIdleTimeout{config.idleTimeout}, fKeepAliveSeconds{config.keepAliveSeconds} {
   products.reconstitutes<std::vector<rawdata::FlatDAQData>, art::InEvent>(kProductLabel);
 }
 

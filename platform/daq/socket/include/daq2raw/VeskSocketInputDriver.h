@@ -62,18 +62,10 @@ namespace daq2raw {
 /// Product: each event gets one std::vector<rawdata::FlatDAQData> under the label "daq" holding
 /// one record with the payload bytes (empty when DoFillFlatDAQData is false).
 ///
-/// Keys (all optional): ConnectTimeoutSeconds (default 10), FrameTimeoutSeconds (default 10),
-/// IdleTimeoutSeconds (default 0: no limit), KeepAliveSeconds (default 60, 1 to 32767),
-/// MaxEventSizeBytes (default kDefaultMaxEventSizeBytes), MaxReadAttempts (default 3, 1 or
-/// more), FilterCorruptedNanoslices (default false), DoFillFlatDAQData (default true),
-/// TriggerMaskWord1..3 (default 0), TransmitDelay (default 0). The timeouts take fractions of a
-/// second from 0.001 (one millisecond; a shorter one would be no deadline a network can keep)
-/// to 1e9 s, IdleTimeoutSeconds also 0. The framing carries no nanoslices or trigger masks, so
-/// FilterCorruptedNanoslices, the trigger-mask words and TransmitDelay are only kept for
-/// configurations written for other DAQ inputs; MaxReadAttempts too, as reads interrupted by a
-/// signal are resumed by the I/O service itself.
+/// Settings: Config, read and checked by ReadConfig.
 class VeskSocketInputDriver : public VeskInputDriverBase {
 public:
+  using Clock = std::chrono::steady_clock;
   /// Words in a frame header.
   static constexpr std::size_t kHeaderWords = 4;
   /// Module label of the product put into every event.
@@ -98,7 +90,34 @@ public:
   /// Longest time a wait goes without looking at the framework's stop request.
   static constexpr std::chrono::milliseconds kStopPollInterval{50};
 
-  /// Reads the keys above from the source's parameter set and declares the product.
+  /// The settings, one per key of the source's parameter set (all keys optional, with these
+  /// defaults). The framing carries no nanoslices or trigger masks, so FilterCorruptedNanoslices,
+  /// the trigger-mask words and TransmitDelay are only kept for configurations written for other
+  /// DAQ inputs; MaxReadAttempts too, as reads interrupted by a signal are resumed by the I/O
+  /// service itself.
+  struct Config {
+    /// ConnectTimeoutSeconds and FrameTimeoutSeconds: fractions of a second from 0.001 (one
+    /// millisecond; a shorter one would be no deadline a network can keep) to 1e9.
+    Clock::duration connectTimeout = std::chrono::seconds{10};
+    Clock::duration frameTimeout = std::chrono::seconds{10};
+    /// IdleTimeoutSeconds: as the two above, or 0 (the default), which sets none: no limit.
+    std::optional<Clock::duration> idleTimeout;
+    /// KeepAliveSeconds: 1 to 32767, the largest idle time Linux accepts for keep-alive.
+    int keepAliveSeconds = 60;
+    std::size_t maxEventSizeBytes = kDefaultMaxEventSizeBytes; ///< MaxEventSizeBytes
+    int maxReadAttempts = 3;                                   ///< MaxReadAttempts: 1 or more
+    bool filterCorruptedNanoslices = false;                    ///< FilterCorruptedNanoslices
+    bool doFillFlatDAQData = true;                             ///< DoFillFlatDAQData
+    std::uint32_t triggerMaskWord1 = 0;                        ///< TriggerMaskWord1
+    std::uint32_t triggerMaskWord2 = 0;                        ///< TriggerMaskWord2
+    std::uint32_t triggerMaskWord3 = 0;                        ///< TriggerMaskWord3
+    int transmitDelay = 0;                                     ///< TransmitDelay
+  };
+  /// The settings of the source's parameter set; throws art::Exception (Configuration) naming a
+  /// key out of its range, or a fileNames that names no input.
+  static Config ReadConfig(fhicl::ParameterSet const& pset);
+
+  /// Takes its settings from the source's parameter set (ReadConfig) and declares the product.
   VeskSocketInputDriver(fhicl::ParameterSet const& pset, art::ProductRegistryHelper& products,
                         art::SourceHelper const& sourceHelper);
   /// Closes the socket when it is open; the members go in reverse order of declaration.
@@ -126,9 +145,12 @@ public:
   int corruptEventCount() const { return fCorruptEventCount; }
 
 private:
-  using Clock = std::chrono::steady_clock;
   /// How a wait ended.
   enum class Wait { kDone, kTimedOut, kStopped };
+
+  /// The driver with the settings `config`; declares the product.
+  VeskSocketInputDriver(Config const& config, art::ProductRegistryHelper& products,
+                        art::SourceHelper const& sourceHelper);
 
   /// Reads the remaining bytes [`have`, `wanted`) of the `what` ("event header" or "event
   /// payload") of the current frame into `destination`; throws FileReadError when the
