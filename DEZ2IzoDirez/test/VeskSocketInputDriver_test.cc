@@ -2,9 +2,11 @@
 // counts of bad reads and corrupted events, and what it does with every kind of peer (each case
 // bounded by the driver's deadlines and, should those fail, by the peer's safety time).
 #include "FrameServer.h"
+#include "RawData/FlatDAQData.h"
 #include "art/Framework/Core/InputSourceDescription.h"
 #include "art/Framework/Principal/ProductRegistry.h"
 #include "art/Framework/Services/Registry/ActivityRegistry.h"
+#include "canvas/Persistency/Common/Wrapper.h"
 #include "canvas/Utilities/Exception.h"
 #include "daq2raw/VeskSocketInputDriver.h"
 #include "fhiclcpp/parse.h"
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -329,6 +332,52 @@ Outcome ReadAll(daq2raw::VeskSocketInputDriver& driver, const std::string& name)
     outcome.message = error.what();
   }
   return outcome;
+}
+
+TEST_F(DriverTest, PayloadMemoryFollowsTheBytesThatArrive) {
+  // A peer that announces 2^28 payload words (1 GiB, the default limit) and sends 100 bytes:
+  // the driver holds memory for at most a chunk of them, not for the announced gigabyte.
+  using Driver = daq2raw::VeskSocketInputDriver;
+  {
+    OneShotServer server{Bytes({1u << 28, 1u, 0u, 1u}) + std::string(100, 'x')};
+    auto driver = MakeDriver("");
+    const Outcome outcome = ReadAll(*driver, server.Name());
+    EXPECT_EQ(outcome.code, art::errors::FileReadError) << outcome.message;
+    EXPECT_NE(outcome.message.find("closed after 100 of 1073741824 bytes of the event payload of "
+                                   "frame 1 (event 1/0/1)"),
+              std::string::npos)
+        << outcome.message;
+    EXPECT_LE(driver->currentEventCapacity(), Driver::kPayloadChunkBytes);
+  }
+  // 3 MiB and 3 words of payload arrive in several chunks and come out whole, in memory of at
+  // most twice their size.
+  const std::size_t words = 3 * (Driver::kPayloadChunkBytes / 4) + 3;
+  std::vector<std::uint32_t> payload(words);
+  for (std::size_t i = 0; i < words; ++i)
+    payload[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  OneShotServer server{Bytes(Frame(1, 0, 1, payload))};
+  auto driver = MakeDriver("");
+  Open(*driver, server.Name());
+  art::RunPrincipal* newRun = nullptr;
+  art::SubRunPrincipal* newSubRun = nullptr;
+  art::EventPrincipal* newEvent = nullptr;
+  ASSERT_TRUE(driver->readNext(nullptr, nullptr, newRun, newSubRun, newEvent));
+  const std::unique_ptr<art::RunPrincipal> run{newRun};
+  const std::unique_ptr<art::SubRunPrincipal> subRun{newSubRun};
+  const std::unique_ptr<art::EventPrincipal> event{newEvent};
+  std::vector<std::vector<char>> records;
+  event->forEachProduct([&](art::BranchDescription const&, art::EDProduct const& product) {
+    const auto* wrapper =
+        dynamic_cast<const art::Wrapper<std::vector<rawdata::FlatDAQData>>*>(&product);
+    ASSERT_NE(wrapper, nullptr);
+    for (const rawdata::FlatDAQData& record : *wrapper->product())
+      records.push_back(record.fRawBuffer);
+  });
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records[0].size(), 4 * words);
+  EXPECT_EQ(std::memcmp(records[0].data(), payload.data(), 4 * words), 0);
+  EXPECT_GE(driver->currentEventCapacity(), 4 * words);
+  EXPECT_LE(driver->currentEventCapacity(), 2 * 4 * words);
 }
 
 TEST_F(DriverTest, EveryKindOfPeerEndsWithinTheDeadlines) {

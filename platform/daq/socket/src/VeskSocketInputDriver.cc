@@ -206,7 +206,8 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
   }
   ++fFramesInInput;
   const auto frameDeadline = Clock::now() + fFrameTimeout;
-  if (!readFrameBytes(headerBytes, firstBytes, sizeof header, frameDeadline, "event header"))
+  if (!readFrameBytes(headerBytes, firstBytes, sizeof header, sizeof header, frameDeadline,
+                      "event header"))
     return endAfterStop(firstBytes);
   const std::uint32_t payloadWords = header[0];
   const std::uint32_t run = header[1];
@@ -225,11 +226,7 @@ bool VeskSocketInputDriver::readNext(art::RunPrincipal const* inRun,
     refuseEvent("event header with run " + std::to_string(run) + " and event " +
                 std::to_string(event) + ": both must be 1 or more");
   }
-  if (fSocketBuffer.size() < payloadWords)
-    fSocketBuffer.resize(payloadWords);
-  fCurrentEventCapacity = fSocketBuffer.size() * kWordBytes;
-  if (!readFrameBytes(reinterpret_cast<char*>(fSocketBuffer.data()), 0, payloadBytes, frameDeadline,
-                      "event payload"))
+  if (!readPayload(payloadBytes, frameDeadline))
     return endAfterStop(sizeof header);
   fConsecutiveBadReadCount = 0;
   fConsecutiveCorruptEventCount = 0;
@@ -265,16 +262,35 @@ void VeskSocketInputDriver::closeCurrentFile() {
   closeSocket();
 }
 
-bool VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
-                                           Clock::time_point deadline, const char* what) {
-  while (have < wanted) {
+bool VeskSocketInputDriver::readPayload(std::size_t payloadBytes, Clock::time_point deadline) {
+  std::size_t have = 0;
+  while (have < payloadBytes) {
+    // Full: room for twice what arrived, at least a chunk, at most the payload.
+    if (have == fSocketBuffer.size() * kWordBytes) {
+      const std::size_t bytes = std::min(payloadBytes, std::max(2 * have, kPayloadChunkBytes));
+      fSocketBuffer.resize((bytes + kWordBytes - 1) / kWordBytes);
+      fCurrentEventCapacity = fSocketBuffer.capacity() * kWordBytes;
+    }
+    const std::size_t until = std::min(payloadBytes, fSocketBuffer.size() * kWordBytes);
+    if (!readFrameBytes(reinterpret_cast<char*>(fSocketBuffer.data()), have, until, payloadBytes,
+                        deadline, "event payload"))
+      return false;
+    have = until;
+  }
+  return true;
+}
+
+bool VeskSocketInputDriver::readFrameBytes(char* destination, std::size_t have, std::size_t until,
+                                           std::size_t size, Clock::time_point deadline,
+                                           const char* what) {
+  while (have < until) {
     boost::system::error_code error;
-    have += readSome(destination + have, wanted - have, deadline, error);
+    have += readSome(destination + have, until - have, deadline, error);
     if (!error)
       continue;
     if (error == boost::asio::error::operation_aborted)
       return false;
-    const std::string progress = std::to_string(have) + " of " + std::to_string(wanted) +
+    const std::string progress = std::to_string(have) + " of " + std::to_string(size) +
                                  " bytes of the " + what + " of " + frameDescription();
     if (error == boost::asio::error::eof)
       failRead("connection to \"" + fCurrentFilename + "\" closed after " + progress);

@@ -41,7 +41,9 @@ namespace daq2raw {
 /// A frame whose payload exceeds MaxEventSizeBytes, or whose run or event number is 0, is a
 /// corrupted event; a connection that ends inside a frame, fails, or misses a deadline is a bad
 /// read. Both end the job with an art::Exception (DataCorruption, FileReadError) that says what
-/// was wrong; the driver never allocates more than MaxEventSizeBytes for a payload.
+/// was wrong. The payload's memory grows with the bytes that arrive (up to kPayloadChunkBytes
+/// or twice as much as arrived), never beyond the announced size nor MaxEventSizeBytes: a peer
+/// that announces much and sends little makes the driver hold little.
 ///
 /// Deadlines: once the host name is resolved (numeric addresses at once, names within the
 /// system resolver's own limits), the connection must be made within ConnectTimeoutSeconds (else
@@ -89,6 +91,9 @@ public:
   static constexpr int kKeepAliveProbes = 6;
   /// Longest time a wait goes without looking at the framework's stop request.
   static constexpr std::chrono::milliseconds kStopPollInterval{50};
+  /// Payload memory taken before any payload byte has arrived (1 MiB); it grows to twice what
+  /// arrived when that is full.
+  static constexpr std::size_t kPayloadChunkBytes = std::size_t{1} << 20;
 
   /// The settings, one per key of the source's parameter set (all keys optional, with these
   /// defaults). The framing carries no nanoslices or trigger masks, so FilterCorruptedNanoslices,
@@ -143,6 +148,8 @@ public:
   int badReadCount() const { return fBadReadCount; }
   /// Corrupted events, in total.
   int corruptEventCount() const { return fCorruptEventCount; }
+  /// Bytes of memory held for payloads.
+  std::size_t currentEventCapacity() const { return fCurrentEventCapacity; }
 
 private:
   /// How a wait ended.
@@ -152,12 +159,15 @@ private:
   VeskSocketInputDriver(Config const& config, art::ProductRegistryHelper& products,
                         art::SourceHelper const& sourceHelper);
 
-  /// Reads the remaining bytes [`have`, `wanted`) of the `what` ("event header" or "event
-  /// payload") of the current frame into `destination`; throws FileReadError when the
-  /// connection ends or fails, or when `deadline` passes first. False when a stop was requested
-  /// first (the connection is then closed).
-  bool readFrameBytes(char* destination, std::size_t have, std::size_t wanted,
+  /// Reads the bytes [`have`, `until`) of the `what` ("event header" or "event payload", of
+  /// `size` bytes) of the current frame into `destination`, which holds the `what` from its
+  /// first byte; throws FileReadError when the connection ends or fails, or when `deadline`
+  /// passes first. False when a stop was requested first (the connection is then closed).
+  bool readFrameBytes(char* destination, std::size_t have, std::size_t until, std::size_t size,
                       Clock::time_point deadline, const char* what);
+  /// Reads the `payloadBytes` bytes of the current frame's payload into fSocketBuffer, which
+  /// grows as they arrive; as readFrameBytes.
+  bool readPayload(std::size_t payloadBytes, Clock::time_point deadline);
   /// One read of at most `size` bytes into `destination`: returns the bytes read and sets
   /// `error` (timed_out, the connection closed, when `deadline` passed first; operation_aborted,
   /// the connection closed, when a stop was requested first; no deadline waits as long as it
