@@ -1,5 +1,5 @@
 // ROOT-file writing and reading of a large payload, against plain zlib on the same bytes (MB/s);
-// reading histograms by the built-in layouts and through the file's StreamerInfo.
+// reading histograms through their classes' member tables.
 #include "TFile.h"
 #include "TH1F.h"
 #include "TH2F.h"
@@ -100,8 +100,7 @@ void ZlibUncompress(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-// 300 histograms (1-D of 100 bins, 2-D of 30 x 30) read back, argument 0 by the built-in
-// layouts, 1 through the file's StreamerInfo (as objects of older class versions are read).
+// 300 histograms (1-D of 100 bins, 2-D of 30 x 30) read back.
 void ReadHistograms(benchmark::State& state) {
   const std::string path = "bench_rootio_histograms.root";
   {
@@ -121,7 +120,6 @@ void ReadHistograms(benchmark::State& state) {
     }
   }
   TFile file(path.c_str());
-  file.SetReadThroughStreamerInfo(state.range(0) != 0);
   std::int64_t bytes = 0;
   for (auto _ : state) {
     for (TObject* element : *file.GetListOfKeys()) {
@@ -139,7 +137,7 @@ void ReadHistograms(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ReadHistograms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadHistograms)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteKeys)->Arg(1 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadKeys)->Arg(1 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibCompress)->Arg(1 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);

@@ -4,14 +4,11 @@
 #include "Rtypes.h"
 
 namespace root {
-class ReadBuffer;
-class WriteBuffer;
+template <class T> class MemberTable;
 } // namespace root
 
 /// Divisions, colours, fonts, sizes and offsets of an axis, with ROOT's default values.
-/// On file: header (version 4), i32 divisions, i16 axis colour, label colour, label font,
-/// f32 label offset, label size, tick length, title offset, title size, i16 title colour,
-/// title font.
+/// On file: ROOT's TAttAxis record (see Members).
 class TAttAxis {
 public:
   TAttAxis() = default;
@@ -45,10 +42,8 @@ public:
   virtual void SetTitleColor(Color_t color) { fTitleColor = color; }
   virtual void SetTitleFont(Style_t font) { fTitleFont = font; }
 
-  /// Writes the TAttAxis record.
-  void WriteAttAxis(root::WriteBuffer& buffer) const;
-  /// Reads a TAttAxis record (version 4).
-  void ReadAttAxis(root::ReadBuffer& buffer);
+  /// How the class is stored (written and read through its StreamerInfo record).
+  static const root::MemberTable<TAttAxis>& Members();
 
 protected:
   Int_t fNdivisions = 510;       ///< 10000 n3 + 100 n2 + n1 (negative: no optimisation)

@@ -93,15 +93,13 @@ public:
   /// Writes the TAxis record (version 10).
   void Streamer(root::WriteBuffer& buffer) const override;
   void CollectStreamerInfos(root::StreamerInfoSet& infos) const override;
-  /// Reads an embedded TAxis record (versions 9 and 10 by their built-in layouts, others through
-  /// the file's StreamerInfo); throws root::IOError on bad data (a bin count below 1, edges that
-  /// do not match it).
+  /// Reads an embedded TAxis record; throws root::IOError on bad data (a bin count below 1, edges
+  /// that do not match it).
   void ReadAxis(root::ReadBuffer& buffer);
+  /// How the class is stored (bin labels are not kept).
+  static const root::MemberTable<TAxis>& Members();
 
 private:
-  void ReadMembersV9(root::ReadBuffer& buffer);
-  void ReadMembersV10(root::ReadBuffer& buffer);
-  void ReadStoredMembers(root::ReadBuffer& buffer, int version);
   void CheckBinning(root::ReadBuffer& buffer) const;
 
   Int_t fNbins = 1;             ///< number of bins

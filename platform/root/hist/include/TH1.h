@@ -250,11 +250,9 @@ protected:
   Double_t DoIntegral(Int_t binx1, Int_t binx2, Int_t biny1, Int_t biny2, Double_t* error,
                       Option_t* option) const;
 
-  /// Writes the TH1 record (version 8) of this histogram.
-  void WriteTH1(root::WriteBuffer& buffer) const;
-  /// Reads an embedded TH1 record (versions 7 and 8 by their built-in layouts, others through
-  /// the file's StreamerInfo).
-  void ReadTH1(root::ReadBuffer& buffer);
+  /// How the class is stored (its attributes, axes, statistics, sums of squared weights and
+  /// associated objects; the bin contents are stored by the derived classes).
+  static const root::MemberTable<TH1>& Members();
   /// Checks after reading that the storage sizes agree with the axes.
   void CheckReadCells(root::ReadBuffer& buffer, std::size_t contentCells) const;
 
@@ -282,9 +280,6 @@ protected:
   TDirectory* fDirectory = nullptr;  ///< owning directory, or nullptr
 
 private:
-  void ReadMembersV7(root::ReadBuffer& buffer);
-  void ReadMembersV8(root::ReadBuffer& buffer);
-  void ReadStoredMembers(root::ReadBuffer& buffer, int version);
   void ReadFunctions(root::ReadBuffer& buffer, const root::StreamerElement& element);
   void CopyFrom(const TH1& other);
 };

@@ -22,8 +22,6 @@ public:
 
   const char* ClassName() const override { return "TH1D"; }
   TObject* Clone(const char* newname = "") const override;
-  /// Writes the TH1D record (version 3): TH1 record, then the cells.
-  void Streamer(root::WriteBuffer& buffer) const override;
-  /// Reads the members of a TH1D record of class version `version` (supported: 2 and 3).
+  /// Reads the members of a TH1D record of class version `version` (whose header was read).
   static std::unique_ptr<TObject> ReadRecord(root::ReadBuffer& buffer, int version);
 };

@@ -49,10 +49,8 @@ protected:
       const Float_t* ybins);
   TH2(const TH2& other) = default;
 
-  /// Writes the TH2 record (version 5): TH1 record, fScalefactor, fTsumwy, fTsumwy2, fTsumwxy.
-  void WriteTH2(root::WriteBuffer& buffer) const;
-  /// Reads an embedded TH2 record (versions 4 and 5 share one layout).
-  void ReadTH2(root::ReadBuffer& buffer);
+  /// How the class is stored (the TH1 part and the sums of the y statistics).
+  static const root::MemberTable<TH2>& Members();
 
   Double_t fScalefactor = 1; ///< scale factor
   Double_t fTsumwy = 0;      ///< sum of weight * y

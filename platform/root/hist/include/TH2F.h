@@ -31,8 +31,6 @@ public:
 
   const char* ClassName() const override { return "TH2F"; }
   TObject* Clone(const char* newname = "") const override;
-  /// Writes the TH2F record (version 4): TH2 record, then the cells.
-  void Streamer(root::WriteBuffer& buffer) const override;
-  /// Reads the members of a TH2F record of class version `version` (supported: 3 and 4).
+  /// Reads the members of a TH2F record of class version `version` (whose header was read).
   static std::unique_ptr<TObject> ReadRecord(root::ReadBuffer& buffer, int version);
 };

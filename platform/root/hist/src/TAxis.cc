@@ -1,9 +1,7 @@
 #include "TAxis.h"
 
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
+#include "root/MemberTable.h"
 #include "root/StreamerInfoSet.h"
-#include "root/WriteBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,22 +195,31 @@ Bool_t TAxis::HasSameBinning(const TAxis& other) const {
   return kTRUE;
 }
 
+const root::MemberTable<TAxis>& TAxis::Members() {
+  const auto readAndDrop = [](TAxis&, root::ReadBuffer& in, const root::StreamerElement&) {
+    in.ReadObjectPointer();
+  };
+  static const root::MemberTable<TAxis> table(
+      root::MemberList<TAxis>("TAxis")
+          .Base(TNamed::Members())
+          .Base(TAttAxis::Members())
+          .Number("fNbins", &TAxis::fNbins)
+          .Number("fXmin", &TAxis::fXmin)
+          .Number("fXmax", &TAxis::fXmax)
+          .Array("fXbins", &TAxis::fXbins)
+          .Number("fFirst", &TAxis::fFirst)
+          .Number("fLast", &TAxis::fLast)
+          .Number("fBits2", &TAxis::fBits2)
+          .Number("fTimeDisplay", &TAxis::fTimeDisplay)
+          .Text("fTimeFormat", &TAxis::fTimeFormat)
+          .Absent("fLabels", readAndDrop) // bin labels are not kept
+          .Absent("fModLabs", readAndDrop)
+          .AfterRead([](TAxis& axis, root::ReadBuffer& in) { axis.CheckBinning(in); }));
+  return table;
+}
+
 void TAxis::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(10);
-  TNamed::Streamer(buffer);
-  WriteAttAxis(buffer);
-  buffer.WriteInt(fNbins);
-  buffer.WriteDouble(fXmin);
-  buffer.WriteDouble(fXmax);
-  buffer.WriteTArray(std::span<const Double_t>(fXbins));
-  buffer.WriteInt(fFirst);
-  buffer.WriteInt(fLast);
-  buffer.WriteUShort(fBits2);
-  buffer.WriteBool(fTimeDisplay);
-  buffer.WriteTString(fTimeFormat);
-  buffer.WriteObjectPointer(nullptr); // fLabels
-  buffer.WriteObjectPointer(nullptr); // fModLabs
-  buffer.EndObject();
+  Members().Write(*this, buffer);
 }
 
 void TAxis::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
@@ -220,63 +227,7 @@ void TAxis::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
 }
 
 void TAxis::ReadAxis(root::ReadBuffer& buffer) {
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TAxis");
-  if (root::ReadsThroughStreamerInfo(buffer, header.version == 9 || header.version == 10)) {
-    ReadStoredMembers(buffer, header.version);
-  } else if (header.version == 9) {
-    ReadMembersV9(buffer);
-  } else {
-    ReadMembersV10(buffer);
-  }
-  buffer.EndObject(header, "TAxis");
-  CheckBinning(buffer);
-}
-
-// Any version, as the file's StreamerInfo lists the members; bin labels are not kept.
-void TAxis::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
-  using Element = root::StreamerElement;
-  static const root::StoredLayout<TAxis> layout =
-      root::StoredLayout<TAxis>()
-          .Base("TNamed", [](TAxis& axis, root::ReadBuffer& in) { axis.TNamed::ReadStreamer(in); })
-          .Base("TAttAxis", [](TAxis& axis, root::ReadBuffer& in) { axis.ReadAttAxis(in); })
-          .Number("fNbins", &TAxis::fNbins)
-          .Number("fXmin", &TAxis::fXmin)
-          .Number("fXmax", &TAxis::fXmax)
-          .Record("fXbins", "TArrayD",
-                  [](TAxis& axis, root::ReadBuffer& in, const Element&) {
-                    axis.fXbins = in.ReadTArray<Double_t>();
-                  })
-          .Number("fFirst", &TAxis::fFirst)
-          .Number("fLast", &TAxis::fLast)
-          .Number("fBits2", &TAxis::fBits2)
-          .Number("fTimeDisplay", &TAxis::fTimeDisplay)
-          .Record("fTimeFormat", "TString", [](TAxis& axis, root::ReadBuffer& in, const Element&) {
-            axis.fTimeFormat = in.ReadTString();
-          });
-  layout.ReadMembers(buffer, *this, "TAxis", version);
-}
-
-// TAxis v9: TNamed, TAttAxis, fNbins, fXmin, fXmax, fXbins, fFirst, fLast, fBits2,
-// fTimeDisplay, fTimeFormat, fLabels.
-void TAxis::ReadMembersV9(root::ReadBuffer& buffer) {
-  TNamed::ReadStreamer(buffer);
-  ReadAttAxis(buffer);
-  fNbins = buffer.ReadInt();
-  fXmin = buffer.ReadDouble();
-  fXmax = buffer.ReadDouble();
-  fXbins = buffer.ReadTArray<Double_t>();
-  fFirst = buffer.ReadInt();
-  fLast = buffer.ReadInt();
-  fBits2 = buffer.ReadUShort();
-  fTimeDisplay = buffer.ReadBool();
-  fTimeFormat = buffer.ReadTString();
-  buffer.ReadObjectPointer(); // bin labels are not kept
-}
-
-// TAxis v10: v9 followed by fModLabs.
-void TAxis::ReadMembersV10(root::ReadBuffer& buffer) {
-  ReadMembersV9(buffer);
-  buffer.ReadObjectPointer(); // modified labels are not kept
+  Members().Read(*this, buffer);
 }
 
 void TAxis::CheckBinning(root::ReadBuffer& buffer) const {

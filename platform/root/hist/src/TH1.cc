@@ -7,10 +7,8 @@
 #include "TString.h"
 #include "TStyle.h"
 #include "TVirtualPad.h"
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
+#include "root/MemberTable.h"
 #include "root/StreamerInfoSet.h"
-#include "root/WriteBuffer.h"
 
 #include <cfloat>
 #include <cmath>
@@ -875,67 +873,18 @@ void TH1::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
   fFunctions->CollectStreamerInfos(infos);
 }
 
-// TH1 record, version 8.
-void TH1::WriteTH1(root::WriteBuffer& buffer) const {
-  buffer.StartObject(8);
-  TNamed::Streamer(buffer);
-  WriteAttLine(buffer);
-  WriteAttFill(buffer);
-  WriteAttMarker(buffer);
-  buffer.WriteInt(fNcells);
-  fXaxis.Streamer(buffer);
-  fYaxis.Streamer(buffer);
-  fZaxis.Streamer(buffer);
-  buffer.WriteShort(fBarOffset);
-  buffer.WriteShort(fBarWidth);
-  buffer.WriteDouble(fEntries);
-  buffer.WriteDouble(fTsumw);
-  buffer.WriteDouble(fTsumw2);
-  buffer.WriteDouble(fTsumwx);
-  buffer.WriteDouble(fTsumwx2);
-  buffer.WriteDouble(fMaximum);
-  buffer.WriteDouble(fMinimum);
-  buffer.WriteDouble(fNormFactor);
-  buffer.WriteTArray(std::span<const Double_t>(fContour));
-  buffer.WriteTArray(std::span<const Double_t>(fSumw2));
-  buffer.WriteTString(fOption);
-  fFunctions->Streamer(buffer);
-  buffer.WriteInt(0);   // fBufferSize
-  buffer.WriteUChar(0); // fBuffer: no array
-  buffer.WriteInt(fBinStatErrOpt);
-  buffer.WriteInt(fStatOverflows);
-  buffer.EndObject();
-}
-
-void TH1::ReadTH1(root::ReadBuffer& buffer) {
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TH1");
-  if (root::ReadsThroughStreamerInfo(buffer, header.version == 7 || header.version == 8)) {
-    ReadStoredMembers(buffer, header.version);
-  } else if (header.version == 7) {
-    ReadMembersV7(buffer);
-  } else {
-    ReadMembersV8(buffer);
-  }
-  buffer.EndObject(header, "TH1");
-}
-
-// Any version, as the file's StreamerInfo lists the members. The entry buffer (fBuffer) is not
-// replayed; associated objects are kept whether the list is written inline or as a pointer.
-void TH1::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
+const root::MemberTable<TH1>& TH1::Members() {
   using Element = root::StreamerElement;
-  static const root::StoredLayout<TH1> layout =
-      root::StoredLayout<TH1>()
-          .Base("TNamed", [](TH1& h, root::ReadBuffer& in) { h.TNamed::ReadStreamer(in); })
-          .Base("TAttLine", [](TH1& h, root::ReadBuffer& in) { h.ReadAttLine(in); })
-          .Base("TAttFill", [](TH1& h, root::ReadBuffer& in) { h.ReadAttFill(in); })
-          .Base("TAttMarker", [](TH1& h, root::ReadBuffer& in) { h.ReadAttMarker(in); })
+  static const root::MemberTable<TH1> table(
+      root::MemberList<TH1>("TH1")
+          .Base(TNamed::Members())
+          .Base(TAttLine::Members())
+          .Base(TAttFill::Members())
+          .Base(TAttMarker::Members())
           .Number("fNcells", &TH1::fNcells)
-          .Record("fXaxis", "TAxis",
-                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fXaxis.ReadAxis(in); })
-          .Record("fYaxis", "TAxis",
-                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fYaxis.ReadAxis(in); })
-          .Record("fZaxis", "TAxis",
-                  [](TH1& h, root::ReadBuffer& in, const Element&) { h.fZaxis.ReadAxis(in); })
+          .Object("fXaxis", &TH1::fXaxis, TAxis::Members())
+          .Object("fYaxis", &TH1::fYaxis, TAxis::Members())
+          .Object("fZaxis", &TH1::fZaxis, TAxis::Members())
           .Number("fBarOffset", &TH1::fBarOffset)
           .Number("fBarWidth", &TH1::fBarWidth)
           .Number("fEntries", &TH1::fEntries)
@@ -946,26 +895,23 @@ void TH1::ReadStoredMembers(root::ReadBuffer& buffer, int version) {
           .Number("fMaximum", &TH1::fMaximum)
           .Number("fMinimum", &TH1::fMinimum)
           .Number("fNormFactor", &TH1::fNormFactor)
-          .Record("fContour", "TArrayD",
-                  [](TH1& h, root::ReadBuffer& in, const Element&) {
-                    h.fContour = in.ReadTArray<Double_t>();
-                  })
-          .Record("fSumw2", "TArrayD",
-                  [](TH1& h, root::ReadBuffer& in, const Element&) {
-                    h.fSumw2 = in.ReadTArray<Double_t>();
-                  })
-          .Record(
-              "fOption", "TString",
-              [](TH1& h, root::ReadBuffer& in, const Element&) { h.fOption = in.ReadTString(); })
-          .Record("fFunctions", "TList*",
-                  [](TH1& h, root::ReadBuffer& in, const Element& element) {
-                    h.ReadFunctions(in, element);
-                  })
+          .Array("fContour", &TH1::fContour)
+          .Array("fSumw2", &TH1::fSumw2)
+          .Text("fOption", &TH1::fOption)
+          .Custom(
+              "fFunctions",
+              [](const TH1& h, root::WriteBuffer& out) { h.fFunctions->Streamer(out); },
+              [](TH1& h, root::ReadBuffer& in, const Element& element) {
+                h.ReadFunctions(in, element);
+              })
+          .Constant("fBufferSize", 0)
+          .Absent("fBuffer") // entries buffered before filling are not replayed
           .Number("fBinStatErrOpt", &TH1::fBinStatErrOpt)
-          .Number("fStatOverflows", &TH1::fStatOverflows);
-  layout.ReadMembers(buffer, *this, "TH1", version);
+          .Number("fStatOverflows", &TH1::fStatOverflows));
+  return table;
 }
 
+// Associated objects are kept whether the list is written inline or as a pointer.
 void TH1::ReadFunctions(root::ReadBuffer& buffer, const root::StreamerElement& element) {
   fFunctions = MakeFunctionList();
   if (element.type != root::kObjectP) {
@@ -982,50 +928,6 @@ void TH1::ReadFunctions(root::ReadBuffer& buffer, const root::StreamerElement& e
                   "fFunctions of histogram '" + std::string(GetName()) + "' is a " + ref.className);
   ref.owned.release();
   fFunctions.reset(list);
-}
-
-// TH1 v7: TNamed, TAttLine, TAttFill, TAttMarker, fNcells, three TAxis, fBarOffset, fBarWidth,
-// eight doubles, fContour, fSumw2, fOption, fFunctions, fBufferSize + fBuffer, fBinStatErrOpt.
-void TH1::ReadMembersV7(root::ReadBuffer& buffer) {
-  TNamed::ReadStreamer(buffer);
-  ReadAttLine(buffer);
-  ReadAttFill(buffer);
-  ReadAttMarker(buffer);
-  fNcells = buffer.ReadInt();
-  fXaxis.ReadAxis(buffer);
-  fYaxis.ReadAxis(buffer);
-  fZaxis.ReadAxis(buffer);
-  fBarOffset = buffer.ReadShort();
-  fBarWidth = buffer.ReadShort();
-  fEntries = buffer.ReadDouble();
-  fTsumw = buffer.ReadDouble();
-  fTsumw2 = buffer.ReadDouble();
-  fTsumwx = buffer.ReadDouble();
-  fTsumwx2 = buffer.ReadDouble();
-  fMaximum = buffer.ReadDouble();
-  fMinimum = buffer.ReadDouble();
-  fNormFactor = buffer.ReadDouble();
-  fContour = buffer.ReadTArray<Double_t>();
-  fSumw2 = buffer.ReadTArray<Double_t>();
-  fOption = buffer.ReadTString();
-  fFunctions = MakeFunctionList();
-  fFunctions->ReadStreamer(buffer);
-  const Int_t bufferSize = buffer.ReadInt();
-  if (bufferSize < 0) {
-    buffer.Fail("TH1 '" + std::string(GetName()) + "' has a negative fBufferSize " +
-                std::to_string(bufferSize));
-  }
-  if (buffer.ReadUChar() != 0) {
-    buffer.ReadArray<Double_t>(
-        static_cast<std::size_t>(bufferSize)); // unfilled entries are not replayed
-  }
-  fBinStatErrOpt = buffer.ReadInt();
-}
-
-// TH1 v8: v7 followed by fStatOverflows.
-void TH1::ReadMembersV8(root::ReadBuffer& buffer) {
-  ReadMembersV7(buffer);
-  fStatOverflows = buffer.ReadInt();
 }
 
 void TH1::CheckReadCells(root::ReadBuffer& buffer, std::size_t contentCells) const {

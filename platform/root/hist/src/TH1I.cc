@@ -44,16 +44,8 @@ TObject* TH1I::Clone(const char* newname) const {
   return copy;
 }
 
-void TH1I::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(3);
-  WriteTH1(buffer);
-  WriteContents(buffer);
-  buffer.EndObject();
-}
-
 std::unique_ptr<TObject> TH1I::ReadRecord(root::ReadBuffer& buffer, int version) {
-  // Versions 2 and 3 share one layout: the TH1 record, then the cells.
   auto histogram = std::make_unique<TH1I>();
-  histogram->ReadHistogram(buffer, "TH1I", version, version == 2 || version == 3);
+  histogram->ReadMembers(buffer, version);
   return histogram;
 }

@@ -1,8 +1,6 @@
 #include "TH2.h"
 
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
-#include "root/WriteBuffer.h"
+#include "root/MemberTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,33 +205,12 @@ void TH2::Reset(Option_t* option) {
   fTsumwxy = 0;
 }
 
-void TH2::WriteTH2(root::WriteBuffer& buffer) const {
-  buffer.StartObject(5);
-  WriteTH1(buffer);
-  buffer.WriteDouble(fScalefactor);
-  buffer.WriteDouble(fTsumwy);
-  buffer.WriteDouble(fTsumwy2);
-  buffer.WriteDouble(fTsumwxy);
-  buffer.EndObject();
-}
-
-void TH2::ReadTH2(root::ReadBuffer& buffer) {
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TH2");
-  if (root::ReadsThroughStreamerInfo(buffer, header.version == 4 || header.version == 5)) {
-    static const root::StoredLayout<TH2> layout =
-        root::StoredLayout<TH2>()
-            .Base("TH1", [](TH2& h, root::ReadBuffer& in) { h.ReadTH1(in); })
-            .Number("fScalefactor", &TH2::fScalefactor)
-            .Number("fTsumwy", &TH2::fTsumwy)
-            .Number("fTsumwy2", &TH2::fTsumwy2)
-            .Number("fTsumwxy", &TH2::fTsumwxy);
-    layout.ReadMembers(buffer, *this, "TH2", header.version);
-  } else {
-    ReadTH1(buffer);
-    fScalefactor = buffer.ReadDouble();
-    fTsumwy = buffer.ReadDouble();
-    fTsumwy2 = buffer.ReadDouble();
-    fTsumwxy = buffer.ReadDouble();
-  }
-  buffer.EndObject(header, "TH2");
+const root::MemberTable<TH2>& TH2::Members() {
+  static const root::MemberTable<TH2> table(root::MemberList<TH2>("TH2")
+                                                .Base(TH1::Members())
+                                                .Number("fScalefactor", &TH2::fScalefactor)
+                                                .Number("fTsumwy", &TH2::fTsumwy)
+                                                .Number("fTsumwy2", &TH2::fTsumwy2)
+                                                .Number("fTsumwxy", &TH2::fTsumwxy));
+  return table;
 }

@@ -61,16 +61,8 @@ TObject* TH2D::Clone(const char* newname) const {
   return copy;
 }
 
-void TH2D::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(4);
-  WriteTH2(buffer);
-  WriteContents(buffer);
-  buffer.EndObject();
-}
-
 std::unique_ptr<TObject> TH2D::ReadRecord(root::ReadBuffer& buffer, int version) {
-  // Versions 3 and 4 share one layout: the TH2 record, then the cells.
   auto histogram = std::make_unique<TH2D>();
-  histogram->ReadHistogram(buffer, "TH2D", version, version == 3 || version == 4);
+  histogram->ReadMembers(buffer, version);
   return histogram;
 }

@@ -61,16 +61,8 @@ TObject* TH2F::Clone(const char* newname) const {
   return copy;
 }
 
-void TH2F::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(4);
-  WriteTH2(buffer);
-  WriteContents(buffer);
-  buffer.EndObject();
-}
-
 std::unique_ptr<TObject> TH2F::ReadRecord(root::ReadBuffer& buffer, int version) {
-  // Versions 3 and 4 share one layout: the TH2 record, then the cells.
   auto histogram = std::make_unique<TH2F>();
-  histogram->ReadHistogram(buffer, "TH2F", version, version == 3 || version == 4);
+  histogram->ReadMembers(buffer, version);
   return histogram;
 }

@@ -172,8 +172,8 @@ TEST(KeyList, AnEntryThatDoesNotMatchItsRecordIsAnErrorNamingBoth) {
 
 TEST(DamagedStreamerInfo, SpoilsOnlyTheObjectsThatNeedIt) {
   // A genuine ROOT 5.34 histogram stored at class versions that are read through the file's
-  // StreamerInfo (TAttLine 1, TAxis 9), and one written here at the versions read by built-in
-  // layouts.
+  // StreamerInfo (TAttLine 1, TAxis 9), and one written here at the versions of the built-in
+  // records.
   const std::string path = "damaged-streamerinfo.root";
   std::filesystem::copy_file(GenuineFile("uproot-hepdata-example.root"), path,
                              std::filesystem::copy_options::overwrite_existing);

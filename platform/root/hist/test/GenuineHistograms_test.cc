@@ -32,16 +32,12 @@ struct GenuineCase {
 
 class GenuineHistogram : public ::testing::TestWithParam<GenuineCase> {};
 
-// Our reading of a histogram, by the built-in layouts and through the file's StreamerInfo,
-// against jsroot's reading of it.
+// Our reading of a histogram, through the file's StreamerInfo, against jsroot's reading of it.
 void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
   const auto dumped = root::testing::Json::Parse(root::testing::JsrootDump(path, {c.path}));
-  for (const bool throughStreamerInfo : {false, true}) {
-    SCOPED_TRACE(throughStreamerInfo ? "through the file's StreamerInfo"
-                                     : "by the built-in layouts");
+  {
     TFile file(path.c_str());
     ASSERT_FALSE(file.IsZombie()) << file.GetErrorMessage();
-    file.SetReadThroughStreamerInfo(throughStreamerInfo);
     auto* histogram = file.Get<TH1>(c.path);
     ASSERT_NE(histogram, nullptr) << c.file << " " << c.path;
     EXPECT_STREQ(histogram->ClassName(), c.className);
@@ -88,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GenuineCase>& param) { return CaseName(param.param); });
 
 // Histograms written by older ROOT releases (platform/root/testdata), of class versions without
-// built-in layouts (TH1F 1, TAttLine 1, TAttFill 1), read through the file's StreamerInfo.
+// built-in records (TH1F 1, TAttLine 1, TAttFill 1), read through the file's StreamerInfo.
 class OlderReleaseHistogram : public ::testing::TestWithParam<GenuineCase> {};
 
 TEST_P(OlderReleaseHistogram, AgreesWithJsroot) {
@@ -102,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GenuineCase{"uproot-issue33.root", "cutflow", "TH1F"}),
     [](const ::testing::TestParamInfo<GenuineCase>& param) { return CaseName(param.param); });
 
-// A version that neither a built-in layout nor the file's StreamerInfo describes is refused: the
+// A version that neither a built-in record nor the file's StreamerInfo describes is refused: the
 // StreamerInfo of hpx's TH1F (version 1) is taken out of the file read.
 TEST(OlderReleaseHistogram, VersionWithoutStreamerInfoIsRefused) {
   TFile file(GenuineFile("uproot-hepdata-example.root").c_str());

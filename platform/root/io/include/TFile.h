@@ -15,6 +15,7 @@
 namespace root::detail {
 class FileReader;
 class FileWriter;
+class RecordPlans;
 } // namespace root::detail
 
 /// A ROOT file: the top directory, the file header, the StreamerInfo list and the byte
@@ -91,11 +92,13 @@ public:
   /// record is damaged opens for reading with a warning, keeping the class records that could be
   /// read; it is not opened for update.
   const std::string& GetStreamerInfoDamage() const { return fStreamerInfoDamage; }
-  /// Reads every object whose class has a built-in layout for its version through the file's
-  /// StreamerInfo instead (as objects of other versions always are): a check of one reading
-  /// against the other, and slower.
-  void SetReadThroughStreamerInfo(bool always) { fReadThroughStreamerInfo = always; }
-  bool ReadsThroughStreamerInfo() const { return fReadThroughStreamerInfo; }
+  /// How the file's StreamerInfo records are read into the member tables of the classes
+  /// (root/MemberTable.h), kept while the file is open.
+  root::detail::RecordPlans& GetRecordPlans() const {
+    if (!fRecordPlans)
+      MakeRecordPlans();
+    return *fRecordPlans;
+  }
   /// Records StreamerInfos to write on close (TDirectory::WriteObject does it for each
   /// object; the tree layer may add more).
   void AddStreamerInfos(const root::StreamerInfoSet& infos);
@@ -132,6 +135,7 @@ private:
   void OpenForUpdate();
   void ReadHeader();
   void ReadStreamerInfoRecord();
+  void MakeRecordPlans() const;
   void WriteClosingRecords();
   void WriteHeaderAndTopDirectory();
   void MakeZombie(const std::string& message);
@@ -144,12 +148,13 @@ private:
   std::string fErrorMessage;
   std::unique_ptr<root::detail::FileReader> fReader;
   std::unique_ptr<root::detail::FileWriter> fWriter;
-  std::vector<root::StreamerInfo> fStoredInfos;      ///< read from the file
-  std::string fStreamerInfoDamage;                   ///< see GetStreamerInfoDamage
-  mutable std::set<std::string> fWarnedTopics;       ///< see WarnOnce
-  root::StreamerInfoSet fInfosToWrite;               ///< recorded by writes
-  mutable std::vector<root::StreamerInfo> fAllInfos; ///< cache of the union
-  mutable std::vector<std::uint8_t> fKeyBytes;       ///< the key record being read, as stored
+  std::vector<root::StreamerInfo> fStoredInfos;                    ///< read from the file
+  std::string fStreamerInfoDamage;                                 ///< see GetStreamerInfoDamage
+  mutable std::unique_ptr<root::detail::RecordPlans> fRecordPlans; ///< see GetRecordPlans
+  mutable std::set<std::string> fWarnedTopics;                     ///< see WarnOnce
+  root::StreamerInfoSet fInfosToWrite;                             ///< recorded by writes
+  mutable std::vector<root::StreamerInfo> fAllInfos;               ///< cache of the union
+  mutable std::vector<std::uint8_t> fKeyBytes; ///< the key record being read, as stored
   std::int64_t fBegin = 100;
   std::int64_t fEnd = 0;
   std::int64_t fSeekFree = 0;
@@ -160,7 +165,6 @@ private:
   int fVersion = 62806;          ///< the release number, without the 64-bit layout's 1000000
   int fCompress = 101;
   bool fLargeHeader = false;
-  bool fReadThroughStreamerInfo = false;
   bool fZombie = false;
   bool fOpen = false;
 

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace root {
+template <class T> class MemberTable;
+} // namespace root
+
 /// An object with a name and a title (ROOT's TNamed, class version 1).
 class TNamed : public TObject {
 public:
@@ -27,8 +31,8 @@ public:
 
   /// Reads a complete embedded TNamed record (header, TObject part, name, title).
   void ReadStreamer(root::ReadBuffer& buffer);
-  /// Reads the members that follow the record header of class version `version`.
-  void ReadMembers(root::ReadBuffer& buffer, int version);
+  /// How the class is stored (its TObject part, name and title).
+  static const root::MemberTable<TNamed>& Members();
 
 private:
   std::string fName;

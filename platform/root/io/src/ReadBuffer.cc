@@ -21,13 +21,10 @@ constexpr int kMaxDepth = 200; // nesting of object pointers before the data is 
 ReadBuffer::ReadBuffer(std::span<const std::uint8_t> data, std::int32_t keyLength, std::string path,
                        std::int64_t keySeek, TDirectory* directory)
     : fData(data), fKeyLength(keyLength), fPath(std::move(path)), fKeySeek(keySeek),
-      fDirectory(directory) {}
+      fDirectory(directory), fFile(directory != nullptr ? directory->GetFile() : nullptr),
+      fRecordPlans(fFile != nullptr ? &fFile->GetRecordPlans() : nullptr) {}
 
 ReadBuffer::~ReadBuffer() = default;
-
-TFile* ReadBuffer::GetFile() const {
-  return fDirectory ? fDirectory->GetFile() : nullptr;
-}
 
 void ReadBuffer::Fail(const std::string& message) const {
   FailAt(fOffset, message);

@@ -9,6 +9,7 @@
 #include "root/detail/Endian.h"
 #include "root/detail/FileReader.h"
 #include "root/detail/FileWriter.h"
+#include "root/detail/MemberTableCore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -306,6 +307,10 @@ const root::StreamerInfo* TFile::FindStoredStreamerInfo(std::string_view classNa
   return nullptr;
 }
 
+void TFile::MakeRecordPlans() const {
+  fRecordPlans = std::make_unique<root::detail::RecordPlans>(fStoredInfos);
+}
+
 void TFile::AddStreamerInfos(const root::StreamerInfoSet& infos) {
   fInfosToWrite.Merge(infos);
 }
@@ -543,6 +548,7 @@ void TFile::Close(const char* /*option*/) {
 
 void TFile::Release() {
   ClearContents();
+  fRecordPlans.reset();
   fWriter.reset();
   fReader.reset();
 }

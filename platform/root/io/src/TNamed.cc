@@ -1,8 +1,8 @@
 #include "TNamed.h"
 
 #include "root/ClassFactory.h"
+#include "root/MemberTable.h"
 #include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
 #include "root/StreamerInfoSet.h"
 #include "root/WriteBuffer.h"
 
@@ -11,7 +11,7 @@
 namespace {
 std::unique_ptr<TObject> ReadTNamed(root::ReadBuffer& buffer, int version) {
   auto named = std::make_unique<TNamed>();
-  named->ReadMembers(buffer, version);
+  TNamed::Members().ReadMembers(*named, buffer, version);
   return named;
 }
 const root::ReaderRegistration kTNamedReader("TNamed", &ReadTNamed);
@@ -41,12 +41,16 @@ TObject* TNamed::Clone(const char* newname) const {
   return copy;
 }
 
+const root::MemberTable<TNamed>& TNamed::Members() {
+  static const root::MemberTable<TNamed> table(root::MemberList<TNamed>("TNamed")
+                                                   .ObjectBase()
+                                                   .Text("fName", &TNamed::fName)
+                                                   .Text("fTitle", &TNamed::fTitle));
+  return table;
+}
+
 void TNamed::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(1);
-  TObject::Streamer(buffer);
-  buffer.WriteTString(fName);
-  buffer.WriteTString(fTitle);
-  buffer.EndObject();
+  Members().Write(*this, buffer);
 }
 
 void TNamed::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
@@ -54,29 +58,5 @@ void TNamed::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
 }
 
 void TNamed::ReadStreamer(root::ReadBuffer& buffer) {
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TNamed");
-  ReadMembers(buffer, header.version);
-  buffer.EndObject(header, "TNamed");
-}
-
-void TNamed::ReadMembers(root::ReadBuffer& buffer, int version) {
-  if (root::ReadsThroughStreamerInfo(buffer, version == 1)) {
-    static const root::StoredLayout<TNamed> layout =
-        root::StoredLayout<TNamed>()
-            .Base("TObject",
-                  [](TNamed& named, root::ReadBuffer& in) { named.TObject::ReadStreamer(in); })
-            .Record("fName", "TString",
-                    [](TNamed& named, root::ReadBuffer& in, const root::StreamerElement&) {
-                      named.fName = in.ReadTString();
-                    })
-            .Record("fTitle", "TString",
-                    [](TNamed& named, root::ReadBuffer& in, const root::StreamerElement&) {
-                      named.fTitle = in.ReadTString();
-                    });
-    layout.ReadMembers(buffer, *this, "TNamed", version);
-    return;
-  }
-  TObject::ReadStreamer(buffer);
-  fName = buffer.ReadTString();
-  fTitle = buffer.ReadTString();
+  Members().Read(*this, buffer);
 }

@@ -25,7 +25,8 @@ struct LoadedBasket;
 /// A branch of a tree: one or several leaves whose values are serialized entry after entry into
 /// baskets of about GetBasketSize() bytes. A full basket is written to the tree's file at once
 /// as a "TBasket" key (compressed at the branch's setting); a tree without a file keeps its
-/// baskets in memory. On file: ROOT's TBranch, class version 13 (12 is read too).
+/// baskets in memory. On file: ROOT's TBranch, class version 13 (other versions are read
+/// through the file's StreamerInfo).
 class TBranch : public TNamed {
 public:
   /// A leaf-list branch of `tree` reading its values from `address` laid out as `leafList`
@@ -104,8 +105,9 @@ public:
 
   /// A branch being read from a file.
   TBranch();
-  /// Reads the TBranch members after a record header of class version `version`.
-  void ReadBranchMembers(root::ReadBuffer& buffer, int version);
+  /// How the class is stored (a branch's baskets are written before it, as the record lists
+  /// them).
+  static const root::MemberTable<TBranch>& Members();
   /// Binds a branch read from a file (and its sub-branches and leaves) to `tree`.
   virtual void AttachRead(TTree* tree, TBranch* mother);
   /// Decodes entry `entry` into the leaves (not into memory); returns bytes read.
@@ -128,8 +130,6 @@ protected:
   TLeaf* AddLeaf(std::unique_ptr<TLeaf> leaf);
   /// Copies the values decoded by LoadEntry to the address (leaf-list layout by default).
   virtual void CopyToAddress();
-  /// Writes the members of the TBranch record (header written by the caller).
-  void WriteBranchMembers(root::WriteBuffer& buffer) const;
   /// Fills this branch's own leaves from fAddress (no sub-branches); returns bytes added.
   int FillLeaves();
   /// Appends `bytes` as the next entry of this branch (entries of any size); returns its size.
@@ -187,7 +187,11 @@ private:
   }
   /// The basket being filled, its first `dataLength` bytes being the entries' data.
   std::unique_ptr<root::tree::detail::LoadedBasket> CurrentBasket(std::size_t dataLength) const;
-  void ReadBranchMembersBuiltIn(root::ReadBuffer& buffer, int version);
+  /// The slots of the basket tables as written: at least 10, and one more than the baskets.
+  int BasketSlots() const;
+  /// Writes one basket table (`table` for the baskets written, `next` for the one being filled).
+  template <class V>
+  void WriteBasketTable(root::WriteBuffer& buffer, const std::vector<V>& table, V next) const;
   void ReadSubBranches(root::ReadBuffer& buffer);
   void ReadLeaves(root::ReadBuffer& buffer);
   void ReadBaskets(root::ReadBuffer& buffer);

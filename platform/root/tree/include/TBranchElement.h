@@ -63,9 +63,8 @@ public:
   void CollectStreamerInfos(root::StreamerInfoSet& infos) const override;
   void AttachRead(TTree* tree, TBranch* mother) override;
 
-  /// Reads the members after a record header of class version `version` (10 by the built-in
-  /// layout, others through the file's StreamerInfo).
-  void ReadMembers(root::ReadBuffer& buffer, int version);
+  /// How the class is stored.
+  static const root::MemberTable<TBranchElement>& Members();
 
 private:
   TBranchElement(TTree* tree, TBranch* mother, const std::string& name, int bufsize,
@@ -78,8 +77,6 @@ private:
   int FillUnsplit();
   int ReadUnsplit(long long entry);
   void CheckLayout() const;
-  /// Reads the embedded TBranch record.
-  void ReadBranchRecord(root::ReadBuffer& buffer);
   /// Reads fBranchCount or fBranchCount2 (a pointer to a counter branch, kept when new).
   void ReadBranchCount(root::ReadBuffer& buffer);
 

@@ -75,8 +75,9 @@ public:
 
   /// A leaf read from a file (the reader fills it).
   TLeaf();
-  /// Reads the TLeaf base record (header included); `className` is the concrete class.
-  void ReadLeafBase(root::ReadBuffer& buffer, const std::string& className);
+  /// Reads the members of a record of the basic leaf class `className` ("TLeafI", ...) stored at
+  /// class version `version` (its header read).
+  void ReadLeafMembers(root::ReadBuffer& buffer, const char* className, int version);
   /// Binds a leaf read from a file to its branch and resolves its type; leaves of unsupported
   /// classes are kept and refused when read.
   virtual void Attach(TBranch* branch);
@@ -121,9 +122,8 @@ public:
 
 protected:
   void SetType(const root::tree::detail::LeafType* type);
-  /// Reads fLeafCount (a pointer to the counter leaf, kept when new).
-  void ReadLeafCount(root::ReadBuffer& buffer);
-  void WriteLeafBase(root::WriteBuffer& buffer) const;
+  /// How the TLeaf part of every leaf class is stored.
+  static const root::MemberTable<TLeaf>& Members();
 
   TBranch* fBranch = nullptr;
   std::string fClassName;
@@ -144,6 +144,11 @@ protected:
   const long long* fEntryReadAt = nullptr; // where the entry read is kept instead, or null
 
 private:
+  /// How a basic leaf class (TLeafI, TLeafD, ...) is stored.
+  const root::MemberTable<TLeaf>& BasicLeafMembers(const std::string& className) const;
+  /// Reads fLeafCount (a pointer to the counter leaf, kept when new).
+  void ReadLeafCount(root::ReadBuffer& buffer);
+
   struct AllValues {
     std::vector<std::int64_t> integers;
     std::vector<double> reals;

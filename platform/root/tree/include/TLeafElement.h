@@ -24,11 +24,11 @@ public:
   void CollectStreamerInfos(root::StreamerInfoSet& infos) const override;
   void Attach(TBranch* branch) override;
 
-  /// Reads the members after a record header of class version `version` (1 by the built-in
-  /// layout, others through the file's StreamerInfo).
+  /// Reads the members after a record header of class version `version`.
   void ReadMembers(root::ReadBuffer& buffer, int version);
 
 private:
+  static const root::MemberTable<TLeafElement>& Members();
   void ResolveType();
 
   int fID = -1;

@@ -21,7 +21,7 @@ class TLeaf;
 /// (gDirectory), which then owns it and writes it with its other objects (TFile::Write);
 /// baskets go to the directory's file as they fill. Read back with TDirectory::Get, then
 /// SetBranchAddress + GetEntry, or TLeaf::GetAllValues. On file: ROOT's TTree, class version
-/// 20 (versions 16 to 20 are read).
+/// 20 (other versions are read through the file's StreamerInfo).
 class TTree : public TNamed {
 public:
   /// A tree `name` attached to the current directory (none when no file is open).
@@ -110,15 +110,14 @@ public:
 
   /// A tree being read from a file.
   TTree();
-  /// Reads the members after a TTree record header of class version `version` (16 to 20 by the
-  /// built-in layout, others through the file's StreamerInfo).
+  /// Reads the members after a TTree record header of class version `version`.
   void ReadMembers(root::ReadBuffer& buffer, int version);
   /// Called when a branch's fast-path window or address changes: GetEntry stops reading through
   /// the plan made from them until it makes a new one.
   void ForgetReadPlan() { ++fReadGeneration; }
 
 private:
-  void ReadMembersBuiltIn(root::ReadBuffer& buffer, int version);
+  static const root::MemberTable<TTree>& Members();
   /// Reads fBranches, an embedded TObjArray of branches.
   void ReadBranches(root::ReadBuffer& buffer);
   TBranch* AddBranch(std::unique_ptr<TBranch> branch);

@@ -1,5 +1,6 @@
 #include "TBranch.h"
 
+#include "TAttFill.h"
 #include "TDirectory.h"
 #include "TFile.h"
 #include "TTree.h"
@@ -7,11 +8,10 @@
 #include "detail/LeafListParser.h"
 #include "detail/LeafType.h"
 #include "detail/LoadedBasket.h"
+#include "detail/TreeRecords.h"
 #include "root/IOError.h"
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
+#include "root/MemberTable.h"
 #include "root/StreamerInfoSet.h"
-#include "root/WriteBuffer.h"
 #include "root/detail/Endian.h"
 #include "root/detail/FileWriter.h"
 #include "root/detail/KeyHeader.h"
@@ -32,31 +32,6 @@ constexpr int kDefaultEntryOffsetLen = 1000;
 constexpr std::size_t kBasketHeaderSize = 19;
 constexpr std::int16_t kBasketVersion = 3;
 constexpr int kMinimumBasketSize = 100;
-
-// ROOT::TIOFeatures as ROOT writes it inside trees and branches: byte count 7, version 0
-// followed by the class checksum, then fIOBits = 0.
-void WriteIOFeatures(root::WriteBuffer& buffer) {
-  buffer.WriteUInt(0x40000007u);
-  buffer.WriteShort(0);
-  buffer.WriteUInt(0x1aa12f10u);
-  buffer.WriteUChar(0);
-}
-
-// An embedded TObjArray whose elements go to `take`.
-void ReadObjectArray(root::ReadBuffer& buffer, const char* what,
-                     const std::function<void(root::ObjectRef)>& take,
-                     const std::function<root::ObjectRef()>& readPointer = nullptr) {
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TObjArray");
-  buffer.ReadTObjectBase();
-  buffer.ReadTString();
-  const std::int32_t count = buffer.ReadInt();
-  buffer.ReadInt(); // lower bound
-  if (count < 0)
-    buffer.Fail(std::string("negative size of ") + what);
-  for (std::int32_t i = 0; i < count; ++i)
-    take(readPointer ? readPointer() : buffer.ReadObjectPointer());
-  buffer.EndObject(header, "TObjArray");
-}
 
 } // namespace
 
@@ -576,72 +551,95 @@ void TBranch::Print(const char* /*option*/) const {
     branch->Print();
 }
 
-void TBranch::WriteBranchMembers(root::WriteBuffer& buffer) const {
-  if (fBufferEntries > 0) {
-    throw std::logic_error("TBranch::Streamer: branch " + std::string(GetName()) +
-                           " still holds an unwritten basket");
-  }
-  TNamed::Streamer(buffer);
-  buffer.StartObject(2); // TAttFill
-  buffer.WriteShort(0);
-  buffer.WriteShort(1001);
-  buffer.EndObject();
-  const int maxBaskets = std::max(10, fWriteBasket + 1);
-  buffer.WriteInt(fCompress);
-  buffer.WriteInt(fBasketSize);
-  buffer.WriteInt(fEntryOffsetLen);
-  buffer.WriteInt(fWriteBasket);
-  buffer.WriteLong64(fEntries); // fEntryNumber
-  WriteIOFeatures(buffer);
-  buffer.WriteInt(fOffset);
-  buffer.WriteInt(maxBaskets);
-  buffer.WriteInt(fSplitLevel);
-  buffer.WriteLong64(fEntries);
-  buffer.WriteLong64(fFirstEntry);
-  buffer.WriteLong64(fTotBytes);
-  buffer.WriteLong64(fZipBytes);
+const root::MemberTable<TBranch>& TBranch::Members() {
+  using Element = root::StreamerElement;
+  using root::tree::detail::WriteObjectArray;
+  static const root::MemberTable<TBranch> table(
+      root::MemberList<TBranch>("TBranch")
+          .Base(TNamed::Members())
+          .Custom("TAttFill",
+                  [](const TBranch&, root::WriteBuffer& out) {
+                    TAttFill::Members().Write(TAttFill(0, 1001), out);
+                  })
+          .Number("fCompress", &TBranch::fCompress)
+          .Number("fBasketSize", &TBranch::fBasketSize)
+          .Number("fEntryOffsetLen", &TBranch::fEntryOffsetLen)
+          .Number("fWriteBasket", &TBranch::fWriteBasket)
+          .Computed("fEntryNumber",
+                    [](const TBranch& branch) -> std::int64_t { return branch.fEntries; })
+          .Custom("fIOFeatures",
+                  [](const TBranch&, root::WriteBuffer& out) {
+                    root::tree::detail::WriteIOFeatures(out);
+                  })
+          .Number("fOffset", &TBranch::fOffset)
+          .Computed("fMaxBaskets",
+                    [](const TBranch& branch) -> std::int64_t { return branch.BasketSlots(); })
+          .Number("fSplitLevel", &TBranch::fSplitLevel)
+          .Number("fEntries", &TBranch::fEntries)
+          .Number("fFirstEntry", &TBranch::fFirstEntry)
+          .Number("fTotBytes", &TBranch::fTotBytes)
+          .Number("fZipBytes", &TBranch::fZipBytes)
+          .Custom(
+              "fBranches",
+              [](const TBranch& branch, root::WriteBuffer& out) {
+                WriteObjectArray(out, branch.fBranches, false);
+              },
+              [](TBranch& branch, root::ReadBuffer& in, const Element&) {
+                branch.ReadSubBranches(in);
+              })
+          .Custom(
+              "fLeaves",
+              [](const TBranch& branch, root::WriteBuffer& out) {
+                WriteObjectArray(out, branch.fLeaves, false);
+              },
+              [](TBranch& branch, root::ReadBuffer& in, const Element&) { branch.ReadLeaves(in); })
+          .Custom(
+              "fBaskets",
+              [](const TBranch&, root::WriteBuffer& out) {
+                WriteObjectArray(out, std::vector<TObject*>{}, false); // all baskets are on file
+              },
+              [](TBranch& branch, root::ReadBuffer& in, const Element&) { branch.ReadBaskets(in); })
+          .Values("fBasketBytes", &TBranch::fBasketBytes,
+                  [](const TBranch& branch, root::WriteBuffer& out) {
+                    branch.WriteBasketTable(out, branch.fBasketBytes, 0);
+                  })
+          .Values("fBasketEntry", &TBranch::fBasketEntry,
+                  [](const TBranch& branch, root::WriteBuffer& out) {
+                    branch.WriteBasketTable(out, branch.fBasketEntry, branch.fEntries);
+                  })
+          .Values("fBasketSeek", &TBranch::fBasketSeek,
+                  [](const TBranch& branch, root::WriteBuffer& out) {
+                    branch.WriteBasketTable(out, branch.fBasketSeek, 0LL);
+                  })
+          .Absent("fFileName") // baskets are in the tree's file
+          .BeforeWrite([](const TBranch& branch) {
+            if (branch.fBufferEntries > 0) {
+              throw std::logic_error("TBranch::Streamer: branch " + std::string(branch.GetName()) +
+                                     " still holds an unwritten basket");
+            }
+          })
+          .AfterRead([](TBranch& branch, root::ReadBuffer& in) { branch.CheckBasketTables(in); }));
+  return table;
+}
 
-  auto writeArray = [&buffer](auto const& objects, bool references) {
-    buffer.StartObject(3);
-    buffer.WriteTObjectBase();
-    buffer.WriteTString("");
-    buffer.WriteInt(static_cast<std::int32_t>(objects.size()));
-    buffer.WriteInt(0);
-    for (const auto& object : objects) {
-      if (references) {
-        buffer.WriteObjectReference(object.get());
-      } else {
-        buffer.WriteObjectPointer(object.get());
-      }
-    }
-    buffer.EndObject();
-  };
-  writeArray(fBranches, false);
-  writeArray(fLeaves, false);
-  writeArray(std::vector<std::unique_ptr<TObject>>{}, false); // fBaskets: all on file
+int TBranch::BasketSlots() const {
+  return std::max(10, fWriteBasket + 1);
+}
 
-  std::vector<std::int32_t> bytes(static_cast<std::size_t>(maxBaskets), 0);
-  std::vector<std::int64_t> entries(static_cast<std::size_t>(maxBaskets), 0);
-  std::vector<std::int64_t> seeks(static_cast<std::size_t>(maxBaskets), 0);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(fWriteBasket); ++i) {
-    bytes[i] = fBasketBytes[i];
-    entries[i] = fBasketEntry[i];
-    seeks[i] = fBasketSeek[i];
-  }
-  entries[static_cast<std::size_t>(fWriteBasket)] = fEntries;
+template <class V>
+void TBranch::WriteBasketTable(root::WriteBuffer& buffer, const std::vector<V>& table,
+                               V next) const {
+  // One slot per possible basket: those written, the one being filled (`next`), then zeros.
+  std::vector<V> slots(static_cast<std::size_t>(BasketSlots()), 0);
+  const auto written = static_cast<std::size_t>(fWriteBasket);
+  std::copy_n(table.begin(), written, slots.begin());
+  slots[written] = next;
   buffer.WriteUChar(1);
-  buffer.WriteArray<std::int32_t>(bytes);
-  buffer.WriteUChar(1);
-  buffer.WriteArray<std::int64_t>(entries);
-  buffer.WriteUChar(1);
-  buffer.WriteArray<std::int64_t>(seeks);
-  buffer.WriteTString(""); // fFileName: baskets are in this file
+  buffer.WriteArray<V>(slots);
 }
 
 void TBranch::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(13);
-  WriteBranchMembers(buffer);
-  buffer.EndObject();
+  Members().Write(*this, buffer);
 }
 
 void TBranch::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
@@ -652,110 +650,14 @@ void TBranch::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
     branch->CollectStreamerInfos(infos);
 }
 
-void TBranch::ReadBranchMembers(root::ReadBuffer& buffer, int version) {
-  if (root::ReadsThroughStreamerInfo(buffer, version >= 10 && version <= 13)) {
-    using Element = root::StreamerElement;
-    const auto table = [](auto TBranch::*member) {
-      return [member](TBranch& branch, const root::StoredValues& values) {
-        branch.*member =
-            values
-                .AsVector<typename std::remove_reference_t<decltype(branch.*member)>::value_type>();
-      };
-    };
-    static const root::StoredLayout<TBranch> layout =
-        root::StoredLayout<TBranch>()
-            .Base("TNamed",
-                  [](TBranch& branch, root::ReadBuffer& in) { branch.TNamed::ReadStreamer(in); })
-            .Number("fCompress", &TBranch::fCompress)
-            .Number("fBasketSize", &TBranch::fBasketSize)
-            .Number("fEntryOffsetLen", &TBranch::fEntryOffsetLen)
-            .Number("fWriteBasket", &TBranch::fWriteBasket)
-            .Number("fOffset", &TBranch::fOffset)
-            .Number("fSplitLevel", &TBranch::fSplitLevel)
-            .Number("fEntries", &TBranch::fEntries)
-            .Number("fFirstEntry", &TBranch::fFirstEntry)
-            .Number("fTotBytes", &TBranch::fTotBytes)
-            .Number("fZipBytes", &TBranch::fZipBytes)
-            .Record("fBranches", "TObjArray",
-                    [](TBranch& branch, root::ReadBuffer& in, const Element&) {
-                      branch.ReadSubBranches(in);
-                    })
-            .Record("fLeaves", "TObjArray",
-                    [](TBranch& branch, root::ReadBuffer& in, const Element&) {
-                      branch.ReadLeaves(in);
-                    })
-            .Record("fBaskets", "TObjArray",
-                    [](TBranch& branch, root::ReadBuffer& in, const Element&) {
-                      branch.ReadBaskets(in);
-                    })
-            .Values("fBasketBytes", table(&TBranch::fBasketBytes))
-            .Values("fBasketEntry", table(&TBranch::fBasketEntry))
-            .Values("fBasketSeek", table(&TBranch::fBasketSeek));
-    layout.ReadMembers(buffer, *this, "TBranch", version);
-  } else {
-    ReadBranchMembersBuiltIn(buffer, version);
-  }
-  CheckBasketTables(buffer);
-}
-
-// Versions 10 to 13.
-void TBranch::ReadBranchMembersBuiltIn(root::ReadBuffer& buffer, int version) {
-  TNamed::ReadStreamer(buffer);
-  const root::ObjectHeader fill = buffer.ReadObjectHeader("TAttFill");
-  buffer.SkipObject(fill, "TAttFill");
-  fCompress = buffer.ReadInt();
-  fBasketSize = buffer.ReadInt();
-  fEntryOffsetLen = buffer.ReadInt();
-  fWriteBasket = buffer.ReadInt();
-  buffer.ReadLong64(); // fEntryNumber
-  if (version >= 13) {
-    const root::ObjectHeader features = buffer.ReadObjectHeader("ROOT::TIOFeatures");
-    buffer.SkipObject(features, "ROOT::TIOFeatures");
-  }
-  fOffset = buffer.ReadInt();
-  const std::int32_t maxBaskets = buffer.ReadInt();
-  fSplitLevel = buffer.ReadInt();
-  fEntries = buffer.ReadLong64();
-  if (version >= 11)
-    fFirstEntry = buffer.ReadLong64();
-  fTotBytes = buffer.ReadLong64();
-  fZipBytes = buffer.ReadLong64();
-  if (maxBaskets < 0)
-    buffer.Fail("branch " + std::string(GetName()) + " has a negative number of basket slots");
-  ReadSubBranches(buffer);
-  ReadLeaves(buffer);
-  ReadBaskets(buffer);
-  auto readCounted = [&](auto& out) {
-    using Value = typename std::remove_reference_t<decltype(out)>::value_type;
-    out.clear();
-    if (buffer.ReadUChar() != 0)
-      out = buffer.ReadArray<Value>(static_cast<std::size_t>(maxBaskets));
-  };
-  readCounted(fBasketBytes);
-  readCounted(fBasketEntry);
-  readCounted(fBasketSeek);
-  buffer.ReadTString(); // fFileName
-}
-
 void TBranch::ReadSubBranches(root::ReadBuffer& buffer) {
-  const std::string owner = "branch '" + std::string(GetName()) + "'";
-  std::string skipped;
-  ReadObjectArray(
-      buffer, "fBranches",
-      [&](root::ObjectRef ref) {
-        if (ref.object == nullptr)
-          return;
-        auto* branch = dynamic_cast<TBranch*>(ref.object);
-        if (branch == nullptr || !ref.owned)
-          buffer.Fail("fBranches holds a " + ref.className);
-        ref.owned.release();
-        AddSubBranch(std::unique_ptr<TBranch>(branch));
-      },
-      [&] { return root::tree::detail::ReadBranchPointer(buffer, owner, skipped); });
+  root::tree::detail::ReadBranchArray(
+      buffer, "branch '" + std::string(GetName()) + "'",
+      [this](std::unique_ptr<TBranch> branch) { AddSubBranch(std::move(branch)); });
 }
 
 void TBranch::ReadLeaves(root::ReadBuffer& buffer) {
-  ReadObjectArray(buffer, "fLeaves", [&](root::ObjectRef ref) {
+  root::tree::detail::ReadObjectArray(buffer, "fLeaves", [&](root::ObjectRef ref) {
     if (ref.object == nullptr) {
       buffer.Fail("branch " + std::string(GetName()) + " has a leaf of unknown class " +
                   ref.className);
@@ -769,7 +671,7 @@ void TBranch::ReadLeaves(root::ReadBuffer& buffer) {
 }
 
 void TBranch::ReadBaskets(root::ReadBuffer& buffer) {
-  ReadObjectArray(buffer, "fBaskets", [&](root::ObjectRef ref) {
+  root::tree::detail::ReadObjectArray(buffer, "fBaskets", [&](root::ObjectRef ref) {
     if (ref.object != nullptr) {
       buffer.Fail("branch " + std::string(GetName()) +
                   " keeps a basket inside the tree record, which is not supported");

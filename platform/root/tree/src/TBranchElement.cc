@@ -7,10 +7,8 @@
 #include "TTree.h"
 #include "root/ClassFactory.h"
 #include "root/IOError.h"
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
+#include "root/MemberTable.h"
 #include "root/StreamerInfoSet.h"
-#include "root/WriteBuffer.h"
 
 #include <stdexcept>
 
@@ -26,13 +24,13 @@ constexpr int kObjectEntryOffsetLen = 1000;
 
 std::unique_ptr<TObject> ReadBranchElement(root::ReadBuffer& buffer, int version) {
   auto branch = std::make_unique<TBranchElement>();
-  branch->ReadMembers(buffer, version);
+  TBranchElement::Members().ReadMembers(*branch, buffer, version);
   return branch;
 }
 
 std::unique_ptr<TObject> ReadBranch(root::ReadBuffer& buffer, int version) {
   auto branch = std::make_unique<TBranch>();
-  branch->ReadBranchMembers(buffer, version);
+  TBranch::Members().ReadMembers(*branch, buffer, version);
   return branch;
 }
 
@@ -292,23 +290,30 @@ void TBranchElement::CheckLayout() const {
   }
 }
 
+const root::MemberTable<TBranchElement>& TBranchElement::Members() {
+  using Element = root::StreamerElement;
+  const auto readCount = [](TBranchElement& branch, root::ReadBuffer& in, const Element&) {
+    branch.ReadBranchCount(in);
+  };
+  static const root::MemberTable<TBranchElement> table(
+      root::MemberList<TBranchElement>("TBranchElement")
+          .Base(TBranch::Members())
+          .Text("fClassName", &TBranchElement::fClassName)
+          .Text("fParentName", &TBranchElement::fParentName)
+          .Text("fClonesName", &TBranchElement::fClonesName)
+          .Number("fCheckSum", &TBranchElement::fCheckSum)
+          .Number("fClassVersion", &TBranchElement::fClassVersion)
+          .Number("fID", &TBranchElement::fID)
+          .Number("fType", &TBranchElement::fType)
+          .Number("fStreamerType", &TBranchElement::fStreamerType)
+          .Number("fMaximum", &TBranchElement::fMaximum)
+          .Absent("fBranchCount", readCount)
+          .Absent("fBranchCount2", readCount));
+  return table;
+}
+
 void TBranchElement::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(10);
-  buffer.StartObject(13);
-  WriteBranchMembers(buffer);
-  buffer.EndObject();
-  buffer.WriteTString(fClassName);
-  buffer.WriteTString(fParentName);
-  buffer.WriteTString(fClonesName);
-  buffer.WriteUInt(fCheckSum);
-  buffer.WriteShort(fClassVersion);
-  buffer.WriteInt(fID);
-  buffer.WriteInt(fType);
-  buffer.WriteInt(fStreamerType);
-  buffer.WriteInt(fMaximum);
-  buffer.WriteObjectPointer(nullptr); // fBranchCount
-  buffer.WriteObjectPointer(nullptr); // fBranchCount2
-  buffer.EndObject();
+  Members().Write(*this, buffer);
 }
 
 void TBranchElement::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
@@ -318,59 +323,6 @@ void TBranchElement::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
   if (fID == kUnsplitID && fCodec.collectStreamerInfos)
     fCodec.collectStreamerInfos(infos);
   TBranch::CollectStreamerInfos(infos);
-}
-
-void TBranchElement::ReadMembers(root::ReadBuffer& buffer, int version) {
-  if (root::ReadsThroughStreamerInfo(buffer, version == 10)) {
-    // Older versions differ, e.g. version 9 stores fClassVersion as an int.
-    using Element = root::StreamerElement;
-    const auto text = [](std::string TBranchElement::*member) {
-      return [member](TBranchElement& branch, root::ReadBuffer& in, const Element&) {
-        branch.*member = in.ReadTString();
-      };
-    };
-    static const root::StoredLayout<TBranchElement> layout =
-        root::StoredLayout<TBranchElement>()
-            .Base("TBranch",
-                  [](TBranchElement& branch, root::ReadBuffer& in) { branch.ReadBranchRecord(in); })
-            .Record("fClassName", "TString", text(&TBranchElement::fClassName))
-            .Record("fParentName", "TString", text(&TBranchElement::fParentName))
-            .Record("fClonesName", "TString", text(&TBranchElement::fClonesName))
-            .Number("fCheckSum", &TBranchElement::fCheckSum)
-            .Number("fClassVersion", &TBranchElement::fClassVersion)
-            .Number("fID", &TBranchElement::fID)
-            .Number("fType", &TBranchElement::fType)
-            .Number("fStreamerType", &TBranchElement::fStreamerType)
-            .Number("fMaximum", &TBranchElement::fMaximum)
-            .Record("fBranchCount", "TBranchElement*",
-                    [](TBranchElement& branch, root::ReadBuffer& in, const Element&) {
-                      branch.ReadBranchCount(in);
-                    })
-            .Record("fBranchCount2", "TBranchElement*",
-                    [](TBranchElement& branch, root::ReadBuffer& in, const Element&) {
-                      branch.ReadBranchCount(in);
-                    });
-    layout.ReadMembers(buffer, *this, "TBranchElement", version);
-    return;
-  }
-  ReadBranchRecord(buffer);
-  fClassName = buffer.ReadTString();
-  fParentName = buffer.ReadTString();
-  fClonesName = buffer.ReadTString();
-  fCheckSum = buffer.ReadUInt();
-  fClassVersion = buffer.ReadShort();
-  fID = buffer.ReadInt();
-  fType = buffer.ReadInt();
-  fStreamerType = buffer.ReadInt();
-  fMaximum = buffer.ReadInt();
-  ReadBranchCount(buffer);
-  ReadBranchCount(buffer);
-}
-
-void TBranchElement::ReadBranchRecord(root::ReadBuffer& buffer) {
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TBranch");
-  ReadBranchMembers(buffer, header.version);
-  buffer.EndObject(header, "TBranch");
 }
 
 void TBranchElement::ReadBranchCount(root::ReadBuffer& buffer) {

@@ -4,15 +4,14 @@
 #include "detail/LeafType.h"
 #include "root/ClassFactory.h"
 #include "root/IOError.h"
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
-#include "root/StreamerInfoRegistry.h"
+#include "root/MemberTable.h"
 #include "root/StreamerInfoSet.h"
-#include "root/WriteBuffer.h"
 #include "root/tree/detail/ByteBuffer.h"
 
 #include <cstring>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 using root::tree::detail::LeafType;
 using root::tree::detail::ValueKind;
@@ -265,90 +264,63 @@ std::vector<int> TLeaf::GetAllLengths() const {
   return lengths;
 }
 
-void TLeaf::WriteLeafBase(root::WriteBuffer& buffer) const {
-  buffer.StartObject(2);
-  TNamed::Streamer(buffer);
-  buffer.WriteInt(fLen);
-  buffer.WriteInt(fLenType);
-  buffer.WriteInt(fOffset);
-  buffer.WriteBool(fIsRange);
-  buffer.WriteBool(fIsUnsigned);
-  buffer.WriteObjectPointer(fLeafCount);
-  buffer.EndObject();
+const root::MemberTable<TLeaf>& TLeaf::Members() {
+  static const root::MemberTable<TLeaf> table(
+      root::MemberList<TLeaf>("TLeaf")
+          .Base(TNamed::Members())
+          .Number("fLen", &TLeaf::fLen)
+          .Number("fLenType", &TLeaf::fLenType)
+          .Number("fOffset", &TLeaf::fOffset)
+          .Number("fIsRange", &TLeaf::fIsRange)
+          .Number("fIsUnsigned", &TLeaf::fIsUnsigned)
+          .Custom(
+              "fLeafCount",
+              [](const TLeaf& leaf, root::WriteBuffer& out) {
+                out.WriteObjectPointer(leaf.fLeafCount);
+              },
+              [](TLeaf& leaf, root::ReadBuffer& in, const root::StreamerElement&) {
+                leaf.ReadLeafCount(in);
+              })
+          .AfterRead([](TLeaf& leaf, root::ReadBuffer& in) {
+            if (leaf.fLen < 0)
+              in.Fail("leaf " + std::string(leaf.GetName()) + " has a negative length");
+          }));
+  return table;
+}
+
+const root::MemberTable<TLeaf>& TLeaf::BasicLeafMembers(const std::string& className) const {
+  // The leaf classes of the basic types: the TLeaf part, then fMinimum and fMaximum in the
+  // leaf's type (only a counter records its largest count, as fMaximum).
+  using Tables = std::map<std::string, root::MemberTable<TLeaf>, std::less<>>;
+  static const Tables tables = [] {
+    Tables made;
+    for (const char* name : {"TLeafO", "TLeafB", "TLeafS", "TLeafI", "TLeafL", "TLeafG", "TLeafF",
+                             "TLeafD", "TLeafC", "TLeafF16", "TLeafD32"}) {
+      made.emplace(
+          std::piecewise_construct, std::forward_as_tuple(name),
+          std::forward_as_tuple(root::MemberList<TLeaf>(name)
+                                    .Base(TLeaf::Members())
+                                    .Constant("fMinimum", 0)
+                                    .Computed("fMaximum", [](const TLeaf& leaf) -> std::int64_t {
+                                      return leaf.fIsRange ? leaf.fMaximum : 0;
+                                    })));
+    }
+    return made;
+  }();
+  const auto found = tables.find(className);
+  if (found == tables.end())
+    throw std::logic_error("leaf " + std::string(GetName()) + " of class " + className +
+                           " cannot be written");
+  return found->second;
 }
 
 void TLeaf::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(1);
-  WriteLeafBase(buffer);
-  // fMinimum and fMaximum in the leaf's own type; only a counter records its largest count.
-  const long long maximum = fIsRange ? fMaximum : 0;
-  switch (fType->kind) {
-  case ValueKind::kBool:
-  case ValueKind::kChar:
-  case ValueKind::kUChar:
-    buffer.WriteUChar(0);
-    buffer.WriteUChar(static_cast<std::uint8_t>(maximum));
-    break;
-  case ValueKind::kShort:
-  case ValueKind::kUShort:
-    buffer.WriteShort(0);
-    buffer.WriteShort(static_cast<std::int16_t>(maximum));
-    break;
-  case ValueKind::kInt:
-  case ValueKind::kUInt:
-  case ValueKind::kCharStar:
-    buffer.WriteInt(0);
-    buffer.WriteInt(static_cast<std::int32_t>(maximum));
-    break;
-  case ValueKind::kLong64:
-  case ValueKind::kULong64:
-    buffer.WriteLong64(0);
-    buffer.WriteLong64(maximum);
-    break;
-  case ValueKind::kFloat:
-  case ValueKind::kFloat16:
-    buffer.WriteFloat(0);
-    buffer.WriteFloat(0);
-    break;
-  case ValueKind::kDouble:
-  case ValueKind::kDouble32:
-    buffer.WriteDouble(0);
-    buffer.WriteDouble(0);
-    break;
-  }
-  buffer.EndObject();
+  BasicLeafMembers(fClassName).Write(*this, buffer);
 }
 
-void TLeaf::ReadLeafBase(root::ReadBuffer& buffer, const std::string& className) {
+void TLeaf::ReadLeafMembers(root::ReadBuffer& buffer, const char* className, int version) {
   fClassName = className;
-  const root::ObjectHeader header = buffer.ReadObjectHeader("TLeaf");
-  if (root::ReadsThroughStreamerInfo(buffer, header.version == 2)) {
-    static const root::StoredLayout<TLeaf> layout =
-        root::StoredLayout<TLeaf>()
-            .Base("TNamed",
-                  [](TLeaf& leaf, root::ReadBuffer& in) { leaf.TNamed::ReadStreamer(in); })
-            .Number("fLen", &TLeaf::fLen)
-            .Number("fLenType", &TLeaf::fLenType)
-            .Number("fOffset", &TLeaf::fOffset)
-            .Number("fIsRange", &TLeaf::fIsRange)
-            .Number("fIsUnsigned", &TLeaf::fIsUnsigned)
-            .Record("fLeafCount", "TLeaf*",
-                    [](TLeaf& leaf, root::ReadBuffer& in, const root::StreamerElement&) {
-                      leaf.ReadLeafCount(in);
-                    });
-    layout.ReadMembers(buffer, *this, "TLeaf", header.version);
-  } else {
-    TNamed::ReadStreamer(buffer);
-    fLen = buffer.ReadInt();
-    fLenType = buffer.ReadInt();
-    fOffset = buffer.ReadInt();
-    fIsRange = buffer.ReadBool();
-    fIsUnsigned = buffer.ReadBool();
-    ReadLeafCount(buffer);
-  }
-  buffer.EndObject(header, "TLeaf");
-  if (fLen < 0)
-    buffer.Fail("leaf " + std::string(GetName()) + " has a negative length");
+  BasicLeafMembers(fClassName).ReadMembers(*this, buffer, version);
 }
 
 void TLeaf::ReadLeafCount(root::ReadBuffer& buffer) {
@@ -374,32 +346,7 @@ void TLeaf::Attach(TBranch* branch) {
   }
 }
 
-namespace {
-
-// TLeafG (Long_t values) as genuine ROOT 6.28 files record it (gohep-leaves.root); registered
-// here when the StreamerInfo registry does not know the class.
-void EnsureLeafGStreamerInfo() {
-  if (root::HasStreamerInfo("TLeafG"))
-    return;
-  root::StreamerInfo info;
-  info.className = "TLeafG";
-  info.classVersion = 1;
-  info.checksum = 0xeca71cb7u;
-  info.elements = {
-      root::StreamerElement::MakeBase("TLeaf", 2, "Leaf: description of a Branch data type"),
-      root::StreamerElement::MakeBasic("fMinimum", root::kLong, "long", 0,
-                                       "Minimum value if leaf range is specified"),
-      root::StreamerElement::MakeBasic("fMaximum", root::kLong, "long", 0,
-                                       "Maximum value if leaf range is specified"),
-  };
-  root::RegisterStreamerInfo(info);
-}
-
-} // namespace
-
 void TLeaf::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
-  if (fClassName == "TLeafG")
-    EnsureLeafGStreamerInfo();
   infos.AddClass(fClassName);
 }
 
@@ -408,15 +355,7 @@ namespace {
 template <const char* kClass>
 std::unique_ptr<TObject> ReadBasicLeaf(root::ReadBuffer& buffer, int version) {
   auto leaf = std::make_unique<TLeaf>();
-  // fMinimum and fMaximum follow the TLeaf record; the caller skips them through the record's
-  // byte count.
-  if (root::ReadsThroughStreamerInfo(buffer, version == 1)) {
-    static const root::StoredLayout<TLeaf> layout = root::StoredLayout<TLeaf>().Base(
-        "TLeaf", [](TLeaf& read, root::ReadBuffer& in) { read.ReadLeafBase(in, kClass); });
-    layout.ReadMembers(buffer, *leaf, kClass, version);
-  } else {
-    leaf->ReadLeafBase(buffer, kClass);
-  }
+  leaf->ReadLeafMembers(buffer, kClass, version);
   return leaf;
 }
 

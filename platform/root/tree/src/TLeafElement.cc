@@ -2,10 +2,8 @@
 
 #include "detail/LeafType.h"
 #include "root/ClassFactory.h"
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
+#include "root/MemberTable.h"
 #include "root/StreamerInfoSet.h"
-#include "root/WriteBuffer.h"
 
 #include <stdexcept>
 
@@ -67,12 +65,17 @@ void TLeafElement::Attach(TBranch* branch) {
   fLenType = lenType;
 }
 
+const root::MemberTable<TLeafElement>& TLeafElement::Members() {
+  static const root::MemberTable<TLeafElement> table(
+      root::MemberList<TLeafElement>("TLeafElement")
+          .Base(TLeaf::Members())
+          .Number("fID", &TLeafElement::fID)
+          .Number("fType", &TLeafElement::fElementType));
+  return table;
+}
+
 void TLeafElement::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(1);
-  WriteLeafBase(buffer);
-  buffer.WriteInt(fID);
-  buffer.WriteInt(fElementType);
-  buffer.EndObject();
+  Members().Write(*this, buffer);
 }
 
 void TLeafElement::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
@@ -80,17 +83,6 @@ void TLeafElement::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
 }
 
 void TLeafElement::ReadMembers(root::ReadBuffer& buffer, int version) {
-  if (root::ReadsThroughStreamerInfo(buffer, version == 1)) {
-    static const root::StoredLayout<TLeafElement> layout =
-        root::StoredLayout<TLeafElement>()
-            .Base("TLeaf", [](TLeafElement& leaf,
-                              root::ReadBuffer& in) { leaf.ReadLeafBase(in, "TLeafElement"); })
-            .Number("fID", &TLeafElement::fID)
-            .Number("fType", &TLeafElement::fElementType);
-    layout.ReadMembers(buffer, *this, "TLeafElement", version);
-    return;
-  }
-  ReadLeafBase(buffer, "TLeafElement");
-  fID = buffer.ReadInt();
-  fElementType = buffer.ReadInt();
+  fClassName = "TLeafElement";
+  Members().ReadMembers(*this, buffer, version);
 }

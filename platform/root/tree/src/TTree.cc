@@ -1,15 +1,17 @@
 #include "TTree.h"
 
+#include "TAttFill.h"
+#include "TAttLine.h"
+#include "TAttMarker.h"
 #include "TBranchElement.h"
 #include "TDirectory.h"
 #include "TFile.h"
 #include "TLeaf.h"
 #include "detail/BranchPointer.h"
+#include "detail/TreeRecords.h"
 #include "root/ClassFactory.h"
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
+#include "root/MemberTable.h"
 #include "root/StreamerInfoSet.h"
-#include "root/WriteBuffer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,31 +19,6 @@
 #include <stdexcept>
 
 namespace {
-
-// ROOT::TIOFeatures as ROOT writes it: byte count 7, version 0 with the class checksum, bits 0.
-void WriteIOFeatures(root::WriteBuffer& buffer) {
-  buffer.WriteUInt(0x40000007u);
-  buffer.WriteShort(0);
-  buffer.WriteUInt(0x1aa12f10u);
-  buffer.WriteUChar(0);
-}
-
-void WriteAttributes(root::WriteBuffer& buffer) {
-  buffer.StartObject(2); // TAttLine
-  buffer.WriteShort(1);
-  buffer.WriteShort(1);
-  buffer.WriteShort(1);
-  buffer.EndObject();
-  buffer.StartObject(2); // TAttFill
-  buffer.WriteShort(0);
-  buffer.WriteShort(1001);
-  buffer.EndObject();
-  buffer.StartObject(2); // TAttMarker
-  buffer.WriteShort(1);
-  buffer.WriteShort(1);
-  buffer.WriteFloat(1.0f);
-  buffer.EndObject();
-}
 
 std::unique_ptr<TObject> ReadTree(root::ReadBuffer& buffer, int version) {
   auto tree = std::make_unique<TTree>();
@@ -328,58 +305,74 @@ int TTree::Write(const char* name, int option, int /*bufsize*/) const {
   return fDirectory->WriteObject(*this, name, nullptr, option);
 }
 
+const root::MemberTable<TTree>& TTree::Members() {
+  using Element = root::StreamerElement;
+  using root::tree::detail::WriteObjectArray;
+  // The drawing attributes, the tuning settings and the lists of aliases, friends, indices and
+  // user objects are written with ROOT's default values and not read.
+  static const root::MemberTable<TTree> table(
+      root::MemberList<TTree>("TTree")
+          .Base(TNamed::Members())
+          .Custom("TAttLine",
+                  [](const TTree&, root::WriteBuffer& out) {
+                    TAttLine::Members().Write(TAttLine(1, 1, 1), out);
+                  })
+          .Custom("TAttFill",
+                  [](const TTree&, root::WriteBuffer& out) {
+                    TAttFill::Members().Write(TAttFill(0, 1001), out);
+                  })
+          .Custom("TAttMarker",
+                  [](const TTree&, root::WriteBuffer& out) {
+                    TAttMarker::Members().Write(TAttMarker(1, 1, 1), out);
+                  })
+          .Number("fEntries", &TTree::fEntries)
+          .Computed("fTotBytes",
+                    [](const TTree& tree) -> std::int64_t { return tree.GetTotBytes(); })
+          .Computed("fZipBytes",
+                    [](const TTree& tree) -> std::int64_t { return tree.GetZipBytes(); })
+          .Computed("fSavedBytes",
+                    [](const TTree& tree) -> std::int64_t { return tree.GetZipBytes(); })
+          .Constant("fFlushedBytes", 0)
+          .Constant("fWeight", 1)
+          .Constant("fTimerInterval", 0)
+          .Constant("fScanField", 25)
+          .Constant("fUpdate", 0)
+          .Constant("fDefaultEntryOffsetLen", 1000)
+          .Constant("fNClusterRange", 0)
+          .Constant("fMaxEntries", 1e12)
+          .Constant("fMaxEntryLoop", 1e12)
+          .Constant("fMaxVirtualSize", 0)
+          .Constant("fAutoSave", -300000000)
+          .Constant("fAutoFlush", -30000000)
+          .Constant("fEstimate", 1000000)
+          .Absent("fClusterRangeEnd")
+          .Absent("fClusterSize")
+          .Custom("fIOFeatures",
+                  [](const TTree&, root::WriteBuffer& out) {
+                    root::tree::detail::WriteIOFeatures(out);
+                  })
+          .Custom(
+              "fBranches",
+              [](const TTree& tree, root::WriteBuffer& out) {
+                WriteObjectArray(out, tree.fBranches, false);
+              },
+              [](TTree& tree, root::ReadBuffer& in, const Element&) { tree.ReadBranches(in); })
+          .Custom("fLeaves", // the leaves come from the branches when read
+                  [](const TTree& tree, root::WriteBuffer& out) {
+                    WriteObjectArray(out, tree.fLeafList, true);
+                  })
+          .Absent("fAliases")
+          .Absent("fIndexValues")
+          .Absent("fIndex")
+          .Absent("fTreeIndex")
+          .Absent("fFriends")
+          .Absent("fUserInfo")
+          .Absent("fBranchRef"));
+  return table;
+}
+
 void TTree::Streamer(root::WriteBuffer& buffer) const {
-  buffer.StartObject(20);
-  TNamed::Streamer(buffer);
-  WriteAttributes(buffer);
-  const long long totBytes = GetTotBytes();
-  const long long zipBytes = GetZipBytes();
-  buffer.WriteLong64(fEntries);
-  buffer.WriteLong64(totBytes);
-  buffer.WriteLong64(zipBytes);
-  buffer.WriteLong64(zipBytes);        // fSavedBytes
-  buffer.WriteLong64(0);               // fFlushedBytes
-  buffer.WriteDouble(1.0);             // fWeight
-  buffer.WriteInt(0);                  // fTimerInterval
-  buffer.WriteInt(25);                 // fScanField
-  buffer.WriteInt(0);                  // fUpdate
-  buffer.WriteInt(1000);               // fDefaultEntryOffsetLen
-  buffer.WriteInt(0);                  // fNClusterRange
-  buffer.WriteLong64(1000000000000LL); // fMaxEntries
-  buffer.WriteLong64(1000000000000LL); // fMaxEntryLoop
-  buffer.WriteLong64(0);               // fMaxVirtualSize
-  buffer.WriteLong64(-300000000LL);    // fAutoSave
-  buffer.WriteLong64(-30000000LL);     // fAutoFlush
-  buffer.WriteLong64(1000000LL);       // fEstimate
-  buffer.WriteUChar(0);                // fClusterRangeEnd (none)
-  buffer.WriteUChar(0);                // fClusterSize (none)
-  WriteIOFeatures(buffer);
-  // fBranches
-  buffer.StartObject(3);
-  buffer.WriteTObjectBase();
-  buffer.WriteTString("");
-  buffer.WriteInt(static_cast<std::int32_t>(fBranches.size()));
-  buffer.WriteInt(0);
-  for (const auto& branch : fBranches)
-    buffer.WriteObjectPointer(branch.get());
-  buffer.EndObject();
-  // fLeaves: references to the leaves written inside the branches
-  buffer.StartObject(3);
-  buffer.WriteTObjectBase();
-  buffer.WriteTString("");
-  buffer.WriteInt(fLeafList.GetSize());
-  buffer.WriteInt(0);
-  for (TObject* leaf : fLeafList)
-    buffer.WriteObjectReference(leaf);
-  buffer.EndObject();
-  buffer.WriteUInt(0); // fAliases
-  buffer.WriteInt(0);  // fIndexValues (empty TArrayD)
-  buffer.WriteInt(0);  // fIndex (empty TArrayI)
-  buffer.WriteUInt(0); // fTreeIndex
-  buffer.WriteUInt(0); // fFriends
-  buffer.WriteUInt(0); // fUserInfo
-  buffer.WriteUInt(0); // fBranchRef
-  buffer.EndObject();
+  Members().Write(*this, buffer);
 }
 
 void TTree::CollectStreamerInfos(root::StreamerInfoSet& infos) const {
@@ -398,20 +391,7 @@ void TTree::ReadMembers(root::ReadBuffer& buffer, int version) {
   // Baskets are read from the directory the tree was read from; the tree belongs to it only
   // once it attaches itself (DirectoryAutoAdd).
   fSourceDirectory = buffer.GetDirectory();
-  if (root::ReadsThroughStreamerInfo(buffer, version >= 16 && version <= 20)) {
-    static const root::StoredLayout<TTree> layout =
-        root::StoredLayout<TTree>()
-            .Base("TNamed",
-                  [](TTree& tree, root::ReadBuffer& in) { tree.TNamed::ReadStreamer(in); })
-            .Number("fEntries", &TTree::fEntries)
-            .Record("fBranches", "TObjArray",
-                    [](TTree& tree, root::ReadBuffer& in, const root::StreamerElement&) {
-                      tree.ReadBranches(in);
-                    });
-    layout.ReadMembers(buffer, *this, "TTree", version);
-  } else {
-    ReadMembersBuiltIn(buffer, version);
-  }
+  Members().ReadMembers(*this, buffer, version);
   if (fEntries < 0)
     buffer.Fail("tree " + std::string(GetName()) + " has a negative entry count");
   for (const auto& branch : fBranches) {
@@ -422,73 +402,14 @@ void TTree::ReadMembers(root::ReadBuffer& buffer, int version) {
   }
 }
 
-// Versions 16 to 20. fLeaves and the members after it are not needed: the leaves come from the
-// branches, and the caller skips the rest through the record's byte count.
-void TTree::ReadMembersBuiltIn(root::ReadBuffer& buffer, int version) {
-  TNamed::ReadStreamer(buffer);
-  for (const char* attribute : {"TAttLine", "TAttFill", "TAttMarker"}) {
-    const root::ObjectHeader header = buffer.ReadObjectHeader(attribute);
-    buffer.SkipObject(header, attribute);
-  }
-  fEntries = buffer.ReadLong64();
-  buffer.ReadLong64(); // fTotBytes
-  buffer.ReadLong64(); // fZipBytes
-  buffer.ReadLong64(); // fSavedBytes
-  if (version >= 18)
-    buffer.ReadLong64(); // fFlushedBytes
-  buffer.ReadDouble();   // fWeight
-  buffer.ReadInt();      // fTimerInterval
-  buffer.ReadInt();      // fScanField
-  buffer.ReadInt();      // fUpdate
-  if (version >= 17)
-    buffer.ReadInt(); // fDefaultEntryOffsetLen
-  std::int32_t clusterRanges = 0;
-  if (version >= 18)
-    clusterRanges = buffer.ReadInt();
-  buffer.ReadLong64(); // fMaxEntries
-  buffer.ReadLong64(); // fMaxEntryLoop
-  buffer.ReadLong64(); // fMaxVirtualSize
-  buffer.ReadLong64(); // fAutoSave
-  if (version >= 17)
-    buffer.ReadLong64(); // fAutoFlush
-  buffer.ReadLong64();   // fEstimate
-  if (version >= 18) {
-    if (clusterRanges < 0)
-      buffer.Fail("negative fNClusterRange");
-    for (int array = 0; array < 2; ++array) {
-      if (buffer.ReadUChar() != 0)
-        buffer.ReadArray<std::int64_t>(static_cast<std::size_t>(clusterRanges));
-    }
-  }
-  if (version >= 20) {
-    const root::ObjectHeader features = buffer.ReadObjectHeader("ROOT::TIOFeatures");
-    buffer.SkipObject(features, "ROOT::TIOFeatures");
-  }
-  ReadBranches(buffer);
-}
-
 void TTree::ReadBranches(root::ReadBuffer& buffer) {
-  const root::ObjectHeader branches = buffer.ReadObjectHeader("TObjArray");
-  buffer.ReadTObjectBase();
-  buffer.ReadTString();
-  const std::int32_t count = buffer.ReadInt();
-  buffer.ReadInt();
-  if (count < 0)
-    buffer.Fail("negative number of branches");
-  for (std::int32_t i = 0; i < count; ++i) {
-    std::string skipped;
-    root::ObjectRef ref = root::tree::detail::ReadBranchPointer(
-        buffer, "tree '" + std::string(GetName()) + "'", skipped);
-    if (!skipped.empty())
-      fUnreadableBranches.emplace(skipped, ref.className);
-    if (ref.object == nullptr)
-      continue;
-    auto* branch = dynamic_cast<TBranch*>(ref.object);
-    if (branch == nullptr || !ref.owned)
-      buffer.Fail("fBranches holds a " + ref.className);
-    ref.owned.release();
-    fBranches.emplace_back(branch);
-    ForgetReadPlan();
-  }
-  buffer.EndObject(branches, "TObjArray");
+  root::tree::detail::ReadBranchArray(
+      buffer, "tree '" + std::string(GetName()) + "'",
+      [this](std::unique_ptr<TBranch> branch) {
+        fBranches.push_back(std::move(branch));
+        ForgetReadPlan();
+      },
+      [this](const std::string& name, const std::string& className) {
+        fUnreadableBranches.emplace(name, className);
+      });
 }

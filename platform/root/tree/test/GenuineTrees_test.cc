@@ -88,8 +88,7 @@ struct GenuineCase {
   std::set<std::string> unreadable; // branches jsroot does not decode (TLeafF16/D32)
 };
 
-// Our reader and jsroot (an independent reader) must see the same branches, leaves and values,
-// whether our reader uses its built-in layouts or the file's StreamerInfo.
+// Our reader and jsroot (an independent reader) must see the same branches, leaves and values.
 void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
   std::string request = std::string(c.tree) + ":";
   {
@@ -108,11 +107,8 @@ void ExpectReadsWhatJsrootReads(const std::string& path, const GenuineCase& c) {
   const auto& rows = theirs["rows"].Elements();
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.entries));
 
-  for (const bool throughStreamerInfo : {false, true}) {
-    SCOPED_TRACE(throughStreamerInfo ? "through the file's StreamerInfo"
-                                     : "by the built-in layouts");
+  {
     TFile file(path.c_str());
-    file.SetReadThroughStreamerInfo(throughStreamerInfo);
     auto* tree = file.Get<TTree>(c.tree);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->GetEntries(), c.entries);
@@ -184,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // Trees written by older ROOT releases (platform/root/testdata): classes stored at versions
-// without built-in layouts (TBranch 11, TBranchElement 9 with an int fClassVersion, TAttLine 1),
+// without built-in records (TBranch 11, TBranchElement 9 with an int fClassVersion, TAttLine 1),
 // read through the file's StreamerInfo.
 class OlderReleaseTree : public ::testing::TestWithParam<GenuineCase> {};
 

@@ -15,6 +15,10 @@ class TObject;
 class TDirectory;
 class TFile;
 
+namespace root::detail {
+class RecordPlans;
+} // namespace root::detail
+
 namespace root {
 
 /// Header of a record: class version, and where the record ends (start + 4 + byte count).
@@ -72,6 +76,8 @@ public:
   float ReadFloat() { return ReadValue<float>(); }
   double ReadDouble() { return ReadValue<double>(); }
 
+  /// Reads one big-endian value of arithmetic type T.
+  template <class T> T ReadValue();
   /// Reads `count` big-endian values (count is checked against the remaining bytes first).
   template <class T> std::vector<T> ReadArray(std::size_t count);
   /// A TArrayX as embedded by ROOT: i32 count (must not be negative), then the values.
@@ -123,7 +129,9 @@ public:
   /// The directory holding the key being read, or nullptr.
   TDirectory* GetDirectory() const { return fDirectory; }
   /// The file holding the key being read, or nullptr.
-  TFile* GetFile() const;
+  TFile* GetFile() const { return fFile; }
+  /// The plans of that file's StreamerInfo records (root/MemberTable.h), or nullptr.
+  detail::RecordPlans* GetRecordPlans() const { return fRecordPlans; }
 
   /// Throws root::IOError for the current offset with `message`.
   [[noreturn]] void Fail(const std::string& message) const;
@@ -138,7 +146,6 @@ private:
   [[noreturn]] void FailShort(std::size_t count, const char* what) const;
   /// Warns that an object of `className` at buffer offset `offset` has no reader and is skipped.
   void ReportUnreadable(const std::string& className, std::size_t offset) const;
-  template <class T> T ReadValue();
 
   std::span<const std::uint8_t> fData;
   std::size_t fOffset = 0;
@@ -146,6 +153,8 @@ private:
   std::string fPath;
   std::int64_t fKeySeek;
   TDirectory* fDirectory;
+  TFile* fFile;                                    // the directory's file
+  detail::RecordPlans* fRecordPlans;               // that file's
   std::map<std::uint32_t, std::string> fClassTags; // tag position + 2 -> class name
   std::map<std::uint32_t, TObject*> fObjectTags;   // byte count position + 2 -> object
   int fDepth = 0;                                  // nesting of object pointers

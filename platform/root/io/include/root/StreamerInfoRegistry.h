@@ -11,7 +11,7 @@ namespace root {
 /// TNamed, TList, THashList, TSeqCollection, TCollection, TObjArray, TString, TAttLine,
 /// TAttFill, TAttMarker, TAttAxis, TAxis, TArray, TArrayC/S/I/L/F/D, TH1, TH1C/S/I/F/D, TH2,
 /// TH2C/S/I/F/D, TTree, ROOT::TIOFeatures, TBranch, TBranchElement, TBranchObject, TLeaf,
-/// TLeafO/B/S/I/L/F/D/C/G, TLeafElement, TLeafObject) exactly as genuine ROOT writes them,
+/// TLeafO/B/S/I/L/F/D/C/G/F16/D32, TLeafElement, TLeafObject) exactly as genuine ROOT writes them,
 /// and the records registered for user classes.
 ///
 /// Thread-safe. Registering a class that is already known replaces its record (the reflection

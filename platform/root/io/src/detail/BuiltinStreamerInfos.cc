@@ -206,6 +206,10 @@ BasicType|fMaximum|3|4|int||Maximum value if leaf range is specified
 Base|TLeaf|0|0|BASE|baseversion=2|Leaf: description of a Branch data type
 BasicType|fMinimum|16|8|Long64_t||Minimum value if leaf range is specified
 BasicType|fMaximum|16|8|Long64_t||Maximum value if leaf range is specified
+@TLeafG 1 0xeca71cb7
+Base|TLeaf|0|0|BASE|baseversion=2|Leaf: description of a Branch data type
+BasicType|fMinimum|4|8|long||Minimum value if leaf range is specified
+BasicType|fMaximum|4|8|long||Maximum value if leaf range is specified
 @TLeafF 1 0x3add9d72
 Base|TLeaf|0|0|BASE|baseversion=2|Leaf: description of a Branch data type
 BasicType|fMinimum|5|4|float||Minimum value if leaf range is specified
@@ -214,6 +218,14 @@ BasicType|fMaximum|5|4|float||Maximum value if leaf range is specified
 Base|TLeaf|0|0|BASE|baseversion=2|Leaf: description of a Branch data type
 BasicType|fMinimum|8|8|double||Minimum value if leaf range is specified
 BasicType|fMaximum|8|8|double||Maximum value if leaf range is specified
+@TLeafF16 1 0xeb35f883
+Base|TLeaf|0|0|BASE|baseversion=2|Leaf: description of a Branch data type
+BasicType|fMinimum|19|4|Float16_t||Minimum value if leaf range is specified
+BasicType|fMaximum|19|4|Float16_t||Maximum value if leaf range is specified
+@TLeafD32 1 0xe1dc6401
+Base|TLeaf|0|0|BASE|baseversion=2|Leaf: description of a Branch data type
+BasicType|fMinimum|9|8|Double32_t||Minimum value if leaf range is specified
+BasicType|fMaximum|9|8|Double32_t||Maximum value if leaf range is specified
 @TObjArray 3 0xa99e6552
 Base|TSeqCollection|0|0|BASE|baseversion=0|Sequenceable collection ABC
 BasicType|fLowerBound|3|4|int||Lower bound of the array

@@ -1,9 +1,7 @@
 #pragma once
 // Bin contents of one numeric type behind a histogram base class.
 
-#include "root/ReadBuffer.h"
-#include "root/StoredLayout.h"
-#include "root/WriteBuffer.h"
+#include "root/MemberTable.h"
 
 #include "Rtypes.h"
 
@@ -61,6 +59,7 @@ public:
     Base::Reset(option);
     std::fill(fArray.begin(), fArray.end(), T(0));
   }
+  void Streamer(root::WriteBuffer& buffer) const override { Members().Write(*this, buffer); }
 
 protected:
   using Base::Base;
@@ -75,34 +74,39 @@ protected:
   }
   void ResizeContents() override { fArray.assign(static_cast<std::size_t>(this->fNcells), T(0)); }
 
-  /// Writes the TArrayT part.
-  void WriteContents(root::WriteBuffer& buffer) const {
-    buffer.WriteTArray(std::span<const T>(fArray));
+  /// How the class is stored: the base histogram's record, then the cells as ROOT's
+  /// TArrayF/TArrayD/TArrayI base stores them (i32 count, then the values).
+  static const root::MemberTable<HistogramStorage>& Members() {
+    static const root::MemberTable<HistogramStorage> table(
+        root::MemberList<HistogramStorage>(kClassName)
+            .Base(Base::Members())
+            .Custom(
+                ArrayClass(),
+                [](const HistogramStorage& h, root::WriteBuffer& out) {
+                  out.WriteTArray(std::span<const T>(h.fArray));
+                },
+                [](HistogramStorage& h, root::ReadBuffer& in, const root::StreamerElement&) {
+                  h.fArray = in.template ReadTArray<T>();
+                })
+            .AfterRead([](HistogramStorage& h, root::ReadBuffer& in) {
+              h.CheckReadCells(in, h.fArray.size());
+            }));
+    return table;
   }
-  /// Reads the members of a record of `className` stored at `version` (its header read): the
-  /// base histogram's record, then the TArrayT of cells, by the built-in layout when `builtIn`,
-  /// else through the file's StreamerInfo. Checks the cell count against the axes.
-  void ReadHistogram(root::ReadBuffer& buffer, const char* className, int version, bool builtIn) {
-    if (root::ReadsThroughStreamerInfo(buffer, builtIn)) {
-      static const root::StoredLayout<HistogramStorage> layout =
-          root::StoredLayout<HistogramStorage>()
-              .Base(kTH2 ? "TH2" : "TH1",
-                    [](HistogramStorage& h, root::ReadBuffer& in) { h.ReadBaseRecord(in); })
-              .Base(ArrayClass(), [](HistogramStorage& h, root::ReadBuffer& in) {
-                h.fArray = in.template ReadTArray<T>();
-              });
-      layout.ReadMembers(buffer, *this, className, version);
-    } else {
-      ReadBaseRecord(buffer);
-      fArray = buffer.template ReadTArray<T>();
-    }
-    this->CheckReadCells(buffer, fArray.size());
+  /// Reads the members of a record of this class stored at class version `version` (its header
+  /// read) and checks the cell count against the axes.
+  void ReadMembers(root::ReadBuffer& buffer, int version) {
+    Members().ReadMembers(*this, buffer, version);
   }
 
   std::vector<T> fArray; ///< cell contents
 
 private:
   static constexpr bool kTH2 = std::is_same_v<Base, TH2>;
+  static constexpr const char* kClassName = std::is_same_v<T, Float_t> ? (kTH2 ? "TH2F" : "TH1F")
+                                            : std::is_same_v<T, Double_t>
+                                                ? (kTH2 ? "TH2D" : "TH1D")
+                                                : (kTH2 ? "TH2I" : "TH1I");
   static const char* ArrayClass() {
     if constexpr (std::is_same_v<T, Float_t>) {
       return "TArrayF";
@@ -110,13 +114,6 @@ private:
       return "TArrayD";
     } else {
       return "TArrayI";
-    }
-  }
-  void ReadBaseRecord(root::ReadBuffer& buffer) {
-    if constexpr (kTH2) {
-      this->ReadTH2(buffer);
-    } else {
-      this->ReadTH1(buffer);
     }
   }
 };

@@ -4,11 +4,10 @@
 #include "Rtypes.h"
 
 namespace root {
-class ReadBuffer;
-class WriteBuffer;
+template <class T> class MemberTable;
 } // namespace root
 
-/// Marker colour, style and size. On file: header (version 2), i16 colour, i16 style, f32 size.
+/// Marker colour, style and size. On file: ROOT's TAttMarker record (see Members).
 class TAttMarker {
 public:
   /// Colour 1, style 1, size 1.
@@ -26,10 +25,8 @@ public:
   virtual void SetMarkerStyle(Style_t style) { fMarkerStyle = style; }
   virtual void SetMarkerSize(Size_t size) { fMarkerSize = size; }
 
-  /// Writes the TAttMarker record.
-  void WriteAttMarker(root::WriteBuffer& buffer) const;
-  /// Reads a TAttMarker record (versions 1 and 2).
-  void ReadAttMarker(root::ReadBuffer& buffer);
+  /// How the class is stored (written and read through its StreamerInfo record).
+  static const root::MemberTable<TAttMarker>& Members();
 
 protected:
   Color_t fMarkerColor = 1; ///< marker colour

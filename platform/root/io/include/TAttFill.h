@@ -4,11 +4,10 @@
 #include "Rtypes.h"
 
 namespace root {
-class ReadBuffer;
-class WriteBuffer;
+template <class T> class MemberTable;
 } // namespace root
 
-/// Fill colour and style. On file: header (version 2), i16 colour, style.
+/// Fill colour and style. On file: ROOT's TAttFill record (see Members).
 class TAttFill {
 public:
   /// Colour 1, style 1001 (solid).
@@ -23,10 +22,8 @@ public:
   virtual void SetFillColor(Color_t color) { fFillColor = color; }
   virtual void SetFillStyle(Style_t style) { fFillStyle = style; }
 
-  /// Writes the TAttFill record.
-  void WriteAttFill(root::WriteBuffer& buffer) const;
-  /// Reads a TAttFill record (versions 1 and 2).
-  void ReadAttFill(root::ReadBuffer& buffer);
+  /// How the class is stored (written and read through its StreamerInfo record).
+  static const root::MemberTable<TAttFill>& Members();
 
 protected:
   Color_t fFillColor = 1;    ///< fill colour

@@ -4,11 +4,10 @@
 #include "Rtypes.h"
 
 namespace root {
-class ReadBuffer;
-class WriteBuffer;
+template <class T> class MemberTable;
 } // namespace root
 
-/// Line colour, style and width. On file: header (version 2), i16 colour, style, width.
+/// Line colour, style and width. On file: ROOT's TAttLine record (see Members).
 class TAttLine {
 public:
   /// Colour 1, style 1, width 1.
@@ -26,10 +25,8 @@ public:
   virtual void SetLineStyle(Style_t style) { fLineStyle = style; }
   virtual void SetLineWidth(Width_t width) { fLineWidth = width; }
 
-  /// Writes the TAttLine record.
-  void WriteAttLine(root::WriteBuffer& buffer) const;
-  /// Reads a TAttLine record (versions 1 and 2).
-  void ReadAttLine(root::ReadBuffer& buffer);
+  /// How the class is stored (written and read through its StreamerInfo record).
+  static const root::MemberTable<TAttLine>& Members();
 
 protected:
   Color_t fLineColor = 1; ///< line colour
